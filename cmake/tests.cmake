@@ -1,0 +1,24 @@
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+# One test program per folder under tests/ (mirroring src/).
+file(GLOB ov_test_dirs LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/tests/*)
+foreach(dir ${ov_test_dirs})
+  if(IS_DIRECTORY ${dir})
+    get_filename_component(name ${dir} NAME)
+    file(GLOB test_sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+    if(test_sources)
+      add_executable(test_${name} ${test_sources})
+      target_link_libraries(test_${name} PRIVATE ovcore GTest::gtest GTest::gtest_main)
+      target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+      target_compile_definitions(test_${name} PRIVATE
+        OV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" OV_GAME_DIR="${OV_GAME_DIR}"
+        OV_BINARY_DIR="${CMAKE_BINARY_DIR}")
+      gtest_discover_tests(test_${name}
+        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testwork
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;OV_MSGBOX=stderr")
+    endif()
+  endif()
+endforeach()
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/testwork)

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Install what is missing, build, and run the demo scenario: in a window
+# when a display is there, otherwise as a batch game without one.
+set -euo pipefail
+source "$(dirname "$0")/scripts/setup.sh"
+ov_install_packages
+ov_build build -DOV_TESTS=OFF
+
+game="$OV_ROOT/build/game"
+out="$game/out"
+mkdir -p "$out"
+cd "$game"
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  echo "Running the demo scenario mini.sdf in a window (folder $game)."
+  args=(-L"out/demo")
+else
+  echo "No display: running the demo scenario mini.sdf as a batch game (folder $game)."
+  export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy OV_MSGBOX=stderr
+  args=(-B -S -L"out/demo")
+fi
+echo "Event log: $out/demo-NNN.log   crash report: $out/crash.txt   parse errors: $out/ParseErrors.txt"
+set +e
+./ostravelle "${args[@]}" "$@"
+rc=$?
+set -e
+echo "ostravelle exited with code $rc"
+ls -1 "$out" 2>/dev/null | sed 's/^/  out\//'
+exit $rc

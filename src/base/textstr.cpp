@@ -1,0 +1,54 @@
+#include "base/textstr.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "base/check.h"
+#include "base/mem.h"
+
+bool _hmTextStrInited = false;
+int _hmTextStrPool = HM_MEM_INVALID_POOL_ID;
+
+static const char *TEXTSTR = "textstr";
+
+void textStrInit()
+{
+    _hmTextStrInited = true;
+    _hmTextStrPool = memCreatePool("Resource Manager");
+}
+
+void textStrShutdown()
+{
+    _hmTextStrInited = false;
+    _hmTextStrPool = HM_MEM_INVALID_POOL_ID;
+}
+
+char *textStrCopy(const char *text)
+{
+    OV_CHECK(_hmTextStrInited, "_hmTextStrInited", TEXTSTR, 109);
+    if (!text || !*text)
+        return nullptr;
+    size_t length = strnlen(text, TEXTSTR_MAX_COPY);
+    OV_CHECK(_hmTextStrInited, "_hmTextStrInited", TEXTSTR, 121);
+    char *copy = static_cast<char *>(memAlloc(_hmTextStrPool, length + 1));
+    memcpy(copy, text, length);
+    copy[length] = '\0';
+    return copy;
+}
+
+void textStrToUpper(char *text)
+{
+    for (; text && *text; text++)
+        *text = (char)toupper((unsigned char)*text);
+}
+
+int textStrCompareNoCase(const char *a, const char *b)
+{
+    for (;; a++, b++) {
+        unsigned char ca = (unsigned char)*a, cb = (unsigned char)*b;
+        if (!ca || !cb)
+            return (ca == cb) ? 0 : -1;
+        if (tolower(ca) != tolower(cb))
+            return 1;
+    }
+}

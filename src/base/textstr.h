@@ -1,0 +1,16 @@
+// Pooled text strings and case-insensitive name comparison (source "textstr").
+#pragma once
+
+#define TEXTSTR_MAX_COPY 204800
+
+extern bool _hmTextStrInited;
+extern int _hmTextStrPool;
+
+void textStrInit();
+void textStrShutdown();
+// A pooled copy (at most 204800 characters), or null for an empty text.
+char *textStrCopy(const char *text);
+void textStrToUpper(char *text);
+// 0 when equal ignoring case; 1 at the first differing character; -1 when
+// one is a proper prefix of the other.  An equality test, not an ordering.
+int textStrCompareNoCase(const char *a, const char *b);

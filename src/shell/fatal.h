@@ -1,0 +1,10 @@
+// The program's one way to stop on an error: tell the player, append a
+// report to "crash.txt", close the event log, exit with -1.
+#pragma once
+
+[[noreturn]] void FatalError(const char *text, const char *file, int line);
+// Appends one report to crashPath; nothing when text is null.
+void WriteCrashReport(const char *file, int line, const char *text, const char *crashPath);
+
+// Address the player is asked to notify when a crash repeats.
+extern const char *supportContact;

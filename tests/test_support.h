@@ -1,0 +1,88 @@
+// Small helpers shared by the tests.
+#pragma once
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace ovtest {
+
+// A fresh folder under the test working directory, removed by nobody (the
+// build folder is thrown away as a whole).
+inline std::string MakeTempDir(const char *tag = "t")
+{
+    std::string pattern = std::string("ovtest-") + tag + "-XXXXXX";
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    char *dir = mkdtemp(buf.data());
+    if (!dir)
+        return std::string();
+    char cwd[4096];
+    if (!getcwd(cwd, sizeof cwd))
+        return dir;
+    return std::string(cwd) + "/" + dir;
+}
+
+inline std::string ReadFile(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+inline bool FileExists(const std::string &path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+inline void WriteFile(const std::string &path, const std::string &text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+inline std::vector<std::string> SplitLines(const std::string &text)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    std::istringstream in(text);
+    while (std::getline(in, line))
+        lines.push_back(line);
+    return lines;
+}
+
+// Result of running a program: exit code (or 128 + signal) and its output.
+struct RunResult {
+    int exitCode = -1;
+    std::string out;   // stdout and stderr together
+};
+
+// Runs a shell command line in dir (tests only; the game never uses a shell).
+inline RunResult RunCommand(const std::string &dir, const std::string &command)
+{
+    RunResult r;
+    std::string full = "cd '" + dir + "' && " + command + " 2>&1";
+    FILE *p = popen(full.c_str(), "r");
+    if (!p)
+        return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        r.out.append(buf, n);
+    int status = pclose(p);
+    if (WIFEXITED(status))
+        r.exitCode = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status))
+        r.exitCode = 128 + WTERMSIG(status);
+    return r;
+}
+
+} // namespace ovtest

@@ -1,5 +1,7 @@
 // Single instance: an abstract UNIX socket named for the product and the
-// user (OV_INSTANCE_NAME overrides it).  It dies with the process.
+// user ("\0<product in lower case>-<uid>"; OV_INSTANCE_NAME overrides the
+// name).  It dies with the process, so a crash never locks the next start
+// out, and it is closed on exec, so a child program never keeps it.
 #pragma once
 
 // true: this process is the only one and now holds the lock.

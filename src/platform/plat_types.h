@@ -64,6 +64,7 @@ enum : uint32_t {
     VK_INSERT = 0x2D, VK_DELETE = 0x2E,
     VK_F1 = 0x70, VK_F2, VK_F3, VK_F4, VK_F5, VK_F6, VK_F7, VK_F8, VK_F9, VK_F10, VK_F11, VK_F12,
     VK_OEM_2 = 0xBF,   // '/?' key
+    VK_PACKET = 0xE7,  // a key down that only carries a character (injected text)
 };
 
 // Mouse key state bits in wParam of mouse messages

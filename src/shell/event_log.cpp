@@ -1,20 +1,272 @@
-// Least body until the event log writer lands: records nothing.
+// The event log writer: the log file and its numbered working copy, the
+// time stamps of each entry, the escaped copies of the record's texts, and
+// the lose rule of a scenario that ends on the first compromise.
 #include "shell/event_log.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include <unistd.h>
+
+#include "base/check.h"
+#include "model/game_clock.h"
+#include "platform/plat_file.h"
+#include "scenario/scenario_options.h"
+#include "screens/quit_box.h"
+#include "shell/event_names.h"
+#include "shell/event_types.h"
+#include "shell/fatal.h"
+#include "shell/game_flags.h"
+#include "shell/shell_utils_text.h"
+#include "sim/economy.h"
+
+namespace fs = std::filesystem;
+
+enum {
+    LOG_PATH_SIZE = LOG_NAME_MAX + 16,   // the name, "-NNN.logtmp" and the terminator
+    STAMP_LINE_SIZE = 64,
+};
 
 bool gameLogEnabled = true;
-static bool logOpen = false;
+
+static FILE *logFile = nullptr;
+static char workingName[LOG_PATH_SIZE];   // "" when the log is written under its final name
+static char finalName[LOG_PATH_SIZE];
+static char dtimeGameLine[STAMP_LINE_SIZE];
+static char dtimeRealLine[STAMP_LINE_SIZE];
+static char gameTimeText[32];
+static int64_t lastEntryTime = 0;
+
+// The texts of the last entry as the caller gave them, and their escaped
+// copies, at which the caller's record is left pointing.
+static char rawTexts[LOG_EVENT_TEXT_COUNT][LOG_TEXT_SIZE];
+static char escapedTexts[LOG_EVENT_TEXT_COUNT][LOG_TEXT_SIZE];
+static char scratch[LOG_EVENT_TEXT_COUNT][LOG_TEXT_SIZE];
 
 void ClearLogEvent(LogEvent *record)
 {
+    if (!record)
+        return;
     int32_t type = record->type, code = record->code;
     memset(record, 0, sizeof *record);
     record->type = type;
     record->code = code;
 }
 
-void OpenGameLog(const char *) { logOpen = gameLogEnabled; }
-void LogGameEvent(LogEvent *) {}
-void CloseGameLog() { logOpen = false; }
-bool GameLogIsOpen() { return logOpen; }
+bool GameLogIsOpen() { return logFile != nullptr; }
+
+const char *GameLogFileName() { return finalName; }
+
+void CloseAuxLog() {}
+
+static void CommitToDisk()
+{
+    fflush(logFile);
+    fsync(fileno(logFile));
+}
+
+const char *FormatGameTime()
+{
+    time_t now = time(nullptr);
+    struct tm local;
+    memset(&local, 0, sizeof local);
+    localtime_r(&now, &local);
+    char year[8];
+    snprintf(year, sizeof year, "%02d", (local.tm_year + 1900) % 100);
+    int second = (int)GameClock.second;
+    if (second < 0)
+        second = 0;
+    if (second > 59)
+        second = 59;
+    snprintf(gameTimeText, sizeof gameTimeText, "20%c%c%02d%02d%02d%02d%02d", year[0], year[1],
+             (int)GameClock.month, (int)GameClock.day, GameClockHour24(), (int)GameClock.minute, second);
+    return gameTimeText;
+}
+
+// The two time-stamp lines of the entry being written.
+static void SetTimeStamps()
+{
+    time_t now = time(nullptr);
+    struct tm local;
+    memset(&local, 0, sizeof local);
+    localtime_r(&now, &local);
+    snprintf(dtimeRealLine, sizeof dtimeRealLine, "\t<dtimeReal>20%02d%02d%02d%02d%02d%02d</dtimeReal>\n",
+             (local.tm_year + 1900) % 100, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+             local.tm_sec);
+    snprintf(dtimeGameLine, sizeof dtimeGameLine, "\t<dtimeGame>%s</dtimeGame>", FormatGameTime());
+    lastEntryTime = (int64_t)now;
+}
+
+static bool FileExists(const char *path)
+{
+    std::error_code ec;
+    return fs::exists(fs::path(path), ec);
+}
+
+void OpenGameLog(const char *name)
+{
+    if (!gameLogEnabled)
+        return;
+    OV_CHECK(logFile == nullptr, "!GameLogOpen", "GameLog", 96);
+    if (!name)
+        name = "";
+    size_t length = strlen(name);
+    if (length > LOG_NAME_MAX)
+        FatalError("file name too long", name, 0);
+    char native[LOG_PATH_SIZE];
+    PathToNative(native, sizeof native, name);
+
+    workingName[0] = '\0';
+    if (length >= 4 && native[length - 4] == '.') {
+        // A three-letter extension: the name as given.
+        snprintf(finalName, sizeof finalName, "%s", native);
+    } else {
+        bool numbered = false;
+        for (int number = 1; number <= 999 && !numbered; number++) {
+            snprintf(finalName, sizeof finalName, "%s-%03d.log", native, number);
+            snprintf(workingName, sizeof workingName, "%stmp", finalName);
+            numbered = !FileExists(finalName) && !FileExists(workingName);
+        }
+        if (!numbered) {
+            snprintf(finalName, sizeof finalName, "%s", native);
+            workingName[0] = '\0';
+        }
+    }
+
+    logFile = fopen(workingName[0] ? workingName : finalName, "w");
+    if (!logFile) {
+        workingName[0] = '\0';
+        FatalError("FALSE", "GameLog", 107);
+    }
+    fputs("<?xml version=\"1.0\"?>\n", logFile);
+    fputs("<!DOCTYPE OstravelleeventLog SYSTEM \"..\\..\\eventlog.dtd\">\n", logFile);
+    fputs("<OstravelleeventLog>\n", logFile);
+    CommitToDisk();
+}
+
+void CloseGameLog()
+{
+    if (!logFile)
+        return;
+    fputs("</OstravelleeventLog>", logFile);
+    CommitToDisk();
+    fclose(logFile);
+    logFile = nullptr;
+    if (!workingName[0])
+        return;
+    char working[LOG_PATH_SIZE];
+    snprintf(working, sizeof working, "%s", workingName);
+    workingName[0] = '\0';
+    std::error_code ec;
+    fs::copy_file(fs::path(working), fs::path(finalName), fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+        errno = ec.value();
+        FatalError("Log copy error, failed to copy to: ", finalName, 0);
+    }
+    fs::remove(fs::path(working), ec);
+}
+
+// Which of the last entry's texts a pointer is (-1: none of them).
+static int EscapedTextIndex(const char *text)
+{
+    for (int i = 0; i < LOG_EVENT_TEXT_COUNT; i++)
+        if (text == escapedTexts[i])
+            return i;
+    return -1;
+}
+
+// Copies every text of the record, escapes the copies and points the record
+// at them.  A text that is one of the escaped copies of the last entry (a
+// record reused for a further event) stands for its unescaped original.
+static void EscapeTexts(LogEvent *record)
+{
+    for (int i = 0; i < LOG_EVENT_TEXT_COUNT; i++) {
+        const char *text = record->texts[i];
+        if (!text)
+            continue;
+        int previous = EscapedTextIndex(text);
+        if (previous >= 0)
+            text = rawTexts[previous];
+        snprintf(scratch[i], LOG_TEXT_SIZE, "%s", text);
+    }
+    for (int i = 0; i < LOG_EVENT_TEXT_COUNT; i++) {
+        if (!record->texts[i])
+            continue;
+        memcpy(rawTexts[i], scratch[i], LOG_TEXT_SIZE);
+        memcpy(escapedTexts[i], scratch[i], LOG_TEXT_SIZE);
+        XmlEscape(escapedTexts[i], LOG_TEXT_SIZE);
+        record->texts[i] = escapedTexts[i];
+    }
+}
+
+// Formats the element in memory first, so that a fatal check inside a
+// printer never leaves half an element in the file.
+static void WriteElement(const LogEvent *record)
+{
+    char timeLine[2 * STAMP_LINE_SIZE];
+    snprintf(timeLine, sizeof timeLine, "%s%s", dtimeGameLine, dtimeRealLine);
+    const char *originals[LOG_EVENT_TEXT_COUNT];
+    for (int i = 0; i < LOG_EVENT_TEXT_COUNT; i++)
+        originals[i] = record->texts[i] ? rawTexts[i] : nullptr;
+    LogElementContext context{ timeLine, EconomyState.cash, originals };
+
+    char *element = nullptr;
+    size_t size = 0;
+    FILE *memory = open_memstream(&element, &size);
+    if (!memory)
+        return;
+    WriteLogElement(memory, record, &context);
+    fclose(memory);
+    if (size)
+        fwrite(element, 1, size, logFile);
+    free(element);
+}
+
+// A scenario that ends on the first compromise: the game is lost.
+static void LoseOnCompromise(const LogEvent *record)
+{
+    const char *asset = record->texts[0] ? rawTexts[0] : "";
+    snprintf(_quitText, sizeof _quitText,
+             "You have lost the game by allowing the asset %s to be successfuly attacked via attack type %s.",
+             asset, AttackKindName(record->values[1]));
+    ShowQuitDialog();
+    gameOver = true;
+    triggerPassesStopped = true;
+}
+
+void LogGameEvent(LogEvent *record)
+{
+    if (!record)
+        return;
+    SetTimeStamps();
+    EscapeTexts(record);
+    if (logFile) {
+        if (record->type < 0 || record->type >= LOG_EVENT_TYPE_COUNT)
+            FatalError("0", "GameLog", 2044);
+        WriteElement(record);
+        CommitToDisk();
+    }
+    // The lose rule holds whether the log is written or not.
+    if (record->type == 0 && endOnCompromise)
+        LoseOnCompromise(record);
+}
+
+void LogRawElement(const char *body, const char *elementName)
+{
+    if (!logFile)
+        return;
+    if (!body)
+        body = "";
+    if (!elementName)
+        elementName = "";
+    SetTimeStamps();
+    const char *rest = strstr(body, "</dtimeReal>");
+    rest = rest ? rest + strlen("</dtimeReal>") : body;
+    fprintf(logFile, "<%s>\n%s %s\t%s</%s>\n", elementName, dtimeGameLine, dtimeRealLine, rest, elementName);
+    CommitToDisk();
+}

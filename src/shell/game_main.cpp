@@ -1,7 +1,63 @@
+// Start-up, the main loop and shutdown.  Everything runs on the main thread.
 #include "shell/game_main.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+
+#include "base/debug.h"
+#include "base/idset.h"
+#include "base/mem.h"
+#include "base/resource.h"
+#include "base/textstr.h"
+#include "base/timer.h"
+#include "engine/gfx.h"
+#include "engine/sound.h"
+#include "hmui/hmui.h"
+#include "model/device_queries.h"
+#include "model/enterprise.h"
+#include "model/game_clock.h"
+#include "model/packet_xform.h"
+#include "model/pki.h"
+#include "model/user_queries.h"
+#include "model/vpn_dialogs.h"
+#include "model/zones.h"
+#include "office/office.h"
+#include "platform/plat_event.h"
+#include "platform/plat_file.h"
+#include "platform/plat_instance.h"
+#include "platform/plat_msgqueue.h"
+#include "platform/plat_timer.h"
+#include "platform/plat_window.h"
+#include "scenario/parse_errors.h"
+#include "scenario/scenario_loader.h"
+#include "screens/screens.h"
+#include "shell/command_line.h"
+#include "shell/event_log.h"
+#include "shell/fatal.h"
+#include "shell/game_flags.h"
+#include "shell/game_window.h"
+#include "shell/help_viewer.h"
+#include "shell/ini_file.h"
+#include "shell/java_bridge.h"
+#include "shell/paths.h"
+#include "shell/replay.h"
+#include "sim/app_filter.h"
+#include "sim/attack.h"
+#include "sim/economy.h"
+#include "triggers/triggers.h"
+
+// Alt+"?" and Alt+"/" open the About box.
+static const PlatAccel accelerators[] = {
+    {true, '?', ABOUT_COMMAND},
+    {true, '/', ABOUT_COMMAND},
+    {true, VK_OEM_2, ABOUT_COMMAND},
+};
+
+static int idlePassCounter;
+static uint32_t lastReplaySeconds;
+static bool firstReplayStep = true;
 
 bool JoinCommandLine(int argc, char **argv, char *out, unsigned size)
 {
@@ -18,8 +74,485 @@ bool JoinCommandLine(int argc, char **argv, char *out, unsigned size)
     return true;
 }
 
-int GameMain(const char *, int) { return 0; }
-void LoadGameFile(const char *) {}
-void StartReplayFromCommandLine() {}
-void FocusInitialUser() {}
-void RequestQuit() {}
+static void LogStartEvent()
+{
+    LogEvent event;
+    event.type = 7;
+    event.code = 0;
+    ClearLogEvent(&event);
+    LogGameEvent(&event);
+}
+
+static void EnsureCrlAssets()
+{
+    for (int32_t id = 0; id < Enterprise.totalComputers; id++)
+        if (Enterprise.computerIds && IDSetIsMember(Enterprise.computerIds, id))
+            CRLEnsureAsset(id);
+}
+
+static void NoJavaOk()
+{
+    FatalError("Exiting Ostravelle", "", 0);
+}
+
+void RequestQuit()
+{
+    if (viewpointFile) {
+        fclose(viewpointFile);
+        viewpointFile = nullptr;
+    }
+    quitRequested = true;
+    JavaExit();
+}
+
+static void FollowUserRule()
+{
+    int user = CameraState.currentSelCameraUser;
+    if (user != INVALID_ID && UserIsWorker(user)) {
+        CameraFlyToUser(user);
+        InfoPanelSelect(1, user);
+        SetPendingCameraUser(user);
+    } else {
+        InfoPanelSelect(3, -1);
+        CameraState.cameraUserSel = false;
+    }
+}
+
+void FocusInitialUser()
+{
+    if (ViewPointCount == 0) {
+        FocusFirstUser();
+        return;
+    }
+    if (!CameraState.computerSel && !CameraState.deviceSel) {
+        if (CameraState.cameraUserSel) {
+            FollowUserRule();
+            return;
+        }
+        int user = ScenarioInitialUser();
+        if (user < 0)
+            user = FirstLiveWorkerId();
+        if (user >= 0) {
+            InfoPanelSelect(1, user);
+            SetPendingCameraViewPoint(CameraState.currentViewPoint, user);
+        }
+        return;
+    }
+    if (CameraState.cameraUserSel) {
+        FollowUserRule();
+        return;
+    }
+    CameraState.computerSel = false;
+    int user = FirstLiveUserId();
+    InfoPanelSelect(1, user);
+    InfoPanelSelect(5, user);
+}
+
+void StartReplayFromCommandLine()
+{
+    const char *marker = strstr(replaySpec, "::");
+    if (!replaySpec[0] || !marker)
+        return;
+    int entry;
+    if (sscanf(marker, "::%d", &entry) != 1)
+        FatalError("error reading replay log entry", marker, 0);
+    char file[FILE_NAME_SIZE];
+    snprintf(file, sizeof file, "%.*s", (int)(marker - replaySpec), replaySpec);
+    if (entry < 0) {
+        replayStartsPaused = true;
+        GamePause(true);
+    }
+    GameClock.timeCompression = 1;
+    EconomyState.baseSpeed = 1;
+    ReplayOpen(file, replayStartsPaused);
+    replayRunning = true;
+    currentScreen = 2;
+    firstPassCounter = 1;
+    JavaShowReplayControl(file, entry);
+}
+
+void LoadGameFile(const char *path)
+{
+    FILE *test = PlatFileOpen(path, "r");
+    if (!test) {
+        debugPrint("Cannot load file: [%s]\n", path);
+        return;
+    }
+    fclose(test);
+
+    char loadPath[FILE_NAME_SIZE];
+    snprintf(loadPath, sizeof loadPath, "%s", path);
+
+    GamePause(true);
+    scenarioLoaded = false;
+    DestroyBuyItems();
+    ResetPolicyScreen();
+    EnterpriseFree();
+    AttackRoutesReset();
+
+    TriggerSystemInit(saveGameDir, workspacePath, !interactiveMode, gameDataDir, 1);
+    PacketXformSetFolder(gameDataDir);
+
+    EconomyResetState();
+    memset(&Enterprise, 0, sizeof Enterprise);
+
+    ResetWorkspaces();
+    ReleaseAllShapes();
+    ResetEntityList();
+    ResetNetView();
+    GameClock.timeCompression = 1;
+    firstPassCounter = 0;
+    ClearFloatingLabels();
+
+    CloseGameLog();
+    OpenGameLog(eventLogName);
+
+    ResetNavButtons();
+    EnterpriseInit();
+    CreateDoorSet();
+    AttackEngineReset();
+    ResetInfoPanel();
+    InfoPanelSelect(101, -1);
+    InfoPanelSelect(3, -1);
+
+    LoadScenarioFile(loadPath);
+    SetScenarioDir(loadPath);
+    LoadOfficeModel();
+    PostProcessScenario();
+    PaintZoneGrid();
+    StaffCostUpdate();
+    ResetScreens();
+
+    LogStartEvent();
+    SimulationStart(0);
+
+    EnsureCrlAssets();
+    ZonesUpdateStrength();
+    AttackOrderAssets();
+    UpdateSiteLabel();
+
+    snprintf(scenarioFileName, sizeof scenarioFileName, "%s", loadPath);
+    FocusInitialUser();
+    NavSelectTab(4);
+    SetGameOverLook(false);
+    JavaClearAttackLog("");
+    ShowSiteSwitch(ScenarioHasOffsiteOffices());
+
+    if (interactiveMode) {
+        currentScreen = 1;
+        deviceDialogRequested = false;
+    }
+}
+
+int GameStartup(const char *commandLine, int showCommand)
+{
+    ClearKeyStateFlags();
+    PlatVideoInit();
+    CheckDisplayDpi();
+
+    snprintf(scenarioFileName, sizeof scenarioFileName, "mini.sdf");
+    snprintf(eventLogName, sizeof eventLogName, "logfile.txt");
+    snprintf(resultsFileName, sizeof resultsFileName, "resultsfile.txt");
+    replaySpec[0] = '\0';
+
+    ParseCommandLine(commandLine);
+    // The event log's folder receives the crash report and the parse-error
+    // list: make it when it is not there yet.
+    if (GetOutputDir()[0])
+        PlatMakeDir(GetOutputDir());
+
+    RegisterGameWindowClass();
+    graphicsReady = false;
+    graphicsError = 0;
+    soundWakeEvent = PlatEventCreate(false);
+    DetectPdfViewer();
+
+    int created = CreateGameWindow(showCommand);
+    if (created == 0)
+        return 0;
+    if (created < 0) {
+        fprintf(stderr, "ostravelle: the game window cannot be created: %s\n", PlatLastError());
+        return EXIT_NO_WINDOW;
+    }
+    PlatInstallSignalHandlers();
+
+    memInit(10);
+    if (resInit("demo.HRF", HM_RES_HRF_DIRECTORY) != 1)
+        FatalError("could not open resource demo.hrf", "", 0);
+    if (!skipIniFile)
+        ReadIniFile();
+
+    if (PlatGetCwd(workingDirectory, sizeof workingDirectory))
+        debugPrint("%s\n", workingDirectory);
+    else
+        perror("_getcwd error");
+
+    textStrInit();
+    timerInit(gameWindow, 10);
+
+    if (!gfxInit(1, gameWindow, fixedSizeWindow))
+        FatalError("Unable to access Direct3D Acceleration.  Try updating video driver from system manufacturer.", "", 0);
+    graphicsReady = true;
+    PlatInvalidateWindow(gameWindow);
+
+    if (graphicsError == 0) {
+        gfxResetTimers();
+        for (int n = 0; n < 4 && graphicsError == 0; n++)
+            if (!gfxTimerStart(n))
+                graphicsError = 1;
+        if (graphicsError == 0 && !gfxCreateFont())
+            graphicsError = 1;
+        if (graphicsError && gfxGetErrorCode() == 0)
+            gfxSetErrorCode(GFX_ERROR_STARTUP);
+    }
+
+    if (soundEnabled && soundInit(gameWindow, 10, 10, 10) != 0) {
+        JavaShowMessage("Sound driver not installed, or disabled in BIOS.  Enable sound or try another computer.Or edit the Ostravelle/game/exec/inifile.txt and set the sound entry to NOSOUND ", 0);
+        FatalError("0", "dedirevir", 854);
+    }
+
+    OpenGameLog(eventLogName);
+
+    EnterpriseInit();
+    CreateDoorSet();
+    AttackEngineReset();
+
+    if (graphicsError == 0) {
+        if (!LoadParticleTexture() || !InitWorldLighting() || !InitSprites() || !InitEntityList(0)) {
+            graphicsError = 1;
+            if (gfxGetErrorCode() == 0)
+                gfxSetErrorCode(GFX_ERROR_STARTUP);
+        }
+    }
+
+    TriggerSystemInit(saveGameDir, workspacePath, !interactiveMode, gameDataDir, 0);
+    PacketXformSetFolder(gameDataDir);
+    renderQueueReset();
+
+    if (interactiveMode)
+        GamePause(true);
+    else
+        GameClock.timeCompression = 128;
+
+    LoadScenarioFile(scenarioFileName);
+    SetScenarioDir(scenarioFileName);
+
+    if (parseErrorCount > 0) {
+        interactiveMode = true;
+        GamePause(true);
+    }
+
+    LoadOfficeModel();
+    PostProcessScenario();
+    PaintZoneGrid();
+    StaffCostUpdate();
+    UiSetup(gameWindow, saveGameDir);
+
+    if (!javaRunning) {
+        fprintf(stderr, "Error creating jvm, see javaError.txt in ostravelle/game/exec\n");
+        HMUIDialogBox("Error creating jvm, see javaError.txt in ostravelle/game/exec", NoJavaOk,
+                      HMUI_DIALOG_OK_CENTRED | HMUI_DIALOG_MODAL, nullptr);
+        interactiveMode = false;
+    }
+    // Parse errors and a missing Java VM can change the mode after the
+    // trigger engine was reset: a batch game ends the process at game end,
+    // a game that turned interactive does not.
+    exitAtGameEnd = !interactiveMode;
+
+    ShowSiteSwitch(ScenarioHasOffsiteOffices());
+    currentScreen = interactiveMode ? 1 : 2;
+
+    SimulationStart(1);
+
+    EnsureCrlAssets();
+    ZonesUpdateStrength();
+    AttackOrderAssets();
+
+    FocusInitialUser();
+
+    if (authorMode) {
+        char path[300];
+        if (GetOutputDir()[0])
+            PathJoin(path, sizeof path, GetOutputDir(), "viewpoints.txt");
+        else
+            snprintf(path, sizeof path, "viewpoints.txt");
+        viewpointFile = PlatFileOpen(path, "w");
+    }
+
+    LogStartEvent();
+
+    windowActive = true;
+    realSecondFlag = true;
+    UpdateSiteLabel();
+
+    EnterpriseUpdate(1, 0, 1, 1, 1);
+    UpdateTriggers(1);
+
+    StartReplayFromCommandLine();
+    PlatInputScriptStart();
+    return -1;
+}
+
+static void OpenDeviceDialog(int id)
+{
+    if (DeviceIsVpnGateway(id))
+        VPNClientDialog(id, 12);
+    else if (DeviceIsFilter(id))
+        ShowAppFilterDialog(id);
+}
+
+static void OpenPendingMenu()
+{
+    if (PendingMenu.kind == 0)
+        return;
+    int id = PendingMenu.id;
+    if (deviceDialogRequested) {
+        if (PendingMenu.kind == 12)
+            OpenDeviceDialog(id);
+        deviceDialogRequested = false;
+    } else {
+        switch (PendingMenu.kind) {
+        case 2: ShowComputerMenu(id); break;
+        case 12: ShowDeviceMenu(id); break;
+        case 4: ShowFloorMenu(id); break;
+        case 1: ShowUserMenu(id); break;
+        case 5: ShowAssetMenu(id); break;
+        default: break;
+        }
+    }
+    PendingMenu.kind = 0;
+}
+
+static void ShowPendingToolTip()
+{
+    if (!pendingToolTipText[0] || pendingToolTipWidget)
+        return;
+    int64_t seconds;
+    int ms;
+    PlatGetTime(&seconds, &ms);
+    int64_t elapsed = (seconds - pendingToolTipSeconds) * 1000 + (ms - pendingToolTipMs);
+    if (elapsed <= 550)
+        return;
+    int x, y;
+    GetMousePosition(&x, &y);
+    if (x > 700)
+        x -= 300;
+    pendingToolTipWidget = HMUIToolTip(pendingToolTipText, 0, x, y, x, y, 300);
+}
+
+void GameIdlePass()
+{
+    ClockAdvance();
+    if (GameClock.minutePassed)
+        EconomyMinute();
+    gfxCheckDevice();
+
+    static bool batchResumeTried;
+    if (!interactiveMode && !beenUnpaused && !replayStartsPaused && !batchResumeTried) {
+        batchResumeTried = true;
+        Enterprise.changeCounter++;
+        GamePause(false);
+        GameClock.timeCompression = 128;
+        Enterprise.changeCounter++;
+        EnterpriseUpdate(1, 0, 0, 0, 1);
+    }
+
+    if (!triggerPassesStopped)
+        UpdateTriggers(0);
+
+    if (windowActive) {
+        if (graphicsError == 0 && !RenderFrame())
+            graphicsError = 1;
+    }
+    if (!windowActive) {
+        PlatSleep(100);
+        if (graphicsError == 0 && !RenderFrame())
+            graphicsError = 1;
+    }
+
+    if (replayRunning &&
+        ((uint32_t)(GameClock.elapsedSeconds - lastReplaySeconds) > 500 || GameIsPaused() || modalDialogOpen ||
+         firstReplayStep)) {
+        if (ReplayStep(GameClock) < 0)
+            replayRunning = false;
+        else
+            firstReplayStep = false;
+        lastReplaySeconds = GameClock.elapsedSeconds;
+        if (replayResumeRequest && GameIsPaused()) {
+            GameTogglePause();
+            Enterprise.changeCounter++;
+            replayResumeRequest = false;
+            EnterpriseUpdate(1, 0, 1, 1, 1);
+        }
+    }
+
+    if (idlePassCounter > 50) {
+        EnterpriseUpdate(0, 1, 1, 1, 1);
+        idlePassCounter = 0;
+    } else {
+        idlePassCounter++;
+    }
+
+    if (!GameIsPaused()) {
+        RunCharacterCallbacks();
+        UpdateBuildingDoors();
+    }
+
+    leftClicked = leftReleased = rightClicked = rightReleased = false;
+    if (PendingMenu.kind == 0)
+        deviceDialogRequested = rightDoubleClicked = false;
+
+    if (firstPassCounter == 0 && uiEnabled && interactiveMode) {
+        GamePause(true);
+        OpenBriefing();
+    }
+    firstPassCounter++;
+
+    ShowPendingToolTip();
+}
+
+void GameMainLoopPass()
+{
+    PlatMsg msg;
+    bool have = PlatPeekMessage(&msg, true);
+    timerPoll();
+    if (have) {
+        if (!PlatTranslateAccelerator(gameWindow, accelerators, sizeof accelerators / sizeof accelerators[0], &msg)) {
+            PlatTranslateMessage(&msg);
+            PlatDispatchMessage(&msg);
+        } else {
+            PlatDispatchMessage(&msg);
+        }
+    } else {
+        GameIdlePass();
+    }
+    OpenPendingMenu();
+    if (graphicsError && !graphicsErrorReported) {
+        graphicsErrorReported = true;
+        gfxReportError();
+    }
+}
+
+void GameShutdown()
+{
+    LogQuitEvent();
+    CloseGameLog();
+    ShutdownUi();
+    timerShutdown();
+    gfxShutdown();
+    memShutdown();
+    soundShutdown();
+    PlatInstanceRelease();
+    PlatPostQuitMessage(0);
+}
+
+int GameMain(const char *commandLine, int showCommand)
+{
+    int early = GameStartup(commandLine, showCommand);
+    if (early >= 0)
+        return early;
+    while (!quitRequested)
+        GameMainLoopPass();
+    GameShutdown();
+    exit(0);
+}

@@ -4,10 +4,22 @@
 // Runs the whole game; returns only when the window cannot be created (2)
 // or another instance runs (0).  Otherwise the process ends inside.
 int GameMain(const char *commandLine, int showCommand);
+
+// The three stages of GameMain, for tests that drive the loop themselves.
+// GameStartup returns -1 when the game is up, else the code GameMain returns.
+int GameStartup(const char *commandLine, int showCommand);
+void GameMainLoopPass();
+void GameIdlePass();
+void GameShutdown();
+
 // Joins argv[1..] into one command line; an argument holding a blank is
 // quoted.  false when it does not fit.
 bool JoinCommandLine(int argc, char **argv, char *out, unsigned size);
+// Loads a scenario or saved game in place of the running one.
 void LoadGameFile(const char *path);
 void StartReplayFromCommandLine();
 void FocusInitialUser();
 void RequestQuit();
+
+// Exit code for a window that cannot be created.
+enum { EXIT_NO_WINDOW = 2 };

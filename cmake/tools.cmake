@@ -1,0 +1,29 @@
+# Tools of the content pipeline: the archive packer and the archive lister.
+# They build the decoder from src/base themselves and need no game library.
+set(OV_TOOLS_DIR ${CMAKE_BINARY_DIR}/tools)
+
+add_executable(hrfpack tools/hrfpack.cpp tools/implode.cpp src/base/explode.cpp)
+add_executable(hrfcat tools/hrfcat.cpp src/base/explode.cpp)
+foreach(tool hrfpack hrfcat)
+  target_include_directories(${tool} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tools)
+  set_target_properties(${tool} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${OV_TOOLS_DIR})
+endforeach()
+
+# libFuzzer targets for the archive reader and the decoder (clang only;
+# scripts/fuzz.sh configures a folder of its own with OV_FUZZ=ON).
+option(OV_FUZZ "Build the libFuzzer targets" OFF)
+if(OV_FUZZ)
+  set(ov_fuzz_flags -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  set(ov_fuzz_base
+    src/base/explode.cpp src/base/reshrf.cpp src/base/resource.cpp src/base/resloose.cpp
+    src/base/dshash.cpp src/base/dslist.cpp src/base/mem.cpp src/base/textstr.cpp src/base/debug.cpp
+    tools/fuzz/fuzz_stubs.cpp)
+  add_executable(fuzz_explode tools/fuzz/fuzz_explode.cpp src/base/explode.cpp)
+  add_executable(fuzz_hrf tools/fuzz/fuzz_hrf.cpp ${ov_fuzz_base})
+  foreach(target fuzz_explode fuzz_hrf)
+    target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src)
+    target_compile_options(${target} PRIVATE ${ov_fuzz_flags})
+    target_link_options(${target} PRIVATE ${ov_fuzz_flags})
+    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  endforeach()
+endif()

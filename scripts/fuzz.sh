@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Fuzzes the archive reader and the decoder with libFuzzer (clang) for a
+# bounded number of inputs from a fixed seed, on a seed corpus made by the
+# packer.  Non-zero exit on a finding.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="$root/build-fuzz"
+runs="${OV_FUZZ_RUNS:-100000}"
+mkdir -p "$build"
+
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DOV_FUZZ=ON -DOV_TESTS=OFF \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo > "$build/configure.log" 2>&1 || { cat "$build/configure.log"; exit 1; }
+cmake --build "$build" --target fuzz_hrf fuzz_explode hrfpack
+
+# Seed corpus: small archives (stored, imploded in both literal modes and
+# every dictionary size) and bare imploded streams.
+work="$build/fuzz-work"
+rm -rf "$work"
+mkdir -p "$work/files" "$work/hrf" "$work/explode"
+printf 'A' > "$work/files/one.txt"
+printf 'AIAIAIAIAIAIA' > "$work/files/aia.txt"
+for i in $(seq 1 40); do printf 'the guard checks the badge at the door %d\n' "$i"; done > "$work/files/text.txt"
+head -c 600 "$root/content/game/prime.txt" > "$work/files/primes.txt"
+pack="$build/tools/hrfpack"
+"$pack" -o "$work/hrf/stored.HRF" -m stored -n ONE.TXT "$work/files/one.txt" -n AIA.TXT "$work/files/aia.txt"
+n=0
+for lit in 0 1; do
+  for dict in 4 5 6; do
+    n=$((n + 1))
+    "$pack" -o "$work/hrf/imploded$n.HRF" -m implode -l "$lit" -d "$dict" \
+      -n TEXT.TXT "$work/files/text.txt" -n ONE.TXT "$work/files/one.txt"
+    "$pack" -l "$lit" -d "$dict" -z "$work/files/text.txt" "$work/explode/text$n.bin"
+    "$pack" -l "$lit" -d "$dict" -z "$work/files/primes.txt" "$work/explode/primes$n.bin"
+  done
+done
+"$pack" -o "$work/hrf/mixed.HRF" -n PRIMES.TXT "$work/files/primes.txt" -n AIA.TXT "$work/files/aia.txt"
+printf '\x00\x04\x82\x24\x25\x8f\x80\x7f' > "$work/explode/example.bin"
+
+export ASAN_OPTIONS=detect_leaks=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+status=0
+for target in hrf explode; do
+  echo "== fuzz_$target: $runs runs =="
+  (cd "$work" && "$build/fuzz/fuzz_$target" -runs="$runs" -seed=1 -max_len=4096 -rss_limit_mb=1024 \
+     -print_final_stats=0 "$work/$target") > "$work/fuzz_$target.log" 2>&1 || status=1
+  tail -n 3 "$work/fuzz_$target.log"
+  if [ "$status" -ne 0 ]; then
+    echo "fuzz_$target found a problem; see $work/fuzz_$target.log"
+    break
+  fi
+done
+exit "$status"

@@ -1,0 +1,58 @@
+// Sorted sets of object ids (source "game\\idset") and their unsorted,
+// order-keeping companion, the vector (source "game\\vector", vector.h).
+// A set keeps all of its slots sorted ascending; free slots hold -1 and so
+// come first: member i is items[capacity - size + i].  Sets never shrink
+// and grow by exactly one slot when an insertion finds them full.
+#pragma once
+#include <cstdint>
+
+#define IDSET_INVALID_ID (-1)
+
+struct IDSet {
+    int32_t size;       // number of members
+    int32_t capacity;   // number of slots of items
+    int32_t *items;     // capacity slots, sorted ascending, free slots -1
+};
+
+typedef void *(*IDSetForEachFn)(int32_t id, void *user);
+
+// Pool id of "IDSet Pool" (HM_MEM_INVALID_POOL_ID while there is none).
+extern int32_t _IDSetPoolId;
+
+void IDSetPoolInit();
+void IDSetPoolShutdown();
+
+IDSet *IDSetCreate(int32_t capacity);
+void IDSetDestroy(IDSet *set);
+// Ids below 0 are refused (fatal); an existing member changes nothing.
+void IDSetAdd(IDSet *set, int32_t id);
+// 1 when removed, 0 when the id was not a member.
+int IDSetRemove(IDSet *set, int32_t id);
+// False for every id below 0.
+bool IDSetIsMember(IDSet *set, int32_t id);
+// Member i, ascending from 0; -1 when i is out of range.
+int32_t IDSetGet(IDSet *set, int32_t i);
+int32_t IDSetSize(IDSet *set);
+bool IDSetIsEmpty(IDSet *set);
+// Every slot free again; the capacity is kept.
+void IDSetClear(IDSet *set);
+// Calls fn for the members in ascending order; the first non-null result
+// stops the walk and is returned.
+void *IDSetForEach(IDSet *set, IDSetForEachFn fn, void *user);
+bool IDSetIndexOf(IDSet *set, int32_t id, int32_t *index);
+// Every member of b is a member of a (true when b is empty).
+bool IDSetContainsAll(IDSet *a, IDSet *b);
+// False when either set is null.
+bool IDSetIntersects(IDSet *a, IDSet *b);
+// A new set whose capacity is the source's size.
+IDSet *IDSetClone(IDSet *set);
+void IDSetCopy(IDSet *destination, IDSet *source);
+// out may be a or b.  With b null, a's members are added to out and out
+// is not cleared first.
+void IDSetUnion(IDSet *a, IDSet *b, IDSet *unionSet);
+void IDSetIntersection(IDSet *a, IDSet *b, IDSet *intersectionSet);
+
+// Internal helpers, kept visible for the tests.
+int IDSetCompareIds(const void *a, const void *b);
+void IDSetSort(IDSet *set);
+int32_t *IDSetFind(IDSet *set, int32_t id);

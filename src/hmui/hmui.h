@@ -1,0 +1,23 @@
+// The widget toolkit as the shell reaches it.
+#pragma once
+#include "platform/plat_types.h"
+
+struct HMUIWidget;
+typedef void (*HMUICallback)();
+
+enum { HMUI_DIALOG_OK_CENTRED = 1, HMUI_DIALOG_MODAL = 4 };
+
+HMUIWidget *HMUIToolTip(const char *text, int style, int x, int y, int anchorX, int anchorY, int width);
+HMUIWidget *HMUIDialogBox(const char *text, HMUICallback ok, int flags, HMUICallback cancel);
+void uiRemoveAllToolTips();
+// Offers a mouse or keyboard message to the toolkit; true when consumed.
+bool IsMouseOverUi(uint32_t message, PlatWParam wParam, PlatLParam lParam);
+bool uiIsDragging();
+void uiGetClientOrigin(PlatPoint *point);
+void SetWireframe(bool on);
+
+// What the last tooltip was made with, as a call text (diagnostics, tests).
+const char *uiLastToolTipCall();
+// Presses OK on the last dialog box.
+void uiPressDialogOk();
+extern bool uiConsumeInput;

@@ -1,0 +1,80 @@
+// Least body until the office world lands: a frame only presents the
+// window, the camera keeps its numbers, menus open nothing.
+#include "office/office.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "base/call_record.h"
+#include "engine/gfx.h"
+#include "platform/plat_gl.h"
+#include "platform/plat_window.h"
+
+bool realSecondFlag = false;
+bool statsOverlayOn = false;
+bool gridOverlayOn = false;
+CameraStateRec CameraState = {0, false, -2, false, false, false, false, 0, 0, 2, 10, 0, {0, 0, 0}, {0, 0, 0}};
+int ViewPointCount = 0;
+PendingMenuRec PendingMenu = {0, 0};
+
+bool RenderFrame()
+{
+    float ms;
+    gfxTimerLap(0, &ms, nullptr);
+    PlatHwnd window = PlatGetGameWindow();
+    if (window)
+        PlatGLSwapWindow(window);
+    return true;
+}
+
+void RunCharacterCallbacks() {}
+void UpdateBuildingDoors() {}
+void CreateDoorSet() {}
+bool LoadParticleTexture() { return true; }
+bool InitWorldLighting() { return true; }
+bool InitSprites() { return true; }
+bool InitEntityList(int) { return true; }
+void LoadOfficeModel() {}
+void PaintZoneGrid() {}
+void ResetWorkspaces() {}
+void ReleaseAllShapes() {}
+void ResetEntityList() {}
+void ClearFloatingLabels() {}
+void ClearFireEmitters() {}
+void ClearAnimInstances() {}
+void ResetViewInteraction() {}
+int64_t GetViewClock() { return 0; }
+
+void FocusFirstUser() { RecordCall("FocusFirstUser"); }
+void SetPendingCameraViewPoint(int, int) { RecordCall("SetPendingCameraViewPoint"); }
+void SetPendingCameraUser(int) { RecordCall("SetPendingCameraUser"); }
+void ApplyPendingCamera() {}
+void CameraFlyToUser(int) { RecordCall("CameraFlyToUser"); }
+void SelectCameraUser(int, int) {}
+void ZoomIn() { if (CameraState.zoomLevel > 0) CameraState.zoomLevel--; }
+void ZoomOut() { if (CameraState.zoomLevel < 4) CameraState.zoomLevel++; }
+void RaiseCamera() { CameraState.magicHeight += 1; }
+void LowerCamera() { CameraState.magicHeight -= 1; }
+void PanCamera(float dx, float dz)
+{
+    CameraState.eye[0] += dx;
+    CameraState.eye[2] += dz;
+    CameraState.target[0] += dx;
+    CameraState.target[2] += dz;
+}
+void CameraNextUser(bool, bool) { RecordCall("CameraNextUser"); }
+void CameraNextComputer(bool) { RecordCall("CameraNextComputer"); }
+void CameraNextDevice(bool) { RecordCall("CameraNextDevice"); }
+void NextViewPoint(bool) { RecordCall("NextViewPoint"); }
+void GoToViewPoint(int index) { CameraState.currentViewPoint = index; RecordCall("GoToViewPoint"); }
+void NextSite() { RecordCall("NextSite"); }
+void ApplyViewPoint(bool) {}
+void OverviewCamera() { RecordCall("OverviewCamera"); }
+
+void ShowComputerMenu(int) { RecordCall("ShowComputerMenu"); }
+void ShowDeviceMenu(int) { RecordCall("ShowDeviceMenu"); }
+void ShowFloorMenu(int) { RecordCall("ShowFloorMenu"); }
+void ShowUserMenu(int) { RecordCall("ShowUserMenu"); }
+void ShowAssetMenu(int) { RecordCall("ShowAssetMenu"); }
+void ClearHoverWorkspace() {}
+void ClearHoverComputer() {}

@@ -1,0 +1,19 @@
+// The parse-error list "ParseErrors.txt" in the output folder and the count
+// of errors of the current load.
+#pragma once
+#include <cstdint>
+
+// Counted errors of the current load; the loader zeroes it before reading.
+extern int32_t parseErrorCount;
+
+// Writes "message:[token]" (or "message" when token is null) to the debug
+// output and to the list, opening the list first when it is not open.
+// Counts nothing: the caller adds to parseErrorCount where the error counts.
+void ReportParseError(const char *message, const char *token = nullptr);
+// Writes the load summary (file, count and the local time) when
+// parseErrorCount is not 0.
+void ReportParseSummary(const char *path);
+// Closes the list; the next error starts a new file.
+void CloseParseErrorList();
+// True while the list is open.
+bool ParseErrorListOpen();

@@ -1,0 +1,50 @@
+// Least body until the game screens land: the shared state is real, the
+// screens themselves show nothing.
+#include "screens/screens.h"
+
+#include "base/call_record.h"
+#include "platform/plat_window.h"
+
+int currentScreen = 1;
+bool objectScreenOpen = false;
+char pendingToolTipText[1024];
+HMUIWidget *pendingToolTipWidget = nullptr;
+int64_t pendingToolTipSeconds = 0;
+int pendingToolTipMs = 0;
+static bool quitDialogUp = false;
+
+void UiSetup(PlatHwnd, const char *) { RecordCall("UiSetup"); }
+void ShutdownUi() { RecordCall("ShutdownUi"); }
+void ResetScreens() { RecordCall("ResetScreens"); }
+void DestroyBuyItems() {}
+void ResetPolicyScreen() {}
+void ResetNetView() {}
+void ResetNavButtons() {}
+void ResetInfoPanel() {}
+void OpenBriefing() { RecordCall("OpenBriefing"); currentScreen = 1; }
+void CloseBriefing() { RecordCall("CloseBriefing"); currentScreen = 2; }
+bool IsQuitDialogUp() { return quitDialogUp; }
+void CloseQuitDialog() { RecordCall("CloseQuitDialog"); quitDialogUp = false; }
+bool IsGamePanelShown() { return currentScreen == 8; }
+bool GamePanelShowsPolicyList() { return false; }
+void ShowSiteSwitch(bool) {}
+void UpdateSiteLabel() {}
+void NavSelectTab(int) {}
+int GetNavTabIndex() { return 6; }
+bool IsBuyScreenOpen() { return false; }
+bool IsStaffScreenOpen() { return false; }
+void CloseBuyScreen() { RecordCall("CloseBuyScreen"); }
+void SetGameOverLook(bool) {}
+void SetPauseLook(bool) {}
+void GetMousePosition(int *x, int *y) { PlatGetMousePosition(x, y); }
+void InfoPanelSelect(int, int) { RecordCall("InfoPanelSelect"); }
+void RefreshInfoPanel() {}
+void NextInfoPanelPage() { RecordCall("NextInfoPanelPage"); }
+void PrevInfoPanelPage() { RecordCall("PrevInfoPanelPage"); }
+bool InfoPanelHasPendingAction() { return false; }
+void InfoPanelCancelAction() {}
+int InfoPanelUser() { return -1; }
+int InfoPanelComputer() { return -1; }
+int InfoPanelDevice() { return -1; }
+int TickerPostText(const char *) { return -1; }
+void TickerCancel(int, bool) {}

@@ -1,0 +1,82 @@
+// The configuration file.
+#include "shell/ini_file.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "base/debug.h"
+#include "platform/plat_file.h"
+#include "scenario/text_reader.h"
+#include "scenario/value_readers.h"
+#include "shell/command_line.h"
+#include "shell/event_log.h"
+#include "shell/fatal.h"
+#include "shell/game_flags.h"
+
+bool musicStreamingEnabled = true;
+bool infoPopUpsEnabled = false;
+
+// Applies one keyword's value; false for a keyword outside the table.
+static bool KnownKeyword(const char *key)
+{
+    return TextEqualsNoCase(key, "Sound:") || TextEqualsNoCase(key, "GameLog:") ||
+           TextEqualsNoCase(key, "InfoPopUps:") || TextEqualsNoCase(key, "UserInterface:") ||
+           TextEqualsNoCase(key, "Movies:");
+}
+
+static void ApplySetting(const char *key, const char *value)
+{
+    if (TextEqualsNoCase(key, "Sound:")) {
+        if (TextEqualsNoCase(value, "NOSTREAMING"))
+            musicStreamingEnabled = false;
+        else if (TextEqualsNoCase(value, "NOSOUND"))
+            soundEnabled = false;
+    } else if (TextEqualsNoCase(key, "GameLog:")) {
+        if (TextEqualsNoCase(value, "NOLOG"))
+            gameLogEnabled = false;
+    } else if (TextEqualsNoCase(key, "InfoPopUps:")) {
+        if (TextEqualsNoCase(value, "YESINFOPOPUPS"))
+            infoPopUpsEnabled = true;
+    } else if (TextEqualsNoCase(key, "UserInterface:")) {
+        if (TextEqualsNoCase(value, "NOUI"))
+            uiEnabled = false;
+    } else if (TextEqualsNoCase(key, "Movies:")) {
+        if (TextEqualsNoCase(value, "NOMOVIES"))
+            noMoviesFlag = true;
+        else if (TextEqualsNoCase(value, "YESMOVIES") && interactiveMode)
+            noMoviesFlag = false;
+    }
+}
+
+void ReadIniFile()
+{
+    FILE *f = PlatFileOpen("inifile.txt", "rb");
+    if (!f) {
+        debugPrint("No inifile.txt found.\n");
+        FatalError("0", "dedirevir", 2324);
+    }
+    std::vector<char> text;
+    char chunk[4096];
+    size_t got;
+    while ((got = fread(chunk, 1, sizeof chunk, f)) > 0 && text.size() < 0x7fff0000u)
+        text.insert(text.end(), chunk, chunk + got);
+    fclose(f);
+    if (text.empty())
+        return;
+
+    static TextReader reader;
+    TextReaderInit(&reader, text.data(), (int32_t)text.size());
+    char token[TEXT_TOKEN_SIZE];
+    if (NextToken(&reader, token) < 0)
+        return;
+    while (KnownKeyword(token)) {
+        char key[TEXT_TOKEN_SIZE];
+        snprintf(key, sizeof key, "%s", token);
+        char value[VALUE_TEXT_SIZE];
+        value[0] = '\0';
+        bool more = ReadTextValue(value, &reader, token, 1);
+        ApplySetting(key, value);
+        if (!more)
+            break;
+    }
+}

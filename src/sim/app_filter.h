@@ -1,0 +1,4 @@
+// Application filter rules of filter devices.
+#pragma once
+
+void ShowAppFilterDialog(int deviceId);

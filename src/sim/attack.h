@@ -1,0 +1,6 @@
+// The attack dispatcher as the shell reaches it.
+#pragma once
+
+void AttackEngineReset();
+void AttackOrderAssets();
+void AttackRoutesReset();

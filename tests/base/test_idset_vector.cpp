@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base_support.h"
+#include "base/idset.h"
+#include "base/vector.h"
+
+using basetest::ExpectFatal;
+
+namespace {
+
+class IdSetTest : public ::testing::Test {
+protected:
+    void SetUp() override { basetest::EnsurePools(); }
+};
+
+std::vector<int> Members(IDSet *set)
+{
+    std::vector<int> ids;
+    for (int i = 0; i < IDSetSize(set); i++)
+        ids.push_back(IDSetGet(set, i));
+    return ids;
+}
+
+std::vector<int> Items(Vector *v)
+{
+    std::vector<int> ids;
+    for (int i = 0; i < VectorSize(v); i++)
+        ids.push_back(VectorGet(v, i));
+    return ids;
+}
+
+// One step: 'a' add, 'r' remove, 'c' clear.
+struct Step {
+    char op;
+    int id;
+};
+
+struct SetCase {
+    const char *what;
+    int capacity;
+    std::vector<Step> steps;
+    std::vector<int> members;
+    int finalCapacity;
+};
+
+TEST_F(IdSetTest, OperationSequencesGiveSortedMembersAndCapacity)
+{
+    const SetCase cases[] = {
+        {"capacity 0 grows by one slot each add", 0, {{'a', 7}, {'a', 3}, {'a', 5}}, {3, 5, 7}, 3},
+        {"adding a member again changes nothing", 0, {{'a', 4}, {'a', 4}, {'a', 4}}, {4}, 1},
+        {"free slots are filled before growing", 4, {{'a', 9}, {'a', 0}}, {0, 9}, 4},
+        {"remove leaves a hole that is reused", 2, {{'a', 1}, {'a', 2}, {'r', 1}, {'a', 8}}, {2, 8}, 2},
+        {"removing a non-member changes nothing", 1, {{'a', 6}, {'r', 5}}, {6}, 1},
+        {"clear keeps the capacity", 0, {{'a', 1}, {'a', 2}, {'a', 3}, {'c', 0}}, {}, 3},
+        {"large ids sort after small ones", 0, {{'a', 100000}, {'a', 0}, {'a', 42}}, {0, 42, 100000}, 3},
+    };
+    for (const SetCase &c : cases) {
+        IDSet *set = IDSetCreate(c.capacity);
+        for (const Step &s : c.steps) {
+            if (s.op == 'a')
+                IDSetAdd(set, s.id);
+            else if (s.op == 'r')
+                IDSetRemove(set, s.id);
+            else
+                IDSetClear(set);
+        }
+        EXPECT_EQ(Members(set), c.members) << c.what;
+        EXPECT_EQ(set->capacity, c.finalCapacity) << c.what;
+        EXPECT_EQ(IDSetIsEmpty(set), c.members.empty()) << c.what;
+        IDSetDestroy(set);
+    }
+}
+
+TEST_F(IdSetTest, LookupsAndOutOfRangeIndexes)
+{
+    IDSet *set = IDSetCreate(5);   // three slots stay free (-1)
+    IDSetAdd(set, 10);
+    IDSetAdd(set, 2);
+    EXPECT_EQ(IDSetGet(set, IDSetSize(set)), -1);
+    EXPECT_EQ(IDSetGet(set, -1), -1);
+    EXPECT_TRUE(IDSetIsMember(set, 10));
+    EXPECT_FALSE(IDSetIsMember(set, 3));
+    // A lookup's "not found" must not look like a member of a set with room.
+    EXPECT_FALSE(IDSetIsMember(set, -1));
+    EXPECT_FALSE(IDSetIsMember(set, -2));
+    int32_t index = -7;
+    EXPECT_TRUE(IDSetIndexOf(set, 10, &index));
+    EXPECT_EQ(index, 1);
+    index = -7;
+    EXPECT_FALSE(IDSetIndexOf(set, -1, &index));
+    EXPECT_EQ(index, -7);
+    EXPECT_EQ(IDSetRemove(set, 2), 1);
+    EXPECT_EQ(IDSetRemove(set, 2), 0);
+    EXPECT_EQ(Members(set), std::vector<int>({10}));
+    IDSetDestroy(set);
+}
+
+void *StopAtThree(int32_t id, void *user)
+{
+    static_cast<std::vector<int> *>(user)->push_back(id);
+    return id == 3 ? user : nullptr;
+}
+
+TEST_F(IdSetTest, ForEachVisitsAscendingAndStopsAtFirstResult)
+{
+    IDSet *set = IDSetCreate(0);
+    for (int id : {5, 1, 3, 2})
+        IDSetAdd(set, id);
+    std::vector<int> seen;
+    EXPECT_EQ(IDSetForEach(set, StopAtThree, &seen), &seen);
+    EXPECT_EQ(seen, std::vector<int>({1, 2, 3}));
+    IDSetDestroy(set);
+}
+
+IDSet *SetOf(std::initializer_list<int> ids, int extraCapacity = 0)
+{
+    IDSet *set = IDSetCreate(extraCapacity);
+    for (int id : ids)
+        IDSetAdd(set, id);
+    return set;
+}
+
+TEST_F(IdSetTest, SetAlgebraWithAliasedOutputs)
+{
+    IDSet *a = SetOf({1, 2, 3});
+    IDSet *b = SetOf({3, 4});
+    IDSetUnion(a, b, a);
+    EXPECT_EQ(Members(a), std::vector<int>({1, 2, 3, 4}));
+
+    IDSet *c = SetOf({2, 4, 9});
+    IDSetIntersection(a, c, c);
+    EXPECT_EQ(Members(c), std::vector<int>({2, 4}));
+
+    IDSet *out = SetOf({50});
+    IDSetUnion(b, nullptr, out);   // adds without clearing
+    EXPECT_EQ(Members(out), std::vector<int>({3, 4, 50}));
+    IDSetUnion(b, c, out);         // clears first
+    EXPECT_EQ(Members(out), std::vector<int>({2, 3, 4}));
+
+    EXPECT_TRUE(IDSetIntersects(a, b));
+    EXPECT_FALSE(IDSetIntersects(b, nullptr));
+    IDSet *empty = IDSetCreate(3);
+    EXPECT_TRUE(IDSetContainsAll(a, empty));
+    EXPECT_TRUE(IDSetContainsAll(a, b));
+    EXPECT_FALSE(IDSetContainsAll(b, a));
+    EXPECT_FALSE(IDSetIntersects(a, empty));
+
+    IDSet *clone = IDSetClone(a);
+    EXPECT_EQ(clone->capacity, 4);
+    EXPECT_EQ(Members(clone), Members(a));
+    IDSetCopy(empty, b);
+    EXPECT_EQ(Members(empty), std::vector<int>({3, 4}));
+    IDSetCopy(b, b);               // onto itself: unchanged
+    EXPECT_EQ(Members(b), std::vector<int>({3, 4}));
+    for (IDSet *s : {a, b, c, out, empty, clone})
+        IDSetDestroy(s);
+}
+
+TEST_F(IdSetTest, VectorKeepsOrderAndDuplicates)
+{
+    Vector *v = VectorCreate(0);
+    for (int id : {5, 3, 5, 7, 5})
+        VectorAdd(v, id);
+    EXPECT_EQ(Items(v), std::vector<int>({5, 3, 5, 7, 5}));
+    EXPECT_EQ(v->capacity, 5);
+    VectorRemove(v, 5);            // the first only
+    EXPECT_EQ(Items(v), std::vector<int>({3, 5, 7, 5}));
+    EXPECT_EQ(v->items[4], -1);
+    VectorRemove(v, 99);
+    EXPECT_EQ(VectorSize(v), 4);
+
+    int32_t index = 0;
+    EXPECT_TRUE(VectorIndexOf(v, 5, &index));
+    EXPECT_EQ(index, 1);
+    EXPECT_TRUE(VectorIndexOfFrom(v, 5, 2, &index));
+    EXPECT_EQ(index, 3);
+    EXPECT_FALSE(VectorIndexOfFrom(v, 3, 1, &index));
+    EXPECT_EQ(index, -1);
+    EXPECT_TRUE(VectorIsMember(v, 7));
+    EXPECT_EQ(VectorGet(v, 4), -1);
+    EXPECT_EQ(VectorGet(v, -1), -1);
+
+    Vector *clone = VectorClone(v);
+    EXPECT_EQ(clone->capacity, 4);
+    EXPECT_EQ(Items(clone), Items(v));
+    IDSet *set = SetOf({9, 1});
+    VectorAddIDSet(clone, set);
+    EXPECT_EQ(Items(clone), std::vector<int>({3, 5, 7, 5, 1, 9}));
+    VectorClear(v);
+    EXPECT_EQ(VectorSize(v), 0);
+    EXPECT_EQ(v->capacity, 5);
+    VectorDestroy(v);
+    VectorDestroy(clone);
+    IDSetDestroy(set);
+}
+
+TEST_F(IdSetTest, NullSetsAndBadIdsAreFatal)
+{
+    IDSet *none = nullptr;
+    Vector *noVector = nullptr;
+    int32_t index;
+    struct Row {
+        std::function<void()> fn;
+        const char *text;
+        const char *source;
+        int line;
+    };
+    const char *S = "game\\idset";
+    const char *V = "game\\vector";
+    const Row rows[] = {
+        {[&] { IDSetDestroy(none); }, "idSet != NULL", S, 105},
+        {[&] { IDSetAdd(none, 1); }, "idSet != NULL", S, 123},
+        {[&] { IDSetRemove(none, 1); }, "idSet != NULL", S, 157},
+        {[&] { IDSetIsMember(none, 1); }, "idSet != NULL", S, 215},
+        {[&] { IDSetGet(none, 0); }, "idSet != NULL", S, 198},
+        {[&] { IDSetSize(none); }, "idSet != NULL", S, 264},
+        {[&] { IDSetIsEmpty(none); }, "idSet != NULL", S, 255},
+        {[&] { IDSetClear(none); }, "idSet != NULL", S, 245},
+        {[&] { IDSetForEach(none, StopAtThree, nullptr); }, "idSet != NULL", S, 179},
+        {[&] { IDSetIndexOf(none, 1, &index); }, "idSet != NULL", S, 225},
+        {[&] { IDSetClone(none); }, "idSet != NULL", S, 264},
+        {[&] { IDSetUnion(none, none, none); }, "unionSet != NULL", S, 366},
+        {[&] { IDSetIntersection(none, none, none); }, "intersectionSet != NULL", S, 449},
+        {[&] { IDSetAdd(IDSetCreate(1), -1); }, "id != IDSET_INVALID_ID", S, 124},
+        {[&] { IDSetAdd(IDSetCreate(1), -2); }, "id >= 0", S, 124},
+        {[&] { IDSetRemove(IDSetCreate(1), -1); }, "id != IDSET_INVALID_ID", S, 158},
+        {[&] { VectorDestroy(noVector); }, "Vector != NULL", V, 101},
+        {[&] { VectorAdd(noVector, 1); }, "Vector != NULL", V, 119},
+        {[&] { VectorGet(noVector, 0); }, "Vector != NULL", V, 151},
+        {[&] { VectorSize(noVector); }, "Vector != NULL", V, 270},
+        {[&] { VectorIsMember(noVector, 1); }, "Vector != NULL", V, 186},
+        {[&] { VectorIndexOf(noVector, 1, &index); }, "Vector != NULL", V, 203},
+        {[&] { VectorIndexOfFrom(noVector, 1, 0, &index); }, "Vector != NULL", V, 223},
+        {[&] { VectorClear(noVector); }, "Vector != NULL", V, 251},
+        {[&] { VectorClone(noVector); }, "Vector != NULL", V, 270},
+        {[&] { VectorAdd(VectorCreate(1), -1); }, "id != Vector_INVALID_ID", V, 120},
+    };
+    for (const Row &row : rows)
+        ExpectFatal(row.fn, row.text, row.source, row.line);
+}
+
+} // namespace

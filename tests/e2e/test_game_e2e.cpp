@@ -1,0 +1,124 @@
+// The real program, run in a copy of the game folder (or an empty one).
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <thread>
+
+#include "test_support.h"
+
+using ovtest::FileExists;
+using ovtest::MakeTempDir;
+using ovtest::ReadFile;
+using ovtest::RunCommand;
+using ovtest::SplitLines;
+using ovtest::WriteFile;
+
+namespace {
+
+const std::string kGame = std::string(OV_GAME_DIR) + "/ostravelle";
+
+std::string Env(const std::string &instance)
+{
+    return "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy OV_MSGBOX=stderr OV_INSTANCE_NAME=" + instance + " ";
+}
+
+// A copy of the game folder's data files (not the program).
+std::string GameFolderCopy(const char *tag)
+{
+    std::string dir = MakeTempDir(tag);
+    RunCommand(dir, "cp '" OV_GAME_DIR "'/*.HRF '" OV_GAME_DIR "'/*.sdf '" OV_GAME_DIR "'/*.txt . 2>/dev/null; true");
+    return dir;
+}
+
+int CountOf(const std::string &text, const std::string &what)
+{
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        n++;
+    return n;
+}
+
+} // namespace
+
+TEST(GameProgram, OptionCExitsAtOnceAndWritesNothing)
+{
+    std::string dir = GameFolderCopy("optc");
+    std::string before = RunCommand(dir, "ls -A").out;
+    auto r = RunCommand(dir, Env("e2e-c") + kGame + " -C");
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(RunCommand(dir, "ls -A").out, before);
+}
+
+TEST(GameProgram, DisplayDpiAbove100IsRefused)
+{
+    std::string dir = GameFolderCopy("dpi");
+    auto r = RunCommand(dir, Env("e2e-dpi") + "OV_FAKE_DPI=120 " + kGame + " -B -S");
+    EXPECT_EQ(r.exitCode, 1) << r.out;
+    EXPECT_NE(r.out.find("The User DPI settings are greater than 100.  Change your Display Settings so that items on your screen are displayed at 100 percent"),
+              std::string::npos)
+        << r.out;
+}
+
+TEST(GameProgram, MissingArchiveIsFatalWithCrashReport)
+{
+    std::string dir = MakeTempDir("empty");
+    for (int run = 1; run <= 2; run++) {
+        auto r = RunCommand(dir, Env("e2e-empty") + kGame + " -B -S");
+        EXPECT_EQ(r.exitCode, 255) << r.out;
+        EXPECT_NE(r.out.find("Ostravelle crashed: could not open resource demo.hrf \n"), std::string::npos) << r.out;
+    }
+    auto lines = SplitLines(ReadFile(dir + "/crash.txt"));
+    // Two reports, each: "", title, date, File, Line, Error, [Errno], End, "".
+    ASSERT_GE(lines.size(), 14u);
+    EXPECT_EQ(lines[0], "");
+    EXPECT_EQ(lines[1], "Dratchley Wardenfield Crash");
+    EXPECT_EQ(lines[3], "File: ");
+    EXPECT_EQ(lines[4], "   Line: 0");
+    EXPECT_EQ(lines[5], "   Error: could not open resource demo.hrf");
+    size_t end = lines[6].rfind("   Errno: ", 0) == 0 ? 7 : 6;
+    EXPECT_EQ(lines[end], "End Crash Report");
+    EXPECT_EQ(lines[end + 1], "");
+    EXPECT_EQ(CountOf(ReadFile(dir + "/crash.txt"), "Dratchley Wardenfield Crash"), 2);
+}
+
+TEST(GameProgram, BatchGameEndsWhenTheWindowIsClosed)
+{
+    std::string dir = GameFolderCopy("batch");
+    WriteFile(dir + "/close.txt", "# close after a few passes\npass 20 close\n");
+    auto r = RunCommand(dir, Env("e2e-batch") + "OV_CLOCK_STEP_MS=10 OV_INPUT_SCRIPT=close.txt " + kGame +
+                                 " -B -S -Lout/run");
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_FALSE(FileExists(dir + "/out/crash.txt")) << ReadFile(dir + "/out/crash.txt");
+}
+
+TEST(GameProgram, SecondInstanceAsksTheFirstToRaiseItsWindow)
+{
+    std::string dir = GameFolderCopy("second");
+    WriteFile(dir + "/late.txt", "at 4000 close\n");
+    // The first instance runs on the real clock for four seconds.
+    std::thread first([&] {
+        auto r = RunCommand(dir, Env("e2e-second") + "OV_DEBUG_OUT=debug.txt OV_INPUT_SCRIPT=late.txt " + kGame +
+                                     " -B -S -Lout/first");
+        EXPECT_EQ(r.exitCode, 0) << r.out;
+    });
+    usleep(1500 * 1000);
+    auto start = std::chrono::steady_clock::now();
+    auto second = RunCommand(dir, Env("e2e-second") + kGame + " -B -S -Lout/second");
+    auto took = std::chrono::steady_clock::now() - start;
+    first.join();
+    EXPECT_EQ(second.exitCode, 0) << second.out;
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 1000);
+    EXPECT_NE(ReadFile(dir + "/debug.txt").find("raise request"), std::string::npos);
+}
+
+TEST(GameProgram, KilledInstanceLeavesNoLockBehind)
+{
+    std::string dir = GameFolderCopy("killed");
+    WriteFile(dir + "/never.txt", "at 60000 close\n");
+    auto r = RunCommand(dir, "(" + Env("e2e-killed") + "OV_INPUT_SCRIPT=never.txt " + kGame +
+                                 " -B -S & pid=$!; sleep 1.5; kill -9 $pid; wait $pid; true)");
+    WriteFile(dir + "/close.txt", "pass 5 close\n");
+    r = RunCommand(dir, Env("e2e-killed") + "OV_CLOCK_STEP_MS=10 OV_INPUT_SCRIPT=close.txt " + kGame + " -B -S");
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+}

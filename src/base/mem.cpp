@@ -189,6 +189,8 @@ int memFree(void *address)
     return 0;
 }
 
+MemBlockHeader *memHeaderOf(void *address) { return HeaderOf(address); }
+
 void *memDefaultAlloc(size_t size) { return memAlloc(_hmMemDefaultPool, size); }
 void *memDefaultRealloc(void *address, size_t size) { return memRealloc(address, _hmMemDefaultPool, size); }
 void memDefaultFree(void *address) { memFree(address); }

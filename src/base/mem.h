@@ -35,6 +35,9 @@ int memFree(void *address);
 MemPool *memGetPool(int32_t poolId);
 void memShutdown();
 
+// The header of a block (the pool's first and last point at headers).
+MemBlockHeader *memHeaderOf(void *address);
+
 void *memDefaultAlloc(size_t size);
 void *memDefaultRealloc(void *address, size_t size);
 void memDefaultFree(void *address);

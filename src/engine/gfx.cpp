@@ -12,6 +12,8 @@
 #include "platform/plat_timer.h"
 #include "platform/plat_window.h"
 
+bool gfxSimulateInitFailure = false;
+bool gfxSimulateFontFailure = false;
 static int errorCode = 0;
 static PlatHwnd gfxWindow = nullptr;
 static uint32_t timerStart[5];
@@ -22,7 +24,7 @@ bool gfxInit(int, PlatHwnd window, bool)
 {
     RecordCall("gfxInit");
     gfxWindow = window;
-    return window != nullptr;
+    return window != nullptr && !gfxSimulateInitFailure;
 }
 
 void gfxShutdown() { RecordCall("gfxShutdown"); gfxWindow = nullptr; }
@@ -61,7 +63,7 @@ void gfxTimerLap(int n, float *ms, float *rate)
         *rate = elapsed > 0 ? 1000.0f / elapsed : 0;
 }
 
-bool gfxCreateFont() { return true; }
+bool gfxCreateFont() { return !gfxSimulateFontFailure; }
 bool gfxCheckDevice() { return true; }
 
 void gfxReportError()

@@ -26,3 +26,7 @@ float gfxRandomFloat(float x);
 int gfxRandomInt(int n);
 // Milliseconds of the last frame (the game clock advances by it).
 float gfxLastFrameMs();
+
+// Failures to simulate (tests of the start-up's error paths).
+extern bool gfxSimulateInitFailure;
+extern bool gfxSimulateFontFailure;

@@ -1,7 +1,9 @@
 // Least body until sound playback lands: nothing is played.
 #include "engine/sound.h"
 
-int soundInit(PlatHwnd, int, int, int) { return 0; }
+bool soundSimulateInitFailure = false;
+
+int soundInit(PlatHwnd, int, int, int) { return soundSimulateInitFailure ? 1 : 0; }
 int soundPlayEffect(int index, int volume)
 {
     if (index < 0 || index > 127)

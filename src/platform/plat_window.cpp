@@ -24,6 +24,7 @@ namespace {
 PlatWindow theWindow;
 bool windowExists = false;
 bool videoReady = false;
+bool glLibraryHeld = false;
 
 char registeredClass[64];
 bool classRegistered = false;
@@ -137,6 +138,12 @@ bool PlatVideoInit()
         SetError("cannot start SDL video: %s", SDL_GetError());
         return false;
     }
+    // SDL loads the GL driver for each GL window and unloads it with the last
+    // one; unloading Mesa leaves its own allocations unreachable, which leak
+    // checkers report.  One reference of ours keeps the driver loaded for the
+    // life of the process (a failure shows when the window is made).
+    if (!glLibraryHeld)
+        glLibraryHeld = SDL_GL_LoadLibrary(nullptr) == 0;
     videoReady = true;
     appliedCursor = PLAT_CURSOR_ARROW;
     PlatEnsureCLocale();
@@ -151,8 +158,11 @@ void PlatVideoShutdown()
     if (blankCursor)
         SDL_FreeCursor(blankCursor);
     blankCursor = nullptr;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    videoReady = false;
+    appliedCursor = cursorKind = PLAT_CURSOR_ARROW;
+    SDL_SetCursor(SDL_GetDefaultCursor());
+    SDL_ShowCursor(SDL_ENABLE);
+    // SDL video and the GL driver stay loaded until the process ends (see
+    // PlatVideoInit): quitting them would leave their records unreachable.
 }
 
 bool PlatIsHeadless()

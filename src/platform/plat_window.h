@@ -12,6 +12,9 @@ enum { PLAT_CLIENT_WIDTH = 1024, PLAT_CLIENT_HEIGHT = 768 };
 // (the reason in PlatLastError()).  SDL installs no signal handlers of its
 // own and sends no quit event when the window closes.
 bool PlatVideoInit();
+// Destroys the window (without WM_DESTROY), its context and the cursors.
+// SDL video and the GL driver stay loaded until the process ends: unloading
+// Mesa leaves its allocations unreachable, which leak checkers report.
 void PlatVideoShutdown();
 // Offscreen (or dummy) video driver in use.  Before PlatVideoInit: asked
 // for by SDL_VIDEODRIVER, or no DISPLAY and no WAYLAND_DISPLAY to open.

@@ -27,6 +27,7 @@
 #include "platform/plat_event.h"
 #include "platform/plat_file.h"
 #include "platform/plat_instance.h"
+#include "platform/plat_locale.h"
 #include "platform/plat_msgqueue.h"
 #include "platform/plat_timer.h"
 #include "platform/plat_window.h"
@@ -256,6 +257,7 @@ int GameStartup(const char *commandLine, int showCommand)
     replaySpec[0] = '\0';
 
     ParseCommandLine(commandLine);
+    PlatEnsureCLocale();   // starting the Java VM may have switched it
     // The event log's folder receives the crash report and the parse-error
     // list: make it when it is not there yet.
     if (GetOutputDir()[0])
@@ -517,10 +519,9 @@ void GameMainLoopPass()
     bool have = PlatPeekMessage(&msg, true);
     timerPoll();
     if (have) {
+        // A matching accelerator is sent to the window procedure as WM_COMMAND.
         if (!PlatTranslateAccelerator(gameWindow, accelerators, sizeof accelerators / sizeof accelerators[0], &msg)) {
             PlatTranslateMessage(&msg);
-            PlatDispatchMessage(&msg);
-        } else {
             PlatDispatchMessage(&msg);
         }
     } else {

@@ -90,6 +90,20 @@ TEST(GameProgram, BatchGameEndsWhenTheWindowIsClosed)
                                  " -B -S -Lout/run");
     EXPECT_EQ(r.exitCode, 0) << r.out;
     EXPECT_FALSE(FileExists(dir + "/out/crash.txt")) << ReadFile(dir + "/out/crash.txt");
+    EXPECT_FALSE(FileExists(dir + "/out/run-001.logtmp"));
+    std::string log = ReadFile(dir + "/out/run-001.log");
+    auto lines = SplitLines(log);
+    ASSERT_GE(lines.size(), 4u) << log;
+    EXPECT_EQ(lines[0], "<?xml version=\"1.0\"?>");
+    EXPECT_EQ(lines[1], "<!DOCTYPE OstravelleeventLog SYSTEM \"..\\..\\eventlog.dtd\">");
+    EXPECT_EQ(lines[2], "<OstravelleeventLog>");
+    EXPECT_NE(log.find("<start></start>"), std::string::npos) << log;
+    EXPECT_EQ(CountOf(log, "<end>quit</end>"), 1) << log;
+    EXPECT_EQ(log.substr(log.size() - 21), "</OstravelleeventLog>");
+    // A second run numbers its log on.
+    r = RunCommand(dir, Env("e2e-batch") + "OV_CLOCK_STEP_MS=10 OV_INPUT_SCRIPT=close.txt " + kGame + " -B -S -Lout/run");
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_TRUE(FileExists(dir + "/out/run-002.log"));
 }
 
 TEST(GameProgram, SecondInstanceAsksTheFirstToRaiseItsWindow)

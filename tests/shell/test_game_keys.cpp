@@ -26,6 +26,18 @@ protected:
         memInit(10);
         EnterpriseInit();
     }
+    static void TearDownTestSuite()
+    {
+        EnterpriseFree();
+        memShutdown();
+        interactiveMode = true;
+        currentScreen = 1;
+        gamePaused = true;
+        beenUnpaused = false;
+        GameClock.timeCompression = 1;
+        authorMode = false;
+        uiConsumeInput = false;
+    }
     void SetUp() override
     {
         interactiveMode = false;

@@ -9,6 +9,7 @@ ov_build build -DOV_TESTS=OFF
 game="$OV_ROOT/build/game"
 out="$game/out"
 mkdir -p "$out"
+rm -f "$out/crash.txt" "$out/ParseErrors.txt"
 cd "$game"
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   echo "Running the demo scenario mini.sdf in a window (folder $game)."
@@ -16,6 +17,7 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
 else
   echo "No display: running the demo scenario mini.sdf as a batch game (folder $game)."
   export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy OV_MSGBOX=stderr
+  export OV_CLOCK_STEP_MS=${OV_CLOCK_STEP_MS:-20} OV_INPUT_SCRIPT=${OV_INPUT_SCRIPT:-demo-batch.txt}
   args=(-B -S -L"out/demo")
 fi
 echo "Event log: $out/demo-NNN.log   crash report: $out/crash.txt   parse errors: $out/ParseErrors.txt"
@@ -24,5 +26,11 @@ set +e
 rc=$?
 set -e
 echo "ostravelle exited with code $rc"
-ls -1 "$out" 2>/dev/null | sed 's/^/  out\//'
+log=$(ls -1t "$out"/demo-*.log 2>/dev/null | head -n 1)
+if [ -n "$log" ]; then
+  echo "What happened ($log):"
+  grep -o '<[a-zA-Z]*>[^<]*</[a-zA-Z]*>' "$log" | grep -v 'dtime' | sed 's/^/  /'
+fi
+[ -f "$out/ParseErrors.txt" ] && { echo "Parse errors:"; sed 's/^/  /' "$out/ParseErrors.txt"; }
+[ -f "$out/crash.txt" ] && { echo "Crash report:"; tail -n 12 "$out/crash.txt" | sed 's/^/  /'; }
 exit $rc

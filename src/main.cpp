@@ -5,9 +5,7 @@
 int main(int argc, char **argv)
 {
     static char commandLine[8192];
-    if (!JoinCommandLine(argc, argv, commandLine, sizeof commandLine)) {
-        fprintf(stderr, "ostravelle: command line too long\n");
+    if (!JoinCommandLine(argc, argv, commandLine, sizeof commandLine))
         return 2;
-    }
     return GameMain(commandLine, 1);
 }

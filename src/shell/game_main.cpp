@@ -65,11 +65,20 @@ bool JoinCommandLine(int argc, char **argv, char *out, unsigned size)
     unsigned used = 0;
     out[0] = '\0';
     for (int i = 1; i < argc; i++) {
-        bool quote = strchr(argv[i], ' ') != nullptr || strchr(argv[i], '\t') != nullptr;
-        int n = snprintf(out + used, size - used, "%s%s%s%s", i > 1 ? " " : "", quote ? "\"" : "",
-                         argv[i], quote ? "\"" : "");
-        if (n < 0 || (unsigned)n >= size - used)
+        const char *arg = argv[i];
+        if (strchr(arg, '"')) {
+            fprintf(stderr, "ostravelle: an argument may not hold a double quote: %s\n", arg);
             return false;
+        }
+        bool blank = strpbrk(arg, " \t") != nullptr;
+        // An option keeps its letter in front: -F"my file.sdf".
+        int keep = (blank && arg[0] == '-' && arg[1]) ? 2 : 0;
+        int n = snprintf(out + used, size - used, "%s%.*s%s%s%s", i > 1 ? " " : "", keep, arg, blank ? "\"" : "",
+                         arg + keep, blank ? "\"" : "");
+        if (n < 0 || (unsigned)n >= size - used) {
+            fprintf(stderr, "ostravelle: command line too long\n");
+            return false;
+        }
         used += n;
     }
     return true;

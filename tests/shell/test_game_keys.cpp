@@ -12,6 +12,7 @@
 #include "office/office.h"
 #include "screens/screens.h"
 #include "shell/game_flags.h"
+#include "shell/game_main.h"
 #include "shell/game_window.h"
 #include "shell/java_bridge.h"
 #include "sim/economy.h"
@@ -163,4 +164,16 @@ TEST_F(GameKeys, ContextHelpFollowsTheSituation)
     currentScreen = 1;
     Char('e');
     EXPECT_EQ(RecordedCallCount("ShowHelpPage(0)"), 2);
+}
+
+TEST(CommandLineJoin, OptionValuesWithBlanksAreQuotedBehindTheLetter)
+{
+    char out[256];
+    const char *plain[] = {"ostravelle", "-B", "-Fmy file.sdf", "two words"};
+    ASSERT_TRUE(JoinCommandLine(4, const_cast<char **>(plain), out, sizeof out));
+    EXPECT_STREQ(out, "-B -F\"my file.sdf\" \"two words\"");
+    const char *quoted[] = {"ostravelle", "-F\"x"};
+    EXPECT_FALSE(JoinCommandLine(2, const_cast<char **>(quoted), out, sizeof out));
+    const char *longArgs[] = {"ostravelle", "-Faaaaaaaaaaaaaaaaaaaa"};
+    EXPECT_FALSE(JoinCommandLine(2, const_cast<char **>(longArgs), out, 10));
 }

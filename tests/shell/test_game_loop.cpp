@@ -81,7 +81,8 @@ TEST(MainLoop, InteractiveGameOpensTheBriefingOnTheFirstIdlePass)
     EXPECT_EXIT(
         {
             javaRunning = true;   // the Java dialogs would be there
-            StartIn(dir, "-S", "loop-inter");
+            setenv("OV_DEBUG_OUT", (dir + "/debug.txt").c_str(), 1);
+            StartIn(dir, "-S -Lout/run", "loop-inter");
             CHILD_CHECK(interactiveMode);
             CHILD_CHECK(currentScreen == 1);
             CHILD_CHECK(RecordedCallCount("OpenBriefing") == 0);
@@ -93,10 +94,17 @@ TEST(MainLoop, InteractiveGameOpensTheBriefingOnTheFirstIdlePass)
             LoadGameFile("mini.sdf");
             Passes(200);
             CHILD_CHECK(RecordedCallCount("OpenBriefing") == 2);
+            // Every load writes a new log; the first one is closed and complete.
+            std::string first = ovtest::ReadFile(dir + "/out/run-001.log");
+            CHILD_CHECK(first.size() > 21 && first.substr(first.size() - 21) == "</OstravelleeventLog>");
+            CHILD_CHECK(ovtest::FileExists(dir + "/out/run-002.logtmp"));
+            CHILD_CHECK(ovtest::ReadFile(dir + "/out/run-002.logtmp").find("<start></start>") != std::string::npos);
             // A path that cannot be opened changes nothing.
             LoadGameFile("nope.sdf");
             Passes(50);
             CHILD_CHECK(RecordedCallCount("OpenBriefing") == 2);
+            CHILD_CHECK(!ovtest::FileExists(dir + "/out/run-003.logtmp"));
+            CHILD_CHECK(ovtest::ReadFile(dir + "/debug.txt").find("   Cannot load file: [nope.sdf]\n") != std::string::npos);
             _exit(0);
         },
         ::testing::ExitedWithCode(0), "");

@@ -4,7 +4,7 @@
 set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
 ov_install_packages
-ov_build build -DOV_TESTS=OFF
+ov_build_game build
 
 game="$OV_ROOT/build/game"
 out="$game/out"

@@ -9,11 +9,11 @@ export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy OV_MSGBOX=stderr
 jobs=$(nproc)
 
 echo "== plain build =="
-ov_build build
+ov_build build -DOV_TESTS=ON
 (cd "$OV_ROOT/build" && ctest --output-on-failure -j "$jobs" --timeout 600)
 
 echo "== sanitizer build =="
-ov_build build-san -DOV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+ov_build build-san -DOV_TESTS=ON -DOV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 export ASAN_OPTIONS=detect_leaks=0:handle_segv=0:allow_user_segv_handler=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd "$OV_ROOT/build-san" && ctest --output-on-failure -j "$jobs" --timeout 900)

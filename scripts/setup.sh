@@ -22,9 +22,16 @@ ov_install_packages() {
   fi
 }
 
-# ov_build DIR [cmake options...]
+# ov_build DIR [cmake options...]: configure and build everything
 ov_build() {
   local dir=$1; shift
   cmake -S "$OV_ROOT" -B "$OV_ROOT/$dir" -G Ninja "$@" >/dev/null
   cmake --build "$OV_ROOT/$dir" -j "$(nproc)"
+}
+
+# ov_build_game DIR: configure and build the game folder only
+ov_build_game() {
+  local dir=$1; shift
+  cmake -S "$OV_ROOT" -B "$OV_ROOT/$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$OV_ROOT/$dir" -j "$(nproc)" --target ostravelle
 }

@@ -7,6 +7,10 @@
 #include "base/check.h"
 #include "base/idset.h"
 #include "base/textstr.h"
+#include "model/asset.h"
+#include "model/computer.h"
+#include "model/domains.h"
+#include "model/rights.h"
 #include "model/table.h"
 #include "model/user.h"
 
@@ -76,6 +80,7 @@ void GroupAddUser(Group *group, int userId)
     User *user = UserGetById(userId);
     if (user->DACGroups)
         IDSetAdd(user->DACGroups, GroupGetId(group));
+    GroupUpdateDependentRights(group);
 }
 
 void GroupRemoveUser(Group *group, int userId)
@@ -86,6 +91,7 @@ void GroupRemoveUser(Group *group, int userId)
     User *user = UserGetById(userId);
     if (user->DACGroups)
         IDSetRemove(user->DACGroups, GroupGetId(group));
+    GroupUpdateDependentRights(group);
 }
 
 bool GroupHasUser(Group *group, int userId)
@@ -96,7 +102,44 @@ bool GroupHasUser(Group *group, int userId)
     return IDSetIsMember(group->members, userId);
 }
 
+bool GroupIsInUse(Group *group)
+{
+    int groupId = GroupGetId(group);
+    for (int i = 0; i < IDSetSize(Enterprise.userIds); i++) {
+        User *user = UserGetById(IDSetGet(Enterprise.userIds, i));
+        if (UserIsWorker(user) && user->DACGroups && IDSetIsMember(user->DACGroups, groupId))
+            return true;
+    }
+    return false;
+}
+
 bool GroupIsPublic(const Group *group)
 {
     return GroupGetId(group) == GroupFind("Public");
+}
+
+int GroupGetDomain(Group *group)
+{
+    if (group->Domain[0])
+        return DomainFind(group->Domain);
+    return ZoneGetDomain(INVALID_ID);
+}
+
+void GroupUpdateDependentRights(Group *group)
+{
+    int groupId = GroupGetId(group);
+    for (int i = 0; i < IDSetSize(Enterprise.computerIds); i++) {
+        Computer *computer = ComputerGetById(IDSetGet(Enterprise.computerIds, i));
+        if (!computer || !computer->accessEntries)
+            continue;
+        Rights *entries = (Rights *)computer->accessEntries;
+        for (int e = 0; e < computer->maxAccesses; e++)
+            if (RightsGroupHasAny(&entries[e], groupId))
+                RightsUpdate(&entries[e]);
+    }
+    for (int i = 0; i < IDSetSize(Enterprise.assetIds); i++) {
+        Asset *asset = AssetGetById(IDSetGet(Enterprise.assetIds, i));
+        if (asset && asset->rights && RightsGroupHasAny(asset->rights, groupId))
+            RightsUpdate(asset->rights);
+    }
 }

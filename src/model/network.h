@@ -1,22 +1,42 @@
-// The networks (source "game\network").
+// The networks (source "game\network"): LANs, leased lines, the Internet
+// network and the per-user smartcard pseudo-networks, with their members,
+// the join rules, the reach through devices and the route lists that the
+// route engine keeps per network.
 #pragma once
 #include <cstdint>
 
 #include "model/enterprise.h"
 #include "model/hardware.h"
 
+struct Computer;
+struct Device;
+struct DSList;
+struct Zone;
+
 enum { NETWORK_NAME_SIZE = 64 };
 
 struct Network {
     uint8_t exists;
     uint8_t isStatic;              // the scenario fixed the members
-    uint8_t leased;
+    uint8_t leased;                // anyone may join
     char name[NETWORK_NAME_SIZE];
     IDSet *computers;
     IDSet *devices;
     IDSet *policySet;
     int32_t protection[PROTECTION_COUNT];
-    void *routeList;
+    DSList *routeList;             // NetworkRouteEntry records
+};
+
+// A route the route engine found to an asset over the network.
+struct NetworkRouteEntry {
+    int32_t assetId;
+    int32_t mode;
+    int32_t value;
+    int32_t userId;
+    int32_t goalId;
+    int32_t componentId;
+    void *hops;                    // the route-hop list, none without hops
+    uint32_t reasons[2];           // reason words (low, high)
 };
 
 void NetworksAlloc(int capacity);
@@ -25,4 +45,54 @@ Network *NetworkGetById(int id);
 int NetworkFind(const char *name);   // -1 when none
 int NetworkGetId(const Network *network);
 Network *NetworkCreate();
+// Takes every member off the network and frees the slot.
 void NetworkDelete(int id);
+
+// Membership.
+bool NetworkHasComputer(int computerId, int networkId);
+bool NetworkHasDevice(int deviceId, int networkId);
+bool NetworkInSeveralZones(int networkId);
+bool NetworkInMainOffice(int networkId);
+bool ZoneHasNetwork(Zone *zone, int networkId);
+// 2 listed by an offsite zone, else 1 with members, else 0.
+int NetworkGetUse(int networkId);
+bool NetworkHasRunningMember(Network *network);
+bool NetworkHasIDS(int networkId);
+bool NetworkIsSmartcard(int networkId);
+bool ComputerOnSharedNetwork(Computer *computer);
+
+// Connections. A second connect of a member changes nothing.
+bool NetworkAddComputer(Network *network, int computerId);
+void NetworkRemoveComputer(Network *network, int computerId);
+bool NetworkAddDevice(Network *network, int deviceId);
+void NetworkRemoveDevice(Network *network, int deviceId);
+// The same disconnections without the guards of static networks and
+// members: the removal of a component or device takes it off everything.
+void NetworkDetachComputer(Network *network, int computerId);
+void NetworkDetachDevice(Network *network, int deviceId);
+void NetworkRelinkZones(Network *network);
+// After a zone change: leave every network the zone excludes or the join
+// rules refuse.
+void ComputerRecheckNetworks(Computer *computer);
+void DeviceRecheckNetworks(Device *device);
+
+// Reach through devices that join networks.
+void NetworkClosure(Network *network, IDSet *deviceSet, IDSet *networkSet);
+void NetworkReachableComputers(int networkId, IDSet *computerSet, IDSet *deviceSet);
+
+// Route lists.
+void NetworkRouteListAppend(Network *network, const NetworkRouteEntry *entry);
+void NetworkRouteListClear(Network *network);
+// Drops the entries that name the component, the asset or the user
+// (INVALID_ID: any).
+void NetworkRouteListForget(Network *network, int computerId, int assetId, int userId);
+bool NetworkHasRouteEntry(int assetId, Network *network, int goalId, int userId);
+bool NetworkFindAssetRoute(int assetId, Network *network, int mode, int level, int *value, int *component,
+                           int *user, uint32_t *reasons, int *goal, bool *viaHops);
+bool NetworkFindGoalRoute(int assetId, Network *network, int *cost, int *motive, const char **text, int *value,
+                          int *component, int *user, int *goal, uint32_t *reasons);
+
+// Smartcard pseudo-networks.
+bool UserSmartcardComputers(int userId, IDSet *set);
+void SmartcardNetworksCreate();
+void SmartcardNetworksRemove();

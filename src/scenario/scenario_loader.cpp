@@ -1,26 +1,318 @@
-// Least body until the scenario loader lands: the file must exist; its
-// sections are not read yet.
+// The scenario loader: the reset before a load, the section table and its
+// dispatcher, and the fix-ups after the last section.
 #include "scenario/scenario_loader.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
-#include "base/call_record.h"
+#include "base/check.h"
+#include "base/debug.h"
+#include "base/idset.h"
+#include "model/asset.h"
+#include "model/computer.h"
+#include "model/device.h"
+#include "model/game_clock.h"
+#include "model/hardware.h"
+#include "model/os.h"
+#include "model/packet_xform_section.h"
+#include "model/pki_records.h"
+#include "model/vpn_blocks.h"
+#include "model/software.h"
+#include "model/user.h"
+#include "model/user_thoughts.h"
+#include "model/zones.h"
+#include "office/office.h"
+#include "office/office_layout.h"
+#include "office/workspace_table.h"
 #include "platform/plat_file.h"
+#include "scenario/hire_pool.h"
+#include "scenario/parse_errors.h"
+#include "scenario/scenario_options.h"
+#include "scenario/scenario_state.h"
+#include "scenario/section_handlers.h"
+#include "scenario/software_names.h"
+#include "scenario/text_reader.h"
+#include "scenario/value_readers.h"
+#include "scenario/wish_lists.h"
+#include "shell/event_log.h"
 #include "shell/fatal.h"
+#include "shell/game_flags.h"
+#include "shell/java_help_link.h"
+#include "sim/attack_state.h"
+#include "sim/attacker_computer.h"
+#include "sim/economy.h"
+#include "triggers/trigger_sections_stepper.h"
 
 bool scenarioLoaded = false;
 bool scenarioForceCamera = false;
 
-void LoadScenarioFile(const char *path)
+static const SectionRow kSectionTable[SECTION_TABLE_SIZE] = {
+    {"ASSET:", ReadAsset},
+    {"ZONE:", ReadZone},
+    {"NETWORK:", ReadNetwork},
+    {"COMPONENT:", ReadComputer},
+    {"USER:", ReadUser},
+    {"DACGROUPS:", ReadDACGroups},
+    {"SITE:", ReadSite},
+    {"WORKSPACE:", ReadWorkspace},
+    {"DEPARTMENT:", ReadDepartment},
+    {"TRIGGERS:", LoadTriggersSection},
+    {"CONDITIONS:", LoadConditionsSection},
+    {"OBJECTIVES:", LoadObjectivesSection},
+    {"PHASES:", LoadPhasesSection},
+    {"SECRECY:", ReadSecrecyClearance},
+    {"INTEGRITY:", ReadIntegrityClearance},
+    {"CONDITIONCODES:", ReadConditionCodes},
+    {"ASSETGOAL:", ReadAssetGoal},
+    {"COMPONENT_CATALOGUE:", ReturnZero},
+    {"ORGANIZATION:", ReadOrganization},
+    {"SDFID:", ReadSDFid},
+    {"SDFVERSION:", ReadSDFVersion},
+    {"BRIEFING:", ReadBriefing},
+    {"SHORTBRIEFING:", ReadShortBriefing},
+    {"DEBRIEFWIN:", SkipDebriefText},
+    {"DEBRIEFLOSE:", SkipDebriefText},
+    {"CAMERA:", ReadCamera},
+    {"FILTER:", FilterRead},
+    {"OPTIONS:", ReadOptions},
+    {"ATTACKMASKS:", ReadAttackMasks},
+    {"OSNAMES:", ReadOSNames},
+    {"HWNAMES:", ReadHWNames},
+    {"SWNAMES:", ReadSWNames},
+    {"VIEWPOINT:", ReadViewpoint},
+    {"KEYLIFE:", ReadKeyLife},
+    {"APPLICATIONS:", ReadApplications},
+    {"CAMERASTATE:", ReadCameraState},
+    {"TIMECOMPRESSION:", ReadTimeCompression},
+    {"PACKETXFORM:", PacketXformRead},
+    {"ATTACKERDOMAIN:", ReadAttackerDomain},
+    {"QUITREADING:", QuitReading},
+};
+
+const SectionRow *FindSection(const char *token)
 {
-    RecordCall("LoadScenarioFile");
-    FILE *f = PlatFileOpen(path, "r");
-    if (!f)
-        FatalError("Could not find SDF file ", path, 0);
-    fclose(f);
-    scenarioLoaded = true;
+    for (const SectionRow &row : kSectionTable)
+        if (TextEqualsNoCase(row.keyword, token))
+            return &row;
+    return nullptr;
 }
 
-void PostProcessScenario() { RecordCall("PostProcessScenario"); }
-bool ScenarioHasOffsiteOffices() { return false; }
-int ScenarioInitialUser() { return -1; }
+int QuitReading(TextReader *)
+{
+    debugPrint("Abort reading scenario file\n");
+    ScenarioInfo.stopReading = true;
+    return 0;
+}
+
+int ReturnZero(TextReader *)
+{
+    return 0;
+}
+
+void AbortPathSearches()
+{
+    // The office world keeps no path-search store and no waiting character
+    // yet; there is nothing to destroy or wake.
+}
+
+bool ScenarioHasOffsiteOffices()
+{
+    return OfficeType.offsiteCount > 0;
+}
+
+int ScenarioInitialUser()
+{
+    if (!ScenarioInfo.initialUser[0])
+        return -1;
+    return UserFind(ScenarioInfo.initialUser);
+}
+
+// Every per-scenario value back to its start (step 2 of a load).
+static void ResetForLoad()
+{
+    ResetViewInteraction();
+    scenarioLoaded = false;
+    ScenarioStateReset();
+    PendingDevicesReset();
+    ComputerSetUniqueIDCount(1);
+    DeviceSetUniqueIDCount(1);
+    AbortPathSearches();
+
+    GameClock.secondOfDay = 0;
+    GameClock.dayFraction = 0;
+    GameClock.dayCount = 0;
+    GameClock.minutePassed = 0;
+    GameClock.elapsedSeconds = 0;
+    GameClock.elapsedMinutes = 0;
+
+    CameraState.cameraAngle = 0;
+    CameraState.currentAngle = 0;
+    CameraState.currentSelCameraUser = INVALID_ID;
+    CameraState.cameraUserSel = false;
+    CameraState.computerSel = false;
+    CameraState.deviceSel = false;
+    CameraState.turnFlag = false;
+    CameraState.zoneFlag = false;
+    CameraState.zoomLevel = 2;
+    CameraState.currentViewPoint = 0;
+    ViewPointCount = 0;
+
+    EconomyState.goalPenalty = 0;
+    attackInProgress = false;
+    ScenarioOptionsDefaults();
+    HirePoolReset();
+    SetAttackerComputer("tempComputer", "");
+
+    // The built-in display names again (undoing an earlier load's renames);
+    // the hardware catalogue restores its own.
+    OSResetDisplayNames();
+    HardwareInit();
+    SoftwareDisplayNamesReset();
+
+    OfficeGridClear();
+    parseErrorCount = 0;
+    ZoneSetMainId(-1);
+    gameOver = false;
+    triggerPassesStopped = false;
+    OfficeTypeReset();
+    WorkspaceTableReset();
+    WishListsReset();
+    packetXformCount = 0;
+    PKIRecordsReset();
+    VPNBlocksReset();
+    NumGamePhasesInSystem = 0;
+    currentPhase = 0;
+}
+
+// The whole file in one terminated buffer; null when it cannot be read.
+static char *ReadWholeFile(FILE *f, int32_t *size)
+{
+    size_t cap = 65536, n = 0;
+    char *text = (char *)malloc(cap + 1);
+    for (;;) {
+        if (n == cap) {
+            cap *= 2;
+            text = (char *)realloc(text, cap + 1);
+        }
+        size_t got = fread(text + n, 1, cap - n, f);
+        if (got == 0)
+            break;
+        n += got;
+    }
+    text[n] = '\0';
+    *size = (int32_t)n;
+    return text;
+}
+
+// The camera start from the current viewpoint.
+static void StartCameraFromViewpoint()
+{
+    if (ViewPointCount <= 0)
+        return;
+    int index = CameraState.currentViewPoint;
+    if (index < 0 || index >= ViewPointCount)
+        index = 0;
+    const ViewPoint *v = &ViewPoints[index];
+    CameraStartView.viewPointMode = true;
+    int site = 0;
+    if (OfficeType.offsiteCount > 0 && OfficeType.mainExtentX <= v->ToX) {
+        int office = OffsiteOfficeAtX(v->ToZ);
+        if (office < 0) {
+            // A target beyond every office: show the main office.
+            ReportParseError("Viewpoint Loader: the viewpoint's target lies in no office", v->Site);
+            parseErrorCount++;
+        } else {
+            site = office + 1;
+        }
+    }
+    CameraState.currentSite = site;
+    if (v->ZoomLevel >= 0)
+        CameraState.zoomLevel = v->ZoomLevel;
+    if (v->MagicHeight >= 0)
+        CameraState.magicHeight = v->MagicHeight;
+    CameraStartView.centreX = (int)(v->ToX / 3);
+    CameraStartView.centreY = (int)(v->ToZ / 3);
+}
+
+void LoadScenarioFile(const char *path)
+{
+    FILE *f = PlatFileOpen(path, "rb");
+    if (!f)
+        FatalError("Could not find SDF file ", path, 0);
+
+    ResetForLoad();
+
+    debugPrint("Generating Predefined Entities\n");
+    debugPrint("Loading scenario file %s", path);
+    LogEvent event;
+    event.type = 10;
+    event.code = 0;
+    ClearLogEvent(&event);
+    event.texts[0] = path;
+    LogGameEvent(&event);
+
+    int32_t size = 0;
+    char *text = ReadWholeFile(f, &size);
+    fclose(f);
+    static TextReader reader;
+    TextReaderInit(&reader, text, size);
+
+    EconomyState.staffCost = 10000;
+
+    if (NextToken(&reader, sdfToken) >= 0) {
+        while (!TextEqualsNoCase(sdfToken, ":EndOfFile")) {
+            const SectionRow *row = FindSection(sdfToken);
+            if (!row) {
+                ReportParseError("Main Loader: Unmatched _kfm Token", sdfToken);
+                parseErrorCount++;
+            } else {
+                row->handler(&reader);
+                if (ScenarioInfo.stopReading)
+                    break;
+            }
+            if (TextEqualsNoCase(sdfToken, ":EndOfFile"))
+                break;
+            if (NextToken(&reader, sdfToken) < 0)
+                break;
+        }
+    }
+
+    free(text);
+    scenarioLoaded = true;
+    ReportParseSummary(path);
+
+    // The attack engine's scratch asset.
+    Asset *key = AssetCreate();
+    snprintf(key->name, sizeof key->name, "%s", "internal key asset");
+    key->placed = 0;
+    key->computerId = INVALID_ID;
+    key->CostList = nullptr;
+
+    if (softwareCount == 0)
+        SoftwareAddBuiltins();
+    AttachPendingDevices();
+    UsersCheckWorkplaces();
+
+    ScenarioInfo.definedPhaseCount = 0;
+    while (ScenarioInfo.definedPhaseCount < NumGamePhasesInSystem &&
+           GamePhaseTagName(ScenarioInfo.definedPhaseCount)[0])
+        ScenarioInfo.definedPhaseCount++;
+    currentPhase = NumGamePhasesInSystem;
+    for (int i = 0; i < NumGamePhasesInSystem; i++) {
+        if (!GamePhaseCompleted(i)) {
+            currentPhase = i;
+            break;
+        }
+    }
+
+    StartCameraFromViewpoint();
+
+    for (int i = 0; i < IDSetSize(Enterprise.assetIds); i++) {
+        Asset *asset = AssetGetById(IDSetGet(Enterprise.assetIds, i));
+        if (asset && asset->placed && asset->computerId == INVALID_ID)
+            FatalError("Bad SDT: Asset not on any computer.", asset->name, 0);
+    }
+
+    JavaSetHelpLink("Ostravelle_Encyclopedia.html");
+}

@@ -1,33 +1,78 @@
-// Money and the pause switch.
+// The organisation's money: the per-minute salaries, penalties and
+// productivity income, purchases, expenses and sales, and the loan that
+// covers a purchase the cash does not.  The pause switch, the pause lock and
+// the training and firing of staff live beside it (included below).
 #pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "sim/game_pause.h"
+#include "sim/pause_lock.h"
+#include "sim/staff_economy.h"
+
+struct IDSet;
+
+// Monthly amounts are spread over the minutes of a 30-day month.
+constexpr double MINUTES_PER_MONTH = 43200.0;
 
 struct EconomyStateRec {
-    double cash;
-    double budget;
-    double staffCost;
-    double goalPenalty;
-    double productivityFactor;
-    double incomePerHour;
-    double purchaseTotal;
-    double incomeTotal;
-    double Loan;
-    double TotalLoans;
-    double pendingLoan;
-    double TotalLosses;
-    bool loansAllowed;
-    int baseSpeed;
+    double cash;                  // money on hand (ORGANIZATION "StartMoney:")
+    int32_t budget;               // ORGANIZATION "Budget:"; BudgetTrigger raises it
+    int32_t staffCost;            // monthly salaries of the present guards and IT staff
+    double goalPenalty;           // monthly penalty of failed goals, 0 or negative
+    double productivityFactor;    // "ProfitSharing:" / 100
+    double incomePerHour;         // productivity income per game hour (status line)
+    double lastProductivityAmount;   // the per-minute amount last logged
+    int32_t hwSpentToday;
+    int32_t hwSpentMonth;
+    int32_t incomeToday;
+    int32_t incomeMonth;
+    int32_t Loan;                 // the scenario's loan offer, -1 none
+    int32_t TotalLoans;           // loan balance
+    int32_t pendingLoan;          // a loan taken for a purchase not yet placed
+    int32_t TotalLosses;          // money lost so far, whole dollars
+    bool loansAllowed;            // cleared by "NoLoans:"
+    int32_t baseSpeed;            // the scenario's time compression
 };
 extern EconomyStateRec EconomyState;
 
-extern bool gamePaused;     // the game starts paused
-extern bool beenUnpaused;   // play has been resumed at least once
+// The two sets the economy keeps for the model: the hire candidates shown
+// by the staff screen, and the service types whose servers speak TLS
+// (0 Web Server, 2 eMail Server, 6 SSH).  Both are made again by
+// EconomyInit and belong to the model's pools.
+extern IDSet *economyHireCandidates;
+extern IDSet *tlsServerTypes;
 
-// Clears the economy and sets its start values (start-up and every load).
+// Every field back to its start value (productivity factor 0.1, no loan
+// offer, loans allowed, speed 1); the sets are left alone.
 void EconomyResetState();
-bool GameIsPaused();
-void GamePause(bool pause);
-void GameTogglePause();
+// The start values at model creation: the reset above, the two sets and
+// the scenario options' defaults.
+void EconomyInit();
+
+// The money step of one game minute.
 void EconomyMinute();
+// Pays fraction of one minute's productivity income.
+void EconomyPayProductivity(double fraction);
+// The sum of the users' productivity contributions per month (dollars).
+double ProductivitySum();
+// Recomputes the income per hour without moving money.
+void ProductivityRateUpdate();
+
+// Monthly salaries of the present Security and Tech staff.
+int StaffCostSum();
 void StaffCostUpdate();
-// The trigger engine's DisablePause action; shows its message when it holds.
-bool PauseIsDisabled();
+
+// A bought component was placed.
+void EconomyPurchase(const char *item, int dollars, const char *componentName, int position);
+// The receipt of a purchase already charged: previous and new cash and the
+// day's and month's hardware spending.
+void EconomyPurchaseReceipt(char *out, size_t size, const char *item, int dollars);
+void EconomyExpense(const char *item, int dollars);
+// Money received for a sold or scrapped component or device.
+void EconomyIncome(const char *item, int dollars);
+
+// The game clock clears the purchase and income totals at a new day and a
+// new month.
+void EconomyClearDailyTotals();
+void EconomyClearMonthlyTotals();

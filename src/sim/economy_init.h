@@ -1,11 +1,4 @@
-// The economy's start values and the day and month totals.
+// The economy's start values, the income rate and the day and month totals
+// are declared with the rest of the economy.
 #pragma once
-
-// Defaults at model creation (called when the model tables are created).
-void EconomyInit();
-// Recomputes the income per hour without moving money.
-void ProductivityRateUpdate();
-// The game clock clears the purchase and income totals at a new day and a
-// new month.
-void EconomyClearDailyTotals();
-void EconomyClearMonthlyTotals();
+#include "sim/economy.h"

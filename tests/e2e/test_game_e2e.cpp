@@ -109,21 +109,28 @@ TEST(GameProgram, BatchGameEndsWhenTheWindowIsClosed)
 TEST(GameProgram, SecondInstanceAsksTheFirstToRaiseItsWindow)
 {
     std::string dir = GameFolderCopy("second");
-    WriteFile(dir + "/late.txt", "at 4000 close\n");
-    // The first instance runs on the real clock for four seconds.
+    WriteFile(dir + "/late.txt", "at 6000 close\n");
+    // The first instance runs on the real clock until its script closes it.
     std::thread first([&] {
         auto r = RunCommand(dir, Env("e2e-second") + "OV_DEBUG_OUT=debug.txt OV_INPUT_SCRIPT=late.txt " + kGame +
                                      " -B -S -Lout/first");
         EXPECT_EQ(r.exitCode, 0) << r.out;
     });
-    usleep(1500 * 1000);
+    // It holds the lock once it prints its working directory.
+    for (int i = 0; i < 100 && ReadFile(dir + "/debug.txt").find(dir) == std::string::npos; i++)
+        usleep(100 * 1000);
     auto start = std::chrono::steady_clock::now();
     auto second = RunCommand(dir, Env("e2e-second") + kGame + " -B -S -Lout/second");
     auto took = std::chrono::steady_clock::now() - start;
-    first.join();
     EXPECT_EQ(second.exitCode, 0) << second.out;
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 1000);
+    // At once: well before the first one ends (sanitizer builds start slowly).
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 4000);
+    for (int i = 0; i < 50 && ReadFile(dir + "/debug.txt").find("raise request") == std::string::npos; i++)
+        usleep(100 * 1000);
     EXPECT_NE(ReadFile(dir + "/debug.txt").find("raise request"), std::string::npos);
+    // The second start wrote no log of its own.
+    EXPECT_FALSE(FileExists(dir + "/out/second-001.log"));
+    first.join();
 }
 
 TEST(GameProgram, KilledInstanceLeavesNoLockBehind)

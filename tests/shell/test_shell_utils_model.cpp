@@ -63,6 +63,7 @@ protected:
             }
         EXPECT_NE(INVALID_ID, computer.osId);
         computer.settings = NewSet();
+        computer.software = NewSet();
         if (setting)
             IDSetAdd(computer.settings, PolicyFind("ProtectWithACL:"));
         computer.assets = NewSet();
@@ -159,7 +160,7 @@ protected:
     Entity &user() { return entities[0]; }
     Entity &comp() { return entities[1]; }
     Entity &dev() { return entities[2]; }
-    Entity entities[3];
+    Character entities[3];   // the user's is a character, the others plain entities
     Computer *computer = nullptr;
     Device *device = nullptr;
 };

@@ -1,0 +1,5 @@
+# The scenario loader tool: loads a scenario headless and prints its parse
+# errors and a dump of the model (tools/sdfdump.cpp).
+add_executable(sdfdump ${CMAKE_SOURCE_DIR}/tools/sdfdump.cpp)
+target_link_libraries(sdfdump PRIVATE ovcore)
+set_target_properties(sdfdump PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)

@@ -1,0 +1,503 @@
+// Access lists: grants, don't-care marks, denials, labels and the effective
+// sets computed from them.
+#include "model/rights.h"
+
+#include <cstring>
+
+#include "base/check.h"
+#include "base/idset.h"
+#include "model/clearance.h"
+#include "model/group.h"
+
+static const char *const RIGHTS_SOURCE = "game\\rights";
+
+static void CheckPlainMask(int mask, int line)
+{
+    OV_CHECK((mask >= 0) && (mask <= RIGHTS_MASK_ALL), "(rightsMask >= 0) && (rightsMask <= RIGHTS_MASK_ALL)",
+             RIGHTS_SOURCE, line);
+}
+
+static void ResetSet(IDSet **set)
+{
+    if (*set)
+        IDSetClear(*set);
+    else
+        *set = IDSetCreate(1);
+}
+
+static void DestroySet(IDSet **set)
+{
+    if (*set)
+        IDSetDestroy(*set);
+    *set = nullptr;
+}
+
+// Every set of the record, in record order.
+static int RecordSets(Rights *rights, IDSet ***sets)
+{
+    int n = 0;
+    sets[n++] = &rights->labelSet;
+    for (int r = 0; r < RIGHTS_COUNT; r++) sets[n++] = &rights->grantGroups[r];
+    for (int r = 0; r < RIGHTS_COUNT; r++) sets[n++] = &rights->grantUsers[r];
+    for (int r = 0; r < RIGHTS_COUNT; r++) sets[n++] = &rights->effectiveUsers[r];
+    for (int r = 0; r < RIGHTS_COUNT; r++) sets[n++] = &rights->dontCareUsers[r];
+    for (int r = 0; r < RIGHTS_COUNT; r++) sets[n++] = &rights->dontCareGroups[r];
+    sets[n++] = &rights->excludedUsers;
+    sets[n++] = &rights->excludedGroups;
+    sets[n++] = &rights->labelSetCopy;
+    return n;
+}
+
+enum { RECORD_SET_COUNT = 24 };
+
+static void SetWords(Rights *rights, int ownerId, int ownerKind, int computerId)
+{
+    rights->ownerId = ownerId;
+    rights->ownerKind = ownerKind;
+    rights->computerId = computerId;
+    rights->otherMask = 0;
+    rights->connectType = CONNECT_UNUSABLE;
+    rights->maxSecrecyLabel = RIGHTS_NO_LABEL;
+    rights->minSecrecyLabel = RIGHTS_NO_LABEL;
+    rights->maxIntegrityLabel = RIGHTS_NO_LABEL;
+    rights->minIntegrityLabel = RIGHTS_NO_LABEL;
+    rights->secrecyLabel = RIGHTS_NO_LABEL;
+    rights->integrityLabel = RIGHTS_NO_LABEL;
+}
+
+void RightsInit(Rights *rights, int ownerId, int ownerKind, int computerId)
+{
+    memset(rights, 0, sizeof *rights);
+    RightsInitAccessEntry(rights, ownerId, ownerKind, computerId);
+}
+
+void RightsInitAccessEntry(Rights *rights, int ownerId, int ownerKind, int computerId)
+{
+    IDSet **sets[RECORD_SET_COUNT];
+    int n = RecordSets(rights, sets);
+    for (int i = 0; i < n; i++)
+        ResetSet(sets[i]);
+    SetWords(rights, ownerId, ownerKind, computerId);
+}
+
+void RightsFree(Rights *rights)
+{
+    if (!rights)
+        return;
+    IDSet **sets[RECORD_SET_COUNT];
+    int n = RecordSets(rights, sets);
+    for (int i = 0; i < n; i++)
+        DestroySet(sets[i]);
+    memset(rights, 0, sizeof *rights);
+}
+
+static void CopyWords(Rights *dst, const Rights *src)
+{
+    dst->ownerId = src->ownerId;
+    dst->ownerKind = src->ownerKind;
+    dst->computerId = src->computerId;
+    dst->otherMask = src->otherMask;
+}
+
+void RightsCopy(Rights *dst, const Rights *src)
+{
+    CopyWords(dst, src);
+    for (int r = 0; r < RIGHTS_COUNT; r++) {
+        IDSetCopy(dst->grantGroups[r], src->grantGroups[r]);
+        IDSetCopy(dst->grantUsers[r], src->grantUsers[r]);
+        IDSetCopy(dst->dontCareUsers[r], src->dontCareUsers[r]);
+    }
+    IDSetCopy(dst->labelSet, src->labelSet);
+    IDSetCopy(dst->labelSetCopy, src->labelSetCopy);
+    IDSetCopy(dst->excludedUsers, src->excludedUsers);
+    IDSetCopy(dst->excludedGroups, src->excludedGroups);
+    RightsUpdate(dst);
+}
+
+void RightsCopyAccessEntry(Rights *dst, const Rights *src)
+{
+    CopyWords(dst, src);
+    IDSetCopy(dst->labelSet, src->labelSet);
+    IDSetCopy(dst->labelSetCopy, src->labelSetCopy);
+    RightsUpdate(dst);
+}
+
+void RightsCopyUserEntries(Rights *dst, const Rights *src, int user)
+{
+    for (int r = 0; r < RIGHTS_COUNT; r++) {
+        if (IDSetIsMember(src->grantUsers[r], user))
+            IDSetAdd(dst->grantUsers[r], user);
+        if (IDSetIsMember(src->dontCareUsers[r], user))
+            IDSetAdd(dst->dontCareUsers[r], user);
+    }
+    if (IDSetIsMember(src->excludedUsers, user))
+        IDSetAdd(dst->excludedUsers, user);
+}
+
+void RightsCopyGroupEntries(Rights *dst, const Rights *src, int group)
+{
+    for (int r = 0; r < RIGHTS_COUNT; r++)
+        if (IDSetIsMember(src->grantGroups[r], group))
+            IDSetAdd(dst->grantGroups[r], group);
+    if (IDSetIsMember(src->excludedGroups, group))
+        IDSetAdd(dst->excludedGroups, group);
+}
+
+static IDSet *GroupMembers(int groupId)
+{
+    Group *group = GroupGetById(groupId);
+    return group ? group->members : nullptr;
+}
+
+static void UnionOf(IDSet *const *sets, IDSet *out)
+{
+    for (int r = 0; r < RIGHTS_COUNT; r++)
+        IDSetUnion(sets[r], nullptr, out);
+}
+
+void RightsUpdate(Rights *rights)
+{
+    for (int r = 0; r < RIGHTS_COUNT; r++) {
+        IDSetClear(rights->effectiveUsers[r]);
+        IDSet *groups = IDSetClone(rights->grantGroups[r]);
+        for (int i = 0; i < IDSetSize(groups); i++) {
+            IDSet *members = GroupMembers(IDSetGet(groups, i));
+            if (members)
+                IDSetUnion(members, nullptr, rights->effectiveUsers[r]);
+        }
+        IDSetDestroy(groups);
+    }
+
+    IDSet *explicitUsers = IDSetCreate(1);
+    UnionOf(rights->grantUsers, explicitUsers);
+    for (int r = 0; r < RIGHTS_COUNT; r++) {
+        for (int i = 0; i < IDSetSize(explicitUsers); i++) {
+            int user = IDSetGet(explicitUsers, i);
+            if (!IDSetIsMember(rights->dontCareUsers[r], user))
+                IDSetRemove(rights->effectiveUsers[r], user);
+        }
+        for (int i = 0; i < IDSetSize(rights->grantUsers[r]); i++) {
+            int user = IDSetGet(rights->grantUsers[r], i);
+            if (!IDSetIsMember(rights->dontCareUsers[r], user))
+                IDSetAdd(rights->effectiveUsers[r], user);
+        }
+    }
+    IDSetDestroy(explicitUsers);
+
+    if (rights->computerId != INVALID_ID && !IDSetIsEmpty(rights->excludedUsers)) {
+        for (int i = 0; i < IDSetSize(rights->excludedUsers); i++) {
+            int user = IDSetGet(rights->excludedUsers, i);
+            for (int r = 0; r < RIGHTS_COUNT; r++)
+                IDSetRemove(rights->effectiveUsers[r], user);
+        }
+    }
+}
+
+void RightsSetUser(Rights *rights, int user, int mask)
+{
+    CheckPlainMask(mask, __LINE__);
+    if (mask == 0) {
+        RightsRemoveUser(rights, user);
+        return;
+    }
+    for (int r = 0; r < RIGHTS_COUNT; r++) {
+        IDSetRemove(rights->grantUsers[r], user);
+        if (mask & RightsBit(r))
+            IDSetAdd(rights->grantUsers[r], user);
+    }
+    RightsUpdate(rights);
+}
+
+void RightsAddUser(Rights *rights, int user, int combinedMask)
+{
+    if (combinedMask == 0) {
+        RightsRemoveUser(rights, user);
+        return;
+    }
+    for (int r = 0; r < RIGHTS_COUNT; r++) {
+        if (combinedMask & RightsBit(r))
+            IDSetAdd(rights->grantUsers[r], user);
+        if (combinedMask & (RightsBit(r) << RIGHTS_DONT_CARE_SHIFT))
+            IDSetAdd(rights->dontCareUsers[r], user);
+    }
+    RightsUpdate(rights);
+}
+
+void RightsRemoveUser(Rights *rights, int user)
+{
+    for (int r = 0; r < RIGHTS_COUNT; r++)
+        IDSetRemove(rights->grantUsers[r], user);
+    RightsUpdate(rights);
+}
+
+void RightsSetUserDontCare(Rights *rights, int user, int mask)
+{
+    CheckPlainMask(mask, __LINE__);
+    if (mask == 0) {
+        RightsRemoveUserDontCare(rights, user);
+        return;
+    }
+    for (int r = 0; r < RIGHTS_COUNT; r++) {
+        if (mask & RightsBit(r))
+            IDSetAdd(rights->dontCareUsers[r], user);
+        else
+            IDSetRemove(rights->dontCareUsers[r], user);
+    }
+    RightsUpdate(rights);
+}
+
+void RightsRemoveUserDontCare(Rights *rights, int user)
+{
+    for (int r = 0; r < RIGHTS_COUNT; r++)
+        IDSetRemove(rights->dontCareUsers[r], user);
+    RightsUpdate(rights);
+}
+
+void RightsExcludeUser(Rights *rights, int user)
+{
+    IDSetAdd(rights->excludedUsers, user);
+    RightsRemoveUser(rights, user);
+}
+
+void RightsUnexcludeUser(Rights *rights, int user)
+{
+    IDSetRemove(rights->excludedUsers, user);
+    RightsUpdate(rights);
+}
+
+void RightsSetGroup(Rights *rights, int group, int mask)
+{
+    CheckPlainMask(mask, __LINE__);
+    if (mask == 0) {
+        RightsRemoveGroup(rights, group);
+        return;
+    }
+    GroupGetById(group);
+    for (int r = 0; r < RIGHTS_COUNT; r++) {
+        if (mask & RightsBit(r))
+            IDSetAdd(rights->grantGroups[r], group);
+        else
+            IDSetRemove(rights->grantGroups[r], group);
+    }
+    RightsUpdate(rights);
+}
+
+void RightsAddGroup(Rights *rights, int group, int combinedMask)
+{
+    GroupGetById(group);
+    if (combinedMask == 0) {
+        RightsRemoveGroup(rights, group);
+        return;
+    }
+    for (int r = 0; r < RIGHTS_COUNT; r++) {
+        bool marked = combinedMask & (RightsBit(r) << RIGHTS_DONT_CARE_SHIFT);
+        // For a group a don't-care mark grants the right.
+        if ((combinedMask & RightsBit(r)) || marked)
+            IDSetAdd(rights->grantGroups[r], group);
+        if (marked)
+            IDSetAdd(rights->dontCareGroups[r], group);
+    }
+    RightsUpdate(rights);
+}
+
+void RightsRemoveGroup(Rights *rights, int group)
+{
+    GroupGetById(group);
+    for (int r = 0; r < RIGHTS_COUNT; r++)
+        IDSetRemove(rights->grantGroups[r], group);
+    RightsUpdate(rights);
+}
+
+void RightsExcludeGroup(Rights *rights, int group)
+{
+    IDSetAdd(rights->excludedGroups, group);
+    RightsRemoveGroup(rights, group);
+}
+
+void RightsUnexcludeGroup(Rights *rights, int group)
+{
+    IDSetRemove(rights->excludedGroups, group);
+}
+
+void RightsClear(Rights *rights)
+{
+    IDSetClear(rights->excludedUsers);
+    IDSetClear(rights->excludedGroups);
+    for (int r = 0; r < RIGHTS_COUNT; r++) {
+        IDSetClear(rights->grantGroups[r]);
+        IDSetClear(rights->grantUsers[r]);
+        IDSetClear(rights->effectiveUsers[r]);
+        IDSetClear(rights->dontCareUsers[r]);
+    }
+}
+
+void RightsSetLabel(Rights *rights, int kind, int clearanceId)
+{
+    int other;
+    int otherLabel;
+    if (kind == 0) {
+        rights->secrecyLabel = clearanceId;
+        other = 1;
+        otherLabel = rights->integrityLabel;
+    } else {
+        rights->integrityLabel = clearanceId;
+        other = 0;
+        otherLabel = rights->secrecyLabel;
+    }
+    rights->connectType = (ClearanceTypeExists(other) && otherLabel == RIGHTS_NO_LABEL) ? CONNECT_UNUSABLE
+                                                                                      : CONNECT_SINGLE_LABEL;
+}
+
+static void RemoveLabelsOfType(Rights *rights, IDSet *set, int type)
+{
+    IDSet *copy = IDSetClone(set);
+    for (int i = 0; i < IDSetSize(copy); i++) {
+        int id = IDSetGet(copy, i);
+        Clearance *clearance = ClearanceGetById(id);
+        OV_CHECK(clearance != nullptr, "clearance != NULL", RIGHTS_SOURCE, __LINE__);
+        if (clearance->type == type) {
+            IDSetRemove(set, id);
+            RightsUpdate(rights);
+        }
+    }
+    IDSetDestroy(copy);
+}
+
+void RightsRemoveSecrecyLabels(Rights *rights)
+{
+    RemoveLabelsOfType(rights, rights->labelSet, 0);
+    RemoveLabelsOfType(rights, rights->labelSetCopy, 0);
+}
+
+void RightsRemoveIntegrityLabels(Rights *rights)
+{
+    RemoveLabelsOfType(rights, rights->labelSet, 1);
+    RemoveLabelsOfType(rights, rights->labelSetCopy, 1);
+}
+
+void RightsSetOtherMask(Rights *rights, int mask)
+{
+    OV_CHECK(rights != nullptr, "rights != NULL", RIGHTS_SOURCE, __LINE__);
+    rights->otherMask = mask;
+}
+
+static int MaskOf(IDSet *const *sets, int id)
+{
+    int mask = 0;
+    for (int r = 0; r < RIGHTS_COUNT; r++)
+        if (IDSetIsMember(sets[r], id))
+            mask |= RightsBit(r);
+    return mask;
+}
+
+int RightsGetGroupMask(const Rights *rights, int group)
+{
+    return MaskOf(rights->grantGroups, group);
+}
+
+int RightsGetUserMask(const Rights *rights, int user)
+{
+    return MaskOf(rights->grantUsers, user);
+}
+
+int RightsGetUserDontCareMask(const Rights *rights, int user)
+{
+    return MaskOf(rights->dontCareUsers, user);
+}
+
+int RightsGetEffectiveMask(const Rights *rights, int user)
+{
+    if (IDSetIsMember(rights->excludedUsers, user))
+        return 0;
+    return MaskOf(rights->effectiveUsers, user);
+}
+
+int RightsGetUserMaskFull(const Rights *rights, int user)
+{
+    if (!rights || IDSetIsMember(rights->excludedUsers, user))
+        return 0;
+    int mask = RightsGetUserMask(rights, user);
+    if (mask != 0)
+        return mask;
+    IDSet *groups = RightsGetGroups(rights);
+    for (int i = 0; i < IDSetSize(groups); i++) {
+        int group = IDSetGet(groups, i);
+        IDSet *members = GroupMembers(group);
+        if (members && IDSetIsMember(members, user))
+            mask |= RightsGetGroupMask(rights, group);
+    }
+    IDSetDestroy(groups);
+    return mask;
+}
+
+bool RightsGroupHasAny(const Rights *rights, int group)
+{
+    return RightsGetGroupMask(rights, group) != 0;
+}
+
+IDSet *RightsGetUsers(const Rights *rights)
+{
+    IDSet *set = IDSetCreate(1);
+    UnionOf(rights->grantUsers, set);
+    return set;
+}
+
+IDSet *RightsGetDontCareUsers(const Rights *rights)
+{
+    IDSet *set = IDSetCreate(1);
+    UnionOf(rights->dontCareUsers, set);
+    return set;
+}
+
+IDSet *RightsGetGroups(const Rights *rights)
+{
+    IDSet *set = IDSetCreate(1);
+    UnionOf(rights->grantGroups, set);
+    return set;
+}
+
+// The users of one record that may carry the wanted rights.
+static IDSet *CoverPrincipals(const Rights *rights, int wanted)
+{
+    IDSet *set = IDSetCreate(1);
+    UnionOf(rights->grantUsers, set);
+    UnionOf(rights->dontCareUsers, set);
+    for (int r = 0; r < RIGHTS_COUNT; r++) {
+        if (!(wanted & RightsBit(r)))
+            continue;
+        IDSet *groups = rights->grantGroups[r];
+        for (int i = 0; i < IDSetSize(groups); i++) {
+            int group = IDSetGet(groups, i);
+            if ((RightsGetGroupMask(rights, group) & wanted) != (wanted & RIGHTS_MASK_ALL))
+                continue;
+            IDSet *members = GroupMembers(group);
+            if (members)
+                IDSetUnion(members, nullptr, set);
+        }
+    }
+    for (int i = 0; i < IDSetSize(rights->excludedUsers); i++)
+        IDSetRemove(set, IDSetGet(rights->excludedUsers, i));
+    return set;
+}
+
+bool RightsCovers(const Rights *rightsA, const Rights *rightsB, int wanted)
+{
+    IDSet *a = CoverPrincipals(rightsA, wanted);
+    IDSet *b = CoverPrincipals(rightsB, wanted);
+    bool covered = false;
+    if (!IDSetIsEmpty(a) && !IDSetIsEmpty(b)) {
+        IDSet *common = IDSetCreate(1);
+        IDSetIntersection(a, b, common);
+        for (int i = 0; i < IDSetSize(common) && !covered; i++) {
+            int user = IDSetGet(common, i);
+            if (!RightsMaskMissing(wanted, RightsGetUserMaskFull(rightsA, user), nullptr))
+                continue;
+            if (RightsMaskMissing(wanted, RightsGetUserMaskFull(rightsB, user), nullptr))
+                covered = true;
+        }
+        IDSetDestroy(common);
+    }
+    IDSetDestroy(a);
+    IDSetDestroy(b);
+    return covered;
+}

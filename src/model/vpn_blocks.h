@@ -1,0 +1,41 @@
+// The VPN block of a component or a VPN device: its key management, root
+// CAs, own CA and certificate, connection profiles, measured boot and the
+// network it protects.
+#pragma once
+#include <cstdint>
+
+struct IDSet;
+
+enum { VPN_TEXT_SIZE = 64, VPN_PROFILE_LIMIT = 16 };
+
+struct ConnectionProfile {
+    char lanName[VPN_TEXT_SIZE];
+    char hostName[VPN_TEXT_SIZE];
+    char protection[VPN_TEXT_SIZE];
+    char domainName[VPN_TEXT_SIZE];
+    char remoteHost[VPN_TEXT_SIZE];
+    char keyID[VPN_TEXT_SIZE];
+    char policyID[VPN_TEXT_SIZE];
+};
+
+struct VPNBlock {
+    uint8_t keyType;               // 1 public key, 0 shared secret
+    IDSet *VPNRootList;
+    int32_t VPNMyCA;               // INVALID_ID none
+    int32_t myCertIndex;
+    ConnectionProfile profiles[VPN_PROFILE_LIMIT];
+    int32_t profileCount;
+    uint8_t VPNMeasuredBoot;
+    int32_t VPNProtectedNetwork;   // INVALID_ID none
+};
+
+// The block of a component or a device (made on first use).
+VPNBlock *ComputerVPNBlock(int computerId);
+VPNBlock *DeviceVPNBlock(int deviceId);
+// The block when it exists, none otherwise.
+VPNBlock *ComputerVPNBlockIfAny(int computerId);
+VPNBlock *DeviceVPNBlockIfAny(int deviceId);
+// Appends a profile; false when the block is full.
+bool VPNBlockAddProfile(VPNBlock *block, const ConnectionProfile *profile);
+// Every block forgotten (every scenario load).
+void VPNBlocksReset();

@@ -1,0 +1,225 @@
+// The saved game as a whole: its name, header, the order of its sections
+// and the folder beside it.
+#include "scenario/save_game.h"
+
+#include <cctype>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "model/game_clock.h"
+#include "platform/plat_file.h"
+#include "scenario/save_writers.h"
+#include "scenario/scenario_state.h"
+#include "shell/command_line.h"
+#include "shell/shell_utils_folders.h"
+#include "shell/event_log.h"
+#include "shell/game_flags.h"
+#include "shell/java_bridge.h"
+#include "triggers/trigger_writers.h"
+
+namespace {
+
+enum {
+    LOG_TYPE_SAVE = 8,
+    SAVE_NAME_MAX = 67,            // the loader refuses longer scenario names
+    SAVE_REPORT_SECONDS = 0,
+};
+
+const char *const MONTH_ABBREVIATIONS[12] = { "Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
+
+void ReportSaveFailure(const char *name)
+{
+    char text[512];
+    snprintf(text, sizeof text, "The game could not be saved as %s.\n", name ? name : "");
+    JavaShowMessage(text, SAVE_REPORT_SECONDS);
+}
+
+void WriteHeader(FILE *out)
+{
+    fputs("// Game generated save game file\n", out);
+    time_t now = time(nullptr);
+    char realTime[64];
+    const char *stamp = ctime(&now);
+    snprintf(realTime, sizeof realTime, "%s", stamp ? stamp : "\n");
+    char gameTime[64];
+    SaveGameTimeText(gameTime, sizeof gameTime);
+    fprintf(out, "// Real Time: %s// Game Time: %s\n//\n", realTime, gameTime);
+    fprintf(out, "SDFid: %s :end\n", ScenarioInfo.sdfId);
+    fputs("SDFVERSION: 02.03 :end\n", out);
+}
+
+// "<folder>/<stem>/packetLogs/" with a copy of the game's packet logs.
+void SavePacketLogs(const char *folder, const char *stem)
+{
+    char saveFolder[FILE_NAME_SIZE], logs[FILE_NAME_SIZE];
+    if (!PathJoin(saveFolder, sizeof saveFolder, folder, stem) ||
+        !PathJoin(logs, sizeof logs, saveFolder, "packetLogs"))
+        return;
+    if (!PlatMakeDir(logs) || !gameDataDir[0])
+        return;
+    char source[FILE_NAME_SIZE];
+    if (PathJoin(source, sizeof source, gameDataDir, "packetLogs") && PlatFileExists(source))
+        CopyDirectoryTree(source, logs);
+}
+
+// Every section in the order the loader needs: the office is built centred
+// on the camera when the organisation block ends, so the camera comes
+// first; display names of products follow the products.
+void WriteSections(FILE *out)
+{
+    WriteCamera(out);
+    WriteOrganization(out);
+    WriteSite(out);
+    WriteTimeCompression(out);
+    WriteHardwareNames(out);
+    WriteOSNames(out);
+    WriteOptions(out);
+    WriteConditionCodes(out);
+    WriteKeyLife(out);
+    WriteApplications(out);
+    WriteSoftwareNames(out);
+    WriteNetworks(out);
+    WriteZones(out);
+    WriteWorkspaces(out);
+    WriteDepartments(out);
+    WriteLabels(out);
+    WriteGroups(out);
+    WriteAssets(out);
+    WriteAssetGoals(out);
+    WriteUsers(out);
+    WriteHirePool(out);
+    WriteComponents(out);
+    WriteFilters(out);
+    WriteCatalogue(out);
+    WriteCameraState(out);
+    WriteViewpoints(out);
+    WriteBriefings(out);
+    TriggersWritePhasesAndObjectives(out);
+    TriggersWriteConditions(out);
+    TriggersWriteTriggers(out);
+    WritePacketXform(out);
+    WriteAttackerDomains(out);
+    fputs(":EndOfFile\n", out);
+}
+
+} // namespace
+
+bool SaveNameIsValid(const char *name)
+{
+    if (!name)
+        return false;
+    size_t length = strlen(name);
+    if (length <= 4 || length > SAVE_NAME_MAX)
+        return false;
+    if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0)
+        return false;
+    for (size_t i = 0; i < length; i++) {
+        char c = name[i];
+        if (c == '/' || c == '\\' || c == ':')
+            return false;
+    }
+    // The folder beside the file is the name without its last four characters.
+    std::string stem(name, length - 4);
+    return stem != "." && stem != "..";
+}
+
+bool SaveParagraphValue(char *out, size_t size, const char *text)
+{
+    if (!out || size == 0)
+        return false;
+    out[0] = '\0';
+    if (!text)
+        return true;
+    size_t length = strlen(text);
+    size_t used = 0;
+    auto put = [&](const char *piece, size_t n) {
+        if (used + n >= size)
+            return false;
+        memcpy(out + used, piece, n);
+        used += n;
+        out[used] = '\0';
+        return true;
+    };
+    for (size_t i = 0; i < length; i++) {
+        if (text[i] == '\n' && text[i + 1] == '\n') {
+            // A break that ends the text is dropped: the reader adds it back.
+            if (i + 3 <= length && !put("\n(PARAGRAPH) ", 13))
+                return false;
+            i++;
+            continue;
+        }
+        if (!put(&text[i], 1))
+            return false;
+    }
+    return true;
+}
+
+void SaveParagraphText(FILE *out, const char *text, const char *key)
+{
+    if (!out)
+        return;
+    size_t length = text ? strlen(text) : 0;
+    // Every break grows by 11 characters at most.
+    std::string value(length * 7 + 1, '\0');
+    SaveParagraphValue(value.data(), value.size(), text);
+    fprintf(out, "     %s:\n", key);
+    fprintf(out, "%s\n", value.c_str());
+    fprintf(out, "     :end //  %s\n\n", key);
+}
+
+void SaveGameTimeText(char *out, size_t size)
+{
+    int month = GameClock.month >= 1 && GameClock.month <= 12 ? GameClock.month : 1;
+    snprintf(out, size, "%s %d %02d:%02d %s", MONTH_ABBREVIATIONS[month - 1], GameClock.day, GameClock.hour,
+             GameClock.minute, GameClock.isAM ? "am" : "pm");
+}
+
+bool SaveGameFileIn(const char *folder, const char *name)
+{
+    LogEvent event;
+    event.type = LOG_TYPE_SAVE;
+    event.code = 0;
+    ClearLogEvent(&event);
+    event.texts[0] = name;
+    LogGameEvent(&event);
+
+    if (!SaveNameIsValid(name)) {
+        ReportSaveFailure(name);
+        return false;
+    }
+    char path[FILE_NAME_SIZE];
+    if (!PathJoin(path, sizeof path, folder ? folder : "", name)) {
+        ReportSaveFailure(name);
+        return false;
+    }
+    FILE *out = fopen(path, "w");
+    if (!out) {
+        ReportSaveFailure(name);
+        return false;
+    }
+    WriteHeader(out);
+    WriteSections(out);
+    bool written = !ferror(out);
+    if (fclose(out) != 0)
+        written = false;
+    if (!written) {
+        ReportSaveFailure(name);
+        return false;
+    }
+
+    char stem[FILE_NAME_SIZE];
+    snprintf(stem, sizeof stem, "%.*s", (int)(strlen(name) - 4), name);
+    CreateSaveDirectory(folder ? folder : "", stem);
+    SavePacketLogs(folder ? folder : "", stem);
+    return true;
+}
+
+bool SaveGameFile(const char *path)
+{
+    char folder[FILE_NAME_SIZE];
+    if (!PlatGetCwd(folder, sizeof folder))
+        folder[0] = '\0';
+    return SaveGameFileIn(folder, path);
+}

@@ -1,0 +1,51 @@
+// Helpers of the section handlers.
+#include "scenario/section_helpers.h"
+
+#include <cstdio>
+
+#include "scenario/parse_errors.h"
+#include "scenario/text_reader.h"
+#include "scenario/value_readers.h"
+
+bool NextKey(TextReader *r)
+{
+    return NextToken(r, sdfToken) >= 0;
+}
+
+bool SkipValue(TextReader *r)
+{
+    for (;;) {
+        if (NextToken(r, sdfToken) < 0)
+            return false;
+        if (TokenIsEnd(sdfToken))
+            return NextToken(r, sdfToken) >= 0;
+    }
+}
+
+void ReportCounted(const char *message, const char *token)
+{
+    ReportParseError(message, token);
+    parseErrorCount++;
+}
+
+void ReportListed(const char *message, const char *token)
+{
+    ReportParseError(message, token);
+}
+
+bool IsTrueText(const char *text)
+{
+    return TextEqualsNoCase(text, "true");
+}
+
+bool IsFalseOrNoText(const char *text)
+{
+    return TextEqualsNoCase(text, "False") || TextEqualsNoCase(text, "No");
+}
+
+void CopyText(char *out, unsigned size, const char *text)
+{
+    if (size == 0)
+        return;
+    snprintf(out, size, "%s", text ? text : "");
+}

@@ -1,0 +1,21 @@
+// Small helpers every section handler shares: stepping to the next key,
+// skipping a value, and the two kinds of parse-error lines.
+#pragma once
+
+struct TextReader;
+
+// The next token into sdfToken; false at the end of the text.
+bool NextKey(TextReader *r);
+// With a key current: skips the tokens of its value up to ":end" and reads
+// the token after it; false at the end of the text.
+bool SkipValue(TextReader *r);
+// A listed and counted error (adds 1 to parseErrorCount).
+void ReportCounted(const char *message, const char *token = nullptr);
+// A listed error that is not counted.
+void ReportListed(const char *message, const char *token = nullptr);
+// "true" without regard to case.
+bool IsTrueText(const char *text);
+// "False" or "No" without regard to case.
+bool IsFalseOrNoText(const char *text);
+// Copies text into out (size bytes), cut to fit and terminated.
+void CopyText(char *out, unsigned size, const char *text);

@@ -1,0 +1,312 @@
+// Networks, workspace kinds, departments and the camera: its start view,
+// its viewpoints and the camera state a saved game remembers.
+#include <cstdio>
+#include <cstring>
+
+#include "base/debug.h"
+#include "model/computer.h"
+#include "model/device.h"
+#include "model/enterprise.h"
+#include "model/network.h"
+#include "model/user.h"
+#include "office/camera_saved_view.h"
+#include "office/office.h"
+#include "office/workspace_table.h"
+#include "engine/gfx.h"
+#include "scenario/parse_errors.h"
+#include "scenario/scenario_state.h"
+#include "scenario/section_handlers.h"
+#include "scenario/section_helpers.h"
+#include "scenario/text_reader.h"
+#include "scenario/value_readers.h"
+#include "shell/fatal.h"
+
+static const float PI_F = 3.14159265f;
+
+int ReadNetwork(TextReader *r)
+{
+    char name[VALUE_TEXT_SIZE] = "";
+    bool isStatic = false, leased = false;
+    if (!NextKey(r))
+        return -1;
+    while (!TokenIsEnd(sdfToken)) {
+        char text[VALUE_TEXT_SIZE];
+        if (TextEqualsNoCase(sdfToken, "name:")) {
+            if (!ReadTextValue(name, r, sdfToken, 1))
+                return -1;
+        } else if (TextEqualsNoCase(sdfToken, "static:")) {
+            if (!ReadTextValue(text, r, sdfToken, 1))
+                return -1;
+            isStatic = IsTrueText(text);
+        } else if (TextEqualsNoCase(sdfToken, "leased:")) {
+            if (!ReadTextValue(text, r, sdfToken, 1))
+                return -1;
+            leased = IsTrueText(text);
+        } else if (TextEqualsNoCase(sdfToken, "netid:")) {
+            if (!ReadTextValue(text, r, sdfToken, 1))
+                return -1;
+        } else {
+            ReportCounted("Network Loader: Unmatched Token\n", sdfToken);
+            if (!NextKey(r))
+                return -1;
+        }
+    }
+    Network *network = NetworkCreate();
+    CopyText(network->name, sizeof network->name, name);
+    network->isStatic = isStatic ? 1 : 0;
+    network->leased = leased ? 1 : 0;
+    debugPrint("Creating Network: %s (%d)\n", network->name, NetworkGetId(network));
+    return 0;
+}
+
+int ReadWorkspace(TextReader *r)
+{
+    int32_t index = -1, random1 = -1, random2 = -1;
+    char type[VALUE_TEXT_SIZE] = "";
+    if (!NextKey(r))
+        return -1;
+    while (!TokenIsEnd(sdfToken)) {
+        if (TextEqualsNoCase(sdfToken, "PosIndex:")) {
+            if (!ReadIntValue(&index, r, sdfToken))
+                return -1;
+        } else if (TextEqualsNoCase(sdfToken, "Random1:")) {
+            if (!ReadIntValue(&random1, r, sdfToken))
+                return -1;
+        } else if (TextEqualsNoCase(sdfToken, "Random2:")) {
+            if (!ReadIntValue(&random2, r, sdfToken))
+                return -1;
+        } else if (TextEqualsNoCase(sdfToken, "Type:")) {
+            if (!ReadTextValue(type, r, sdfToken, 1))
+                return -1;
+        } else {
+            ReportCounted("Workspace Loader: Unmatched Token", sdfToken);
+            if (!NextKey(r))
+                return -1;
+        }
+    }
+    Workspace copy;
+    if (!GetWorkspace(index, &copy)) {
+        ReportCounted("Workspace Loader: Unmatched Token", sdfToken);
+        return -1;
+    }
+    if (random1 == -1)
+        random1 = gfxRandomInt(10);
+    if (random2 == -1)
+        random2 = gfxRandomInt(7);
+    int kind;
+    if (TextEqualsNoCase(type, "SERVER")) {
+        CreateServerRack(index, copy.facing, copy.cellX, copy.cellY);
+        kind = WORKSPACE_TYPE_SERVER;
+    } else if (TextEqualsNoCase(type, "CHECKPOINT")) {
+        CreateCheckpoint(index);
+        kind = WORKSPACE_TYPE_CHECKPOINT;
+    } else {
+        CreateDesk(index, copy.facing, copy.cellX, copy.cellY, random1, random2);
+        kind = WORKSPACE_TYPE_DESK;
+    }
+    Workspace *w = WorkspaceAt(index);
+    w->inScenario = 1;
+    w->type = kind;
+    w->random1 = random1;
+    w->random2 = random2;
+    return 0;
+}
+
+int ReadDepartment(TextReader *r)
+{
+    char name[VALUE_TEXT_SIZE] = "";
+    if (!NextKey(r))
+        return -1;
+    while (!TokenIsEnd(sdfToken)) {
+        if (TextEqualsNoCase(sdfToken, "name:")) {
+            if (!ReadTextValue(name, r, sdfToken, 1))
+                return -1;
+        } else if (!SkipValue(r)) {
+            return -1;
+        }
+    }
+    if (ScenarioInfo.departmentCount < MAX_DEPARTMENTS) {
+        CopyText(ScenarioInfo.departments[ScenarioInfo.departmentCount],
+                 sizeof ScenarioInfo.departments[0], name);
+        ScenarioInfo.departmentCount++;
+    } else {
+        debugPrint("Department Loader: more than %d departments, %s dropped\n", MAX_DEPARTMENTS, name);
+    }
+    return 0;
+}
+
+int ReadCamera(TextReader *r)
+{
+    if (!NextKey(r))
+        return -1;
+    while (!TokenIsEnd(sdfToken)) {
+        int32_t value;
+        if (TextEqualsNoCase(sdfToken, "ViewCenterX:")) {
+            if (!ReadIntValue(&value, r, sdfToken))
+                return -1;
+            CameraStartView.centreX = value;
+        } else if (TextEqualsNoCase(sdfToken, "ViewCenterY:")) {
+            if (!ReadIntValue(&value, r, sdfToken))
+                return -1;
+            CameraStartView.centreY = value;
+        } else if (TextEqualsNoCase(sdfToken, "ViewAmountZoom:")) {
+            if (!ReadIntValue(&value, r, sdfToken))
+                return -1;
+            CameraState.zoomLevel = value;
+        } else if (TextEqualsNoCase(sdfToken, "ViewAmountAngle:")) {
+            if (!ReadIntValue(&value, r, sdfToken))
+                return -1;
+            CameraState.cameraAngle = (float)value * PI_F / 180.0f;
+            CameraState.currentAngle = CameraState.cameraAngle;
+        } else {
+            ReportListed("Workspace Loader: Unmatched Token ", sdfToken);
+            if (!NextKey(r))
+                return -1;
+        }
+    }
+    return 0;
+}
+
+int ReadViewpoint(TextReader *r)
+{
+    ViewPoint v;
+    memset(&v, 0, sizeof v);
+    v.MagicHeight = 5;
+    v.ZoomLevel = 2;
+    struct FloatKey {
+        const char *key;
+        float *out;
+    };
+    const FloatKey floats[] = {
+        {"FromX:", &v.FromX}, {"FromY:", &v.FromY}, {"FromZ:", &v.FromZ},
+        {"ToX:", &v.ToX},     {"ToY:", &v.ToY},     {"ToZ:", &v.ToZ},
+        {"MagicHeight:", &v.MagicHeight},
+    };
+    if (!NextKey(r))
+        return -1;
+    while (!TokenIsEnd(sdfToken)) {
+        bool done = false;
+        for (const FloatKey &k : floats) {
+            if (!TextEqualsNoCase(sdfToken, k.key))
+                continue;
+            if (!ReadFloatValue(k.out, r, sdfToken))
+                return -1;
+            done = true;
+            break;
+        }
+        if (done)
+            continue;
+        if (TextEqualsNoCase(sdfToken, "ZoomLevel:")) {
+            if (!ReadIntValue(&v.ZoomLevel, r, sdfToken))
+                return -1;
+        } else if (TextEqualsNoCase(sdfToken, "SkipTab:")) {
+            char word[VALUE_WORD_SIZE];
+            if (!ReadStrValue(word, r, sdfToken))
+                return -1;
+            v.SkipTab = IsFalseOrNoText(word) ? 0 : 1;
+        } else if (TextEqualsNoCase(sdfToken, "Site:")) {
+            char text[VALUE_TEXT_SIZE];
+            if (!ReadTextValue(text, r, sdfToken, 1))
+                return -1;
+            CopyText(v.Site, sizeof v.Site, text);
+        } else {
+            ReportCounted("Viewpoint Loader: Unmatched Token", sdfToken);
+            if (!SkipValue(r))
+                return -1;
+        }
+    }
+    if (ViewPointCount >= MAX_VIEWPOINTS)
+        FatalError("Enterprise.ViewPointCount < MAX_VIEWPOINTS", "ScenarioLoader", 734);
+    ViewPoints[ViewPointCount++] = v;
+    return 0;
+}
+
+int ReadCameraState(TextReader *r)
+{
+    float eye[3] = {0, 0, 0}, target[3] = {0, 0, 0};
+    struct FloatKey {
+        const char *key;
+        float *out;
+    };
+    const FloatKey floats[] = {
+        {"SVsaveFrom.x:", &eye[0]},    {"SVsaveFrom.y:", &eye[1]},    {"SVsaveFrom.z:", &eye[2]},
+        {"SVsaveTo.x:", &target[0]},   {"SVsaveTo.y:", &target[1]},   {"SVsaveTo.z:", &target[2]},
+        {"SVcameraAngle:", &CameraState.cameraAngle},
+    };
+    struct FlagKey {
+        const char *key;
+        bool *flag;
+    };
+    const FlagKey flags[] = {
+        {"SVcameraUserSel:", &CameraState.cameraUserSel},
+        {"SVcameraComputerSel:", &CameraState.computerSel},
+        {"SVcameraDeviceSel:", &CameraState.deviceSel},
+        {"SVcameraZoneSel:", &CameraState.zoneFlag},
+        {"SVcameraViewPointSel:", &CameraStartView.viewPointMode},
+    };
+    bool byName = ScenarioVersionCompare("02.02") >= 0;
+    if (!NextKey(r))
+        return -1;
+    while (!TokenIsEnd(sdfToken)) {
+        bool done = false;
+        for (const FloatKey &k : floats) {
+            if (!TextEqualsNoCase(sdfToken, k.key))
+                continue;
+            if (!ReadFloatValue(k.out, r, sdfToken))
+                return -1;
+            done = true;
+            break;
+        }
+        if (!done) {
+            for (const FlagKey &k : flags) {
+                if (!TextEqualsNoCase(sdfToken, k.key))
+                    continue;
+                char text[VALUE_TEXT_SIZE];
+                if (!ReadTextValue(text, r, sdfToken, 1))
+                    return -1;
+                *k.flag = !IsFalseOrNoText(text);
+                done = true;
+                break;
+            }
+        }
+        if (done)
+            continue;
+        int32_t value;
+        int kind = TextEqualsNoCase(sdfToken, "SVcurrentSelCameraUser:")       ? 1
+                   : TextEqualsNoCase(sdfToken, "SVcurrentSelCameraComputer:") ? 2
+                   : TextEqualsNoCase(sdfToken, "SVcurrentSelCameraDevice:")   ? 3
+                                                                               : 0;
+        if (kind) {
+            int id;
+            if (byName) {
+                char text[VALUE_TEXT_SIZE];
+                if (!ReadTextValue(text, r, sdfToken, 1))
+                    return -1;
+                id = kind == 1 ? UserFind(text) : kind == 2 ? ComputerFind(text) : DeviceFind(text);
+            } else {
+                if (!ReadIntValue(&value, r, sdfToken))
+                    return -1;
+                id = value;
+            }
+            if (kind == 1)
+                CameraState.currentSelCameraUser = id;
+            else if (kind == 2)
+                CameraStartView.followedComputer = id;
+            else
+                CameraStartView.followedDevice = id;
+        } else if (TextEqualsNoCase(sdfToken, "SVzoomLevel:")) {
+            if (!ReadIntValue(&value, r, sdfToken))
+                return -1;
+            CameraState.zoomLevel = value;
+        } else if (TextEqualsNoCase(sdfToken, "SVcurrentViewPoint:")) {
+            if (!ReadIntValue(&value, r, sdfToken))
+                return -1;
+            CameraState.currentViewPoint = value;
+        } else {
+            FatalError("0", "ScenarioLoader", 1580);
+        }
+    }
+    SetSavedCameraView(eye, target);
+    ApplyPendingCamera();
+    return 0;
+}

@@ -1,0 +1,462 @@
+// The USER section: one person with job, clearances, groups, asset goals,
+// skills, mood values and post; security and IT candidates also go into
+// the hire pool.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/debug.h"
+#include "base/idset.h"
+#include "model/asset_goal.h"
+#include "model/clearance.h"
+#include "model/enterprise.h"
+#include "model/group.h"
+#include "model/physical_access.h"
+#include "model/user.h"
+#include "model/zones.h"
+#include "office/characters.h"
+#include "office/office_layout.h"
+#include "office/workspace_slots.h"
+#include "office/workspace_table.h"
+#include "scenario/hire_pool.h"
+#include "scenario/organization_options.h"
+#include "scenario/parse_errors.h"
+#include "scenario/scenario_state.h"
+#include "scenario/section_handlers.h"
+#include "scenario/section_helpers.h"
+#include "scenario/text_reader.h"
+#include "scenario/value_readers.h"
+#include "scenario/user_section.h"
+#include "shell/event_log.h"
+#include "shell/fatal.h"
+
+int DeptToJob(const char *dept)
+{
+    struct DeptJob {
+        const char *dept;
+        int job;
+    };
+    static const DeptJob table[] = {
+        {"SECURITY", USERJOB_SECURITY}, {"Tech", USERJOB_TECH},       {"Receptionist", USERJOB_RECEPTIONIST},
+        {"Engineering", USERJOB_ENGINEER}, {"Admin", USERJOB_ADMIN}, {"MARKETING", USERJOB_MARKETING},
+        {"Visitor", USERJOB_VISITOR},
+    };
+    for (const DeptJob &row : table)
+        if (dept && TextEqualsNoCase(dept, row.dept))
+            return row.job;
+    return USERJOB_ENGINEER;
+}
+
+static void ParseRecordInit(UserParseRecord *p)
+{
+    memset(p, 0, sizeof *p);
+    p->PosIndex = -1;
+    p->StartIndex = -1;
+    p->StartX = -1.0f;
+    p->StartY = -1.0f;
+    p->AlternateTexture = -2;
+    p->Trustworthiness = 90;
+    p->DaysTillAvailable = -1;
+}
+
+// "DACGroups:": names each closed by ":end", the block by a further ":end".
+static bool ReadGroupNames(TextReader *r, UserParseRecord *p)
+{
+    char name[VALUE_TEXT_SIZE];
+    int n = 0;
+    name[0] = '\0';
+    for (;;) {
+        if (!NextKey(r))
+            return false;
+        if (TokenIsEnd(sdfToken)) {
+            if (n == 0)
+                break;
+            if (p->groupCount < USER_PARSE_GROUPS)
+                CopyText(p->groups[p->groupCount++], USER_PARSE_NAME_SIZE, name);
+            else
+                ReportCounted("User Loader: more than 5 groups, dropped", name);
+            n = 0;
+            name[0] = '\0';
+            continue;
+        }
+        int len = (int)strlen(sdfToken);
+        if (n + len + 2 < (int)sizeof name) {
+            if (n > 0)
+                name[n++] = ' ';
+            memcpy(name + n, sdfToken, (size_t)len + 1);
+            n += len;
+        }
+    }
+    return NextKey(r);
+}
+
+// "AssetGoal:": the goal's name, then three numbers in fixed order whatever
+// their keys say (target usage, happiness and productivity weights).
+static bool ReadGoalBlock(TextReader *r, UserParseRecord *p, bool *activeGoal)
+{
+    char name[VALUE_TEXT_SIZE] = "";
+    if (!NextKey(r))
+        return false;
+    if (TextEqualsNoCase(sdfToken, "AssetGoalName:") && !ReadTextValue(name, r, sdfToken, 1))
+        return false;
+    int32_t usage = 0, happiness = 0, productivity = 0;
+    if (!ReadIntValue(&usage, r, sdfToken) || !ReadIntValue(&happiness, r, sdfToken) ||
+        !ReadIntValue(&productivity, r, sdfToken))
+        return false;
+    // The block's own ":end".
+    if (TokenIsEnd(sdfToken) && !NextKey(r))
+        return false;
+    if (p->goalCount >= USER_PARSE_GOALS) {
+        ReportCounted("User Loader: more than 10 asset goals, dropped", name);
+        return true;
+    }
+    int i = p->goalCount++;
+    CopyText(p->goals[i], USER_PARSE_NAME_SIZE, name);
+    p->goalUsage[i] = usage;
+    p->goalHappiness[i] = happiness;
+    p->goalProductivity[i] = productivity;
+    if (usage > 0) {
+        p->DaysTillAvailable = -1;
+        *activeGoal = true;
+    } else if (!*activeGoal && HideUsers) {
+        p->DaysTillAvailable = 1;
+    }
+    return true;
+}
+
+static bool ReadUserKeys(TextReader *r, UserParseRecord *p)
+{
+    struct IntKey {
+        const char *key;
+        int32_t *out;
+    };
+    const IntKey ints[] = {
+        {"Skill:", &p->Skill},
+        {"HISupportSkill:", &p->HISupportSkill},
+        {"SWSupportSkill:", &p->SWSupportSkill},
+        {"HWSupportSkill:", &p->HWSupportSkill},
+        {"DaysTillAvailable:", &p->DaysTillAvailable},
+        {"Cost:", &p->Cost},
+        {"Happiness:", &p->Happiness},
+        {"Productivity:", &p->Productivity},
+        {"InitialTraining:", &p->InitialTraining},
+        {"Trustworthiness:", &p->Trustworthiness},
+        {"StartIndex:", &p->StartIndex},
+        {"Good2Go:", &p->Good2Go},
+        {"ZoneEntering:", &p->ZoneEntering},
+        {"CheckPointFail:", &p->CheckPointFail},
+        {"AlternateTexture:", &p->AlternateTexture},
+        {"AIHI_MODE:", &p->AIHI_MODE},
+        {"ANIM_MODE:", &p->ANIM_MODE},
+        {"AIdest:", &p->AIdest},
+        {"nextAIHImode:", &p->nextAIHImode},
+        {"nextDestX:", &p->nextDestX},
+        {"nextDestY:", &p->nextDestY},
+        {"waitingForUser:", &p->waitingForUser},
+    };
+    struct TextKey {
+        const char *key;
+        char *out;
+    };
+    const TextKey texts[] = {
+        {"Name:", p->Name},
+        {"DefaultDAC:", p->defaultGroup},
+        {"SecrecyClearance:", p->secrecyClearance},
+        {"IntegrityClearance:", p->integrityClearance},
+        {"VisitingComputer:", p->VisitingComputer},
+    };
+    struct FloatKey {
+        const char *key;
+        float *out;
+    };
+    const FloatKey floats[] = {{"StartX:", &p->StartX}, {"StartY:", &p->StartY}, {"Angle:", &p->Angle}};
+    bool activeGoal = false;
+
+    if (!NextKey(r))
+        return false;
+    while (!TokenIsEnd(sdfToken)) {
+        char text[VALUE_TEXT_SIZE];
+        bool done = false;
+        for (const IntKey &k : ints) {
+            if (!TextEqualsNoCase(sdfToken, k.key))
+                continue;
+            if (!ReadIntValue(k.out, r, sdfToken))
+                return false;
+            done = true;
+            break;
+        }
+        for (const TextKey &k : texts) {
+            if (done || !TextEqualsNoCase(sdfToken, k.key))
+                continue;
+            if (!ReadTextValue(text, r, sdfToken, 1))
+                return false;
+            CopyText(k.out, USER_PARSE_NAME_SIZE, text);
+            done = true;
+        }
+        for (const FloatKey &k : floats) {
+            if (done || !TextEqualsNoCase(sdfToken, k.key))
+                continue;
+            if (!ReadFloatValue(k.out, r, sdfToken))
+                return false;
+            done = true;
+        }
+        if (done)
+            continue;
+
+        if (TextEqualsNoCase(sdfToken, "UserDescription:")) {
+            static char paragraphs[PARAGRAPH_TEXT_SIZE];
+            if (!ReadParagraphs(r, paragraphs, "UserDescription", true))
+                return false;
+            CopyText(p->UserDescription, sizeof p->UserDescription, paragraphs);
+        } else if (TextEqualsNoCase(sdfToken, "DACGroups:")) {
+            if (!ReadGroupNames(r, p))
+                return false;
+        } else if (TextEqualsNoCase(sdfToken, "AssetGoal:")) {
+            if (!ReadGoalBlock(r, p, &activeGoal))
+                return false;
+        } else if (TextEqualsNoCase(sdfToken, "Gender:")) {
+            char word[VALUE_WORD_SIZE];
+            if (!ReadStrValue(word, r, sdfToken))
+                return false;
+            p->sex = TextEqualsNoCase(word, "female") ? USER_FEMALE : USER_MALE;
+        } else if (TextEqualsNoCase(sdfToken, "Dept:")) {
+            if (!ReadTextValue(text, r, sdfToken, 1))
+                return false;
+            CopyText(p->Dept, sizeof p->Dept, text);
+            if (text[0] && TextEqualsNoCase(text, "Visitor"))
+                p->DaysTillAvailable = 1;
+        } else if (TextEqualsNoCase(sdfToken, "PosIndex:")) {
+            if (!ReadIntValue(&p->PosIndex, r, sdfToken))
+                FatalError("user needs posIndex ", p->Name, 0);
+        } else if (TextEqualsNoCase(sdfToken, "Visiting:")) {
+            if (atof(ScenarioInfo.version) < 2.01) {
+                int32_t ignored;
+                if (!ReadIntValue(&ignored, r, sdfToken))
+                    return false;
+            } else {
+                if (!ReadTextValue(text, r, sdfToken, 1))
+                    return false;
+                CopyText(p->Visiting, sizeof p->Visiting, text);
+            }
+        } else if (TextEqualsNoCase(sdfToken, "CheckPointFailCount:")) {
+            if (!ReadUnsignedValue(&p->CheckPointFailCount, r, sdfToken, false))
+                return false;
+        } else if (TextEqualsNoCase(sdfToken, "Wander:") || TextEqualsNoCase(sdfToken, "Stay:")) {
+            bool wander = TextEqualsNoCase(sdfToken, "Wander:");
+            if (!ReadTextValue(text, r, sdfToken, 1))
+                return false;
+            (wander ? p->Wander : p->Stay) = IsTrueText(text) ? 1 : 0;
+        } else if (TextEqualsNoCase(sdfToken, "BlockedZone:")) {
+            if (!ReadTextValue(text, r, sdfToken, 1))
+                return false;
+            if (p->blockedZoneCount < USER_PARSE_BLOCKED_ZONES)
+                CopyText(p->blockedZones[p->blockedZoneCount++], USER_PARSE_NAME_SIZE, text);
+            else
+                ReportCounted("User Loader: more than 10 blocked zones, dropped", text);
+        } else {
+            ReportCounted("User Loader: Unmatched Token", sdfToken);
+            if (!SkipValue(r))
+                return false;
+        }
+    }
+    return true;
+}
+
+// The workspace a user stands at must be in the table.
+static bool CheckWorkspace(const UserParseRecord *p, int index)
+{
+    if (WorkspaceAt(index))
+        return true;
+    ReportCounted("User Loader: no workspace for user", p->Name);
+    return false;
+}
+
+static int FacingToInt(float facing)
+{
+    return (int)facing;
+}
+
+// The fields every created user takes from its record.
+static void FinishUser(int id, const UserParseRecord *p)
+{
+    User *user = UserGetById(id);
+    user->Happiness = user->baseHappiness = p->Happiness;
+    user->Productivity = user->baseProductivity = p->Productivity;
+    user->Cost = p->Cost;
+    user->InitialTraining = p->InitialTraining;
+    user->Skill = p->Skill;
+    user->DaysTillAvailable = p->DaysTillAvailable;
+    user->AlternateTexture = p->AlternateTexture;
+    CopyText(user->Dept, sizeof user->Dept, p->Dept);
+    user->HWSupportSkill = p->HWSupportSkill;
+    user->SWSupportSkill = p->SWSupportSkill;
+    user->HISupportSkill = p->HISupportSkill;
+    user->Wander = p->Wander;
+    user->Stay = p->Stay;
+    CopyText(user->Visiting, sizeof user->Visiting, p->Visiting);
+    CopyText(user->VisitingComputer, sizeof user->VisitingComputer, p->VisitingComputer);
+    user->Trustworthiness = p->Trustworthiness;
+    CopyText(user->Name, sizeof user->Name, p->Name);
+    CopyText(user->UserDescription, sizeof user->UserDescription, p->UserDescription);
+    debugPrint("Creating User: %s (%d)\n", user->Name, id);
+
+    const char *clearances[2] = {p->secrecyClearance, p->integrityClearance};
+    for (const char *name : clearances) {
+        if (!name[0])
+            continue;
+        int clearance = ClearanceFind(name);
+        if (clearance < 0) {
+            ReportCounted("ReadUser Error- undefined clearance: ", name);
+            continue;
+        }
+        ClearanceAssignUser(ClearanceGetById(clearance), id);
+    }
+
+    user = UserGetById(id);
+    user->DefaultDAC = INVALID_ID;
+    for (int i = 0; i < p->groupCount; i++) {
+        int group = GroupFind(p->groups[i]);
+        if (group < 0) {
+            debugPrint("ReadUser Error- undefined DAC Group: %s\n", p->groups[i]);
+            ReportListed("ReadUser Error- undefined DAC Group: ", p->groups[i]);
+            continue;
+        }
+        GroupAddUser(GroupGetById(group), id);
+        if (p->defaultGroup[0] && TextEqualsNoCase(p->groups[i], p->defaultGroup))
+            UserGetById(id)->DefaultDAC = group;
+    }
+    user = UserGetById(id);
+    for (int i = 0; i < p->blockedZoneCount; i++) {
+        int zone = ZoneFind(p->blockedZones[i]);
+        if (zone >= 0)
+            IDSetAdd(user->BlockedZone, zone);
+    }
+    Zone *post = nullptr;
+    if (user->character)
+        post = ZoneAtPosition(user->character->position[0], 0, user->character->position[2]);
+    user->postZone = post ? ZoneGetId(post) : INVALID_ID;
+    UserUpdateTrust(user);
+
+    LogEvent event;
+    event.type = 7;
+    event.code = 17;
+    ClearLogEvent(&event);
+    event.texts[0] = user->Name;
+    event.texts[1] = post ? post->Name : nullptr;
+    event.values[0] = user->Cost;
+    LogGameEvent(&event);
+}
+
+// Workers, receptionists and visitors.
+static int CreateWorker(const UserParseRecord *p, int job)
+{
+    int cellX, cellY;
+    float facing;
+    if (p->StartX == -1.0f) {
+        int start = p->StartIndex >= 0 ? p->StartIndex : p->PosIndex;
+        if (!CheckWorkspace(p, start))
+            return -1;
+        Workspace seat;
+        GetWorkspaceSeat(start, &seat);
+        cellX = seat.cellX;
+        cellY = seat.cellY;
+        facing = seat.facing;
+    } else {
+        cellX = WorldToCell(p->StartX);
+        cellY = WorldToCell(p->StartY);
+        facing = p->Angle;
+    }
+    User *user = UserCreate(job, p->sex, cellX, cellY, FacingToInt(facing), 0, 0, 0, 0, p->AlternateTexture);
+    int id = UserGetId(user);
+    user->PosIndex = p->PosIndex;
+    user->StartIndex = p->StartIndex;
+    user->sex = p->sex;
+    if (p->StartX != -1.0f) {
+        user->AIHI_MODE = (uint16_t)p->AIHI_MODE;
+        if (user->character)
+            user->character->animState = p->ANIM_MODE;
+        user->AIdest = p->AIdest;
+        user->nextAIHImode = (uint16_t)p->nextAIHImode;
+        user->nextDestX = p->nextDestX;
+        user->nextDestY = p->nextDestY;
+        user->waitingForUser = p->waitingForUser;
+        user->ZoneEntering = p->ZoneEntering;
+        user->CheckPointFail = p->CheckPointFail;
+        user->CheckPointFailCount = p->CheckPointFailCount;
+        user->Good2Go = p->Good2Go;
+    }
+    if (p->DaysTillAvailable != -1 && HideUsers && !(job == USERJOB_VISITOR && p->Visiting[0]))
+        UserHideCharacter(user);
+
+    // Asset goals: usages above 100 in all are scaled down to 100.
+    int known[USER_PARSE_GOALS];
+    int usage[USER_PARSE_GOALS];
+    int count = 0, sum = 0;
+    bool anyActive = false;
+    for (int i = 0; i < p->goalCount; i++) {
+        int goal = AssetGoalFind(p->goals[i]);
+        if (goal < 0) {
+            debugPrint("UserLoader- invalid asset goal: %s for user: %s\n", p->goals[i], p->Name);
+            ReportListed("UserLoader- invalid asset goal: for user: ", p->Name);
+            continue;
+        }
+        known[count] = i;
+        usage[count] = p->goalUsage[i];
+        sum += p->goalUsage[i];
+        if (p->goalUsage[i] > 0)
+            anyActive = true;
+        count++;
+    }
+    for (int k = 0; k < count; k++) {
+        int i = known[k];
+        int target = sum > 100 ? usage[k] * 100 / sum : usage[k];
+        UserAddAssetUsage(UserGetById(id), AssetGoalFind(p->goals[i]), target, p->goalHappiness[i] / 100.0f,
+                          p->goalProductivity[i] / 100.0f);
+    }
+    if (!(count > 0 && !anyActive && HideUsers) && WorkspaceAt(p->PosIndex))
+        AssignUserToWorkspace(p->PosIndex, id, false);
+    return id;
+}
+
+int ReadUser(TextReader *r)
+{
+    static UserParseRecord p;
+    debugPrint("in read user\n");
+    ParseRecordInit(&p);
+    if (!ReadUserKeys(r, &p))
+        return -1;
+    int job = DeptToJob(p.Dept);
+    int id = -1;
+    if (job == USERJOB_TECH) {
+        HirePoolInsertFront(&p);
+        if (p.DaysTillAvailable != -1)
+            return 0;
+        if (!CheckWorkspace(&p, p.PosIndex))
+            return 0;
+        Workspace seat;
+        GetWorkspaceSeat(p.PosIndex, &seat);
+        User *user = UserCreate(USERJOB_TECH, p.sex, seat.cellX, seat.cellY, FacingToInt(seat.facing), 0, 0, 0,
+                                0, INVALID_ID);
+        id = UserGetId(user);
+        user->PosIndex = p.PosIndex;
+        user->StartIndex = p.StartIndex;
+        user->sex = p.sex;
+    } else if (job == USERJOB_SECURITY) {
+        HirePoolAppend(&p);
+        if (p.DaysTillAvailable != -1)
+            return 0;
+        if (!CheckWorkspace(&p, p.PosIndex))
+            return 0;
+        User *guard = MakeGuard(p.PosIndex, USER_MALE);
+        if (!guard)
+            return 0;
+        id = UserGetId(guard);
+    } else {
+        id = CreateWorker(&p, job);
+        if (id < 0)
+            return 0;
+    }
+    FinishUser(id, &p);
+    return 0;
+}

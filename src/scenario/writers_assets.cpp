@@ -1,0 +1,302 @@
+// Writers of the labels, the user groups, the assets and the asset goals.
+#include <cstring>
+
+#include "base/idset.h"
+#include "base/textstr.h"
+#include "model/asset.h"
+#include "model/asset_goal.h"
+#include "model/clearance.h"
+#include "model/computer.h"
+#include "model/enterprise.h"
+#include "model/group.h"
+#include "model/hardware.h"
+#include "model/rights.h"
+#include "model/software.h"
+#include "model/user.h"
+#include "scenario/save_writers.h"
+
+namespace {
+
+const char *const INTERNAL_KEY_ASSET = "internal key asset";
+
+const char *Text(const char *text)
+{
+    return text ? text : "";
+}
+
+bool IsPublicName(const char *name)
+{
+    return textStrCompareNoCase(name, "public") == 0;
+}
+
+// Users the reader of a saved game cannot find: the pseudo-users are made
+// by the game itself, after the file is read.
+bool UserIsWritable(int userId)
+{
+    if (userId < 0 || userId >= Enterprise.totalUsers)
+        return false;
+    const User *user = UserGetById(userId);
+    if (!user->Name[0])
+        return false;
+    return user->jobDesc != USERJOB_ATTACKER && user->jobDesc != USERJOB_ZONE && user->jobDesc != USERJOB_SERVER;
+}
+
+// Every user that stands in a rights record: granted, marked don't care
+// or excluded.
+IDSet *RecordUsers(const Rights *rights)
+{
+    IDSet *users = RightsGetUsers(rights);
+    IDSet *dontCare = RightsGetDontCareUsers(rights);
+    IDSetUnion(dontCare, nullptr, users);
+    IDSetDestroy(dontCare);
+    if (rights->excludedUsers)
+        IDSetUnion(rights->excludedUsers, nullptr, users);
+    return users;
+}
+
+void WriteGroupLines(FILE *out, const Rights *rights)
+{
+    IDSet *groups = RightsGetGroups(rights);
+    for (int i = 0; i < IDSetSize(groups); i++) {
+        int groupId = IDSetGet(groups, i);
+        Group *group = GroupGetById(groupId);
+        int mask = RightsGetGroupMask(rights, groupId);
+        if (!group || !mask)
+            continue;
+        fprintf(out, "          *.%s %s\n", group->name, RightsMaskToString(mask).text);
+    }
+    IDSetDestroy(groups);
+}
+
+// A user's line: its explicit grants and denials.
+void WriteUserLines(FILE *out, const Rights *rights)
+{
+    IDSet *users = RecordUsers(rights);
+    for (int i = 0; i < IDSetSize(users); i++) {
+        int userId = IDSetGet(users, i);
+        if (!UserIsWritable(userId))
+            continue;
+        RightsText letters =
+            RightsMasksToString(RightsGetUserMask(rights, userId), RightsGetUserDontCareMask(rights, userId));
+        fprintf(out, "          %s  %s\n", UserGetById(userId)->Name, letters.text);
+    }
+    IDSetDestroy(users);
+}
+
+void WriteActualAccessList(FILE *out, const Rights *rights)
+{
+    fputs("     ActualAccessList:\n", out);
+    WriteGroupLines(out, rights);
+    WriteUserLines(out, rights);
+    fputs("     :end //ActualAccesslist\n", out);
+}
+
+// The wished list is written as it stands, explicit grants and denials, so
+// that group rights stay group rights after a reload.
+void WriteAccessList(FILE *out, const Rights *rights)
+{
+    fputs("     AccessList:\n", out);
+    WriteGroupLines(out, rights);
+    WriteUserLines(out, rights);
+    fputs("     :end //Accesslist\n", out);
+}
+
+void WriteCostList(FILE *out, const Asset *asset)
+{
+    // The reader takes entries of equal motive in the opposite order, so
+    // they are written last first to come back as they are.
+    for (int i = asset->costCount - 1; i >= 0; i--) {
+        const AssetCostEntry *entry = &asset->CostList[i];
+        fputs("     CostList:\n", out);
+        if (entry->kind == COST_ENTRY_GROUP)
+            fprintf(out, "          Access: *.%s :end\n", entry->Access);
+        else
+            fprintf(out, "          Access: %s :end\n", entry->Access);
+        fprintf(out, "          AccessMode: %s :end\n", RightsMaskToString(entry->AccessMode).text);
+        fprintf(out, "          Cost: %d :end\n", entry->Cost);
+        fprintf(out, "          AttackerMotive: %d :end\n", entry->AttackerMotive);
+        fputs("     :end //CostList\n", out);
+    }
+}
+
+const char *LabelName(int id)
+{
+    if (id < 0 || id >= Enterprise.numClearances)
+        return nullptr;
+    Clearance *label = ClearanceGetById(id);
+    return label ? label->Name : nullptr;
+}
+
+const char *ComputerName(int id)
+{
+    if (id < 0 || id >= Enterprise.totalComputers)
+        return nullptr;
+    Computer *computer = ComputerGetById(id);
+    return computer ? computer->name : nullptr;
+}
+
+} // namespace
+
+void WriteLabels(FILE *out)
+{
+    for (int i = 0; i < IDSetSize(Enterprise.clearanceIds); i++) {
+        Clearance *label = ClearanceGetById(IDSetGet(Enterprise.clearanceIds, i));
+        if (!label)
+            continue;
+        bool secrecy = label->type == CLEARANCE_SECRECY;
+        fputs(secrecy ? "Secrecy:\n" : "Integrity:\n", out);
+        fprintf(out, "     Name: %s :end\n", label->Name);
+        fprintf(out, "     Description: %s :end\n", label->Description);
+        fprintf(out, "     Level: %d :end\n", label->Level);
+        for (int c = 0; c < IDSetSize(label->categories); c++) {
+            int code = IDSetGet(label->categories, c);
+            if (code > 0 && code < 256)
+                fprintf(out, "     Category: %c :end\n", (char)code);
+        }
+        if (secrecy) {
+            fprintf(out, "     SecrecyValue: %d :end\n", label->SecrecyValue);
+            fprintf(out, "     SecrecyValueChange: %d :end\n", label->SecrecyValueChange);
+        } else {
+            fprintf(out, "     IntegrityValue: %d :end\n", label->IntegrityValue);
+            fprintf(out, "     IntegrityValueChange: %d :end\n", label->IntegrityValueChange);
+        }
+        fprintf(out, "     AttackerValue: %d :end\n", label->AttackerValue);
+        fprintf(out, "     AttackerValueChange: %d :end\n", label->AttackerValueChange);
+        fprintf(out, "     InitialBackGroundCheck: %s :end\n", SaveCheckLevelName(label->InitialBackGroundCheck));
+        fputs(":end // Label Block\n\n", out);
+    }
+}
+
+void WriteGroups(FILE *out)
+{
+    fputs("DACGroups:\n", out);
+    for (int i = 0; i < IDSetSize(Enterprise.groupIds); i++) {
+        Group *group = GroupGetById(IDSetGet(Enterprise.groupIds, i));
+        if (!group || IsPublicName(group->name))
+            continue;
+        fprintf(out, "     Group: %s :end\n", group->name);
+        // The reader keeps a description given before the group's last key.
+        if (group->Description[0])
+            fprintf(out, "     Description: %s :end\n", group->Description);
+        fprintf(out, "     Domain: %s :end\n", group->Domain);
+        fprintf(out, "     InitialBackGroundCheck: %s :end\n", SaveCheckLevelName(group->InitialBackGroundCheck));
+    }
+    fputs(":end // DAC Groups\n\n", out);
+}
+
+void WriteAssets(FILE *out)
+{
+    for (int i = 0; i < IDSetSize(Enterprise.assetIds); i++) {
+        Asset *asset = AssetGetById(IDSetGet(Enterprise.assetIds, i));
+        if (!asset || textStrCompareNoCase(asset->name, INTERNAL_KEY_ASSET) == 0)
+            continue;
+        fputs("Asset:\n", out);
+        fprintf(out, "     Name: %s :end\n", asset->name);
+        fprintf(out, "     Description: %s :end\n", Text(asset->Description));
+        fprintf(out, "     BlockUserAssign: %s :end\n", SaveBool(asset->BlockUserAssign));
+        fprintf(out, "     CreateWhilePaused: %s :end\n", SaveBool(asset->CreateWhilePaused));
+        if (asset->CRL)
+            fputs("      CRL: true :end\n", out);
+        fprintf(out, "     IsInstantiated: %s :end\n", SaveBoolCap(asset->computerId != INVALID_ID));
+        fprintf(out, "     NeverHide: %s :end\n", SaveBoolCap(asset->NeverHide));
+        if (asset->rights) {
+            if (const char *name = LabelName(asset->rights->secrecyLabel))
+                fprintf(out, "     Secrecy: %s :end\n", name);
+            if (const char *name = LabelName(asset->rights->integrityLabel))
+                fprintf(out, "     Integrity: %s :end\n", name);
+        }
+        fprintf(out, "     DOSMotive: %d :end\n", asset->dosMotive);
+        fprintf(out, "     AvailabilityPenalty: %d :end\n", asset->availabilityPenalty);
+        if (asset->computerId != INVALID_ID && asset->ActualAccessList)
+            WriteActualAccessList(out, asset->ActualAccessList);
+        if (asset->AccessList)
+            WriteAccessList(out, asset->AccessList);
+        WriteCostList(out, asset);
+        fputs("// Start Asset attacked history\n", out);
+        for (int kind = 0; kind < ATTACK_KIND_COUNT; kind++)
+            fprintf(out, "     AttackHistory: %d %d %d %d %d :end\n", kind,
+                    asset->attackTable[ATTACK_ROW_LOWEST][kind], asset->attackTable[ATTACK_ROW_HIGHEST][kind],
+                    asset->attackTable[ATTACK_ROW_COUNT][kind], asset->attackTable[ATTACK_ROW_TIME][kind]);
+        fputs("// End Asset attacked history\n", out);
+        fputs(":end //  Asset \n\n", out);
+    }
+}
+
+void WriteAssetGoals(FILE *out)
+{
+    for (int id = 0; id < Enterprise.numAssetGoals && id < Enterprise.totalAssetGoals; id++) {
+        AssetGoal *goal = AssetGoalGetById(id);
+        if (!goal)
+            continue;
+        fputs("AssetGoal:\n", out);
+        fprintf(out, "     Name: %s :end\n", goal->name);
+        fprintf(out, "     Description: %s :end\n", Text(goal->Description));
+        for (int a = 0; a < IDSetSize(goal->assetSet); a++) {
+            int assetId = IDSetGet(goal->assetSet, a);
+            Asset *asset = assetId >= 0 && assetId < Enterprise.totalAssets ? AssetGetById(assetId) : nullptr;
+            if (!asset)
+                continue;
+            fputs("     Asset:\n", out);
+            fprintf(out, "          Name: %s :end\n", asset->name);
+            for (int f = 0; f < goal->filteredList.count; f++) {
+                const AssetGoalEntry *entry = &goal->filteredList.items[f];
+                const char *type = SoftwareTypeGetName(entry->type);
+                if (entry->assetId == assetId && type)
+                    fprintf(out, "          filtered: %s :end\n", type);
+            }
+            for (int b = 0; b < goal->backEndList.count; b++) {
+                const AssetGoalEntry *entry = &goal->backEndList.items[b];
+                const char *type = SoftwareTypeGetName(entry->type);
+                if (entry->assetId == assetId && type)
+                    fprintf(out, "          backEnd: %s :end\n", type);
+            }
+            // An asset without an entry is written without one: the
+            // reader takes such an asset as it is.
+            if (const AssetGoalAccess *access = AssetGoalFindAccess(goal, assetId)) {
+                fprintf(out, "          AccessMode: %s :end\n", RightsMaskToString(access->AccessMode).text);
+                if (access->shared)
+                    fputs("          Shared: true :end\n", out);
+            }
+            fputs("     :end\n", out);
+        }
+        for (int s = 0; s < IDSetSize(goal->Software); s++) {
+            SoftwareRow *row = SoftwareGetById(IDSetGet(goal->Software, s));
+            if (row && row->name)
+                fprintf(out, "     Software: %s :end\n", row->name);
+        }
+        for (int t = 0; t < IDSetSize(goal->SoftwareType); t++) {
+            if (const char *type = SoftwareTypeGetName(IDSetGet(goal->SoftwareType, t)))
+                fprintf(out, "     SoftwareType: %s :end\n", type);
+        }
+        for (int h = 0; h < IDSetSize(goal->HwBase); h++) {
+            int hw = IDSetGet(goal->HwBase, h);
+            if (hw >= 0 && hw < HardwareCount())
+                fprintf(out, "     HwBase: %s :end\n", HardwareGetById(hw)->name);
+        }
+        fprintf(out, "     UseAssignedComputers: %s :end\n", SaveBool(goal->UseAssignedComputers));
+        fprintf(out, "     Shared: %s :end\n", SaveBool(goal->Shared));
+        fprintf(out, "     PromiscDocs: %s :end\n", SaveBool(goal->PromiscDocs));
+        fprintf(out, "     Visitor: %s :end\n", SaveBool(goal->Visitor));
+        fprintf(out, "     ActivityLog: %s :end\n", SaveBool(goal->ActivityLog));
+        fprintf(out, "     AvailabilityCostPenalty: %d :end\n", goal->AvailabilityCostPenalty);
+        fprintf(out, "     IntegrityCost: %d :end\n", goal->IntegrityCost);
+        fprintf(out, "     IntegrityMotive: %d :end\n", goal->IntegrityMotive);
+        if (!goal->PKIProtected && !goal->locked) {
+            fputs("     PKIProtected: false :end\n", out);
+        } else {
+            fputs("     PKIProtected: true :end\n", out);
+            int firstUser = IDSetSize(goal->users) > 0 ? IDSetGet(goal->users, 0) : -1;
+            fprintf(out, "     EmailUser: %s :end\n", UserIsWritable(firstUser) ? UserGetById(firstUser)->Name : "");
+            if (const char *workstation = ComputerName(goal->EmailWorkstation)) {
+                fprintf(out, "     EmailWorkstation: %s :end\n", workstation);
+                if (const char *ca = ComputerName(goal->EmailEncryptCA))
+                    fprintf(out, "     EmailEncryptCA: %s :end\n", ca);
+                if (const char *ca = ComputerName(goal->EmailSignCA))
+                    fprintf(out, "    EmailSignCA: %s :end\n", ca);
+                if (goal->locked)
+                    fputs("    locked: true :end\n", out);
+            }
+        }
+        fputs(":end //  Asset Goal\n\n", out);
+    }
+}

@@ -1,0 +1,592 @@
+// Writers of the components: computers, ID devices and network devices, the
+// filter rules of filtering devices and the catalogue's configurations.
+#include <cstring>
+#include <initializer_list>
+
+#include "base/dslist.h"
+#include "base/idset.h"
+#include "base/vector.h"
+#include "model/asset.h"
+#include "model/asset_goal.h"
+#include "model/clearance.h"
+#include "model/computer.h"
+#include "model/computer_access.h"
+#include "model/config.h"
+#include "model/device.h"
+#include "model/domains.h"
+#include "model/enterprise.h"
+#include "model/group.h"
+#include "model/hardware.h"
+#include "model/network.h"
+#include "model/os.h"
+#include "model/pki_records.h"
+#include "model/policy.h"
+#include "model/recipe.h"
+#include "model/rights.h"
+#include "model/software.h"
+#include "model/user.h"
+#include "model/vpn_blocks.h"
+#include "office/workspace_table.h"
+#include "scenario/filter_section.h"
+#include "scenario/organization_options.h"
+#include "scenario/save_writers.h"
+#include "shell/shell_utils_text.h"
+
+namespace {
+
+const char *Name(const char *text)
+{
+    return text ? text : "";
+}
+
+const char *NetworkName(int id)
+{
+    Network *network = id >= 0 && id < Enterprise.totalNetworks ? NetworkGetById(id) : nullptr;
+    return network ? network->name : nullptr;
+}
+
+const char *LabelName(int id)
+{
+    if (id < 0 || id >= Enterprise.numClearances)
+        return nullptr;
+    Clearance *label = ClearanceGetById(id);
+    return label ? label->Name : nullptr;
+}
+
+const char *ComputerName(int id)
+{
+    if (id < 0 || id >= Enterprise.totalComputers)
+        return nullptr;
+    Computer *computer = ComputerGetById(id);
+    return computer ? computer->name : nullptr;
+}
+
+bool UserIsWritable(int id)
+{
+    if (id < 0 || id >= Enterprise.totalUsers)
+        return false;
+    const User *user = UserGetById(id);
+    return user->Name[0] && user->jobDesc != USERJOB_ATTACKER && user->jobDesc != USERJOB_ZONE &&
+           user->jobDesc != USERJOB_SERVER;
+}
+
+// The workspace that holds the computer (or ID device); -1 none.
+int ComputerWorkspace(int id)
+{
+    for (int w = 0; w < WorkspaceCount(); w++) {
+        const Workspace *ws = WorkspaceAt(w);
+        if (!ws)
+            continue;
+        for (int s = 0; s < WORKSPACE_COMPUTER_SLOTS; s++)
+            if (ws->computers[s] == id)
+                return w;
+        for (int s = 0; s < WORKSPACE_ID_DEVICE_SLOTS; s++)
+            if (ws->idDevices[s] == id)
+                return w;
+    }
+    return -1;
+}
+
+int DeviceWorkspace(int id)
+{
+    for (int w = 0; w < WorkspaceCount(); w++) {
+        const Workspace *ws = WorkspaceAt(w);
+        if (!ws)
+            continue;
+        for (int s = 0; s < WORKSPACE_DEVICE_SLOTS; s++)
+            if (ws->devices[s] == id)
+                return w;
+    }
+    return -1;
+}
+
+int SettingClass(int policyId)
+{
+    const PolicyEffect *row = PolicyGetById(policyId);
+    return row ? row->settingClass : 0;
+}
+
+void WriteSettingsOfClass(FILE *out, const char *indent, const uint8_t *flags, IDSet *set, int settingClass)
+{
+    for (int id = 0; id < POLICY_COUNT; id++) {
+        bool on = flags ? flags[id] != 0 : IDSetIsMember(set, id);
+        if (on && SettingClass(id) == settingClass)
+            SaveWriteSetting(out, indent, PolicyGetById(id)->keyword);
+    }
+}
+
+void WriteSoftware(FILE *out, IDSet *software)
+{
+    if (!software)
+        return;
+    for (int i = 0; i < IDSetSize(software); i++) {
+        SoftwareRow *row = SoftwareGetById(IDSetGet(software, i));
+        if (row && row->name)
+            fprintf(out, "     Software: %s :end\n", row->name);
+    }
+}
+
+void WriteProfiles(FILE *out, const VPNBlock *vpn, bool device)
+{
+    if (!vpn)
+        return;
+    for (int i = 0; i < vpn->profileCount && i < VPN_PROFILE_LIMIT; i++) {
+        const ConnectionProfile *p = &vpn->profiles[i];
+        fputs("     ConnectionProfile:\n", out);
+        if (device) {
+            fprintf(out, "          lanName: %s :end\n", p->lanName);
+            fprintf(out, "          hostName: %s :end\n", p->hostName);
+        }
+        fprintf(out, "          domainName: %s :end\n", p->domainName);
+        fprintf(out, "          remoteHost: %s :end\n", p->remoteHost);
+        fprintf(out, "          protection: %s :end\n", p->protection);
+        fprintf(out, "          keyID: %s :end\n", p->keyID);
+        fprintf(out, "          policyID: %s :end\n", p->policyID);
+        fputs("     :end // ConnectionProfile\n", out);
+    }
+}
+
+void WriteVpnRoots(FILE *out, const VPNBlock *vpn)
+{
+    if (!vpn || IDSetIsEmpty(vpn->VPNRootList))
+        return;
+    fputs("     VPNRootList:\n", out);
+    for (int i = 0; i < IDSetSize(vpn->VPNRootList); i++)
+        if (const char *name = ComputerName(IDSetGet(vpn->VPNRootList, i)))
+            fprintf(out, "          name: %s :end\n", name);
+    fputs("     :end\n", out);
+}
+
+void WriteNetworkEntry(FILE *out, Computer *computer, int networkId)
+{
+    const char *name = NetworkName(networkId);
+    if (!name)
+        return;
+    fputs("     Network:\n", out);
+    fprintf(out, "          Name: %s :end\n", name);
+    int access = ComputerGetNetworkAccessIndex(computer, networkId);
+    Rights *entry = access >= 0 ? ComputerGetAccessEntry(computer, access) : nullptr;
+    if (entry) {
+        IDSet *users = RightsGetUsers(entry);
+        for (int i = 0; i < IDSetSize(users); i++) {
+            int id = IDSetGet(users, i);
+            if (UserIsWritable(id))
+                fprintf(out, "          AccessList: %s :end AccessMode: %s :end\n", UserGetById(id)->Name,
+                        RightsMaskToString(RightsGetUserMask(entry, id)).text);
+        }
+        IDSetDestroy(users);
+        IDSet *groups = RightsGetGroups(entry);
+        for (int i = 0; i < IDSetSize(groups); i++) {
+            int id = IDSetGet(groups, i);
+            if (Group *group = GroupGetById(id))
+                fprintf(out, "          AccessList: *.%s :end AccessMode: %s :end\n", group->name,
+                        RightsMaskToString(RightsGetGroupMask(entry, id)).text);
+        }
+        IDSetDestroy(groups);
+        if (entry->connectType == CONNECT_SINGLE_LABEL) {
+            fputs("          SLConnection:\n", out);
+            if (const char *label = LabelName(entry->secrecyLabel))
+                fprintf(out, "               SecrecyLabel: %s :end\n", label);
+            if (const char *label = LabelName(entry->integrityLabel))
+                fprintf(out, "               IntegrityLabel: %s :end\n", label);
+            fputs("          :end\n", out);
+        } else if (entry->connectType == CONNECT_LABEL_RANGE) {
+            fputs("          MLConnection:\n", out);
+            const char *maxS = LabelName(entry->maxSecrecyLabel), *minS = LabelName(entry->minSecrecyLabel);
+            if (maxS && minS) {
+                fprintf(out, "               MaxSecrecyLabel: %s :end\n", maxS);
+                fprintf(out, "               MinSecrecyLabel: %s :end\n", minS);
+            }
+            const char *maxI = LabelName(entry->maxIntegrityLabel), *minI = LabelName(entry->minIntegrityLabel);
+            if (maxI && minI) {
+                fprintf(out, "               MaxIntegrityLabel: %s :end\n", maxI);
+                fprintf(out, "               MinIntegrityLabel: %s :end\n", minI);
+            }
+            fputs("          :end\n", out);
+        }
+    }
+    fputs("     :end // of network description\n", out);
+}
+
+const char *GoalName(int id)
+{
+    if (id < 0 || id >= Enterprise.numAssetGoals)
+        return nullptr;
+    AssetGoal *goal = AssetGoalGetById(id);
+    return goal ? goal->name : nullptr;
+}
+
+// A CA of an application: the component itself is "self-signed".
+const char *CaName(int caId, int componentId)
+{
+    if (caId == componentId)
+        return "self-signed";
+    return ComputerName(caId);
+}
+
+void WritePkiApp(FILE *out, int id, const PKIApp *app)
+{
+    fputs("      PKIApp:\n", out);
+    if (app->ssl)
+        fputs("          ssl: true :end\n", out);
+    // A card-held key without an own CA comes from the card issuer.
+    if (app->myCA != INVALID_ID && !(app->useCard && app->myCA == ComputerFindCardIssuer())) {
+        if (const char *ca = CaName(app->myCA, id))
+            fprintf(out, "          myCA: %s :end\n", ca);
+    }
+    if (app->index != INVALID_ID)
+        fprintf(out, "          index: %d :end\n", app->index);
+    fprintf(out, "          useCard: %s :end\n", SaveBool(app->useCard));
+    if (const char *level = AuthLevelToName(app->measuredBoot))
+        fprintf(out, "          measuredBoot: %s :end\n", level);
+    if (UserIsWritable(app->User))
+        fprintf(out, "          user: %s :end\n", UserGetById(app->User)->Name);
+    if (const char *type = SoftwareTypeGetName(app->softwareType))
+        fprintf(out, "          softwareType: %s :end\n", type);
+    if (app->exposedKey)
+        fputs("\t\t\texposedKey: true :end\n", out);
+    if (app->promiscRoots)
+        fputs("          promiscRoots: true :end\n", out);
+    const struct {
+        const char *key;
+        int goal;
+    } goals[] = { { "sign:", app->signGoal }, { "selfOK:", app->selfOKGoal }, { "encrypt:", app->encryptGoal },
+                  { "crl:", app->crlGoal }, { "goal:", app->goal } };
+    for (const auto &g : goals)
+        if (const char *name = GoalName(g.goal))
+            fprintf(out, "          %s %s :end\n", g.key, name);
+    for (int i = 0; i < app->sslAssetCount && i < PKI_SSL_ASSET_LIMIT; i++) {
+        const SSLAssetEntry *e = &app->sslAssets[i];
+        fputs("          SSLAsset:\n", out);
+        Asset *asset = e->asset >= 0 && e->asset < Enterprise.totalAssets ? AssetGetById(e->asset) : nullptr;
+        if (asset)
+            fprintf(out, "                Asset: %s :end\n", asset->name);
+        fprintf(out, "                UseSSL: %s :end\n", SaveBool(e->useSSL));
+        fprintf(out, "                RequiresTLS: %s :end\n", SaveBool(e->requiresTLS));
+        fprintf(out, "                UserAuthentication: %s :end\n", SaveBool(e->userAuthentication));
+        fprintf(out, "                Policy: %s :end\n", e->policy);
+        const char *domain = e->domain >= 0 ? DomainGetName(e->domain) : nullptr;
+        fprintf(out, "                domain: %s :end\n", domain ? domain : "*");
+        Group *group = e->group >= 0 ? GroupGetById(e->group) : nullptr;
+        fprintf(out, "                group: %s :end\n", group ? group->name : "*");
+        fputs("          :end\n", out);
+    }
+    for (int i = 0; i < IDSetSize(app->root); i++)
+        if (const char *ca = CaName(IDSetGet(app->root, i), id))
+            fprintf(out, "          root: %s :end\n", ca);
+    // The reader finds the proxied server only when it was read before.
+    if (app->proxyFor >= 0 && app->proxyFor < id)
+        if (const char *server = ComputerName(app->proxyFor))
+            fprintf(out, "          proxyFor: %s :end\n", server);
+    fputs("      :end\n", out);
+}
+
+void WriteCertificate(FILE *out, const Certificate *cert)
+{
+    fputs("          Cert:\n", out);
+    if (const char *ca = ComputerName(cert->CA))
+        fprintf(out, "             CA: %s :end\n", ca);
+    fprintf(out, "             Type: %s :end\n", Name(CertKindName(cert->Type)));
+    fprintf(out, "             Date: %s :end\n", cert->Date);
+    fprintf(out, "             SerialNum: %s :end\n", cert->SerialNum);
+    if (cert->revoked)
+        fputs("             revoked: true :end\n", out);
+    if (cert->exposed)
+        fputs("             exposed: true :end\n", out);
+    fputs("          :end\n", out);
+}
+
+// The component's certificate lists, its own and its users'; written so
+// that a reload keeps the serial numbers instead of issuing new ones.
+void WriteComputerCertificates(FILE *out, int id)
+{
+    int keys[64];
+    int count = CertListKeys(id, keys, 64);
+    for (int k = 0; k < count; k++) {
+        int key = keys[k];
+        if (key != INVALID_ID && !UserIsWritable(key))
+            continue;
+        fputs("      CertList:\n", out);
+        if (key != INVALID_ID)
+            fprintf(out, "          User: %s :end\n", UserGetById(key)->Name);
+        for (int p = 1; p <= CertListSize(id, key); p++)
+            if (const Certificate *cert = CertListGet(id, key, p))
+                WriteCertificate(out, cert);
+        fputs("      :end\n", out);
+    }
+}
+
+void WriteComputer(FILE *out, int id, Computer *computer)
+{
+    fputs("Component:\n", out);
+    fprintf(out, "     Name: %s :end\n", computer->name);
+    fputs("     IsTemplate: false :end\n", out);
+    HardwareRow *hardware = computer->hardwareId >= 0 ? HardwareGetById(computer->hardwareId) : nullptr;
+    fprintf(out, "     HW: %s :end\n", Name(hardware ? hardware->name : nullptr));
+    fprintf(out, "     hwName: %s :end\n", computer->hwName);
+    fprintf(out, "     Static: %s :end\n", SaveBool(computer->isStatic));
+    fprintf(out, "     publicCA: %s :end\n", SaveBool(computer->publicCA));
+    fprintf(out, "     HasDisk: %s :end\n", SaveBool(computer->hasDisk));
+    fprintf(out, "     Availability: %d :end\n", computer->availability);
+    fprintf(out, "     Maintenance: %d :end\n", computer->workload);
+    fprintf(out, "     Resale: %d :end\n", computer->resale);
+    if (OSRow *os = computer->osId >= 0 ? OSGetById(computer->osId) : nullptr)
+        fprintf(out, "     OS: %s :end\n", os->name);
+    WriteSoftware(out, computer->software);
+    WriteSettingsOfClass(out, "     ", nullptr, computer->settings, POLICY_CLASS_TECHNICAL);
+
+    if (UserIsWritable(computer->assignedUser))
+        fprintf(out, "     User: %s :end\n", UserGetById(computer->assignedUser)->Name);
+    fprintf(out, "     PosIndex: %d :end\n", ComputerWorkspace(id));
+    for (int i = 0; i < IDSetSize(computer->assets); i++) {
+        Asset *asset = AssetGetById(IDSetGet(computer->assets, i));
+        if (asset)
+            fprintf(out, "     Assets: %s :end\n", asset->name);
+    }
+    if (const char *server = ComputerName(computer->authServer)) {
+        fputs("     AuthServerList:\n", out);
+        fprintf(out, "          Name: %s :end\n", server);
+        fputs("     :end\n", out);
+    }
+
+    // The local accounts, zone pseudo-users left out (every computer gives
+    // them one when it is built).
+    for (int i = 0; i < IDSetSize(computer->localUsers); i++) {
+        int user = IDSetGet(computer->localUsers, i);
+        if (UserIsWritable(user))
+            fprintf(out, "     AccessListLocal: %s :end\n", UserGetById(user)->Name);
+    }
+    for (int i = 0; i < IDSetSize(computer->localGroups); i++)
+        if (Group *group = GroupGetById(IDSetGet(computer->localGroups, i)))
+            fprintf(out, "     AccessListLocal: *.%s :end\n", group->name);
+    for (int i = 0; i < IDSetSize(computer->clearanceProfile); i++) {
+        int label = IDSetGet(computer->clearanceProfile, i);
+        Clearance *c = label >= 0 && label < Enterprise.numClearances ? ClearanceGetById(label) : nullptr;
+        if (c)
+            fprintf(out, "     %s %s :end\n", c->type == CLEARANCE_SECRECY ? "SecrecyProfile:" : "IntegrityProfile:",
+                    c->Name);
+    }
+    for (int i = 0; i < IDSetSize(computer->groupProfile); i++)
+        if (Group *group = GroupGetById(IDSetGet(computer->groupProfile, i)))
+            fprintf(out, "     GroupProfile: %s :end\n", group->name);
+
+    for (int i = 0; i < IDSetSize(computer->networks); i++) {
+        int networkId = IDSetGet(computer->networks, i);
+        if (!NetworkIsSmartcard(networkId))
+            WriteNetworkEntry(out, computer, networkId);
+    }
+
+    fputs("     ComponentProceduralSettings:\n", out);
+    WriteSettingsOfClass(out, "         ", nullptr, computer->settings, POLICY_CLASS_PROCEDURAL);
+    if (const Recipe *recipe = (const Recipe *)computer->recipe) {
+        fprintf(out, "         MaxSecrecyLabel: %s :end\n", Name(LabelName(recipe->maxSecrecyLabel)));
+        fprintf(out, "         MinSecrecyLabel: %s :end\n", Name(LabelName(recipe->minSecrecyLabel)));
+        fprintf(out, "         MaxIntegrityLabel: %s :end\n", Name(LabelName(recipe->maxIntegrityLabel)));
+        fprintf(out, "         MinIntegrityLabel: %s :end\n", Name(LabelName(recipe->minIntegrityLabel)));
+        SaveWriteRecipeLines(out, "     ", recipe);
+    }
+    fputs("     :end // ComponentProceduralSettings\n", out);
+
+    const VPNBlock *vpn = ComputerVPNBlockIfAny(id);
+    if (vpn) {
+        if (const char *name = NetworkName(vpn->VPNProtectedNetwork))
+            fprintf(out, "          VPNProtectedNetwork: %s :end\n", name);
+        if (const char *level = AuthLevelToName(vpn->VPNMeasuredBoot))
+            fprintf(out, "\t\tVPNMeasuredBoot: %s :end\n", level);
+        if (const char *ca = ComputerName(vpn->VPNMyCA))
+            fprintf(out, "     VPNMyCA: %s :end\n", ca);
+    }
+    WriteComputerCertificates(out, id);
+    PKIApp *apps[32];
+    int appCount = ComputerPKIApps(id, apps, 32);
+    for (int i = 0; i < appCount; i++)
+        WritePkiApp(out, id, apps[i]);
+    fprintf(out, "     VPNKeyType: %s :end\n", ComputerGetVPNKeyType(computer));
+    WriteVpnRoots(out, vpn);
+    WriteProfiles(out, vpn, false);
+    if (computer->selectedDatabases) {
+        for (int i = 0; i < VectorSize(computer->selectedDatabases); i++) {
+            Asset *asset = AssetGetById(VectorGet(computer->selectedDatabases, i));
+            if (asset)
+                fprintf(out, "     SelectedAsset: %s :end\n", asset->name);
+        }
+    }
+    if (computer->malwareNote[0])
+        fprintf(out, "     MalwareDescription: %s :end\n", computer->malwareNote);
+    if (const char *domain = DomainGetName(computer->domain))
+        fprintf(out, "     DomainName: %s :end\n", domain);
+    // The reader's keys: a switched-off computer stays off, and both
+    // counters come back.
+    if (computer->state == COMPUTER_STATE_OFF)
+        fputs("    TurnedOff: true :end\n", out);
+    if (computer->reimageCount > 0)
+        fprintf(out, "    ReimageCount: %d :end\n", computer->reimageCount);
+    if (computer->replaceDriveCount > 0)
+        fprintf(out, "    ReplaceDrive: %d :end\n", computer->replaceDriveCount);
+    fputs(":end //  Component\n\n", out);
+}
+
+void WriteDevice(FILE *out, int id, Device *device)
+{
+    fputs("Component:\n", out);
+    fprintf(out, "     Name: %s :end\n", device->name);
+    fputs("     IsTemplate: false :end\n", out);
+    fprintf(out, "     Resale: %d :end\n", device->resale);
+    HardwareRow *hardware = device->hardwareId >= 0 ? HardwareGetById(device->hardwareId) : nullptr;
+    fprintf(out, "     HW: %s :end\n", Name(hardware ? hardware->name : nullptr));
+    fprintf(out, "     hwName: %s :end\n", device->hwName);
+    fprintf(out, "     Static: %s :end\n", SaveBool(device->isStatic));
+    if (OSRow *os = device->osId >= 0 ? OSGetById(device->osId) : nullptr)
+        fprintf(out, "     OS: %s :end\n", os->name);
+    fprintf(out, "     PosIndex: %d :end\n", DeviceWorkspace(id));
+    for (int i = 0; i < IDSetSize(device->networks); i++) {
+        if (const char *name = NetworkName(IDSetGet(device->networks, i))) {
+            fputs("     Network:\n", out);
+            fprintf(out, "          Name: %s :end\n", name);
+            fputs("     :end // of network description\n", out);
+        }
+    }
+    if (DeviceIsLinkEncryptor(device)) {
+        if (device->keyIndex >= 0 && device->keyIndex < KEY_INDEX_COUNT)
+            fprintf(out, "          LEKey: %c :end\n", (char)('A' + device->keyIndex));
+        if (const char *name = NetworkName(device->encryptedNetwork))
+            fprintf(out, "     LEEncryptedNetwork: %s :end\n", name);
+        if (const char *name = NetworkName(device->plainNetwork))
+            fprintf(out, "     LEUnencryptedNetwork: %s :end\n", name);
+        fprintf(out, "     lastKey: %d :end\n", device->lastKey);
+        fprintf(out, "     lastTime: %d :end\n", device->lastTime);
+    }
+    const VPNBlock *vpn = DeviceVPNBlockIfAny(id);
+    if (DeviceIsVPNGateway(device) && vpn) {
+        if (const char *name = NetworkName(vpn->VPNProtectedNetwork))
+            fprintf(out, "     VPNProtectedNetwork: %s :end\n", name);
+    }
+    // Attachment holds both ways: the later of the two names the other.
+    if (device->attachKind == DEVICE_ATTACH_DEVICE && device->attachId >= 0 && device->attachId < id) {
+        Device *other = DeviceGetById(device->attachId);
+        if (other)
+            fprintf(out, "AttachDevice: %s  :end\n", other->name);
+    }
+    if (DeviceIsVPNGateway(device))
+        WriteProfiles(out, vpn, true);
+    if (vpn) {
+        if (const char *ca = ComputerName(vpn->VPNMyCA))
+            fprintf(out, "     VPNMyCA: %s :end\n", ca);
+    }
+    fprintf(out, "     VPNKeyType: %s :end\n", DeviceGetVPNKeyType(device));
+    WriteVpnRoots(out, vpn);
+    int certs = DeviceCertCount(id);
+    if (certs >= 0) {
+        fputs("      CertList:\n", out);
+        for (int p = 1; p <= certs; p++)
+            if (const Certificate *cert = DeviceCertGet(id, p))
+                WriteCertificate(out, cert);
+        fputs("      :end\n", out);
+    }
+    fputs(":end //  Device\n\n", out);
+}
+
+const char *DirectionName(int direction)
+{
+    return direction == FILTER_OUTBOUND ? "BlockOut" : "BlockIn";
+}
+
+void WriteFilterEntry(FILE *out, const Device *device, const FilterEntry *entry)
+{
+    const char *network = NetworkName(entry->networkId);
+    if (!network)
+        return;
+    fputs("Filter:\n", out);
+    fprintf(out, "     ComponentDevice: %s :end\n", device->name);
+    fprintf(out, "     Direction: %s :end\n", DirectionName(entry->direction));
+    if (entry->internalIP)
+        fputs("    InternalIP: true :end\n", out);
+    for (FilterRule *rule = entry->rules ? (FilterRule *)DSListFirst(entry->rules) : nullptr; rule;
+         rule = (FilterRule *)DSListNext(rule)) {
+        const char *type = SoftwareTypeGetName(rule->type);
+        if (!type)
+            continue;
+        fprintf(out, "\tSoftwareType: %s :end\n", type);
+        for (FilterException *e = rule->exceptions ? (FilterException *)DSListFirst(rule->exceptions) : nullptr; e;
+             e = (FilterException *)DSListNext(e)) {
+            fprintf(out, "\t\t%s %s :end\n", e->kind == FILTER_EXCEPTION_DOMAIN ? "DomainException:" : "HostException:",
+                    e->name);
+            if (e->blockJustThis)
+                fputs("\t\tBlockJustThis: true :end\n", out);
+        }
+    }
+    fprintf(out, "     NetworkAppliedTo: %s :end\n", network);
+    fputs(":end\n", out);
+}
+
+} // namespace
+
+void WriteComponents(FILE *out)
+{
+    for (int i = 0; i < IDSetSize(Enterprise.computerIds); i++) {
+        int id = IDSetGet(Enterprise.computerIds, i);
+        Computer *computer = ComputerGetById(id);
+        if (computer && !computer->isTemporary)
+            WriteComputer(out, id, computer);
+    }
+    for (int i = 0; i < IDSetSize(Enterprise.deviceIds); i++) {
+        int id = IDSetGet(Enterprise.deviceIds, i);
+        Device *device = DeviceGetById(id);
+        if (device)
+            WriteDevice(out, id, device);
+    }
+}
+
+void WriteFilters(FILE *out)
+{
+    for (int i = 0; i < IDSetSize(Enterprise.deviceIds); i++) {
+        Device *device = DeviceGetById(IDSetGet(Enterprise.deviceIds, i));
+        HardwareRow *hardware = device && device->hardwareId >= 0 ? HardwareGetById(device->hardwareId) : nullptr;
+        if (!device || !hardware || !hardware->filterCapable || !device->filterRules)
+            continue;
+        // Per network of the device, the outbound rules first.
+        for (int n = 0; n < IDSetSize(device->networks); n++) {
+            int networkId = IDSetGet(device->networks, n);
+            for (int direction : { FILTER_OUTBOUND, FILTER_INBOUND }) {
+                for (FilterEntry *entry = (FilterEntry *)DSListFirst(device->filterRules); entry;
+                     entry = (FilterEntry *)DSListNext(entry)) {
+                    if (entry->networkId == networkId && entry->direction == direction)
+                        WriteFilterEntry(out, device, entry);
+                }
+            }
+        }
+    }
+}
+
+void WriteCatalogue(FILE *out)
+{
+    if (!UseScenarioCatalogItems)
+        return;
+    for (int i = 0; i < ConfigGetCount(); i++) {
+        ConfigRecord *config = ConfigGetById(i);
+        if (!config)
+            continue;
+        fputs("Component:\n", out);
+        fprintf(out, "     Name: %s :end\n", config->name);
+        fputs("     IsTemplate: true :end\n", out);
+        fprintf(out, "     Description: %s :end\n", config->description);
+        if (strlen(config->ency) > 1)
+            fprintf(out, "     Ency: %s :end\n", config->ency);
+        fprintf(out, "     Cost: %d :end\n", config->price);
+        fprintf(out, "     Resale: %d :end\n", config->resale);
+        fprintf(out, "     Availability: %d :end\n", config->availability);
+        fprintf(out, "     Maintenance: %d :end\n", config->maintenance);
+        fprintf(out, "     HasDisk: %s :end\n", SaveBool(config->hasDisk));
+        fprintf(out, "     InCatalogue: %s :end\n", SaveBool(config->listed));
+        HardwareRow *hardware = config->hardwareId >= 0 ? HardwareGetById(config->hardwareId) : nullptr;
+        fprintf(out, "     HW: %s :end\n", Name(hardware ? hardware->name : nullptr));
+        if (OSRow *os = config->osId >= 0 ? OSGetById(config->osId) : nullptr)
+            fprintf(out, "     OS: %s :end\n", os->name);
+        WriteSoftware(out, config->software);
+        WriteSettingsOfClass(out, "     ", config->settings, nullptr, POLICY_CLASS_TECHNICAL);
+        fputs("     ComponentProceduralSettings:\n", out);
+        WriteSettingsOfClass(out, "         ", config->settings, nullptr, POLICY_CLASS_PROCEDURAL);
+        fputs("     :end // ComponentProceduralSettings\n", out);
+        fputs(":end //  Component\n\n", out);
+    }
+}

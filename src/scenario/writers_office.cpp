@@ -1,0 +1,213 @@
+// Writers of the products catalogue, the networks, the workspaces, the
+// departments and the camera: its start view, its state and its viewpoints.
+#include <cstring>
+
+#include "base/idset.h"
+#include "model/enterprise.h"
+#include "model/network.h"
+#include "model/os.h"
+#include "model/software.h"
+#include "model/ssl_service_types.h"
+#include "model/user.h"
+#include "office/office.h"
+#include "office/workspace_table.h"
+#include "scenario/organization_options.h"
+#include "scenario/save_writers.h"
+#include "scenario/scenario_state.h"
+
+namespace {
+
+const float TWO_PI = 6.28318530718f;
+
+const char *PatchesName(int patches)
+{
+    switch (patches) {
+    case PATCHES_NONE: return "None";
+    case PATCHES_FEW: return "Few";
+    case PATCHES_MODERATE: return "Moderate";
+    default: return "Many";
+    }
+}
+
+bool IsMalwareType(int type)
+{
+    return type == SOFTWARE_TYPE_ATTACKER_TROJAN || type == SOFTWARE_TYPE_ATTACKER_VIRUS;
+}
+
+// The built-in rows from the first malware product on: the loader appends
+// them after the scenario's own products on every load.
+int FirstAppendedBuiltin()
+{
+    int first = 0;
+    while (first < BUILTIN_SOFTWARE_COUNT && !IsMalwareType(_builtinSoftware[first].SoftwareType))
+        first++;
+    return first;
+}
+
+bool IsAppendedBuiltin(const SoftwareRow *row)
+{
+    for (int i = FirstAppendedBuiltin(); i < BUILTIN_SOFTWARE_COUNT; i++) {
+        if (strcmp(_builtinSoftware[i].nameText, row->name) == 0 &&
+            _builtinSoftware[i].SoftwareType == row->SoftwareType)
+            return true;
+    }
+    return false;
+}
+
+// The "-SSL" row the loader makes right after every server product.
+bool IsSecureCompanion(int id)
+{
+    if (id <= 0)
+        return false;
+    const SoftwareRow *row = SoftwareGetById(id);
+    const SoftwareRow *base = SoftwareGetById(id - 1);
+    if (!row || !base || !row->name || !base->name || !SoftwareTypeIsServer(base->SoftwareType))
+        return false;
+    if (row->SoftwareType != SoftwareTypeSecureVariant(base->SoftwareType))
+        return false;
+    size_t n = strlen(base->name);
+    return strncmp(row->name, base->name, n) == 0 && strcmp(row->name + n, "-SSL") == 0;
+}
+
+// The catalogue is the built-in one as the loader makes it without an
+// APPLICATIONS section.
+bool CatalogueIsBuiltin()
+{
+    if (softwareCount != BUILTIN_SOFTWARE_COUNT)
+        return false;
+    for (int i = 0; i < BUILTIN_SOFTWARE_COUNT; i++) {
+        const SoftwareRow *row = SoftwareGetById(i);
+        if (!row || !row->name || strcmp(row->name, _builtinSoftware[i].nameText) != 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void WriteApplications(FILE *out)
+{
+    if (softwareCount == 0 || CatalogueIsBuiltin())
+        return;
+    fputs("Applications:\n", out);
+    for (int id = 0; id < softwareCount; id++) {
+        const SoftwareRow *row = SoftwareGetById(id);
+        if (!row || !row->name || IsMalwareType(row->SoftwareType) || IsSecureCompanion(id) ||
+            IsAppendedBuiltin(row))
+            continue;
+        const char *typeName = SoftwareTypeGetName(row->SoftwareType);
+        if (!typeName)
+            continue;
+        fputs("\tApplication: \n", out);
+        fprintf(out, "\t\tName: %s :end\n", row->name);
+        fprintf(out, "\t\tSoftwareType: %s :end\n", typeName);
+        fprintf(out, "\t\tDescription: %s :end\n", row->Description);
+        fprintf(out, "\t\tCrypto: %s :end\n", SaveBoolCap(row->Crypto != 0));
+        fprintf(out, "\t\tno1TimePW: %s :end\n", SaveBoolCap(row->no1TimePW != 0));
+        fprintf(out, "\t\tAssurance: %d :end\n", row->Assurance);
+        fprintf(out, "\t\tCost: %d :end\n", row->Cost);
+        fprintf(out, "\t\tPatches: %s :end\n", PatchesName(row->Patches));
+        for (int os = 0; os < OS_COUNT; os++) {
+            if (row->osMask & (1u << os))
+                fprintf(out, "\t\tOS: %s :end\n", OSGetById(os)->name);
+        }
+        fputs("\t:end\n", out);
+    }
+    fputs(":end\n\n", out);
+}
+
+void WriteNetworks(FILE *out)
+{
+    for (int i = 0; i < IDSetSize(Enterprise.networkIds); i++) {
+        int id = IDSetGet(Enterprise.networkIds, i);
+        Network *network = NetworkGetById(id);
+        // The organisation block makes the Internet network again; the
+        // smartcard networks live only during the goal check.
+        if (!network || id == internetNetworkId || NetworkIsSmartcard(id))
+            continue;
+        fputs("Network:\n", out);
+        fprintf(out, "     Name: %s :end\n", network->name);
+        if (network->isStatic)
+            fputs("     Static: true :end\n", out);
+        if (network->leased)
+            fputs("     leased: true :end\n", out);
+        fputs(":end // Network Block\n\n", out);
+    }
+}
+
+void WriteWorkspaces(FILE *out)
+{
+    for (int index = 0; index < WorkspaceCount(); index++) {
+        const Workspace *w = WorkspaceAt(index);
+        if (!w || !w->inScenario)
+            continue;
+        fputs("\nWorkspace:\n", out);
+        fprintf(out, "     PosIndex: %d :end\n", index);
+        if (w->type == WORKSPACE_TYPE_SERVER)
+            fputs("     Type: SERVER :end\n", out);
+        else if (w->type == WORKSPACE_TYPE_CHECKPOINT)
+            fputs("     Type: CheckPoint :end\n", out);
+        fprintf(out, "     Random1: %d :end\n", w->random1);
+        fprintf(out, "     Random2: %d :end\n", w->random2);
+        fputs(":end\n", out);
+    }
+}
+
+void WriteDepartments(FILE *out)
+{
+    for (int i = 0; i < ScenarioInfo.departmentCount; i++)
+        fprintf(out, "Department:\n     Name: %s :end\n:end\n\n", ScenarioInfo.departments[i]);
+}
+
+void WriteCamera(FILE *out)
+{
+    fputs("Camera:\n", out);
+    fprintf(out, "     ViewCenterX: %d :end\n", CameraStartView.centreX);
+    fprintf(out, "     ViewCenterY: %d :end\n", CameraStartView.centreY);
+    fprintf(out, "     ViewAmountZoom: %d :end\n", CameraState.zoomLevel);
+    fprintf(out, "     ViewAmountAngle: %d :end\n", (int)(CameraState.cameraAngle / TWO_PI * 360.0f));
+    fputs(":end\n\n", out);
+}
+
+void WriteCameraState(FILE *out)
+{
+    fputs("CameraState:\n", out);
+    static const char *const eyeKeys[3] = { "SVsaveFrom.x:", "SVsaveFrom.y:", "SVsaveFrom.z:" };
+    static const char *const targetKeys[3] = { "SVsaveTo.x:", "SVsaveTo.y:", "SVsaveTo.z:" };
+    for (int i = 0; i < 3; i++)
+        fprintf(out, "\t%s %f :end\n", eyeKeys[i], CameraState.eye[i]);
+    for (int i = 0; i < 3; i++)
+        fprintf(out, "\t%s %f :end\n", targetKeys[i], CameraState.target[i]);
+    fprintf(out, "\tSVcameraAngle: %f :end\n", CameraState.cameraAngle);
+    int followed = CameraState.currentSelCameraUser;
+    if (CameraState.cameraUserSel && followed >= 0 && followed < Enterprise.totalUsers &&
+        UserGetById(followed)->Name[0])
+        fprintf(out, "\tSVcurrentSelCameraUser: %s :end\n", UserGetById(followed)->Name);
+    fprintf(out, "\tSVcurrentViewPoint: %d :end\n", CameraState.currentViewPoint);
+    fprintf(out, "\tSVcameraUserSel: %s :end\n", SaveBoolCap(CameraState.cameraUserSel));
+    fprintf(out, "\tSVcameraViewPointSel: %s :end\n", SaveBoolCap(CameraStartView.viewPointMode));
+    fprintf(out, "\tSVcameraZoneSel: %s :end\n", SaveBoolCap(CameraState.zoneFlag));
+    fprintf(out, "\tSVzoomLevel: %d :end\n", CameraState.zoomLevel);
+    fputs(":end\n", out);
+}
+
+void WriteViewpoints(FILE *out)
+{
+    for (int i = 0; i < ViewPointCount && i < MAX_VIEWPOINTS; i++) {
+        const ViewPoint *v = &ViewPoints[i];
+        fputs("VIEWPOINT:\n", out);
+        fprintf(out, "     FromX:  %f :end\n", v->FromX);
+        fprintf(out, "     FromY:  %f :end\n", v->FromY);
+        fprintf(out, "     FromZ:  %f :end\n", v->FromZ);
+        fprintf(out, "     ToX:  %f :end\n", v->ToX);
+        fprintf(out, "     ToY:  %f :end\n", v->ToY);
+        fprintf(out, "     ToZ:  %f :end\n", v->ToZ);
+        fprintf(out, "     MagicHeight:  %f :end\n", v->MagicHeight);
+        fprintf(out, "     ZoomLevel: %d :end\n", v->ZoomLevel);
+        if (v->SkipTab)
+            fputs("     SkipTab: true :end\n", out);
+        if (v->Site[0])
+            fprintf(out, "      Site: %s :end\n", v->Site);
+        fputs(":end\n\n", out);
+    }
+}

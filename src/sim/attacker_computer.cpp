@@ -1,0 +1,22 @@
+// Least body until attack routes land: the attacker's computer name and
+// domain, as the scenario loader and the trigger engine set them.
+#include "sim/attacker_computer.h"
+
+#include <cstdio>
+
+#include "model/domains.h"
+#include "model/enterprise.h"
+
+static char attackerComputerName[64] = "tempComputer";
+static char attackerDomainName[64] = "";
+
+void SetAttackerComputer(const char *name, const char *domain)
+{
+    snprintf(attackerComputerName, sizeof attackerComputerName, "%s", name ? name : "");
+    snprintf(attackerDomainName, sizeof attackerDomainName, "%s", domain ? domain : "");
+    if (attackerDomainName[0] && DomainFind(attackerDomainName) == INVALID_ID && !DomainTableFull())
+        DomainAdd(attackerDomainName, false, true);
+}
+
+const char *AttackerComputerName() { return attackerComputerName; }
+const char *AttackerDomainName() { return attackerDomainName; }

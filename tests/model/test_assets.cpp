@@ -1,0 +1,385 @@
+// Assets: bookings of compromises and thefts, effective rights, label
+// checks, cost entries and motives, placement tests and content files.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "base/call_record.h"
+#include "model/asset_rights.h"
+#include "model/clearance.h"
+#include "model/game_clock.h"
+#include "model/rights.h"
+#include "objects_support.h"
+#include "sim/economy.h"
+
+using namespace objtest;
+
+namespace {
+
+class AssetTest : public ObjectsTest {
+protected:
+    void SetUp() override
+    {
+        ObjectsTest::SetUp();
+        GameClockReset();
+        EconomyState.cash = 10000;
+        EconomyState.TotalLosses = 0;
+    }
+    int Label(int type, int level, std::initializer_list<char> categories = {})
+    {
+        Clearance *c = ClearanceCreate(type);
+        c->Level = level;
+        for (char k : categories)
+            IDSetAdd(c->categories, k);
+        return ClearanceGetId(c);
+    }
+};
+
+TEST_F(AssetTest, CostListCompromisesBookOncePerFourHoursOutsideAttackRuns)
+{
+    int pc = NewComputer("Vault");
+    int plans = NewAsset("Plans");
+    ComputerPutAsset(C(pc), plans, "COMPUTER_REMOVE");
+    Asset *a = A(plans);
+    AssetAddCostEntry(a, "Ann", COST_ENTRY_USER, RIGHTS_READ, 900, 80);
+    AssetAddCostEntry(a, "Public", COST_ENTRY_GROUP, RIGHTS_READ | RIGHTS_WRITE, 500, 40);
+    AssetResolveCostEntries(a);
+    StartLog();
+    GameClock.elapsedSeconds = 1000;
+    AssetCompromise("Attacker", a, 2, false, "sniffed");
+    GameClock.elapsedSeconds = 1000 + 14399;
+    AssetCompromise("Attacker", a, 2, false, "sniffed");
+    std::string log = StopLog();
+    EXPECT_DOUBLE_EQ(EconomyState.cash, 9500);
+    EXPECT_DOUBLE_EQ(EconomyState.TotalLosses, 500);
+    EXPECT_EQ(Count(log, "<assetAttacked>"), 1);
+    EXPECT_EQ(Count(log, "<motiveType>Modification</motiveType>"), 1);
+    EXPECT_EQ(Count(log, "<computerName>Vault</computerName>"), 1);
+    EXPECT_EQ(Count(log, "<attacker>Attacker</attacker>"), 1);
+    EXPECT_EQ(Count(log, "<cost>500</cost>"), 1);
+    EXPECT_EQ(Count(log, "<motive>40</motive>"), 1);
+    EXPECT_EQ(Count(log, "<reason>none</reason>"), 1);
+    EXPECT_EQ(RecordedCallCount("ShowITAlert"), 1);
+    // Only the "Public" entry is booked; the user entry before it is timed.
+    EXPECT_EQ(a->CostList[0].count, 0);
+    EXPECT_EQ(a->CostList[0].lastTime, 1000);
+    EXPECT_EQ(a->CostList[1].count, 1);
+    EXPECT_EQ(a->attackTable[ATTACK_ROW_COUNT][2], 1);
+    EXPECT_EQ(a->attackTable[ATTACK_ROW_LOWEST][2], 40);
+    EXPECT_EQ(a->attackTable[ATTACK_ROW_HIGHEST][2], 40);
+    EXPECT_EQ(a->attackTable[ATTACK_ROW_EFFECT][2], RIGHTS_READ | RIGHTS_WRITE);
+    EXPECT_EQ(LastAttackKind, 2);
+    // After four hours, and within an attack run at any time, it books again.
+    GameClock.elapsedSeconds = 1000 + 14400;
+    AssetCompromise("Attacker", a, 2, false, "");
+    EXPECT_EQ(a->CostList[1].count, 2);
+    attackInProgress = true;
+    AssetCompromise("Attacker", a, 2, false, "");
+    attackInProgress = false;
+    EXPECT_EQ(a->CostList[1].count, 3);
+    EXPECT_DOUBLE_EQ(EconomyState.cash, 8500);
+}
+
+TEST_F(AssetTest, LabelCompromisesUseTheLabellingClearance)
+{
+    int pc = NewComputer("Vault");
+    int other = Label(CLEARANCE_SECRECY, 1);
+    int secret = Label(CLEARANCE_SECRECY, 3);
+    ClearanceGetById(other)->SecrecyValue = 11;
+    ClearanceGetById(secret)->SecrecyValue = 700;
+    ClearanceGetById(secret)->AttackerValue = 90;
+    int withList = NewAsset("Plans"), without = NewAsset("Notes");
+    for (int id : {withList, without}) {
+        ComputerPutAsset(C(pc), id, "COMPUTER_REMOVE");
+        AssetSetClearance(A(id), secret);
+    }
+    AssetAddCostEntry(A(withList), "Public", COST_ENTRY_GROUP, RIGHTS_READ, 5, 1);
+    GameClock.elapsedSeconds = 500;
+    AssetCompromise("Attacker", A(withList), 1, true, "");
+    EXPECT_DOUBLE_EQ(EconomyState.cash, 9300);
+    EXPECT_EQ(A(withList)->attackTable[ATTACK_ROW_EFFECT][1], 1);
+    EXPECT_EQ(A(withList)->attackTable[ATTACK_ROW_HIGHEST][1], 90);
+    AssetCompromise("Attacker", A(withList), 1, true, "");   // within four hours
+    EXPECT_DOUBLE_EQ(EconomyState.cash, 9300);
+    AssetCompromise("Attacker", A(without), 1, true, "");
+    AssetCompromise("Attacker", A(without), 1, true, "");    // no list, no guard
+    EXPECT_DOUBLE_EQ(EconomyState.cash, 7900);
+}
+
+TEST_F(AssetTest, TheftsBookTheRecordsCostAndSkipUselessAssets)
+{
+    int pc = NewComputer("Laptop");
+    int plans = NewAsset("Plans");
+    ComputerPutAsset(C(pc), plans, "COMPUTER_REMOVE");
+    AssetCostEntry *entry = AssetAddCostEntry(A(plans), "Public", COST_ENTRY_GROUP, RIGHTS_READ, 300, 20);
+    AssetTheft theft = {55, 1, 1200, 1, entry};
+    StartLog();
+    GameClock.elapsedSeconds = 100;
+    AssetBookTheft(A(plans), "Attacker", &theft, 5, "walked out");
+    std::string log = StopLog();
+    EXPECT_DOUBLE_EQ(EconomyState.cash, 8800);
+    EXPECT_EQ(entry->count, 0);   // its own cost: the entry is only timed
+    EXPECT_EQ(entry->lastTime, 100);
+    EXPECT_EQ(Count(log, "<motive>55</motive>"), 1);
+    EXPECT_EQ(Count(log, "<motiveType>Dislosure </motiveType>"), 1);
+    EXPECT_EQ(Count(log, "<attackIndex>walked out</attackIndex>"), 1);
+    EXPECT_EQ(Count(log, "<reason>"), 0);   // the fifth text is empty
+    // A switched-off component's asset has no utility: nothing is booked.
+    C(pc)->state = COMPUTER_STATE_OFF;
+    GameClock.elapsedSeconds = 100 + 20000;
+    AssetBookTheft(A(plans), "Attacker", &theft, 5, "");
+    EXPECT_DOUBLE_EQ(EconomyState.cash, 8800);
+}
+
+TEST_F(AssetTest, UtilityFollowsTheOptionAndActiveGoals)
+{
+    int pc = NewComputer("Desk");
+    int plans = NewAsset("Plans");
+    ComputerPutAsset(C(pc), plans, "COMPUTER_REMOVE");
+    EXPECT_FALSE(AssetHasNoUtility(A(plans)));
+    HideAssetsWithoutUtil = true;
+    EXPECT_TRUE(AssetHasNoUtility(A(plans)));
+    int goal = NewGoal("Work");
+    AssetGoalAddAsset(AssetGoalGetById(goal), plans);
+    int ann = NewUser("Ann");
+    UserAddAssetUsage(U(ann), goal, 0, 0, 0);
+    EXPECT_TRUE(AssetHasNoUtility(A(plans)));
+    UserGetAssetUsage(U(ann), goal)->TargetUsage = 20;
+    EXPECT_FALSE(AssetHasNoUtility(A(plans)));
+    UserGetAssetUsage(U(ann), goal)->TargetUsage = 0;
+    A(plans)->NeverHide = 1;
+    EXPECT_FALSE(AssetHasNoUtility(A(plans)));
+}
+
+TEST_F(AssetTest, EffectiveRightsFromAccountsGroupsAndPseudoUsers)
+{
+    int pc = NewComputer("Server", HW_SERVER, OS_SERVER);
+    int u1 = NewUser("u1"), u2 = NewUser("u2"), u3 = NewUser("u3");
+    int zone = NewUser("ZoneA", USERJOB_ZONE);
+    int g = NewGroup("g");
+    GroupAddUser(GroupGetById(g), u1);
+    GroupAddUser(GroupGetById(g), u2);
+    IDSetAdd(C(pc)->localUsers, u1);
+    IDSetAdd(C(pc)->localGroups, g);
+    int x = NewAsset("X");
+    Asset *a = A(x);
+    a->computerId = pc;
+    a->placed = 1;
+    a->rights->computerId = pc;
+    RightsAddUser(a->ActualAccessList, u1, RIGHTS_READ);
+    RightsAddGroup(a->ActualAccessList, g, RIGHTS_READ | RIGHTS_WRITE);
+    RightsAddUser(a->ActualAccessList, u3, RIGHTS_WRITE);
+    int lonely = NewGroup("lonely");
+    RightsAddGroup(a->ActualAccessList, lonely, RIGHTS_READ);
+    AssetUpdateEffectiveRights(a);
+    EXPECT_EQ(RightsGetEffectiveMask(a->rights, u1), RIGHTS_READ);
+    EXPECT_EQ(RightsGetEffectiveMask(a->rights, u2), RIGHTS_READ | RIGHTS_WRITE);
+    EXPECT_EQ(RightsGetEffectiveMask(a->rights, u3), 0);
+    EXPECT_TRUE(IDSetIsMember(a->unreachableUsers, u3));
+    EXPECT_FALSE(IDSetIsMember(a->unreachableUsers, u2));
+    EXPECT_TRUE(IDSetIsMember(a->unreachableGroups, lonely));
+    EXPECT_FALSE(IDSetIsMember(a->unreachableGroups, g));
+    EXPECT_EQ(RightsGetEffectiveMask(a->rights, zone), RIGHTS_MASK_ALL);
+    // A don't-care mark of the member's own entry lets the group's right in.
+    RightsSetUserDontCare(a->ActualAccessList, u1, RIGHTS_WRITE);
+    AssetUpdateEffectiveRights(a);
+    EXPECT_EQ(RightsGetEffectiveMask(a->rights, u1), RIGHTS_READ | RIGHTS_WRITE);
+}
+
+TEST_F(AssetTest, ActualAccessListFromTheWishListAndAccounts)
+{
+    int pc = NewComputer("Server", HW_SERVER, OS_SERVER);
+    int ann = NewUser("Ann"), bob = NewUser("Bob"), cy = NewUser("Cy");
+    int eng = NewGroup("Eng"), ops = NewGroup("Ops");
+    GroupAddUser(GroupGetById(ops), bob);
+    GroupAddUser(GroupGetById(ops), cy);
+    IDSetAdd(C(pc)->localUsers, ann);
+    IDSetAdd(C(pc)->localUsers, bob);
+    IDSetAdd(C(pc)->localGroups, eng);
+    int x = NewAsset("X");
+    Asset *a = A(x);
+    AssetSetUserRights(a, ann, RIGHTS_READ);
+    AssetSetGroupRights(a, eng, RIGHTS_WRITE);
+    AssetSetGroupRights(a, ops, RIGHTS_EXECUTE);
+    AssetSetGroupRights(a, GroupFind("Public"), RIGHTS_READ);
+    AssetUpdateActualAccessList(C(pc), a);
+    Rights *actual = a->ActualAccessList;
+    EXPECT_EQ(RightsGetUserMask(actual, ann), RIGHTS_READ);
+    EXPECT_EQ(RightsGetGroupMask(actual, eng), RIGHTS_WRITE);
+    EXPECT_EQ(RightsGetGroupMask(actual, GroupFind("Public")), RIGHTS_READ);
+    EXPECT_EQ(RightsGetGroupMask(actual, ops), 0);          // no account for the group
+    EXPECT_EQ(RightsGetUserMask(actual, bob), RIGHTS_EXECUTE);   // ... but for its member
+    EXPECT_EQ(RightsGetUserMask(actual, cy), 0);
+    EXPECT_TRUE(IDSetIsMember(GroupGetById(eng)->actualAssets, x));
+    EXPECT_FALSE(IDSetIsMember(GroupGetById(ops)->actualAssets, x));
+    AssetSetActualGroupRights(a, eng, 0);
+    EXPECT_FALSE(IDSetIsMember(GroupGetById(eng)->actualAssets, x));
+    EXPECT_EQ(RightsGetGroupMask(actual, eng), 0);
+}
+
+TEST_F(AssetTest, LabelChecks)
+{
+    int s1 = Label(CLEARANCE_SECRECY, 1, {'A'});
+    int s2 = Label(CLEARANCE_SECRECY, 2, {'A'});
+    int s0 = Label(CLEARANCE_SECRECY, 0, {'A'});
+    int sx = Label(CLEARANCE_SECRECY, 2, {'B'});   // not comparable with s1
+    int i1 = Label(CLEARANCE_INTEGRITY, 1, {'A'});
+    int i2 = Label(CLEARANCE_INTEGRITY, 2, {'A'});
+    int i0 = Label(CLEARANCE_INTEGRITY, 0, {'A'});
+    int secretAsset = NewAsset("secret"), integralAsset = NewAsset("integral"), plain = NewAsset("plain");
+    AssetSetClearance(A(secretAsset), s1);
+    AssetSetClearance(A(integralAsset), i1);
+    EXPECT_EQ(AssetGetClearance(A(secretAsset), CLEARANCE_SECRECY), ClearanceGetById(s1));
+    EXPECT_EQ(AssetGetClearance(A(secretAsset), CLEARANCE_INTEGRITY), nullptr);
+    EXPECT_TRUE(IDSetIsMember(ClearanceGetById(s1)->labelledAssets, secretAsset));
+    const int R = RIGHTS_READ, W = RIGHTS_WRITE;
+    struct Row {
+        int asset, secrecy, integrity, rights;
+        bool ok;
+    } rows[] = {
+        {secretAsset, s2, INVALID_ID, R, true},    // connection higher: read down
+        {secretAsset, s2, INVALID_ID, W, false},   // ... no write down
+        {secretAsset, s1, INVALID_ID, R | W, true},
+        {secretAsset, s0, INVALID_ID, R, false},   // connection lower: no read up
+        {secretAsset, s0, INVALID_ID, W, false},
+        {secretAsset, sx, INVALID_ID, R, false},   // not comparable
+        {secretAsset, INVALID_ID, i1, R, false},   // no secrecy label on the connection
+        {integralAsset, INVALID_ID, i0, R, true},  // connection lower: read down
+        {integralAsset, INVALID_ID, i0, W, false},
+        {integralAsset, INVALID_ID, i2, R, false}, // connection higher: no read up
+        {integralAsset, INVALID_ID, i2, W, true},
+        {integralAsset, INVALID_ID, i1, R | W, true},
+        {plain, s1, INVALID_ID, R | W, true},      // no label imposes nothing
+        {plain, INVALID_ID, INVALID_ID, R, false}, // a connection without labels
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(testing::Message() << A(r.asset)->name << " s" << r.secrecy << " i" << r.integrity << " rights "
+                                        << r.rights);
+        EXPECT_EQ(AssetCheckSingleLevel(A(r.asset), r.secrecy, r.integrity, r.rights), r.ok);
+    }
+    // Ranges: read against the top of the secrecy range and the bottom of the
+    // integrity range, write against the other ends.
+    EXPECT_TRUE(AssetCheckMultiLevel(A(secretAsset), s2, s0, INVALID_ID, INVALID_ID, R));
+    EXPECT_FALSE(AssetCheckMultiLevel(A(secretAsset), s2, s2, INVALID_ID, INVALID_ID, W));
+    EXPECT_TRUE(AssetCheckMultiLevel(A(secretAsset), s2, s0, INVALID_ID, INVALID_ID, W));
+    EXPECT_FALSE(AssetCheckMultiLevel(A(secretAsset), s0, s0, INVALID_ID, INVALID_ID, R));
+    EXPECT_TRUE(AssetCheckMultiLevel(A(integralAsset), INVALID_ID, INVALID_ID, i2, i0, R | W));
+    EXPECT_FALSE(AssetCheckMultiLevel(A(integralAsset), INVALID_ID, INVALID_ID, i2, i2, R));
+    EXPECT_FALSE(AssetCheckMultiLevel(A(plain), INVALID_ID, INVALID_ID, INVALID_ID, INVALID_ID, R));
+}
+
+TEST_F(AssetTest, CostEntriesAndMotives)
+{
+    int ann = NewUser("Ann"), bob = NewUser("Bob");
+    U(ann)->Trustworthiness = 10;
+    U(ann)->effectiveTrust = 10;
+    int eng = NewGroup("Eng");
+    GroupAddUser(GroupGetById(eng), ann);
+    int x = NewAsset("X");
+    Asset *a = A(x);
+    EXPECT_EQ(AssetFindCostEntry(a, ann, RIGHTS_READ), nullptr);   // no list
+    AssetCostEntry *bobs = AssetAddCostEntry(a, "Bob", COST_ENTRY_USER, RIGHTS_WRITE, 100, 70);
+    AssetCostEntry *engs = AssetAddCostEntry(a, "Eng", COST_ENTRY_GROUP, RIGHTS_READ, 200, 60);
+    AssetCostEntry *pub = AssetAddCostEntry(a, "Public", COST_ENTRY_GROUP, RIGHTS_READ, 300, 50);
+    AssetResolveCostEntries(a);
+    EXPECT_EQ(AssetFindCostEntry(a, ann, RIGHTS_READ), engs);
+    EXPECT_EQ(AssetFindCostEntry(a, bob, RIGHTS_READ), nullptr);   // his own entry decides
+    EXPECT_EQ(AssetFindCostEntry(a, bob, RIGHTS_WRITE), bobs);
+    int cy = NewUser("Cy");
+    EXPECT_EQ(AssetFindCostEntry(a, cy, RIGHTS_READ), pub);
+    // A user who already holds the right has no entry.
+    AssetSetUserRights(a, cy, RIGHTS_READ);
+    EXPECT_EQ(AssetFindCostEntry(a, cy, RIGHTS_READ), nullptr);
+
+    AssetCostEntry *entry = nullptr;
+    bool fromLabel = true;
+    int cost = 0;
+    EXPECT_EQ(AssetGetMotive(a, ann, RIGHTS_READ, &entry, &fromLabel, &cost), 60);
+    EXPECT_EQ(entry, engs);
+    EXPECT_FALSE(fromLabel);
+    EXPECT_EQ(cost, 200);
+    U(ann)->Trustworthiness = 61;   // a group motive below the trust counts 0
+    EXPECT_EQ(AssetGetMotiveValue(a, ann, RIGHTS_READ), 0);
+    // A secrecy label worth more than both replaces the entry.
+    Clearance *label = ClearanceCreate(CLEARANCE_SECRECY);
+    label->AttackerValue = 95;
+    label->SecrecyValue = 4000;
+    AssetSetClearance(a, ClearanceGetId(label));
+    EXPECT_EQ(AssetGetMotive(a, ann, RIGHTS_READ, &entry, &fromLabel, &cost), 95);
+    EXPECT_EQ(entry, nullptr);
+    EXPECT_TRUE(fromLabel);
+    EXPECT_EQ(cost, 4000);
+    AssetCostEntry sorted[3] = {*pub, *bobs, *engs};
+    qsort(sorted, 3, sizeof sorted[0], CostEntryCompareMotive);
+    EXPECT_EQ(sorted[0].AttackerMotive, 70);
+    EXPECT_EQ(sorted[2].AttackerMotive, 50);
+}
+
+TEST_F(AssetTest, PlacementTestsAndDeletion)
+{
+    int x = NewAsset("X");
+    EXPECT_FALSE(AssetIsPlaced(x));   // unplaced: false, not the end of the game
+    int pc = NewComputer("Desk");
+    ComputerPutAsset(C(pc), x, "PLAYER");
+    EXPECT_TRUE(AssetIsPlaced(x));
+    int goal = NewGoal("Work");
+    AssetGoalAddAsset(AssetGoalGetById(goal), x);
+    int ann = NewUser("Ann");
+    UserAddAssetUsage(U(ann), goal, 30, 0, 0);
+    std::string crash = modeltest::CrashText([&] { AssetDelete(x); });
+    EXPECT_NE(crash.find("Deleting asset with a goal."), std::string::npos);
+    EXPECT_NE(crash.find("File: X"), std::string::npos);
+    // Unplaced it goes, and with it every trace of its id.
+    ComputerRemoveAsset(C(pc), x, "PLAYER");
+    AssetDelete(x);
+    EXPECT_EQ(AssetGetById(x), nullptr);
+    EXPECT_FALSE(AssetIsPlaced(x));
+    EXPECT_FALSE(IDSetIsMember(AssetGoalGetById(goal)->assetSet, x));
+    int y = NewAsset("Y");
+    EXPECT_EQ(y, x);
+    EXPECT_EQ(A(y)->computerId, INVALID_ID);
+    EXPECT_EQ(A(y)->costCount, 0);
+    EXPECT_EQ(AssetGetClearance(A(y), CLEARANCE_SECRECY), nullptr);
+}
+
+TEST_F(AssetTest, ContentFiles)
+{
+    std::string folder(250, 'd');
+    AssetDirSet(folder.c_str());
+    EXPECT_EQ(std::string(AssetDir()), folder + "/asset/");
+    std::string tooLong(251, 'd');
+    std::string crash = modeltest::CrashText([&] { AssetDirSet(tooLong.c_str()); });
+    EXPECT_NE(crash.find("sdf and asset dir name too long "), std::string::npos);
+
+    std::string dir = ovtest::MakeTempDir("assets");
+    ASSERT_EQ(mkdir((dir + "/asset").c_str(), 0755), 0);
+    ovtest::WriteFile(dir + "/asset/Plans.tbl", "a\tb\n");
+    ovtest::WriteFile(dir + "/asset/Notes.tbl", "c\n");
+    AssetDirSet((dir + "/").c_str());
+    int plans = NewAsset("Plans"), missing = NewAsset("Missing"), sneaky = NewAsset("../asset/Plans");
+    char path[ASSET_PATH_SIZE];
+    ASSERT_TRUE(AssetTablePath(A(plans), path, sizeof path));
+    EXPECT_EQ(std::string(path), dir + "/asset/Plans.tbl");
+    EXPECT_TRUE(AssetHasTable(A(plans)));
+    EXPECT_FALSE(AssetHasTable(A(missing)));
+    EXPECT_FALSE(AssetTablePath(A(sneaky), path, sizeof path));
+    EXPECT_FALSE(AssetHasTable(A(sneaky)));
+
+    uint64_t counter = Enterprise.changeCounter;
+    AssetShowTable(A(missing));
+    AssetShowTable(A(sneaky));
+    EXPECT_EQ(RecordedCallCount("JavaShowAssetContent"), 0);
+    EXPECT_EQ(Enterprise.changeCounter, counter);
+    AssetShowTable(A(plans));
+    EXPECT_EQ(RecordedCallCount("JavaShowAssetContent"), 1);
+    EXPECT_EQ(Enterprise.changeCounter, counter + 1);
+
+    EXPECT_FALSE(AssetInference("Plans", "Notes", "same?"));   // the stand-in answers nothing
+    EXPECT_EQ(RecordedCallCount("JavaGetAssetInference"), 1);
+    crash = modeltest::CrashText([] { AssetInference("Plans", "Missing", "?"); });
+    EXPECT_NE(crash.find("inference assets lack content "), std::string::npos);
+    EXPECT_NE(crash.find("Plans"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,27 @@
+// The game program loads our demo scenario on start-up in batch mode.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "test_support.h"
+
+namespace {
+
+TEST(DemoGame, BatchGameLoadsTheDemoScenarioWithoutParseErrors)
+{
+    std::string dir = ovtest::MakeTempDir("demo-game");
+    ovtest::RunCommand(dir, "cp '" OV_GAME_DIR "'/*.HRF '" OV_GAME_DIR "'/*.sdf '" OV_GAME_DIR "'/*.txt .");
+    ovtest::WriteFile(dir + "/close.txt", "pass 30 close\n");
+    ovtest::RunResult r = ovtest::RunCommand(
+        dir, "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy OV_MSGBOX=stderr OV_INSTANCE_NAME=demo-game "
+             "OV_CLOCK_STEP_MS=10 OV_INPUT_SCRIPT=close.txt '" OV_GAME_DIR "/ostravelle' -B -S -Lout/run");
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_FALSE(ovtest::FileExists(dir + "/out/ParseErrors.txt")) << ovtest::ReadFile(dir + "/out/ParseErrors.txt");
+    EXPECT_FALSE(ovtest::FileExists(dir + "/out/crash.txt")) << ovtest::ReadFile(dir + "/out/crash.txt");
+    std::string log = ovtest::ReadFile(dir + "/out/run-001.log");
+    EXPECT_NE(log.find("<loadFile>mini.sdf</loadFile>"), std::string::npos) << log;
+    EXPECT_NE(log.find("<loadFile>ostravelle.mini</loadFile>"), std::string::npos);
+    EXPECT_NE(log.find("<user>Alice Archer</user>"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,197 @@
+// The loader: the section table and its dispatcher, the reset before a
+// load, the steps after it, the trigger sections, and our demo scenario.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <unistd.h>
+
+#include "base/idset.h"
+#include "model/asset.h"
+#include "model/enterprise.h"
+#include "model/os.h"
+#include "model/software.h"
+#include "scenario/scenario_dump.h"
+#include "scenario/scenario_loader.h"
+#include "scenario/scenario_state.h"
+#include "scenario/section_handlers.h"
+#include "scenario_support.h"
+#include "triggers/trigger_sections_stepper.h"
+
+using scentest::ScenarioTest;
+
+namespace {
+
+TEST(SectionTable, KeywordsMatchWithoutCaseAndFirstRowWins)
+{
+    const SectionRow *upper = FindSection("ZONE:");
+    ASSERT_NE(upper, nullptr);
+    EXPECT_EQ(FindSection("Zone:"), upper);
+    EXPECT_EQ(FindSection("zone:"), upper);
+    EXPECT_STREQ(upper->keyword, "ZONE:");
+    EXPECT_EQ(FindSection("Zones:"), nullptr);
+    EXPECT_EQ(FindSection("ZONE"), nullptr);
+    // The two debriefings share one handler; the catalogue keyword reads nothing.
+    ASSERT_NE(FindSection("DebriefWin:"), nullptr);
+    EXPECT_EQ(FindSection("DebriefWin:")->handler, FindSection("DEBRIEFLOSE:")->handler);
+    EXPECT_EQ(FindSection("Component_Catalogue:")->handler, ReturnZero);
+    EXPECT_EQ(FindSection("QuitReading:")->handler, QuitReading);
+    const char *keywords[] = {"ASSET:", "NETWORK:", "COMPONENT:", "USER:", "DACGROUPS:", "SITE:", "WORKSPACE:",
+                              "DEPARTMENT:", "TRIGGERS:", "CONDITIONS:", "OBJECTIVES:", "PHASES:", "SECRECY:",
+                              "INTEGRITY:", "CONDITIONCODES:", "ASSETGOAL:", "ORGANIZATION:", "SDFID:",
+                              "SDFVERSION:", "BRIEFING:", "SHORTBRIEFING:", "CAMERA:", "FILTER:", "OPTIONS:",
+                              "ATTACKMASKS:", "OSNAMES:", "HWNAMES:", "SWNAMES:", "VIEWPOINT:", "KEYLIFE:",
+                              "APPLICATIONS:", "CAMERASTATE:", "TIMECOMPRESSION:", "PACKETXFORM:",
+                              "ATTACKERDOMAIN:"};
+    for (const char *keyword : keywords)
+        EXPECT_NE(FindSection(keyword), nullptr) << keyword;
+}
+
+TEST_F(ScenarioTest, UnknownTopLevelTokensAreListedAndCountedOnce)
+{
+    Load("Zones: SDFID: demo :end\n");
+    EXPECT_EQ(parseErrorCount, 1);
+    ASSERT_EQ(ErrorLines().size(), 1u);
+    EXPECT_EQ(ErrorLines()[0], "Main Loader: Unmatched _kfm Token:[Zones:]");
+    EXPECT_STREQ(ScenarioInfo.sdfId, "demo");
+}
+
+TEST_F(ScenarioTest, AnEmptyFileGivesOnlyTheScratchAssetAndNoErrorList)
+{
+    Load("");
+    EXPECT_EQ(parseErrorCount, 0);
+    EXPECT_FALSE(ErrorFileExists());
+    EXPECT_TRUE(scenarioLoaded);
+    ASSERT_EQ(IDSetSize(Enterprise.assetIds), 1);
+    Asset *key = AssetGetById(IDSetGet(Enterprise.assetIds, 0));
+    EXPECT_STREQ(key->name, "internal key asset");
+    EXPECT_EQ(key->computerId, INVALID_ID);
+    EXPECT_EQ(key->costCount, 0);
+    // No product was named: the built-in catalogue after the file.
+    EXPECT_EQ(softwareCount, BUILTIN_SOFTWARE_COUNT);
+}
+
+TEST_F(ScenarioTest, ReadingStopsAtEndOfFileOrAtTheEndOfTheText)
+{
+    Load("SDFID: first :end\n:EndOfFile\nZones: SDFID: second :end\n");
+    EXPECT_EQ(parseErrorCount, 0);
+    EXPECT_STREQ(ScenarioInfo.sdfId, "first");
+
+    // Without the end marker the after-load steps still run.
+    Load("SDFID: third :end\n");
+    EXPECT_STREQ(ScenarioInfo.sdfId, "third");
+    EXPECT_EQ(IDSetSize(Enterprise.assetIds), 1);
+    EXPECT_EQ(softwareCount, BUILTIN_SOFTWARE_COUNT);
+}
+
+TEST_F(ScenarioTest, QuitReadingKeepsTheEarlierSectionsOnlyForThatLoad)
+{
+    Load("SDFID: kept :end\nQUITREADING:\nSDFVERSION: 02.03 :end\n");
+    EXPECT_STREQ(ScenarioInfo.sdfId, "kept");
+    EXPECT_STREQ(ScenarioInfo.version, "00.00");
+    EXPECT_EQ(IDSetSize(Enterprise.assetIds), 1);
+
+    Load("SDFID: again :end\nSDFVERSION: 02.03 :end\n");
+    EXPECT_STREQ(ScenarioInfo.version, "02.03");
+}
+
+TEST_F(ScenarioTest, CatalogueRenamesOfOneLoadAreGoneInTheNext)
+{
+    Load("OSNAMES:\n Rename: OldName: FlipOS :end NewName: Flip 2000 :end :end\n:end\n");
+    EXPECT_EQ(parseErrorCount, 0);
+    EXPECT_STREQ(OSGetById(OSFind("FlipOS"))->displayName, "Flip 2000");
+    Load("SDFID: next :end\n");
+    EXPECT_STREQ(OSGetById(OSFind("FlipOS"))->displayName, "FlipOS");
+}
+
+TEST_F(ScenarioTest, AMissingFileIsFatal)
+{
+    std::string path = dir + "/nope.sdf";
+    std::string crash = scentest::CrashText([&] {
+        EnterpriseInit();
+        LoadScenarioFile(path.c_str());
+    });
+    EXPECT_NE(crash.find("Could not find SDF file "), std::string::npos) << crash;
+    EXPECT_NE(crash.find("nope.sdf"), std::string::npos);
+}
+
+// The four sections of the trigger engine are stepped over by their
+// grammar, nested blocks included, with no parse error.
+TEST_F(ScenarioTest, TriggerSectionsLoadWithoutErrors)
+{
+    Load("PHASES:\n"
+         "  Phase: TagName: One :end PhaseCompleted: True :end :end\n"
+         "  Phase: TagName: Two :end CompletedText: done (PARAGRAPH) now :end :end\n"
+         "  Phase: TagName: Three :end :end\n"
+         ":end\n"
+         "OBJECTIVES: stray\n"
+         "  Objective: TagName: O :end Phase: 1 :end UncompletedText: a (PARAGRAPH) b :end :end\n"
+         ":end\n"
+         "CONDITIONS:\n"
+         "  Condition: Tagname: C1 :end ConditionClass: TimeCondition :end Parameter: 2 :end :end\n"
+         "  Condition: Tagname: C2 :end ConditionText: :end :end\n"
+         ":end\n"
+         "TRIGGERS:\n"
+         "  Trigger:\n"
+         "    TriggerName: T :end TriggerClass: WinTrigger :end\n"
+         "    ConditionCounts: Index: 0 :end Count: 3 :end Index: 1 :end Count: 0 :end :end\n"
+         "    IntrinsicDelays: Index: 0 :end IntrinsicDelay: 5 :end :end\n"
+         "    ConditionList: not (C1 and [T{30}]) or C2 :end\n"
+         "    ConditionParameter7: [3] [40] :end\n"
+         "  :end\n"
+         ":end\n"
+         "SDFID: after :end\n");
+    EXPECT_EQ(parseErrorCount, 0) << Errors();
+    EXPECT_STREQ(ScenarioInfo.sdfId, "after");
+    EXPECT_EQ(ScenarioInfo.definedPhaseCount, 3);
+    EXPECT_EQ(currentPhase, 1);
+}
+
+// The shipped demo loads cleanly and gives the checked-in dump; the load
+// runs in a child that works in the game folder, where the layout file is.
+TEST_F(ScenarioTest, TheDemoScenarioLoadsWithoutErrorsAndGivesTheExpectedDump)
+{
+    std::string out = dir + "/dump.txt";
+    std::string errors = dir + "/errors";
+    ASSERT_EQ(mkdir(errors.c_str(), 0755), 0);
+    EXPECT_EXIT(
+        {
+            if (chdir(OV_GAME_DIR) != 0)
+                _exit(3);
+            SetWorkspaceDir("");
+            SetOutputDir(errors.c_str());
+            if (EnterpriseExists())
+                EnterpriseFree();
+            EnterpriseInit();
+            TriggerSystemInit("", "", 1, "", 0);
+            ovSrand(1);
+            LoadScenarioFile("mini.sdf");
+            PostProcessScenario();
+            FILE *f = fopen(out.c_str(), "w");
+            DumpScenario(f);
+            fclose(f);
+            _exit(parseErrorCount == 0 ? 0 : 4);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_FALSE(ovtest::FileExists(errors + "/ParseErrors.txt"));
+    std::string expected = ovtest::ReadFile(std::string(OV_SOURCE_DIR) + "/tests/scenario/data/mini_dump.txt");
+    EXPECT_EQ(ovtest::ReadFile(out), expected);
+}
+
+// The scenario tool gives the same dump and exit code 0 (when it is built).
+TEST(ScenarioTool, DumpsTheDemoScenario)
+{
+    std::string tool = std::string(OV_BINARY_DIR) + "/tools/sdfdump";
+    if (!ovtest::FileExists(tool))
+        GTEST_SKIP() << "sdfdump is not built";
+    std::string out = ovtest::MakeTempDir("sdfdump");
+    ovtest::RunResult r = ovtest::RunCommand(OV_GAME_DIR, "'" + tool + "' -L '" + out + "' mini.sdf");
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    std::string expected = ovtest::ReadFile(std::string(OV_SOURCE_DIR) + "/tests/scenario/data/mini_dump.txt");
+    EXPECT_EQ(r.out, expected);
+    EXPECT_FALSE(ovtest::FileExists(out + "/ParseErrors.txt"));
+}
+
+}  // namespace

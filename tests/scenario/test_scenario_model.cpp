@@ -1,0 +1,634 @@
+// The sections that fill the model: assets and goals, groups and labels,
+// users, zones, components and filters, and the post-processing that
+// resolves the names they refer to.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "base/dslist.h"
+#include "base/idset.h"
+#include "model/asset.h"
+#include "model/asset_goal.h"
+#include "model/clearance.h"
+#include "model/computer.h"
+#include "model/computer_access.h"
+#include "model/config.h"
+#include "model/device.h"
+#include "model/group.h"
+#include "model/hardware.h"
+#include "model/network.h"
+#include "model/pki_records.h"
+#include "model/policy.h"
+#include "model/recipe.h"
+#include "model/rights.h"
+#include "model/rights_mask.h"
+#include "model/software.h"
+#include "model/user.h"
+#include "model/zones.h"
+#include "office/workspace_table.h"
+#include "scenario/filter_section.h"
+#include "scenario/hire_pool.h"
+#include "scenario/organization_options.h"
+#include "scenario/scenario_options.h"
+#include "scenario/software_names.h"
+#include "scenario/user_section.h"
+#include "scenario_support.h"
+#include "shell/game_flags.h"
+
+using scentest::ScenarioTest;
+
+namespace {
+
+const std::string kOffice = std::string(scentest::kPrologue) + scentest::kOfficeZone;
+
+Asset *AssetNamed(const char *name)
+{
+    int id = AssetFind(name);
+    return id >= 0 ? AssetGetById(id) : nullptr;
+}
+
+User *UserNamed(const char *name)
+{
+    int id = UserFind(name);
+    return id >= 0 ? UserGetById(id) : nullptr;
+}
+
+Computer *ComputerNamed(const char *name)
+{
+    int id = ComputerFind(name);
+    return id >= 0 ? ComputerGetById(id) : nullptr;
+}
+
+TEST_F(ScenarioTest, AnAssetWithOnlyANameHasNothingElse)
+{
+    Load("ASSET: name: Plans :end :end\n");
+    EXPECT_EQ(parseErrorCount, 0);
+    Asset *a = AssetNamed("Plans");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->costCount, 0);
+    EXPECT_EQ(AssetGetClearance(a, 0), nullptr);
+    EXPECT_EQ(AssetGetClearance(a, 1), nullptr);
+    for (int k = 0; k < ATTACK_KIND_COUNT; k++) {
+        EXPECT_EQ(a->attackTable[0][k], -1);
+        EXPECT_EQ(a->attackTable[1][k], -1);
+    }
+    IDSet *users = RightsGetUsers(a->AccessList);
+    EXPECT_EQ(IDSetSize(users), 0);
+    IDSetDestroy(users);
+}
+
+TEST_F(ScenarioTest, AssetAccessListsCostListsAndAttackHistory)
+{
+    Load(kOffice +
+         "DACGROUPS: Group: Staff :end InitialBackGroundCheck: Low :end :end\n"
+         "USER: Name: Jane Smith :end PosIndex: 0 :end :end\n"
+         "ASSET: name: Files :end\n"
+         "  ActualAccessList: Jane Smith YYNN :end\n"
+         "  AccessList: Jane Smith YNNY *.* YNNN *.Staff YYXN :end\n"
+         "  CostList: Access: Jane Smith :end AccessMode: YNNN :end Cost: 10 :end AttackerMotive: 5 :end :end\n"
+         "  CostList: Access: *.* :end AccessMode: NYNN :end Cost: 20 :end AttackerMotive: 50 :end :end\n"
+         "  CostList: Access: *.Staff :end AccessMode: YNNN :end Cost: 30 :end AttackerMotive: 5 :end :end\n"
+         "  CostList: Access: Jane Smith :end AccessMode: YYNNY :end Cost: 1 :end AttackerMotive: 1 :end :end\n"
+         "  AttackHistory: 3 2 7 4 900 :end\n"
+         "  AttackHistory: 30 1 1 :end\n"
+         "  AttackCounter: 6 :end\n"
+         ":end\n");
+    Asset *a = AssetNamed("Files");
+    ASSERT_NE(a, nullptr);
+    int jane = UserFind("Jane Smith"), staff = GroupFind("Staff");
+    ASSERT_GE(jane, 0);
+    EXPECT_EQ(RightsGetUserMask(a->ActualAccessList, jane), RIGHTS_READ | RIGHTS_WRITE);
+    EXPECT_EQ(RightsGetUserMask(a->AccessList, jane), RIGHTS_READ | RIGHTS_EXECUTE);
+    EXPECT_EQ(RightsGetGroupMask(a->AccessList, GroupFind("Public")), RIGHTS_READ);
+    EXPECT_EQ(RightsGetGroupMask(a->AccessList, staff) & (RIGHTS_READ | RIGHTS_WRITE), RIGHTS_READ | RIGHTS_WRITE);
+    // Descending motive; of two equal motives the later entry first.
+    ASSERT_EQ(a->costCount, 3);
+    EXPECT_STREQ(a->CostList[0].Access, "Public");
+    EXPECT_EQ(a->CostList[0].kind, COST_ENTRY_GROUP);
+    EXPECT_STREQ(a->CostList[1].Access, "Staff");
+    EXPECT_STREQ(a->CostList[2].Access, "Jane Smith");
+    EXPECT_EQ(a->CostList[2].kind, COST_ENTRY_USER);
+    EXPECT_EQ(a->CostList[2].id, jane);
+    EXPECT_EQ(a->attackTable[0][3], 2);
+    EXPECT_EQ(a->attackTable[1][3], 7);
+    EXPECT_EQ(a->attackTable[2][3], 4);
+    EXPECT_EQ(a->attackTable[2][0], 6);
+    // The five-letter rights word and the kind beyond the table are listed.
+    std::vector<std::string> lines = ErrorLines();
+    ASSERT_EQ(lines.size(), 2u) << Errors();
+    EXPECT_EQ(lines[0], "Asset Loader: bad rights in cost entry:[YYNNY]");
+    EXPECT_EQ(lines[1], "Asset Loader: attack kind out of range:[30]");
+}
+
+TEST_F(ScenarioTest, TheScratchAssetNameIsRefusedInAnyCase)
+{
+    std::string crash = scentest::CrashText([&] { Load("ASSET: name: Internal Key Asset :end :end\n"); });
+    EXPECT_NE(crash.find("Cannot use this asset name: "), std::string::npos) << crash;
+}
+
+TEST_F(ScenarioTest, AssetGoalsTheirListsAndSameNamedGoals)
+{
+    Load("ASSET: name: Doc :end :end\nASSET: name: Db :end :end\n"
+         "ASSETGOAL: Name: Write :end Shared: true :end AvailabilityCostPenalty: 40 :end\n"
+         "  asset: Name: Doc :end AccessMode: YN :end shared: true :end filtered: Web Server :end :end\n"
+         "  asset: Name: Db :end AccessMode: YYNN :end backEnd: Database :end :end\n"
+         "  asset: Name: Missing :end :end\n"
+         "  Software: WordSmyth :end SoftwareType: Spreadsheet :end HwBase: Blato Server :end\n"
+         "  FilteredSoftwareType: FTP :end\n"
+         ":end\n"
+         "ASSETGOAL: Name: Write :end :end\n");
+    EXPECT_EQ(Enterprise.numAssetGoals, 2);
+    AssetGoal *g = AssetGoalGetById(AssetGoalFind("Write"));
+    ASSERT_NE(g, nullptr);
+    EXPECT_TRUE(g->Shared);
+    EXPECT_EQ(g->AvailabilityCostPenalty, 40);
+    int doc = AssetFind("Doc"), db = AssetFind("Db");
+    EXPECT_TRUE(IDSetIsMember(g->assetSet, doc));
+    EXPECT_TRUE(IDSetIsMember(g->assetSet, db));
+    EXPECT_EQ(AssetGoalGetAccessMode(g, doc), RightsStringToMask("YNXX", 0));
+    EXPECT_TRUE(AssetGoalFindAccess(g, doc)->shared);
+    EXPECT_TRUE(AssetGoalIsFiltered(g, doc, SoftwareTypeFind("Web Server")));
+    EXPECT_TRUE(AssetGoalIsFiltered(g, doc, SoftwareTypeFind("FTP")));
+    EXPECT_TRUE(AssetGoalIsBackEndAsset(g, db));
+    EXPECT_TRUE(IDSetIsMember(g->Software, SoftwareFind("WordSmyth")));
+    EXPECT_TRUE(IDSetIsMember(g->SoftwareType, SoftwareTypeFind("Word Processor")));
+    EXPECT_TRUE(IDSetIsMember(g->SoftwareType, SoftwareTypeFind("Spreadsheet")));
+    EXPECT_TRUE(IDSetIsMember(g->SoftwareType, SoftwareTypeFind("FTP")));
+    EXPECT_TRUE(IDSetIsMember(g->HwBase, HardwareFind("Blato Server")));
+    // An unknown asset of a goal is listed, not counted.
+    EXPECT_EQ(parseErrorCount, 0);
+    EXPECT_NE(Errors().find("AssetGoalLoadError cannot find asset: "), std::string::npos);
+}
+
+TEST_F(ScenarioTest, GroupsAndLabels)
+{
+    Load("DACGROUPS: Group: PUBLIC :end Description: everybody :end InitialBackGroundCheck: none :end\n"
+         "  Group: Team :end Domain: team.net :end InitialBackGroundCheck: High :end\n"
+         "  Group: Team :end InitialBackGroundCheck: Medium :end\n"
+         "  Group: Loose :end :end\n"
+         "SECRECY: name: Secret :end level: 3 :end category: A :end category: B :end Colour: red :end\n"
+         "  SecrecyValue: 7 :end :end\n"
+         "INTEGRITY: name: Clean :end Colour: red :end level: 2 :end :end\n");
+    EXPECT_EQ(GroupFind("Public"), 0);
+    EXPECT_STREQ(GroupGetById(0)->Description, "everybody");
+    int team = GroupFind("Team");
+    ASSERT_GE(team, 0);
+    EXPECT_EQ(GroupGetById(team)->InitialBackGroundCheck, 2);
+    EXPECT_STREQ(GroupGetById(team)->Domain, "");
+    EXPECT_EQ(IDSetSize(Enterprise.groupIds), 2);
+    EXPECT_EQ(GroupFind("Loose"), -1);
+    Clearance *secret = ClearanceGetById(ClearanceFind("Secret"));
+    ASSERT_NE(secret, nullptr);
+    EXPECT_EQ(secret->Level, 3);
+    EXPECT_EQ(secret->SecrecyValue, 7);
+    EXPECT_TRUE(IDSetIsMember(secret->categories, 'A'));
+    EXPECT_TRUE(IDSetIsMember(secret->categories, 'B'));
+    // The integrity label ends at the unknown key's value: its level is
+    // never read, and the rest of its section is unmatched at the top level.
+    Clearance *clean = ClearanceGetById(ClearanceFind("Clean"));
+    ASSERT_NE(clean, nullptr);
+    EXPECT_EQ(clean->Level, 0);
+    std::vector<std::string> lines = ErrorLines();
+    ASSERT_EQ(lines.size(), 9u) << Errors();
+    EXPECT_EQ(lines[0], "Secrecy Loader: Unmatched Token:[Colour:]");
+    EXPECT_EQ(lines[1], "Integrity Loader: Unmatched Token");
+    EXPECT_EQ(lines[2], ":[Colour:]");
+    EXPECT_EQ(lines[4], ":[red]");
+    EXPECT_EQ(lines[5], "Main Loader: Unmatched _kfm Token:[level:]");
+    EXPECT_EQ(lines[8], "Main Loader: Unmatched _kfm Token:[:end]");
+    EXPECT_EQ(parseErrorCount, 7);
+}
+
+TEST(DeptToJob, DepartmentsGiveJobs)
+{
+    struct Case {
+        const char *dept;
+        int job;
+    } cases[] = {{"SECURITY", USERJOB_SECURITY}, {"security", USERJOB_SECURITY}, {"Tech", USERJOB_TECH},
+                 {"Receptionist", USERJOB_RECEPTIONIST}, {"Engineering", USERJOB_ENGINEER},
+                 {"Admin", USERJOB_ADMIN}, {"marketing", USERJOB_MARKETING}, {"Visitor", USERJOB_VISITOR},
+                 {"", USERJOB_ENGINEER}, {"Sales", USERJOB_ENGINEER}};
+    for (const Case &c : cases)
+        EXPECT_EQ(DeptToJob(c.dept), c.job) << c.dept;
+}
+
+TEST_F(ScenarioTest, UsersTheirGoalsGroupsAndTheHirePool)
+{
+    Load(kOffice +
+         "SECRECY: name: Secret :end :end\n"
+         "DACGROUPS: Group: Staff :end InitialBackGroundCheck: Low :end :end\n"
+         "ASSETGOAL: Name: A :end :end\nASSETGOAL: Name: B :end :end\n"
+         "USER: Name: Ann :end Dept: Admin :end Gender: Female :end SecrecyClearance: Secret :end\n"
+         "  DACGroups: Staff :end Nobody Here :end :end DefaultDAC: staff :end\n"
+         "  AssetGoal: AssetGoalName: A :end TargetUsage: 80 :end Happiness: 50 :end Productivity: 25 :end :end\n"
+         "  AssetGoal: AssetGoalName: B :end TargetUsage: 70 :end Happiness: 0 :end Productivity: 75 :end :end\n"
+         "  AssetGoal: AssetGoalName: C :end TargetUsage: 10 :end Happiness: 0 :end Productivity: 0 :end :end\n"
+         "  PosIndex: 1 :end Cost: 900 :end BlockedZone: Office :end\n"
+         "  UserDescription: first (PARAGRAPH) second :end :end\n"
+         "USER: Name: Bert :end Gender: F :end PosIndex: 2 :end Colour: red :end :end\n"
+         "USER: Name: Gil :end Dept: SECURITY :end DaysTillAvailable: 3 :end PosIndex: 3 :end :end\n"
+         "USER: Name: Ted :end Dept: Tech :end PosIndex: 4 :end :end\n"
+         "USER: Name: Tia :end Dept: Tech :end DaysTillAvailable: 5 :end PosIndex: 4 :end :end\n"
+         "USER: Name: Cleo :end SecrecyClearance: Topmost :end PosIndex: 5 :end :end\n");
+    User *ann = UserNamed("Ann");
+    ASSERT_NE(ann, nullptr);
+    EXPECT_EQ(ann->jobDesc, USERJOB_ADMIN);
+    EXPECT_EQ(ann->sex, USER_FEMALE);
+    EXPECT_EQ(ann->PosIndex, 1);
+    EXPECT_EQ(WorkspaceAt(1)->userId, UserFind("Ann"));
+    EXPECT_EQ(ann->Cost, 900);
+    EXPECT_STREQ(ann->UserDescription, "first\n\nsecond\n\n");
+    EXPECT_TRUE(IDSetIsMember(ann->clearanceSet, ClearanceFind("Secret")));
+    EXPECT_TRUE(GroupHasUser(GroupGetById(GroupFind("Staff")), UserFind("Ann")));
+    EXPECT_EQ(ann->DefaultDAC, GroupFind("Staff"));
+    EXPECT_TRUE(IDSetIsMember(ann->BlockedZone, ZoneFind("Office")));
+    // Usages above 100 in all are scaled: 80 and 70 give 53 and 46.
+    ASSERT_EQ(ann->assetUsageCount, 2);
+    EXPECT_EQ(ann->assetUsages[0].TargetUsage, 53);
+    EXPECT_EQ(ann->assetUsages[1].TargetUsage, 46);
+    EXPECT_FLOAT_EQ(ann->assetUsages[0].happinessWeight, 0.5f);
+    EXPECT_FLOAT_EQ(ann->assetUsages[1].productivityWeight, 0.75f);
+    EXPECT_EQ(ann->postZone, ZoneFind("Office"));
+    EXPECT_EQ(UserNamed("Bert")->sex, USER_MALE);
+    // Candidates wait in the pool; a present IT worker is created too.
+    EXPECT_EQ(UserFind("Gil"), -1);
+    EXPECT_EQ(UserFind("Tia"), -1);
+    ASSERT_NE(UserNamed("Ted"), nullptr);
+    EXPECT_EQ(UserNamed("Ted")->jobDesc, USERJOB_TECH);
+    ASSERT_EQ(NumberInHirePool, 3);
+    EXPECT_STREQ(HirePool[0].Name, "Tia");
+    EXPECT_STREQ(HirePool[1].Name, "Ted");
+    EXPECT_STREQ(HirePool[2].Name, "Gil");
+    EXPECT_EQ(HirePool[2].DaysTillAvailable, 3);
+    // An unknown clearance is listed and counted and the user still made.
+    ASSERT_NE(UserNamed("Cleo"), nullptr);
+    std::string errors = Errors();
+    EXPECT_NE(errors.find("ReadUser Error- undefined DAC Group: :[Nobody Here]"), std::string::npos);
+    EXPECT_NE(errors.find("UserLoader- invalid asset goal: for user: :[Ann]"), std::string::npos);
+    EXPECT_NE(errors.find("User Loader: Unmatched Token:[Colour:]"), std::string::npos);
+    EXPECT_NE(errors.find("ReadUser Error- undefined clearance: :[Topmost]"), std::string::npos);
+    EXPECT_EQ(parseErrorCount, 2);
+}
+
+TEST_F(ScenarioTest, AUserWithoutAReadablePostIsFatal)
+{
+    std::string crash = scentest::CrashText([&] { LoadWithOffice("USER: Name: Pat :end PosIndex: x :end :end\n"); });
+    EXPECT_NE(crash.find("user needs posIndex "), std::string::npos) << crash;
+}
+
+TEST_F(ScenarioTest, ZonesTheirCornersSettingsAndAccessEntries)
+{
+    Load(std::string(scentest::kPrologue) +
+         "NETWORK: name: LAN :end :end\n"
+         "ZONE: name: Vault :end ulc: 10 20 :end lrc: 12 20 :end Order: 3 :end\n"
+         "  ExpensiveIrisScanner: true :end CM: Strict :end PasswordLength: short :end Badges: false :end\n"
+         "  PermittedUsers: *.* :end PermittedUsers: *.Staff :end PermittedUsers: Ann :end\n"
+         "  Secrecy: Secret :end Integrity: :end ExcludeNetwork: LAN :end KeySet: 4 :end KeySet: 9 :end\n"
+         "  NetworkCost: Name: LAN :end Cost: 2.5 :end :end\n"
+         "  AccessList: *.Staff :end AccessMode: YXNN :end\n"
+         "  DoorGuardFacing: west :end UserQueueFacing: Up :end Description: a (PARAGRAPH) b :end\n"
+         "  Colour: red :end VPNLimit: 55 :end :end\n"
+         "ZONE: name: Flat :end ulc: 10 20 :end lrc: 9 20 :end :end\n"
+         "SECRECY: name: Secret :end :end\n"
+         "DACGROUPS: Group: Staff :end InitialBackGroundCheck: Low :end :end\n"
+         "USER: Name: Ann :end PosIndex: 0 :end :end\n");
+    Zone *z = ZoneGetById(ZoneFind("Vault"));
+    ASSERT_NE(z, nullptr);
+    // A one-row zone is a zone; one whose corners cross is not made.
+    EXPECT_EQ(z->ULC.x, 10);
+    EXPECT_EQ(z->ULC.y, 20);
+    EXPECT_EQ(z->LRC.x, 12);
+    EXPECT_EQ(ZoneFind("Flat"), -1);
+    EXPECT_EQ(z->Order, 3);
+    EXPECT_TRUE(IDSetIsMember(z->policySet, PolicyFind("ModerateIrisScanner:")));
+    EXPECT_TRUE(IDSetIsMember(z->policySet, PolicyFind("CM:Strong")));
+    EXPECT_TRUE(IDSetIsMember(z->policySet, PolicyFind("PasswordLength:Short")));
+    EXPECT_FALSE(IDSetIsMember(z->policySet, PolicyFind("Badges:")));
+    EXPECT_TRUE(ZoneAdmitsPublic(z));
+    EXPECT_TRUE(ZoneHasGroup(z, GroupFind("Staff")));
+    EXPECT_TRUE(IDSetIsMember(z->PermittedUsers, UserFind("Ann")));
+    EXPECT_TRUE(IDSetIsMember(z->clearanceSet, ClearanceFind("Secret")));
+    EXPECT_TRUE(IDSetIsMember(z->ExcludeNetwork, NetworkFind("LAN")));
+    EXPECT_TRUE(IDSetIsMember(z->KeySet, 4));
+    EXPECT_TRUE(IDSetIsMember(z->KeySet, 9));
+    ASSERT_EQ(z->networkCostCount, 1);
+    EXPECT_FLOAT_EQ(z->NetworkCost[0].Cost, 2.5f);
+    EXPECT_EQ(RecipeGetGroupMask(&z->recipe, GroupFind("Staff")), RightsStringToDontCareMask("YXNN"));
+    EXPECT_EQ(z->DoorGuardFacing, FACING_WEST);
+    EXPECT_EQ(z->UserQueueFacing, FACING_NORTH);
+    EXPECT_STREQ(z->Description, "a\n\nb\n\n");
+    EXPECT_EQ(z->VPNLimit, 55);
+    std::vector<std::string> lines = ErrorLines();
+    ASSERT_EQ(lines.size(), 2u) << Errors();
+    EXPECT_EQ(lines[0], "Zone Loader: Unmatched Token:[Colour:]");
+    EXPECT_EQ(lines[1], "Zone Loader: bad area, zone not made:[Flat ULC 10 20 LRC 9 20]");
+    EXPECT_EQ(parseErrorCount, 2);
+}
+
+TEST_F(ScenarioTest, TheLargestZoneIsTheMainZoneTheFirstOnATie)
+{
+    Load("ZONE: name: A :end ulc: 0 10 :end lrc: 10 0 :end :end\n"
+         "ZONE: name: B :end ulc: 20 12 :end lrc: 30 0 :end :end\n"
+         "ZONE: name: C :end ulc: 40 12 :end lrc: 50 0 :end :end\n");
+    EXPECT_EQ(ZoneGetMainId(), ZoneFind("B"));
+}
+
+TEST_F(ScenarioTest, ComponentsBecomeComputersDevicesAndTemplates)
+{
+    Load(kOffice +
+         "NETWORK: name: LAN :end :end\n"
+         "USER: Name: Ann :end PosIndex: 0 :end :end\n"
+         "COMPONENT: name: Router :end HW: Bit Flipper :end posindex: 3 :end\n"
+         "  Network: Name: LAN :end :end Network: Name: Internet :end :end AttachDevice: Switch :end :end\n"
+         "COMPONENT: name: Switch :end HW: Bit Flipper Switch :end posindex: 3 :end\n"
+         "  Network: Name: LAN :end :end :end\n"
+         "COMPONENT: name: Desk PC :end HW: Blato Desktop Select :end OS: Populos V9 Desktop :end posindex: 0 :end\n"
+         "  software: WordSmyth :end software: Nonesuch :end software: Populos Web Slave :end\n"
+         "  User: Ann :end UseSmartCard: true :end Availability: 90 :end Resale: 77 :end\n"
+         "  Network: Name: LAN :end AccessList: Ann :end AccessMode: YYNN :end :end\n"
+         "  ComponentProceduralSettings: PasswordLength: long :end AccessList: Ann :end AccessMode: YXNN :end :end\n"
+         "  AccessListLocal: Ann :end TurnedOff: false :end :end\n"
+         "COMPONENT: name: Kit :end IsTemplate: true :end HW: Blato Server :end OS: Populos V9 Server :end :end\n"
+         "COMPONENT: name: Ghost :end HW: Quantum Box :end OS: Populos V9 Desktop :end posindex: 1 :end :end\n"
+         "COMPONENT: name: Headless :end HW: Blato Desktop Select :end posindex: 1 :end :end\n"
+         "COMPONENT: name: Nowhere :end HW: Blato Desktop Select :end OS: Populos V9 Desktop :end :end\n");
+    // The router stands on workspace 3 and is attached to the switch read after it.
+    int router = DeviceFind("Router"), sw = DeviceFind("Switch");
+    ASSERT_GE(router, 0);
+    ASSERT_GE(sw, 0);
+    EXPECT_EQ(WorkspaceAt(3)->devices[0], router);
+    EXPECT_EQ(WorkspaceAt(3)->devices[1], sw);
+    EXPECT_EQ(DeviceGetById(router)->attachKind, DEVICE_ATTACH_DEVICE);
+    EXPECT_EQ(DeviceGetById(router)->attachId, sw);
+    EXPECT_TRUE(IDSetIsMember(DeviceGetById(router)->networks, internetNetworkId));
+    EXPECT_EQ(DeviceGetById(router)->zone, ZoneFind("Office"));
+
+    Computer *pc = ComputerNamed("Desk PC");
+    ASSERT_NE(pc, nullptr);
+    EXPECT_EQ(WorkspaceAt(0)->computers[0], ComputerFind("Desk PC"));
+    EXPECT_TRUE(IDSetIsMember(pc->software, SoftwareFind("WordSmyth")));
+    EXPECT_FALSE(IDSetIsMember(pc->software, SoftwareFind("Populos Web Slave")));
+    EXPECT_TRUE(IDSetIsMember(pc->settings, PolicyFind("UseSmartcard:")));
+    EXPECT_TRUE(IDSetIsMember(pc->settings, PolicyFind("PasswordLength:Long")));
+    EXPECT_EQ(pc->availability, 90);
+    EXPECT_EQ(pc->resale, 77);
+    EXPECT_EQ(pc->assignedUser, UserFind("Ann"));
+    EXPECT_EQ(pc->zone, ZoneFind("Office"));
+    EXPECT_TRUE(IDSetIsMember(pc->networks, NetworkFind("LAN")));
+    EXPECT_TRUE(IDSetIsMember(pc->localUsers, UserFind("Ann")));
+    Recipe *recipe = (Recipe *)pc->recipe;
+    EXPECT_EQ(RecipeGetUserMask(recipe, UserFind("Ann")) & RIGHTS_MASK_ALL, RIGHTS_READ);
+    EXPECT_EQ(RecipeGetUserDontCareMask(recipe, UserFind("Ann")), RIGHTS_WRITE);
+    // A template makes no computer and takes no workspace.
+    EXPECT_EQ(ComputerFind("Kit"), -1);
+    EXPECT_EQ(WorkspaceAt(1)->computers[0], -1);
+    // Unknown hardware, a missing OS and a missing workspace make nothing.
+    EXPECT_EQ(ComputerFind("Ghost"), -1);
+    EXPECT_EQ(ComputerFind("Headless"), -1);
+    EXPECT_EQ(ComputerFind("Nowhere"), -1);
+    std::string errors = Errors();
+    EXPECT_NE(errors.find("ComputerLoader: invalid hardware for computer:[Ghost]"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("ComputerLoader: no hardware for computer:[Ghost]"), std::string::npos);
+    EXPECT_NE(errors.find("ComputerLoader: no os for computer:[Headless]"), std::string::npos);
+    EXPECT_NE(errors.find("ComputerLoader: no workspace for component:[Nowhere]"), std::string::npos);
+    EXPECT_NE(errors.find("ComputerLoader: software does not run on the os of computer:[Desk PC]"),
+              std::string::npos);
+    EXPECT_NE(errors.find("ComputerLoader: invalid software for computer:[Desk PC]"), std::string::npos);
+}
+
+TEST_F(ScenarioTest, APkiBlockWithAnUnknownKeyMakesNoComponent)
+{
+    Load(kOffice +
+         "COMPONENT: name: Srv :end HW: Blato Server :end OS: Populos V9 Server :end posindex: 4 :end\n"
+         "  PKIApp: softwareType: Web Server :end Frobnicate: yes :end :end :end\n");
+    EXPECT_EQ(ComputerFind("Srv"), -1);
+    // The rest of the block is read as top-level tokens.
+    EXPECT_GT(parseErrorCount, 0);
+    EXPECT_NE(Errors().find("Main Loader: Unmatched _kfm Token:[yes]"), std::string::npos) << Errors();
+}
+
+TEST_F(ScenarioTest, ComponentFatalChecks)
+{
+    struct Case {
+        const char *text;
+        const char *message;
+    } cases[] = {
+        {"ASSET: name: Doc :end :end\n"
+         "COMPONENT: name: R :end HW: Bit Flipper :end posindex: 3 :end assets: Doc :end :end\n",
+         "no assets allowed on devices."},
+        {"COMPONENT: name: Twin :end HW: Blato Server :end OS: Populos V9 Server :end posindex: 4 :end :end\n"
+         "COMPONENT: name: twin :end HW: Blato Server :end OS: Populos V9 Server :end posindex: 5 :end :end\n",
+         "duplicate computer names "},
+        {"COMPONENT: name: R :end HW: Bit Flipper :end posindex: 3 :end :end\n"
+         "COMPONENT: name: R :end HW: Bit Flipper :end posindex: 3 :end :end\n",
+         "duplicate device name "},
+        {"COMPONENT: name: A :end HW: Blato Desktop Select :end OS: Populos V9 Desktop :end posindex: 0 :end :end\n"
+         "COMPONENT: name: B :end HW: Blato Desktop Select :end OS: Populos V9 Desktop :end posindex: 0 :end :end\n",
+         "multiple computers in same workspace or illegal index"},
+        {"COMPONENT: name: A :end HW: Blato Desktop Select :end OS: Populos V9 Desktop :end posindex: 0 :end\n"
+         "  Network: Name: Internet :end :end :end\n",
+         "Internet cannot directly attach to computer "},
+        {"COMPONENT: name: self-signed :end :end\n", "'self-signed' is not allowed as a computer name."},
+    };
+    for (const Case &c : cases) {
+        std::string text = kOffice + c.text;
+        std::string crash = scentest::CrashText([&] { Load(text); });
+        EXPECT_NE(crash.find(c.message), std::string::npos) << c.message << "\n" << crash;
+    }
+}
+
+TEST_F(ScenarioTest, FiltersOfFilteringDevices)
+{
+    Load(kOffice +
+         "NETWORK: name: LAN :end :end\n"
+         "COMPONENT: name: FW1 :end HW: Bit Flipper :end posindex: 3 :end Network: Name: LAN :end :end :end\n"
+         "FILTER: ComponentDevice: FW1 :end Direction: BlockOut :end SoftwareType: Web Browser :end\n"
+         "  DomainException: partner :end NetworkAppliedTo: LAN :end SoftwareType: FTP :end :end\n"
+         "FILTER: ComponentDevice: FW2 :end Direction: To :end NetworkAppliedTo: LAN :end :end\n"
+         "FILTER: ComponentDevice: FW1 :end Direction: To :end NetworkAppliedTo: WAN :end :end\n");
+    Device *fw = DeviceGetById(DeviceFind("FW1"));
+    ASSERT_NE(fw, nullptr);
+    ASSERT_EQ(DSListCount(fw->filterRules), 1);
+    FilterEntry *f = (FilterEntry *)DSListFirst(fw->filterRules);
+    EXPECT_EQ(f->direction, FILTER_OUTBOUND);
+    EXPECT_EQ(f->networkId, NetworkFind("LAN"));
+    ASSERT_EQ(DSListCount(f->rules), 1);
+    FilterRule *rule = (FilterRule *)DSListFirst(f->rules);
+    EXPECT_EQ(rule->type, SoftwareTypeFind("Web Browser"));
+    ASSERT_EQ(DSListCount(rule->exceptions), 1);
+    FilterException *e = (FilterException *)DSListFirst(rule->exceptions);
+    EXPECT_EQ(e->kind, FILTER_EXCEPTION_DOMAIN);
+    EXPECT_STREQ(e->name, "partner");
+    std::vector<std::string> lines = ErrorLines();
+    ASSERT_EQ(lines.size(), 2u) << Errors();
+    EXPECT_EQ(lines[0], "FilterRead Error: cannot find device specified:[FW2]");
+    EXPECT_EQ(lines[1], "FilterRead Error: cannot find network specified:[WAN]");
+
+    std::string crash = scentest::CrashText([&] {
+        Load(kOffice + "COMPONENT: name: FW1 :end HW: Bit Flipper :end posindex: 3 :end :end\n"
+                       "FILTER: ComponentDevice: FW1 :end Direction: Sideways :end :end\n");
+    });
+    EXPECT_NE(crash.find("filterLoader"), std::string::npos) << crash;
+}
+
+// Names that refer to later sections resolve after the whole file: zone
+// access lists and permitted users, asset access lists, authentication
+// servers, certificate CAs, PKI roots and attached devices.
+TEST_F(ScenarioTest, ForwardReferencesResolveWhateverTheOrder)
+{
+    Load(std::string(scentest::kPrologue) +
+         "NETWORK: name: LAN :end :end\n"
+         "ZONE: name: Office :end ULC: 5 30 :end LRC: 35 5 :end\n"
+         "  AccessList: *.Later :end AccessMode: YYNN :end AccessList: Zed :end AccessMode: YNNN :end\n"
+         "  PermittedUsers: Zed :end PermittedUsers: *.Later :end Secrecy: Top :end\n"
+         "  MinSecrecyLabel: Top :end MaxSecrecyLabel: Top :end :end\n"
+         "ASSET: name: Doc :end AccessList: *.Later YNNN Zed YYNN :end\n"
+         "  CostList: Access: Zed :end AccessMode: YNNN :end Cost: 9 :end AttackerMotive: 9 :end :end :end\n"
+         "COMPONENT: name: Client :end HW: Blato Desktop Select :end OS: Populos V9 Desktop :end posindex: 0 :end\n"
+         "  AuthServerList: Name: Server :end :end\n"
+         "  CertList: User: Zed :end Cert: CA: Server :end Type: identity :end SerialNum: 42 :end :end :end :end\n"
+         "COMPONENT: name: Gate :end HW: Bit Flipper :end posindex: 3 :end AttachDevice: Hub :end :end\n"
+         "COMPONENT: name: Server :end HW: Blato Server :end OS: Populos V9 Server :end posindex: 4 :end\n"
+         "  software: Populos Web Slave :end\n"
+         "  CertList: Cert: CA: Client :end Type: email :end :end :end\n"
+         "  PKIApp: softwareType: Web Server :end root: Client :end myCA: self-signed :end :end :end\n"
+         "COMPONENT: name: Hub :end HW: Bit Flipper Switch :end posindex: 3 :end :end\n"
+         "SECRECY: name: Top :end :end\n"
+         "DACGROUPS: Group: Later :end InitialBackGroundCheck: Low :end :end\n"
+         "USER: Name: Zed :end PosIndex: 1 :end :end\n");
+    Zone *zone = ZoneGetById(ZoneFind("Office"));
+    int later = GroupFind("Later"), zed = UserFind("Zed"), top = ClearanceFind("Top");
+    ASSERT_GE(later, 0);
+    ASSERT_GE(zed, 0);
+    EXPECT_EQ(RecipeGetGroupMask(&zone->recipe, later), RIGHTS_READ | RIGHTS_WRITE);
+    EXPECT_EQ(RecipeGetUserMask(&zone->recipe, zed) & RIGHTS_MASK_ALL, RIGHTS_READ);
+    EXPECT_TRUE(IDSetIsMember(zone->PermittedUsers, zed));
+    EXPECT_TRUE(ZoneHasGroup(zone, later));
+    EXPECT_TRUE(IDSetIsMember(zone->clearanceSet, top));
+    EXPECT_EQ(zone->recipe.minSecrecyLabel, top);
+    Asset *doc = AssetNamed("Doc");
+    EXPECT_EQ(RightsGetGroupMask(doc->AccessList, later), RIGHTS_READ);
+    EXPECT_EQ(RightsGetUserMask(doc->AccessList, zed), RIGHTS_READ | RIGHTS_WRITE);
+    EXPECT_EQ(doc->CostList[0].id, zed);
+    int client = ComputerFind("Client"), server = ComputerFind("Server");
+    EXPECT_EQ(ComputerGetById(client)->authServer, server);
+    Certificate *cert = CertFind(client, INVALID_ID, CERT_KIND_IDENTITY, server);
+    ASSERT_NE(cert, nullptr);
+    EXPECT_STREQ(cert->SerialNum, "42");
+    EXPECT_NE(CertFind(server, INVALID_ID, CERT_KIND_EMAIL, client), nullptr);
+    PKIApp *app = ServerPKIAppGet(server, SoftwareTypeFind("Web Server"), false);
+    ASSERT_NE(app, nullptr);
+    EXPECT_TRUE(IDSetIsMember(app->root, client));
+    // "self-signed" makes the server its own CA with one certificate.
+    EXPECT_EQ(app->myCA, server);
+    EXPECT_NE(CertFind(server, INVALID_ID, CERT_KIND_IDENTITY, INVALID_ID), nullptr);
+    EXPECT_EQ(DeviceGetById(DeviceFind("Gate"))->attachId, DeviceFind("Hub"));
+    // The certificate list named its owner before the user was read: listed,
+    // and counted only when a player is present.
+    EXPECT_NE(Errors().find("bad user in certlist :[Zed]"), std::string::npos) << Errors();
+    EXPECT_EQ(parseErrorCount, interactiveMode ? 1 : 0);
+}
+
+// One mistake of each kind gives exactly its line in "ParseErrors.txt", is
+// counted once, and the rest of the file is loaded.
+TEST_F(ScenarioTest, OneMistakeOfEachKind)
+{
+    std::string path = std::string(OV_SOURCE_DIR) + "/tests/scenario/data/mistakes.sdf";
+    std::string copy = dir + "/mistakes.sdf";
+    ovtest::WriteFile(copy, ovtest::ReadFile(path));
+    LoadPath(copy);
+    std::vector<std::string> expected =
+        ovtest::SplitLines(ovtest::ReadFile(std::string(OV_SOURCE_DIR) + "/tests/scenario/data/mistakes_errors.txt"));
+    EXPECT_EQ(ErrorLines(), expected) << Errors();
+    // Every line counts but the asset's unknown label, which is only listed.
+    EXPECT_EQ(parseErrorCount, (int)expected.size() - 1);
+    // What the mistakes did not touch is there.
+    EXPECT_NE(UserNamed("Ann"), nullptr);
+    EXPECT_NE(ComputerNamed("Ann PC"), nullptr);
+    EXPECT_NE(AssetNamed("Doc"), nullptr);
+    EXPECT_EQ(DSListCount(DeviceGetById(DeviceFind("FW"))->filterRules), 1);
+}
+
+TEST_F(ScenarioTest, AnUnknownCostPrincipalIsFatalOnlyInDebugMode)
+{
+    Load("ASSET: name: Doc :end CostList: Access: Nobody :end AccessMode: YNNN :end Cost: 1 :end\n"
+         "  AttackerMotive: 1 :end :end :end\n");
+    EXPECT_EQ(parseErrorCount, 1);
+    EXPECT_NE(Errors().find("Invalid Cost Entry for asset"), std::string::npos);
+    std::string crash = scentest::CrashText([&] {
+        debugBreakEnabled = true;
+        Load("ASSET: name: Doc :end CostList: Access: Nobody :end AccessMode: YNNN :end Cost: 1 :end\n"
+             "  AttackerMotive: 1 :end :end :end\n");
+    });
+    EXPECT_NE(crash.find("costEntry->id != INVALID_ID"), std::string::npos) << crash;
+}
+
+}  // namespace
+
+namespace {
+
+// The fixture that uses every key family the demo does not: it loads
+// without a parse error, and the keys reach the model.
+TEST_F(ScenarioTest, EveryOtherKeyFamilyLoadsWithoutErrors)
+{
+    std::string data = std::string(OV_SOURCE_DIR) + "/tests/scenario/data/";
+    ovtest::WriteFile(dir + "/all_keys_workspaces.txt", ovtest::ReadFile(data + "all_keys_workspaces.txt"));
+    ovtest::WriteFile(dir + "/all_keys.sdf", ovtest::ReadFile(data + "all_keys.sdf"));
+    LoadPath(dir + "/all_keys.sdf");
+    EXPECT_EQ(parseErrorCount, 0) << Errors();
+    EXPECT_FALSE(ErrorFileExists());
+
+    EXPECT_TRUE(endOnCompromise);
+    EXPECT_TRUE(scenarioForceCamera);
+    EXPECT_EQ(ScenarioInitialUser(), UserFind("Vic Visitor"));
+    User *lab = UserNamed("Lab User");
+    ASSERT_NE(lab, nullptr);
+    EXPECT_EQ(lab->HWSupportSkill, 3);
+    EXPECT_EQ(lab->AIHI_MODE, 2);
+    EXPECT_EQ(lab->CheckPointFailCount, 2);
+    EXPECT_TRUE(lab->Wander);
+    User *vic = UserNamed("Vic Visitor");
+    ASSERT_NE(vic, nullptr);
+    EXPECT_EQ(vic->jobDesc, USERJOB_VISITOR);
+    EXPECT_STREQ(vic->Visiting, "Lab User");
+    EXPECT_EQ(vic->DaysTillAvailable, 1);
+    // A user posted in the offsite office gets that office's number.
+    EXPECT_EQ(UserNamed("Remy")->officeIndex, 1);
+    EXPECT_STREQ(SoftwareDisplayName(SoftwareFind("WordSmyth")), "Smyth");
+    Zone *home = ZoneGetById(ZoneFind("Home"));
+    ASSERT_NE(home, nullptr);
+    EXPECT_NE(home->Site, 0);
+    EXPECT_TRUE(ZoneGetById(ZoneFind("Lab"))->StaticSelectable);
+
+    Computer *ca = ComputerNamed("CA Server");
+    ASSERT_NE(ca, nullptr);
+    EXPECT_STREQ(ca->hwName, "Lab CA");
+    EXPECT_TRUE(ca->publicCA);
+    EXPECT_STREQ(ca->malwareNote, "A friendly worm.");
+    EXPECT_EQ(ca->reimageCount, 2);
+    EXPECT_TRUE(IDSetIsMember(ca->clearanceProfile, ClearanceFind("Signed")));
+    Certificate *signing = CertFind(ComputerFind("CA Server"), UserFind("Lab User"), CERT_KIND_CODE_SIGNING,
+                                    ComputerFind("CA Server"));
+    ASSERT_NE(signing, nullptr);
+    EXPECT_TRUE(signing->revoked);
+    EXPECT_TRUE(signing->exposed);
+    PKIApp *server = ServerPKIAppGet(ComputerFind("CA Server"), SoftwareTypeFind("eMail Server"), false);
+    ASSERT_NE(server, nullptr);
+    ASSERT_EQ(server->sslAssetCount, 1);
+    EXPECT_TRUE(server->sslAssets[0].requiresTLS);
+    int mail = AssetGoalFind("Mail");
+    EXPECT_EQ(AssetGoalGetById(mail)->EmailWorkstation, ComputerFind("Lab PC"));
+    EXPECT_EQ(AssetGoalGetById(mail)->EmailEncryptCA, ComputerFind("CA Server"));
+
+    int crypt = DeviceFind("Crypt A"), gate = DeviceFind("Gateway");
+    ASSERT_GE(crypt, 0);
+    ASSERT_GE(gate, 0);
+    EXPECT_EQ(DeviceGetById(crypt)->keyIndex, 1);
+    EXPECT_EQ(DeviceGetById(crypt)->encryptedNetwork, NetworkFind("WAN"));
+    EXPECT_EQ(DeviceCertCount(gate), 1);
+    EXPECT_EQ(DSListCount(DeviceGetById(gate)->filterRules), 1);
+    EXPECT_EQ(WorkspaceAt(5)->idDevices[0], ComputerFind("Door Reader"));
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 
 #include "base/call_record.h"
 #include "engine/gfx.h"
+#include "office/workspace_table.h"
 #include "platform/plat_gl.h"
 #include "platform/plat_window.h"
 
@@ -36,7 +37,7 @@ bool InitSprites() { return true; }
 bool InitEntityList(int) { return true; }
 void LoadOfficeModel() {}
 void PaintZoneGrid() {}
-void ResetWorkspaces() {}
+void ResetWorkspaces() { WorkspaceTableReset(); }
 void ReleaseAllShapes() {}
 void ResetEntityList() {}
 void ClearFloatingLabels() {}

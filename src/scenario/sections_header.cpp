@@ -94,6 +94,9 @@ int ReadTimeCompression(TextReader *r)
 {
     if (!NextKey(r))
         return -1;
+    // A section without its number already stands on its ":end".
+    if (TokenIsEnd(sdfToken))
+        return 0;
     int value;
     if (sscanf(sdfToken, "%d", &value) == 1) {
         GameClock.timeCompression = value;

@@ -134,23 +134,28 @@ struct ShortKey {
     char *out;
 };
 
+// Reads the value of the current key when it is one of keys: 1 read,
+// 0 not one of them, -1 the value could not be read.
+template <size_t N>
+static int ReadShortKey(TextReader *r, const ShortKey (&keys)[N])
+{
+    for (const ShortKey &k : keys) {
+        if (!TextEqualsNoCase(sdfToken, k.key))
+            continue;
+        char scratch[COMPONENT_TEXT_SIZE];
+        return ReadShortText(r, k.out ? k.out : scratch) ? 1 : -1;
+    }
+    return 0;
+}
+
 template <size_t N>
 static bool ReadShortBlock(TextReader *r, const ShortKey (&keys)[N])
 {
     if (!NextKey(r))
         return false;
     while (!TokenIsEnd(sdfToken)) {
-        bool done = false;
-        for (const ShortKey &k : keys) {
-            if (!TextEqualsNoCase(sdfToken, k.key))
-                continue;
-            char scratch[COMPONENT_TEXT_SIZE];
-            if (!ReadShortText(r, k.out ? k.out : scratch))
-                return false;
-            done = true;
-            break;
-        }
-        if (!done && !SkipValue(r))
+        int read = ReadShortKey(r, keys);
+        if (read < 0 || (read == 0 && !SkipValue(r)))
             return false;
     }
     return NextKey(r);
@@ -264,16 +269,10 @@ static bool ReadCertList(TextReader *r, ComponentRecord *c)
             if (!NextKey(r))
                 return false;
             while (!TokenIsEnd(sdfToken)) {
-                bool done = false;
-                for (const ShortKey &k : keys) {
-                    if (!TextEqualsNoCase(sdfToken, k.key))
-                        continue;
-                    if (!ReadShortText(r, k.out))
-                        return false;
-                    done = true;
-                    break;
-                }
-                if (done)
+                int read = ReadShortKey(r, keys);
+                if (read < 0)
+                    return false;
+                if (read > 0)
                     continue;
                 if (TextEqualsNoCase(sdfToken, "revoked:")) {
                     if (!ReadFlagText(r, &cert.revoked))
@@ -476,16 +475,10 @@ static bool ReadConnectionProfile(TextReader *r, ComponentRecord *c)
     if (!NextKey(r))
         return false;
     while (!TokenIsEnd(sdfToken)) {
-        bool done = false;
-        for (const ShortKey &k : keys) {
-            if (!TextEqualsNoCase(sdfToken, k.key))
-                continue;
-            if (!ReadShortText(r, k.out))
-                return false;
-            done = true;
-            break;
-        }
-        if (done)
+        int read = ReadShortKey(r, keys);
+        if (read < 0)
+            return false;
+        if (read > 0)
             continue;
         ReportListed("ReadConnectionProfile Error", "_tok");
         if (!NextKey(r))

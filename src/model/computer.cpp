@@ -118,6 +118,12 @@ void InitRecord(Computer *computer, int id, int osId, int hardwareId)
     computer->problemFlags = 0;
     computer->offMarker = nullptr;
     computer->selectionMarker = nullptr;
+    computer->configStatic = 0;
+    computer->noScrap = 0;
+    computer->packetLogs = 0;
+    computer->cost = 0;
+    computer->description[0] = '\0';
+    computer->creationTime[0] = '\0';
     memset(computer->protection, 0, sizeof computer->protection);
     computer->malwareNote[0] = '\0';
     computer->settingsChanged = 0;

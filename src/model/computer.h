@@ -15,6 +15,7 @@ struct Entity;
 enum {
     COMPUTER_NAME_SIZE = 64,
     COMPUTER_NOTE_SIZE = 256,
+    COMPUTER_TIME_SIZE = 32,
     COMPUTER_STATE_IDLE = 0,
     COMPUTER_STATE_NETWORKED = 1,
     COMPUTER_STATE_OFF = 2,
@@ -89,6 +90,13 @@ struct Computer {
     int32_t replaceDriveCount;
     int32_t dosTicker;             // ticker message of a denial of service, -1 none
     uint8_t isTemporary;           // the reserved record of route searches
+    // --- what the scenario said of it and a saved game writes back
+    uint8_t configStatic;          // its configuration may not be changed either
+    uint8_t noScrap;               // the player may not scrap it
+    uint8_t packetLogs;            // its traffic is logged to the packet-log folder
+    int32_t cost;
+    char description[CATALOGUE_TEXT_SIZE];
+    char creationTime[COMPUTER_TIME_SIZE];   // the real time it was made
 };
 
 void ComputerTableAlloc(int capacity);

@@ -182,6 +182,9 @@ Device *DeviceNewRecord()
     device->vpnLists = nullptr;
     device->selectionMarker = nullptr;
     device->networked = 0;
+    device->configStatic = 0;
+    device->packetLogs = 0;
+    device->domain = INVALID_ID;
     memset(device->protection, 0, sizeof device->protection);
     TableResetSet(&device->networks);
     TableResetSet(&device->vpnComponents);

@@ -56,6 +56,9 @@ struct Device {
     DSList *vpnLists;              // VPN gateways only
     Entity *selectionMarker;
     uint8_t networked;             // on some network
+    uint8_t configStatic;          // its configuration may not be changed either
+    uint8_t packetLogs;            // its traffic is logged to the packet-log folder
+    int32_t domain;                // named by the scenario, else its zone's site
 };
 
 void DeviceTableAlloc(int capacity);

@@ -62,10 +62,16 @@ int DomainAdd(const char *name, bool internet, bool attacker)
 
 const char *DomainGetName(int id)
 {
+    const char *name = DomainGetStoredName(id);
+    if (name && textStrCompareNoCase(name, "Hide") == 0)
+        return "Dorevev ISP";
+    return name;
+}
+
+const char *DomainGetStoredName(int id)
+{
     if (id < 0 || id >= domainCount)
         return nullptr;
-    if (textStrCompareNoCase(domainNames[id], "Hide") == 0)
-        return "Dorevev ISP";
     return domainNames[id];
 }
 

@@ -15,6 +15,9 @@ bool DomainTableFull();
 int DomainCount();
 // The name, none out of range; a domain named "Hide" reads as "Dorevev ISP".
 const char *DomainGetName(int id);
+// The name as the scenario gave it ("Hide" stays "Hide"): what a saved game
+// writes, so that it reads back as the same domain.
+const char *DomainGetStoredName(int id);
 // Case-insensitive; INVALID_ID when none.
 int DomainFind(const char *name);
 bool DomainIsInternet(int id);

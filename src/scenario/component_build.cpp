@@ -195,6 +195,8 @@ static int BuildDevice(ComponentRecord *c)
     int id = DeviceGetId(device);
     device->resale = c->resale;
     device->isStatic = c->isStatic ? 1 : 0;
+    device->configStatic = c->configStatic ? 1 : 0;
+    device->packetLogs = c->packetLogs ? 1 : 0;
     device->osId = c->osId;
     CopyText(device->name, sizeof device->name, c->name);
     CopyText(device->hwName, sizeof device->hwName,
@@ -265,6 +267,9 @@ static int BuildDevice(ComponentRecord *c)
         if (c->vpnProtected[0])
             vpn->VPNProtectedNetwork = NetworkFind(c->vpnProtected) >= 0 ? NetworkFind(c->vpnProtected) : INVALID_ID;
     }
+    int domain = NamedDomain(c->domainName, device->zone);
+    device = DeviceGetById(id);
+    device->domain = domain != INVALID_ID ? domain : ZoneGetDomain(device->zone);
     return 0;
 }
 
@@ -500,8 +505,14 @@ static int BuildComputer(ComponentRecord *c)
     computer->resale = c->resale;
     computer->availability = c->availability;
     computer->isStatic = c->isStatic ? 1 : 0;
+    computer->configStatic = c->configStatic ? 1 : 0;
+    computer->noScrap = c->noScrap ? 1 : 0;
     computer->hasDisk = c->hasDisk ? 1 : 0;
     computer->publicCA = c->publicCA ? 1 : 0;
+    computer->packetLogs = c->packetLogs ? 1 : 0;
+    computer->cost = c->cost;
+    CopyText(computer->description, sizeof computer->description, c->description);
+    CopyText(computer->creationTime, sizeof computer->creationTime, FormatGameTime());
     if (idDevice)
         AttachIdDeviceToWorkspace(c->posIndex, id);
     else

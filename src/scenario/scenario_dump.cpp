@@ -494,6 +494,9 @@ void DumpComputers(FILE *out)
                 id, c->name, c->hwName, HardwareName(c->hardwareId), OSName(c->osId), ZoneName(c->zone),
                 UserName(c->assignedUser), ComputerName(c->authServer), YesNo(c->isStatic), c->state,
                 c->availability);
+        fprintf(out, "  config static %s, no scrap %s, packet logs %s, cost %d, resale %d, domain %s, description \"%s\"\n",
+                YesNo(c->configStatic), YesNo(c->noScrap), YesNo(c->packetLogs), c->cost, c->resale,
+                DomainGetStoredName(c->domain) ? DomainGetStoredName(c->domain) : "-", c->description);
         fputs("  software ", out);
         Names(out, c->software, SoftwareName);
         fputs("\n  settings ", out);
@@ -545,7 +548,8 @@ void DumpDevices(FILE *out)
                     ? (DeviceGetById(d->attachId) ? DeviceGetById(d->attachId)->name : "-")
                     : "-");
         Names(out, d->networks, NetworkName);
-        fputc('\n', out);
+        fprintf(out, "\n  config static %s, packet logs %s, domain %s\n", YesNo(d->configStatic), YesNo(d->packetLogs),
+                DomainGetStoredName(d->domain) ? DomainGetStoredName(d->domain) : "-");
         for (FilterEntry *f = d->filterRules ? (FilterEntry *)DSListFirst(d->filterRules) : nullptr; f;
              f = (FilterEntry *)DSListNext(f)) {
             fprintf(out, "  filter %s on %s%s:", f->direction == FILTER_OUTBOUND ? "outbound" : "inbound",

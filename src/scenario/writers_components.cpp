@@ -265,7 +265,7 @@ void WritePkiApp(FILE *out, int id, const PKIApp *app)
         fprintf(out, "                RequiresTLS: %s :end\n", SaveBool(e->requiresTLS));
         fprintf(out, "                UserAuthentication: %s :end\n", SaveBool(e->userAuthentication));
         fprintf(out, "                Policy: %s :end\n", e->policy);
-        const char *domain = e->domain >= 0 ? DomainGetName(e->domain) : nullptr;
+        const char *domain = e->domain >= 0 ? DomainGetStoredName(e->domain) : nullptr;
         fprintf(out, "                domain: %s :end\n", domain ? domain : "*");
         Group *group = e->group >= 0 ? GroupGetById(e->group) : nullptr;
         fprintf(out, "                group: %s :end\n", group ? group->name : "*");
@@ -325,11 +325,19 @@ void WriteComputer(FILE *out, int id, Computer *computer)
     fprintf(out, "     HW: %s :end\n", Name(hardware ? hardware->name : nullptr));
     fprintf(out, "     hwName: %s :end\n", computer->hwName);
     fprintf(out, "     Static: %s :end\n", SaveBool(computer->isStatic));
+    if (computer->isStatic && !computer->configStatic)
+        fputs("     ConfigStatic: true :end\n", out);
+    fprintf(out, "     noScrap: %s :end\n", SaveBool(computer->noScrap));
     fprintf(out, "     publicCA: %s :end\n", SaveBool(computer->publicCA));
+    if (computer->packetLogs)
+        fputs("     packetLogs: true :end\n", out);
     fprintf(out, "     HasDisk: %s :end\n", SaveBool(computer->hasDisk));
     fprintf(out, "     Availability: %d :end\n", computer->availability);
     fprintf(out, "     Maintenance: %d :end\n", computer->workload);
+    fprintf(out, "     Cost: %d :end\n", computer->cost);
     fprintf(out, "     Resale: %d :end\n", computer->resale);
+    if (computer->description[0])
+        fprintf(out, "     Description: %s :end\n", computer->description);
     if (OSRow *os = computer->osId >= 0 ? OSGetById(computer->osId) : nullptr)
         fprintf(out, "     OS: %s :end\n", os->name);
     WriteSoftware(out, computer->software);
@@ -413,7 +421,7 @@ void WriteComputer(FILE *out, int id, Computer *computer)
     }
     if (computer->malwareNote[0])
         fprintf(out, "     MalwareDescription: %s :end\n", computer->malwareNote);
-    if (const char *domain = DomainGetName(computer->domain))
+    if (const char *domain = DomainGetStoredName(computer->domain))
         fprintf(out, "     DomainName: %s :end\n", domain);
     // The reader's keys: a switched-off computer stays off, and both
     // counters come back.
@@ -436,6 +444,8 @@ void WriteDevice(FILE *out, int id, Device *device)
     fprintf(out, "     HW: %s :end\n", Name(hardware ? hardware->name : nullptr));
     fprintf(out, "     hwName: %s :end\n", device->hwName);
     fprintf(out, "     Static: %s :end\n", SaveBool(device->isStatic));
+    if (device->isStatic && !device->configStatic)
+        fputs("     ConfigStatic: true :end\n", out);
     if (OSRow *os = device->osId >= 0 ? OSGetById(device->osId) : nullptr)
         fprintf(out, "     OS: %s :end\n", os->name);
     fprintf(out, "     PosIndex: %d :end\n", DeviceWorkspace(id));
@@ -483,6 +493,12 @@ void WriteDevice(FILE *out, int id, Device *device)
                 WriteCertificate(out, cert);
         fputs("      :end\n", out);
     }
+    if (device->packetLogs)
+        fputs("     packetLogs: true :end\n", out);
+    // A domain the scenario named comes back; the zone's own is found again.
+    if (device->domain != INVALID_ID && device->domain != ZoneGetDomain(device->zone))
+        if (const char *domain = DomainGetStoredName(device->domain))
+            fprintf(out, "     DomainName: %s :end\n", domain);
     fputs(":end //  Device\n\n", out);
 }
 

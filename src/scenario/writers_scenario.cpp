@@ -251,7 +251,7 @@ void WriteAttackerDomains(FILE *out)
 {
     for (int id = 0; id < DomainCount(); id++) {
         if (DomainIsAttacker(id))
-            fprintf(out, "AttackerDomain: %s :end\n", DomainGetName(id));
+            fprintf(out, "AttackerDomain: %s :end\n", DomainGetStoredName(id));
     }
 }
 

@@ -95,7 +95,7 @@ void WriteZones(FILE *out)
         fprintf(out, "     Name: %s :end\n", zone->Name);
         fprintf(out, "     Art: %s :end\n", zone->Art);
         fprintf(out, "     Order: %d :end\n", zone->Order);
-        const char *site = DomainGetName(zone->Site);
+        const char *site = DomainGetStoredName(zone->Site);
         fprintf(out, "     Site: %s :end\n", site ? site : "");
         for (int n = 0; n < IDSetSize(zone->ExcludeNetwork); n++) {
             Network *network = NetworkGetById(IDSetGet(zone->ExcludeNetwork, n));

@@ -28,6 +28,7 @@
 #include "shell/command_line.h"
 #include "shell/event_log.h"
 #include "shell/game_flags.h"
+#include "model/domains.h"
 #include "shell/paths.h"
 #include "sim/economy.h"
 #include "test_support.h"
@@ -254,7 +255,8 @@ TEST_F(SaveGameTest, TargetedStateComesBack)
     size_t end = mini.rfind(":EndOfFile");
     ASSERT_NE(end, std::string::npos);
     mini.insert(end, "COMPONENT:\n Name: Lab Crypto :end\n HW: Enigma2000 :end\n posindex: 7 :end\n"
-                     " Network:\n Name: Office LAN :end\n :end\n LEKey: C :end\n:end\n");
+                     " Network:\n Name: Office LAN :end\n :end\n LEKey: C :end\n Static: true :end\n"
+                     " ConfigStatic: true :end\n packetLogs: true :end\n DomainName: Hide :end\n:end\n");
     Load(Write("mini.sdf", mini));
     ASSERT_EQ(parseErrorCount, 0) << ovtest::ReadFile(dir + "/ParseErrors.txt");
     int alice = ComputerFind("Alice Workstation");
@@ -262,6 +264,14 @@ TEST_F(SaveGameTest, TargetedStateComesBack)
     ComputerSetPower(ComputerGetById(alice), true);
     ComputerGetById(alice)->reimageCount = 2;
     ComputerGetById(alice)->replaceDriveCount = 3;
+    // The marks, cost and description a scenario gives a computer.
+    Computer *marked = ComputerGetById(alice);
+    marked->isStatic = 1;
+    marked->configStatic = 0;
+    marked->noScrap = 1;
+    marked->packetLogs = 1;
+    marked->cost = 950;
+    snprintf(marked->description, sizeof marked->description, "Alice's desk machine");
     Zone *lobby = ZoneGetByName("Lobby");
     ASSERT_NE(lobby, nullptr);
     snprintf(lobby->Description, sizeof lobby->Description, "Line one\n\nLine two");
@@ -287,7 +297,21 @@ TEST_F(SaveGameTest, TargetedStateComesBack)
     EXPECT_EQ(ComputerGetById(alice)->reimageCount, 2);
     EXPECT_EQ(ComputerGetById(alice)->replaceDriveCount, 3);
     ASSERT_GE(DeviceFind("Lab Crypto"), 0);
-    EXPECT_EQ(DeviceGetById(DeviceFind("Lab Crypto"))->keyIndex, 2);
+    Device *crypto = DeviceGetById(DeviceFind("Lab Crypto"));
+    EXPECT_EQ(crypto->keyIndex, 2);
+    EXPECT_EQ(crypto->isStatic, 1);
+    EXPECT_EQ(crypto->configStatic, 0);
+    EXPECT_EQ(crypto->packetLogs, 1);
+    // Saved under the name the scenario gave, not the name it shows.
+    EXPECT_STREQ(DomainGetStoredName(crypto->domain), "Hide");
+    marked = ComputerGetById(alice);
+    EXPECT_EQ(marked->isStatic, 1);
+    EXPECT_EQ(marked->configStatic, 0);
+    EXPECT_EQ(marked->noScrap, 1);
+    EXPECT_EQ(marked->packetLogs, 1);
+    EXPECT_EQ(marked->cost, 950);
+    EXPECT_STREQ(marked->description, "Alice's desk machine");
+    EXPECT_NE(marked->creationTime[0], '\0');
     EXPECT_STREQ(ZoneGetByName("Lobby")->Description, "Line one\n\nLine two\n\n");
     EXPECT_DOUBLE_EQ(EconomyState.cash, 1234);
     EXPECT_EQ(EconomyState.TotalLosses, 321);

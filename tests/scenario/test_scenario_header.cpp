@@ -222,10 +222,12 @@ TEST(SettingKeys, KeysMarkTheirSettings)
         for (int i = 0; i < POLICY_COUNT; i++)
             marks += settings[i];
         EXPECT_EQ(marks, c.marked ? 1 : 0) << c.text;
-        if (c.marked)
+        if (c.marked) {
             EXPECT_EQ(settings[PolicyFind(c.marked)], 1) << c.text;
-        if (result == SETTING_CONSUMED)
+        }
+        if (result == SETTING_CONSUMED) {
             EXPECT_STREQ(sdfToken, "X:") << c.text;
+        }
     }
 }
 

@@ -274,7 +274,7 @@ int UserFind(const char *name)
     return -1;
 }
 
-User *UserCreate(int jobDesc, int sex, int cellX, int cellY, int facing, float offsetX, float offsetY,
+User *UserCreate(int jobDesc, int sex, int cellX, int cellY, float facing, float offsetX, float offsetY,
                  float offsetZ, int guardMode, int alternateTexture)
 {
     int id = TakeSlot();

@@ -140,7 +140,7 @@ int UserGetId(const User *user);
 int UserFind(const char *name);      // -1 when none; hidden users are found
 // A new user in the first free slot (or a new one); every field starts
 // afresh, the user is in "Public" and has its character.
-User *UserCreate(int jobDesc, int sex, int cellX, int cellY, int facing, float offsetX, float offsetY,
+User *UserCreate(int jobDesc, int sex, int cellX, int cellY, float facing, float offsetX, float offsetY,
                  float offsetZ, int guardMode, int alternateTexture);
 // Removes the user and every reference to its id.
 void UserRemove(int id);

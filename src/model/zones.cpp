@@ -206,7 +206,10 @@ void ZoneSetMainId(int id)
 
 int ZoneArea(const Zone *zone)
 {
-    return (zone->LRC.x - zone->ULC.x) * (zone->ULC.y - zone->LRC.y);
+    // The corners are inclusive: a zone of one row or one column holds cells.
+    int width = zone->LRC.x - zone->ULC.x + 1;
+    int height = zone->ULC.y - zone->LRC.y + 1;
+    return width > 0 && height > 0 ? width * height : -1;
 }
 
 void ZoneConsiderMain(int id)

@@ -15,7 +15,7 @@ namespace {
 std::vector<Character *> *characters = new std::vector<Character *>();
 int nextCharacterId = 1000000;
 
-Character *NewCharacter(const char *model, int cellX, int cellY, int facing)
+Character *NewCharacter(const char *model, int cellX, int cellY, float facing)
 {
     Character *c = new Character();
     characters->push_back(c);
@@ -26,7 +26,7 @@ Character *NewCharacter(const char *model, int cellX, int cellY, int facing)
     c->position[2] = (float)cellY * 3.0f;
     c->hintAnchor[0] = -1;
     c->questionTrigger = -2;
-    c->facing = (float)facing;
+    c->facing = facing;
     c->behaviourOn = true;
     c->workspace = -1;
     c->userId = -2;
@@ -36,17 +36,17 @@ Character *NewCharacter(const char *model, int cellX, int cellY, int facing)
 
 }  // namespace
 
-Character *CreateGuardAt(const char *model, int cellX, int cellY, int facing, int guardMode)
+Character *CreateGuardAt(const char *model, int cellX, int cellY, float facing, int guardMode)
 {
     return NewCharacter(model, cellX, cellY, facing);
 }
 
-Character *CreateITWorkerAt(const char *model, int cellX, int cellY, int facing)
+Character *CreateITWorkerAt(const char *model, int cellX, int cellY, float facing)
 {
     return NewCharacter(model, cellX, cellY, facing);
 }
 
-Character *CreateWorkerAt(const char *model, int cellX, int cellY, int facing, float offsetX, float offsetY,
+Character *CreateWorkerAt(const char *model, int cellX, int cellY, float facing, float offsetX, float offsetY,
                           float offsetZ, int alternateTexture)
 {
     return NewCharacter(model, cellX, cellY, facing);

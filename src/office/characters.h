@@ -29,9 +29,9 @@ struct Character : Entity {
     bool beamOn;
 };
 
-Character *CreateGuardAt(const char *model, int cellX, int cellY, int facing, int guardMode);
-Character *CreateITWorkerAt(const char *model, int cellX, int cellY, int facing);
-Character *CreateWorkerAt(const char *model, int cellX, int cellY, int facing, float offsetX, float offsetY,
+Character *CreateGuardAt(const char *model, int cellX, int cellY, float facing, int guardMode);
+Character *CreateITWorkerAt(const char *model, int cellX, int cellY, float facing);
+Character *CreateWorkerAt(const char *model, int cellX, int cellY, float facing, float offsetX, float offsetY,
                           float offsetZ, int alternateTexture);
 // Removes the character from the world.
 void RemoveCharacter(Character *character);

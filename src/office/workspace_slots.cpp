@@ -139,7 +139,7 @@ bool GetFreeDeviceSpot(int index, Workspace *out)
 static bool LocalEntryUnset(Computer *computer)
 {
     Rights *local = computer->maxAccesses > 0 ? ComputerGetAccessEntry(computer, 0) : nullptr;
-    return local && local->connectType == INVALID_ID;
+    return local && local->connectType == CONNECT_UNUSABLE;
 }
 
 // "<user>_ws" becomes the computer's name unless a computer has that name.

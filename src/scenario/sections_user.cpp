@@ -272,11 +272,6 @@ static bool CheckWorkspace(const UserParseRecord *p, int index)
     return false;
 }
 
-static int FacingToInt(float facing)
-{
-    return (int)facing;
-}
-
 // The fields every created user takes from its record.
 static void FinishUser(int id, const UserParseRecord *p)
 {
@@ -367,7 +362,7 @@ static int CreateWorker(const UserParseRecord *p, int job)
         cellY = WorldToCell(p->StartY);
         facing = p->Angle;
     }
-    User *user = UserCreate(job, p->sex, cellX, cellY, FacingToInt(facing), 0, 0, 0, 0, p->AlternateTexture);
+    User *user = UserCreate(job, p->sex, cellX, cellY, facing, 0, 0, 0, 0, p->AlternateTexture);
     int id = UserGetId(user);
     user->PosIndex = p->PosIndex;
     user->StartIndex = p->StartIndex;
@@ -436,7 +431,7 @@ int ReadUser(TextReader *r)
             return 0;
         Workspace seat;
         GetWorkspaceSeat(p.PosIndex, &seat);
-        User *user = UserCreate(USERJOB_TECH, p.sex, seat.cellX, seat.cellY, FacingToInt(seat.facing), 0, 0, 0,
+        User *user = UserCreate(USERJOB_TECH, p.sex, seat.cellX, seat.cellY, seat.facing, 0, 0, 0,
                                 0, INVALID_ID);
         id = UserGetId(user);
         user->PosIndex = p.PosIndex;

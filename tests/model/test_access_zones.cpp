@@ -98,6 +98,13 @@ TEST_F(ZoneTest, MainZoneIsTheLargestAndTheFirstOfEqualAreas)
     ZoneConsiderMain(inverted);
     EXPECT_EQ(ZoneGetMainId(), bigger);
     EXPECT_LT(ZoneArea(ZoneGetById(inverted)), 0);
+    // Corners are inclusive: one row of eleven cells is a zone of area 11.
+    int row = NewZone("Row", 0, 80, 5, 90, 5);
+    ZoneConsiderMain(row);
+    EXPECT_EQ(ZoneArea(ZoneGetById(row)), 11);
+    EXPECT_EQ(ZoneArea(ZoneGetById(bigger)), 11 * 12);
+    EXPECT_EQ(ZoneGetMainId(), bigger);
+    EXPECT_EQ(At(85, 5), row);
     EXPECT_NE(At(65, 5), inverted);
     EXPECT_EQ(ZoneFind("twin"), twin);
     EXPECT_EQ(ZoneFind("nowhere"), -1);

@@ -272,6 +272,11 @@ TEST_F(SaveGameTest, TargetedStateComesBack)
     marked->packetLogs = 1;
     marked->cost = 950;
     snprintf(marked->description, sizeof marked->description, "Alice's desk machine");
+    // A character's facing is an angle, not a whole number.
+    int alicePerson = UserFind("Alice Archer");
+    ASSERT_GE(alicePerson, 0);
+    ASSERT_NE(UserGetById(alicePerson)->character, nullptr);
+    UserGetById(alicePerson)->character->facing = 1.5f;
     Zone *lobby = ZoneGetByName("Lobby");
     ASSERT_NE(lobby, nullptr);
     snprintf(lobby->Description, sizeof lobby->Description, "Line one\n\nLine two");
@@ -304,6 +309,10 @@ TEST_F(SaveGameTest, TargetedStateComesBack)
     EXPECT_EQ(crypto->packetLogs, 1);
     // Saved under the name the scenario gave, not the name it shows.
     EXPECT_STREQ(DomainGetStoredName(crypto->domain), "Hide");
+    alicePerson = UserFind("Alice Archer");
+    ASSERT_GE(alicePerson, 0);
+    ASSERT_NE(UserGetById(alicePerson)->character, nullptr);
+    EXPECT_FLOAT_EQ(UserGetById(alicePerson)->character->facing, 1.5f);
     marked = ComputerGetById(alice);
     EXPECT_EQ(marked->isStatic, 1);
     EXPECT_EQ(marked->configStatic, 0);

@@ -26,6 +26,8 @@
 #include "model/software.h"
 #include "model/user.h"
 #include "model/zones.h"
+#include "model/os.h"
+#include "office/workspace_slots.h"
 #include "office/workspace_table.h"
 #include "scenario/filter_section.h"
 #include "scenario/hire_pool.h"
@@ -395,6 +397,32 @@ TEST_F(ScenarioTest, ComponentsBecomeComputersDevicesAndTemplates)
     EXPECT_NE(errors.find("ComputerLoader: software does not run on the os of computer:[Desk PC]"),
               std::string::npos);
     EXPECT_NE(errors.find("ComputerLoader: invalid software for computer:[Desk PC]"), std::string::npos);
+}
+
+// A computer placed on a user's desk later in the game: the user takes it,
+// and with default workstation accounts gets a local account on it.
+TEST_F(ScenarioTest, AComputerPutOnAUsersDeskGivesTheUserAnAccount)
+{
+    Load(kOffice + "USER: Name: Ann :end PosIndex: 0 :end :end\n");
+    ASSERT_EQ(parseErrorCount, 0);
+    int ann = UserFind("Ann");
+    ASSERT_GE(ann, 0);
+    for (bool accounts : {false, true}) {
+        DefaultWSaccounts = accounts;
+        float facing[3] = {0, 0, 0};
+        Computer *pc = ComputerCreate(OSFind("Populos V9 Desktop"), HardwareFind("Blato Desktop Select"), 5, 5, 0,
+                                      0, 0, facing);
+        int id = ComputerGetId(pc);
+        if (WorkspaceAt(0)->computers[0] >= 0)
+            RemoveComputerFromWorkspace(0, WorkspaceAt(0)->computers[0]);
+        AttachComputerToWorkspace(0, id, false, true);
+        pc = ComputerGetById(id);
+        EXPECT_EQ(pc->assignedUser, ann);
+        // The account is a local one; the authentication settings decide
+        // what the LOCAL entry then grants.
+        EXPECT_EQ(IDSetIsMember(pc->localUsers, ann), accounts) << accounts;
+    }
+    DefaultWSaccounts = false;
 }
 
 TEST_F(ScenarioTest, APkiBlockWithAnUnknownKeyMakesNoComponent)

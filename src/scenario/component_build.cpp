@@ -454,6 +454,9 @@ static void BuildRecipe(Computer *computer, ComponentRecord *c)
         }
         debugPrint("BAD WISH: %s not valid group or user in computer %s", w->name, c->name);
         c->errors++;
+        char message[COMPONENT_TEXT_SIZE + 64];
+        snprintf(message, sizeof message, "BAD WISH: not valid group or user in computer %s", c->name);
+        ReportCounted(message, w->name);
     }
     int minS = FindLabel(c->procMinSecrecy), maxS = FindLabel(c->procMaxSecrecy);
     int minI = FindLabel(c->procMinIntegrity), maxI = FindLabel(c->procMaxIntegrity);

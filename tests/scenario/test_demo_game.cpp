@@ -22,6 +22,9 @@ TEST(DemoGame, BatchGameLoadsTheDemoScenarioWithoutParseErrors)
     EXPECT_NE(log.find("<loadFile>mini.sdf</loadFile>"), std::string::npos) << log;
     EXPECT_NE(log.find("<loadFile>ostravelle.mini</loadFile>"), std::string::npos);
     EXPECT_NE(log.find("<user>Alice Archer</user>"), std::string::npos);
+    // Every component's creation is logged.
+    EXPECT_NE(log.find("<creates>\n\t\t<computerName>Alice Workstation</computerName>\n\t</creates>"),
+              std::string::npos);
 }
 
 }  // namespace

@@ -288,7 +288,7 @@ TEST_F(ScenarioTest, ZonesTheirCornersSettingsAndAccessEntries)
          "  PermittedUsers: *.* :end PermittedUsers: *.Staff :end PermittedUsers: Ann :end\n"
          "  Secrecy: Secret :end Integrity: :end ExcludeNetwork: LAN :end KeySet: 4 :end KeySet: 9 :end\n"
          "  NetworkCost: Name: LAN :end Cost: 2.5 :end :end\n"
-         "  AccessList: *.Staff :end AccessMode: YXNN :end\n"
+         "  AccessList: *.Staff :end AccessMode: YXNN :end AccessList: *.* :end AccessMode: YNNN :end\n"
          "  DoorGuardFacing: west :end UserQueueFacing: Up :end Description: a (PARAGRAPH) b :end\n"
          "  Colour: red :end VPNLimit: 55 :end :end\n"
          "ZONE: name: Flat :end ulc: 10 20 :end lrc: 9 20 :end :end\n"
@@ -317,6 +317,7 @@ TEST_F(ScenarioTest, ZonesTheirCornersSettingsAndAccessEntries)
     ASSERT_EQ(z->networkCostCount, 1);
     EXPECT_FLOAT_EQ(z->NetworkCost[0].Cost, 2.5f);
     EXPECT_EQ(RecipeGetGroupMask(&z->recipe, GroupFind("Staff")), RightsStringToDontCareMask("YXNN"));
+    EXPECT_EQ(RecipeGetGroupMask(&z->recipe, GroupFind("Public")), RightsStringToDontCareMask("YNNN"));
     EXPECT_EQ(z->DoorGuardFacing, FACING_WEST);
     EXPECT_EQ(z->UserQueueFacing, FACING_NORTH);
     EXPECT_STREQ(z->Description, "a\n\nb\n\n");
@@ -635,6 +636,21 @@ TEST_F(ScenarioTest, EveryOtherKeyFamilyLoadsWithoutErrors)
     EXPECT_TRUE(ca->publicCA);
     EXPECT_STREQ(ca->malwareNote, "A friendly worm.");
     EXPECT_EQ(ca->reimageCount, 2);
+    EXPECT_TRUE(ca->packetLogs);
+    EXPECT_TRUE(ca->noScrap);
+    EXPECT_STREQ(ca->description, "The lab's certificate authority.");
+    // Renamed catalogue rows show their new names.
+    EXPECT_STREQ(OSGetById(OSFind("FlipOS"))->displayName, "Flip 2000");
+    EXPECT_STREQ(HardwareGetById(HardwareFind("Bit Flipper"))->displayName, "Flipper");
+    // A Web Browser block is the user's client application, not a server one.
+    PKIApp *browser = ClientPKIAppGet(ComputerFind("CA Server"), UserFind("Lab User"), SoftwareTypeFind("Web Server"),
+                                      false);
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(browser->softwareType, SoftwareTypeFind("Web Browser"));
+    EXPECT_EQ(browser->User, UserFind("Lab User"));
+    EXPECT_TRUE(browser->promiscRoots);
+    EXPECT_EQ(browser->myCA, ComputerFind("CA Server"));
+    EXPECT_TRUE(IDSetIsMember(browser->root, ComputerFind("CA Server")));
     EXPECT_TRUE(IDSetIsMember(ca->clearanceProfile, ClearanceFind("Signed")));
     Certificate *signing = CertFind(ComputerFind("CA Server"), UserFind("Lab User"), CERT_KIND_CODE_SIGNING,
                                     ComputerFind("CA Server"));

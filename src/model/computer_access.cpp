@@ -911,10 +911,10 @@ int ComputerFindProxy(Computer *computer, int type, bool *notEnabled)
         PKIApp *app = ServerPKIAppGet(proxyId, type, false);
         if (!app || app->proxyFor != id)
             continue;
-        // The server entry records no "reached" mark yet: every entry that
-        // names this component counts as enabled.
-        (void)notEnabled;
-        return proxyId;
+        if (app->proxyReached)
+            return proxyId;
+        if (notEnabled)
+            *notEnabled = true;
     }
     return INVALID_ID;
 }

@@ -9,7 +9,10 @@
 
 #include "base/idset.h"
 #include "base/textstr.h"
+#include "model/asset.h"
+#include "model/computer.h"
 #include "model/enterprise.h"
+#include "model/policy.h"
 #include "platform/game_rand.h"
 
 namespace {
@@ -196,24 +199,43 @@ PKIApp *EmailProfileCreate(int componentId, int userId)
     return app;
 }
 
-PKIApp *ClientPKIAppGet(int componentId, int userId, int serverType, bool create)
+// A live component, none for an id outside the table.
+static Computer *HolderComputer(int id)
 {
+    return id >= 0 && id < Enterprise.totalComputers ? ComputerGetById(id) : nullptr;
+}
+
+PKIApp *ClientPKIAppGet(int componentId, int userId, int serverType, bool create, int *componentOut)
+{
+    int holder = componentId;
+    Computer *computer = HolderComputer(componentId);
+    if (computer && computer->authServer != INVALID_ID && HolderComputer(computer->authServer))
+        holder = computer->authServer;
+    if (componentOut)
+        *componentOut = holder;
+    Computer *holderRecord = HolderComputer(holder);
+    bool anyEntry = holderRecord && !ComputerHasSetting(holderRecord, "LocalAuthentication:");
     int type = ClientTypeOf(serverType);
     PKIApp *shared = nullptr;
+    PKIApp *other = nullptr;
     for (int i = 0; i < appCount; i++) {
         PKIApp *app = apps[i];
-        if (app->kind != PKI_APP_CLIENT || app->componentId != componentId || app->softwareType != type)
+        if (app->kind != PKI_APP_CLIENT || app->componentId != holder || app->softwareType != type)
             continue;
         if (app->User == userId)
             return app;
         if (app->User == INVALID_ID)
             shared = app;
+        else if (!other)
+            other = app;
     }
     if (shared)
         return shared;
+    if (anyEntry && other)
+        return other;
     if (!create)
         return nullptr;
-    PKIApp *app = ClientPKIAppAdd(componentId);
+    PKIApp *app = ClientPKIAppAdd(holder);
     app->User = userId;
     app->softwareType = type;
     return app;
@@ -221,6 +243,9 @@ PKIApp *ClientPKIAppGet(int componentId, int userId, int serverType, bool create
 
 PKIApp *ServerPKIAppGet(int componentId, int type, bool create)
 {
+    Computer *computer = HolderComputer(componentId);
+    if (!computer || ComputerGetSoftwareOfType(computer, type) == INVALID_ID)
+        return nullptr;
     for (int i = 0; i < appCount; i++) {
         PKIApp *app = apps[i];
         if (app->kind != PKI_APP_SERVER || app->componentId != componentId)
@@ -233,6 +258,28 @@ PKIApp *ServerPKIAppGet(int componentId, int type, bool create)
     PKIApp *app = ServerPKIAppAdd(componentId);
     app->softwareType = type;
     return app;
+}
+
+SSLAssetEntry *SSLAssetFind(int type, int assetId)
+{
+    Asset *asset = assetId >= 0 && assetId < Enterprise.totalAssets ? AssetGetById(assetId) : nullptr;
+    if (!asset || asset->computerId == INVALID_ID)
+        return nullptr;
+    PKIApp *app = ServerPKIAppGet(asset->computerId, type, false);
+    if (!app || app->sslAssetCount == 0)
+        return nullptr;
+    if (type != 0)
+        return &app->sslAssets[0];
+    for (int i = 0; i < app->sslAssetCount; i++)
+        if (app->sslAssets[i].asset == assetId)
+            return &app->sslAssets[i];
+    return nullptr;
+}
+
+SSLAssetEntry *ServerPKIAppFirstSSLAsset(int type, int componentId)
+{
+    PKIApp *app = ServerPKIAppGet(componentId, type, false);
+    return app && app->sslAssetCount > 0 ? &app->sslAssets[0] : nullptr;
 }
 
 PKIApp *ComputerGetEmailProfile(int componentId, int userId, bool create)

@@ -71,6 +71,7 @@ struct PKIApp {
     int32_t index;                 // position of its certificate, INVALID_ID none
     int32_t measuredBoot;
     int32_t proxyFor;              // server: the proxied server, INVALID_ID none
+    uint8_t proxyReached;          // server: a route to proxyFor exists (the proxy is enabled)
     int32_t encryptGoal, signGoal, selfOKGoal, crlGoal, goal;
     SSLAssetEntry sslAssets[PKI_SSL_ASSET_LIMIT];
     int32_t sslAssetCount;
@@ -80,11 +81,24 @@ struct PKIApp {
 PKIApp *ClientPKIAppAdd(int componentId);
 PKIApp *ServerPKIAppAdd(int componentId);
 PKIApp *EmailProfileCreate(int componentId, int userId);
-// The user's client application of the server type's client type (created
-// with create); the server application of the type; the user's e-mail
-// profile.
-PKIApp *ClientPKIAppGet(int componentId, int userId, int serverType, bool create);
+// The user's client application of the server type's client type (Web
+// Server 0 gives Web Browser 21, eMail Server 2 and LDAP 15 give eMail Client
+// 22).  A component with an authentication server keeps its clients in that
+// server's list; componentOut (when given) tells which component that is.
+// The user's own entry wins, then the last shared one, then, on a component
+// without local authentication, any entry of the type; with create a new
+// entry for the user.
+PKIApp *ClientPKIAppGet(int componentId, int userId, int serverType, bool create, int *componentOut = nullptr);
+// The component's server application of the type (an SSH entry also serves
+// Telnet, FTP and Database); none when the component runs no software of
+// the type.  With create a missing entry is added.
 PKIApp *ServerPKIAppGet(int componentId, int type, bool create);
+// The SSL asset entry of the server application of the type on the asset's
+// computer: for Web Server (0) the entry of that asset, for other types the
+// first entry.  None when missing.
+SSLAssetEntry *SSLAssetFind(int type, int assetId);
+// The first SSL asset entry of the component's server application of the type.
+SSLAssetEntry *ServerPKIAppFirstSSLAsset(int type, int componentId);
 PKIApp *ComputerGetEmailProfile(int componentId, int userId, bool create);
 // The component's applications in order (count of them, at most max).
 int ComputerPKIApps(int componentId, PKIApp **out, int max);

@@ -459,6 +459,9 @@ TEST_F(ScenarioTest, ComponentFatalChecks)
          "  Network: Name: Internet :end :end :end\n",
          "Internet cannot directly attach to computer "},
         {"COMPONENT: name: self-signed :end :end\n", "'self-signed' is not allowed as a computer name."},
+        {"COMPONENT: name: S :end HW: Blato Server :end OS: Populos V9 Server :end posindex: 4 :end\n"
+         "  PKIApp: softwareType: Web Server :end root: self-signed :end :end :end\n",
+         "SSL Server definition for non-server component? "},
     };
     for (const Case &c : cases) {
         std::string text = kOffice + c.text;

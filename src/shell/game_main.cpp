@@ -210,7 +210,9 @@ void LoadGameFile(const char *path)
     ReleaseAllShapes();
     ResetEntityList();
     ResetNetView();
-    GameClock.timeCompression = 1;
+    // A new game's clock, and its first goal check is due whatever the
+    // change count of the model it replaces.
+    GameClockReset();
     firstPassCounter = 0;
     ClearFloatingLabels();
 
@@ -322,6 +324,8 @@ int GameStartup(const char *commandLine, int showCommand)
         FatalError("0", "dedirevir", 854);
     }
 
+    // The clock reads 12 AM on Jan 1 until a scenario sets it.
+    GameClockReset();
     OpenGameLog(eventLogName);
 
     EnterpriseInit();

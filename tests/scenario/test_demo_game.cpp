@@ -22,6 +22,10 @@ TEST(DemoGame, BatchGameLoadsTheDemoScenarioWithoutParseErrors)
     EXPECT_NE(log.find("<loadFile>mini.sdf</loadFile>"), std::string::npos) << log;
     EXPECT_NE(log.find("<loadFile>ostravelle.mini</loadFile>"), std::string::npos);
     EXPECT_NE(log.find("<user>Alice Archer</user>"), std::string::npos);
+    // Events before the scenario sets the clock carry a real date (Jan 1).
+    size_t stamp = log.find("<dtimeGame>");
+    ASSERT_NE(stamp, std::string::npos);
+    EXPECT_EQ(log.substr(stamp + 15, 4), "0101") << log.substr(stamp, 40);
     // Every component's creation is logged.
     EXPECT_NE(log.find("<creates>\n\t\t<computerName>Alice Workstation</computerName>\n\t</creates>"),
               std::string::npos);

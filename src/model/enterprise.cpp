@@ -24,7 +24,7 @@
 #include "model/user_thoughts.h"
 #include "model/zones.h"
 #include "office/office.h"
-#include "sim/economy_init.h"
+#include "sim/economy.h"
 
 EnterpriseRecord Enterprise;
 int32_t gamePoolId = HM_MEM_INVALID_POOL_ID;

@@ -66,6 +66,9 @@ struct EnterpriseRecord {
     IDSet *deviceIds;
     IDSet *clearanceIds;
     IDSet *policyIds;        // every settings id, 0 to 82
+    // made with the economy's start values
+    IDSet *hireCandidates;   // users the hire screen offers
+    IDSet *tlsServerTypes;   // Web Server, eMail Server and SSH
     // the access matrix's maps (owned by the access-table module)
     void *accessMaps[ACCESS_MAP_COUNT];
     // incremented by every model change

@@ -18,7 +18,6 @@
 #include "shell/java_bridge.h"
 #include "sim/dos_recovery.h"
 #include "sim/economy.h"
-#include "sim/economy_init.h"
 #include "sim/it_workload.h"
 #include "sim/user_goals.h"
 #include "triggers/triggers.h"

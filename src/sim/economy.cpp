@@ -20,8 +20,6 @@
 #include "sim/attack_state.h"
 
 EconomyStateRec EconomyState;
-IDSet *economyHireCandidates = nullptr;
-IDSet *tlsServerTypes = nullptr;
 
 namespace {
 
@@ -66,10 +64,10 @@ void EconomyInit()
 {
     EconomyResetState();
     // The sets live in the model's pools, which were just made again.
-    economyHireCandidates = IDSetCreate(1);
-    tlsServerTypes = IDSetCreate(3);
+    Enterprise.hireCandidates = IDSetCreate(1);
+    Enterprise.tlsServerTypes = IDSetCreate(3);
     for (int type : TLS_SERVER_TYPES)
-        IDSetAdd(tlsServerTypes, type);
+        IDSetAdd(Enterprise.tlsServerTypes, type);
     AttackCount = 0;
     LastAttackKind = -1;
     LastAttackTime = 0;

@@ -40,8 +40,6 @@ extern EconomyStateRec EconomyState;
 // by the staff screen, and the service types whose servers speak TLS
 // (0 Web Server, 2 eMail Server, 6 SSH).  Both are made again by
 // EconomyInit and belong to the model's pools.
-extern IDSet *economyHireCandidates;
-extern IDSet *tlsServerTypes;
 
 // Every field back to its start value (productivity factor 0.1, no loan
 // offer, loans allowed, speed 1); the sets are left alone.

@@ -103,11 +103,11 @@ TEST_F(EconomyTest, InitGivesTheStartValuesAndForgetsTheLastProductivityAmount)
     EXPECT_DOUBLE_EQ(EconomyState.cash, 0);
     EXPECT_TRUE(EconomyState.loansAllowed);
     EXPECT_EQ(EconomyState.baseSpeed, 1);
-    ASSERT_EQ(IDSetSize(tlsServerTypes), 3);
-    EXPECT_TRUE(IDSetIsMember(tlsServerTypes, 0));
-    EXPECT_TRUE(IDSetIsMember(tlsServerTypes, 2));
-    EXPECT_TRUE(IDSetIsMember(tlsServerTypes, 6));
-    EXPECT_TRUE(IDSetIsEmpty(economyHireCandidates));
+    ASSERT_EQ(IDSetSize(Enterprise.tlsServerTypes), 3);
+    EXPECT_TRUE(IDSetIsMember(Enterprise.tlsServerTypes, 0));
+    EXPECT_TRUE(IDSetIsMember(Enterprise.tlsServerTypes, 2));
+    EXPECT_TRUE(IDSetIsMember(Enterprise.tlsServerTypes, 6));
+    EXPECT_TRUE(IDSetIsEmpty(Enterprise.hireCandidates));
 }
 
 // A scripted run of game minutes: a Tech at 43200 a month costs one dollar

@@ -275,6 +275,16 @@ TEST_F(ClockTest, SimulationStartCreatesTheAttackerAndOneTimer)
     EXPECT_EQ(UserGetById(attacker)->jobDesc, USERJOB_ATTACKER);
     EXPECT_EQ(_HmTimerQueue->curSize, timersBefore + 1);
     EXPECT_NE(updateTimerId, 0);
+    // 2000 quanta of the 10 ms queue (20 s), again and again.
+    const TimerEntry *timer = nullptr;
+    for (int n = 0; n < _HmTimerQueue->curSize; n++) {
+        const TimerEntry *entry = (const TimerEntry *)DSHeapGet(_HmTimerQueue, n);
+        if (entry && entry->id == updateTimerId)
+            timer = entry;
+    }
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(timer->ticks, 2000);
+    EXPECT_TRUE(timer->repeating);
     EXPECT_EQ(startupRefresh, 0);
     EXPECT_EQ(clockAtGoalCheck.elapsedSeconds, 7200u);
     EXPECT_EQ(clockAtStart.elapsedSeconds, 7200u);

@@ -11,6 +11,7 @@
 #include "base/idset.h"
 #include "model/asset.h"
 #include "model/enterprise.h"
+#include "model/game_clock.h"
 #include "model/os.h"
 #include "model/software.h"
 #include "scenario/scenario_dump.h"
@@ -178,6 +179,52 @@ TEST_F(ScenarioTest, TheDemoScenarioLoadsWithoutErrorsAndGivesTheExpectedDump)
     EXPECT_FALSE(ovtest::FileExists(errors + "/ParseErrors.txt"));
     std::string expected = ovtest::ReadFile(std::string(OV_SOURCE_DIR) + "/tests/scenario/data/mini_dump.txt");
     EXPECT_EQ(ovtest::ReadFile(out), expected);
+}
+
+// A load leaves nothing of the game before it: the demo and then a small
+// scenario give the same model as the small scenario alone.
+TEST_F(ScenarioTest, ALoadAfterAnotherGameStartsFromTheStartState)
+{
+    std::string small = dir + "/small.sdf";
+    ovtest::WriteFile(small, std::string(scentest::kPrologue) + scentest::kOfficeZone +
+                                 "NETWORK: name: LAN :end :end\n"
+                                 "USER: Name: Ann :end PosIndex: 0 :end :end\n"
+                                 "COMPONENT: name: Desk PC :end HW: Blato Desktop Select :end OS: Populos V9 Desktop :end"
+                                 " posindex: 0 :end User: Ann :end :end\n");
+    std::string alone = dir + "/alone.txt", after = dir + "/after.txt";
+    EXPECT_EXIT(
+        {
+            if (chdir(OV_GAME_DIR) != 0)
+                _exit(3);
+            SetWorkspaceDir("");
+            auto loadAndDump = [&](const char *path, const std::string *out) {
+                // As the game loads a file: a new model and a new clock.
+                if (EnterpriseExists())
+                    EnterpriseFree();
+                GameClockReset();
+                EnterpriseInit();
+                TriggerSystemInit("", "", 1, "", 0);
+                ovSrand(1);
+                LoadScenarioFile(path);
+                PostProcessScenario();
+                if (out) {
+                    FILE *f = fopen(out->c_str(), "w");
+                    DumpScenario(f);
+                    fclose(f);
+                }
+            };
+            loadAndDump(small.c_str(), &alone);
+            loadAndDump("mini.sdf", nullptr);
+            loadAndDump(small.c_str(), &after);
+            _exit(parseErrorCount == 0 ? 0 : 4);
+        },
+        ::testing::ExitedWithCode(0), "");
+    std::string expected = ovtest::ReadFile(alone);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(ovtest::ReadFile(after), expected);
+    // Only the start state besides the small scenario's objects.
+    EXPECT_NE(expected.find("\"Email Server\""), std::string::npos) << expected;
+    EXPECT_EQ(expected.find("Alice"), std::string::npos);
 }
 
 // The scenario tool gives the same dump and exit code 0 (when it is built).

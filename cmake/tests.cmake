@@ -22,3 +22,11 @@ foreach(dir ${ov_test_dirs})
   endif()
 endforeach()
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/testwork)
+
+# The catalogue tables compiled into the game are generated from the TSV
+# files of content/data/catalogue/: a TSV change without a new run fails.
+find_package(Python3 COMPONENTS Interpreter)
+if(Python3_Interpreter_FOUND)
+  add_test(NAME CatalogueTables.GeneratedFilesMatchTheirSources
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/gen_catalogue_tables.py --check)
+endif()

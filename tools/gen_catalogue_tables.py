@@ -6,6 +6,8 @@ in content/data/catalogue/:
   tests/model/data/catalogue_dump.txt  the expected text of CatalogueDump()
 
 Run from anywhere:  python3 tools/gen_catalogue_tables.py
+With --check nothing is written: the run fails when a generated file
+differs from the one checked in (a TSV file changed without a new run).
 The TSV files keep every text byte for byte (double blanks, trailing blanks
 and odd spellings included); a text cell that is empty is an empty text.
 The generator checks the row counts and that each hardware row's hex OS
@@ -82,7 +84,20 @@ def expect(cond, message):
         sys.exit(message)
 
 
+CHECK = '--check' in sys.argv[1:]
+stale = []
+
+
 def write(path, text):
+    if CHECK:
+        try:
+            with open(path, encoding='ascii', newline='') as f:
+                same = f.read() == text
+        except OSError:
+            same = False
+        if not same:
+            stale.append(os.path.relpath(path, ROOT))
+        return
     with open(path, 'w', encoding='ascii', newline='\n') as f:
         f.write(text)
 
@@ -210,3 +225,5 @@ def main():
 
 if __name__ == '__main__':
     main()
+    if stale:
+        sys.exit('out of date, run tools/gen_catalogue_tables.py: ' + ', '.join(stale))

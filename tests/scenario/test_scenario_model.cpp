@@ -258,6 +258,13 @@ TEST_F(ScenarioTest, UsersTheirGoalsGroupsAndTheHirePool)
     EXPECT_EQ(UserFind("Tia"), -1);
     ASSERT_NE(UserNamed("Ted"), nullptr);
     EXPECT_EQ(UserNamed("Ted")->jobDesc, USERJOB_TECH);
+    // The IT worker sits at the seat of its workspace, facing the desk.
+    Workspace seat;
+    ASSERT_TRUE(GetWorkspaceSeat(4, &seat));
+    ASSERT_NE(UserNamed("Ted")->character, nullptr);
+    EXPECT_FLOAT_EQ(UserNamed("Ted")->character->position[0], seat.cellX * 3.0f);
+    EXPECT_FLOAT_EQ(UserNamed("Ted")->character->position[2], seat.cellY * 3.0f);
+    EXPECT_FLOAT_EQ(UserNamed("Ted")->character->facing, seat.facing);
     ASSERT_EQ(NumberInHirePool, 3);
     EXPECT_STREQ(HirePool[0].Name, "Tia");
     EXPECT_STREQ(HirePool[1].Name, "Ted");
@@ -271,6 +278,37 @@ TEST_F(ScenarioTest, UsersTheirGoalsGroupsAndTheHirePool)
     EXPECT_NE(errors.find("User Loader: Unmatched Token:[Colour:]"), std::string::npos);
     EXPECT_NE(errors.find("ReadUser Error- undefined clearance: :[Topmost]"), std::string::npos);
     EXPECT_EQ(parseErrorCount, 2);
+}
+
+// With users hidden while they have no work: a user whose goals are all
+// quiet is hidden and takes no seat, a visitor shows only with a host.
+TEST_F(ScenarioTest, HiddenUsersAndVisitors)
+{
+    Load("SDFVERSION: 02.03 :end\n" + kOffice +
+         "OPTIONS: HideUsers: true :end :end\n"
+         "ASSETGOAL: Name: A :end :end\n"
+         "USER: Name: Busy :end PosIndex: 0 :end\n"
+         "  AssetGoal: AssetGoalName: A :end TargetUsage: 50 :end Happiness: 0 :end Productivity: 0 :end :end :end\n"
+         "USER: Name: Quiet :end PosIndex: 1 :end\n"
+         "  AssetGoal: AssetGoalName: A :end TargetUsage: 0 :end Happiness: 0 :end Productivity: 0 :end :end :end\n"
+         "USER: Name: Vic :end Dept: Visitor :end Visiting: Busy :end PosIndex: 2 :end :end\n"
+         "USER: Name: Val :end Dept: Visitor :end PosIndex: 3 :end :end\n");
+    HideUsers = false;
+    ASSERT_EQ(parseErrorCount, 0) << Errors();
+    struct Case {
+        const char *name;
+        bool present;
+        int seat;
+    } cases[] = {{"Busy", true, 0}, {"Quiet", false, -1}, {"Vic", true, 2}, {"Val", false, 3}};
+    for (const Case &c : cases) {
+        User *user = UserNamed(c.name);
+        ASSERT_NE(user, nullptr) << c.name;
+        EXPECT_EQ(user->exists != 0, c.present) << c.name;
+        if (c.seat >= 0) {
+            EXPECT_EQ(WorkspaceAt(c.seat)->userId, UserFind(c.name)) << c.name;
+        }
+    }
+    EXPECT_EQ(WorkspaceAt(1)->userId, -1);
 }
 
 TEST_F(ScenarioTest, AUserWithoutAReadablePostIsFatal)

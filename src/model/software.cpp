@@ -151,6 +151,10 @@ void SoftwareAddBuiltins()
             first++;
     }
     for (int i = first; i < BUILTIN_SOFTWARE_COUNT; i++) {
+        // A row the catalogue already holds (the built-ins were appended
+        // for an earlier name lookup of the same file) is not made twice.
+        if (SoftwareFind(_builtinSoftware[i].nameText) != INVALID_ID)
+            continue;
         if (softwareCount >= SOFTWARE_TABLE_SIZE) {
             ReportParseError("Too many applications, dropped", _builtinSoftware[i].nameText);
             parseErrorCount++;

@@ -104,6 +104,18 @@ TEST_F(SoftwareTest, ScenarioProductsGetOnlyTheMalwareAppended)
     for (int i = 0; i < PROTECTION_COUNT; i++)
         EXPECT_EQ(_software[0].protection[i], 0);
     EXPECT_TRUE(IDSetIsMember(OSGetById(5)->availSoftwareSet, 1));
+    // Appending again (an APPLICATIONS section after a name was looked up)
+    // makes no row twice.
+    SoftwareAddBuiltins();
+    EXPECT_EQ(softwareCount, 3 + 12);
+}
+
+TEST_F(SoftwareTest, BuiltinsAppendedTwiceAreThereOnce)
+{
+    SoftwareAddBuiltins();
+    SoftwareAddBuiltins();
+    EXPECT_EQ(softwareCount, 59);
+    EXPECT_EQ(SoftwareFind("Defiler"), 47);
 }
 
 TEST_F(SoftwareTest, NamesAreCutToTheirField)

@@ -35,5 +35,6 @@ void ScenarioOptionsDefaults()
     Custom = false;
     HideNight = false;
     scenarioForceCamera = false;
+    beenUnpaused = false;   // a new game has not been resumed yet
     EconomyState.loansAllowed = true;
 }

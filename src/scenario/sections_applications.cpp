@@ -27,9 +27,13 @@ static int PatchesFromText(const char *text, int current)
     return current;
 }
 
+// A product whose name is already in the catalogue (the "-SSL" twin a
+// saved game lists after its server product) adds no row, and is not
+// counted as one.
 static void AddRow(const SoftwareDefinition *definition)
 {
-    if (SoftwareAdd(definition))
+    int before = softwareCount;
+    if (SoftwareAdd(definition) && softwareCount > before)
         ScenarioInfo.softwareAdded++;
 }
 

@@ -41,6 +41,20 @@ bool UserIsWritable(int userId)
     return user->jobDesc != USERJOB_ATTACKER && user->jobDesc != USERJOB_ZONE && user->jobDesc != USERJOB_SERVER;
 }
 
+// The name of the first user of the set that has one.  A zone's or a
+// server's pseudo-user counts: the reload makes it again under its name
+// before the names of an asset goal are looked up.
+const char *FirstNamedUser(IDSet *users)
+{
+    for (int i = 0; i < IDSetSize(users); i++) {
+        int id = IDSetGet(users, i);
+        if (id >= 0 && id < Enterprise.totalUsers && UserGetById(id)->Name[0] &&
+            UserGetById(id)->jobDesc != USERJOB_ATTACKER)
+            return UserGetById(id)->Name;
+    }
+    return nullptr;
+}
+
 // Every user that stands in a rights record: granted, marked don't care
 // or excluded.
 IDSet *RecordUsers(const Rights *rights)
@@ -285,8 +299,7 @@ void WriteAssetGoals(FILE *out)
             fputs("     PKIProtected: false :end\n", out);
         } else {
             fputs("     PKIProtected: true :end\n", out);
-            int firstUser = IDSetSize(goal->users) > 0 ? IDSetGet(goal->users, 0) : -1;
-            fprintf(out, "     EmailUser: %s :end\n", UserIsWritable(firstUser) ? UserGetById(firstUser)->Name : "");
+            fprintf(out, "     EmailUser: %s :end\n", Text(FirstNamedUser(goal->users)));
             if (const char *workstation = ComputerName(goal->EmailWorkstation)) {
                 fprintf(out, "     EmailWorkstation: %s :end\n", workstation);
                 if (const char *ca = ComputerName(goal->EmailEncryptCA))

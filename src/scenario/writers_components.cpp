@@ -87,6 +87,27 @@ int ComputerWorkspace(int id)
     return -1;
 }
 
+// True when the reload gives the computer its assigned user back without a
+// "User:" key, and that key would give the user an account the computer
+// does not have: the user sits at the desk that holds the computer (the
+// loader assigns a desk's user to a computer put there, without an
+// account), has no local account on it, and the key's default account
+// applies (DefaultWSaccounts on, no authentication server).
+bool DeskGivesUserBack(int id, const Computer *computer)
+{
+    int user = computer->assignedUser;
+    if (!DefaultWSaccounts || ComputerName(computer->authServer) || IDSetIsMember(computer->localUsers, user))
+        return false;
+    int index = ComputerWorkspace(id);
+    const Workspace *ws = index >= 0 ? WorkspaceAt(index) : nullptr;
+    if (!ws || ws->userId != user || !UserGetById(user)->exists)
+        return false;
+    for (int s = 0; s < WORKSPACE_COMPUTER_SLOTS; s++)
+        if (ws->computers[s] == id)
+            return true;
+    return false;
+}
+
 int DeviceWorkspace(int id)
 {
     for (int w = 0; w < WorkspaceCount(); w++) {
@@ -343,7 +364,7 @@ void WriteComputer(FILE *out, int id, Computer *computer)
     WriteSoftware(out, computer->software);
     WriteSettingsOfClass(out, "     ", nullptr, computer->settings, POLICY_CLASS_TECHNICAL);
 
-    if (UserIsWritable(computer->assignedUser))
+    if (UserIsWritable(computer->assignedUser) && !DeskGivesUserBack(id, computer))
         fprintf(out, "     User: %s :end\n", UserGetById(computer->assignedUser)->Name);
     fprintf(out, "     PosIndex: %d :end\n", ComputerWorkspace(id));
     for (int i = 0; i < IDSetSize(computer->assets); i++) {

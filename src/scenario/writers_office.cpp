@@ -44,14 +44,25 @@ int FirstAppendedBuiltin()
     return first;
 }
 
-bool IsAppendedBuiltin(const SoftwareRow *row)
+// The first row of the ones the loader appended: the end of the table
+// when it holds those built-in rows in their order (softwareCount when it
+// does not end so).  Only they are left out: a product the scenario itself
+// defines, of a malware type or under a built-in's name, is written in its
+// place, or a reload would lose it and every component that runs it.
+int FirstAppendedRow()
 {
-    for (int i = FirstAppendedBuiltin(); i < BUILTIN_SOFTWARE_COUNT; i++) {
-        if (strcmp(_builtinSoftware[i].nameText, row->name) == 0 &&
-            _builtinSoftware[i].SoftwareType == row->SoftwareType)
-            return true;
+    int first = FirstAppendedBuiltin();
+    int appended = BUILTIN_SOFTWARE_COUNT - first;
+    int start = softwareCount - appended;
+    if (start < 0)
+        return softwareCount;
+    for (int k = 0; k < appended; k++) {
+        const SoftwareRow *row = SoftwareGetById(start + k);
+        if (strcmp(row->nameText, _builtinSoftware[first + k].nameText) != 0 ||
+            row->SoftwareType != _builtinSoftware[first + k].SoftwareType)
+            return softwareCount;
     }
-    return false;
+    return start;
 }
 
 // The "-SSL" row the loader makes right after every server product.
@@ -90,10 +101,10 @@ void WriteApplications(FILE *out)
     if (softwareCount == 0 || CatalogueIsBuiltin())
         return;
     fputs("Applications:\n", out);
-    for (int id = 0; id < softwareCount; id++) {
+    int appended = FirstAppendedRow();
+    for (int id = 0; id < appended; id++) {
         const SoftwareRow *row = SoftwareGetById(id);
-        if (!row || !row->name || IsMalwareType(row->SoftwareType) || IsSecureCompanion(id) ||
-            IsAppendedBuiltin(row))
+        if (!row || !row->name || IsSecureCompanion(id))
             continue;
         const char *typeName = SoftwareTypeGetName(row->SoftwareType);
         if (!typeName)

@@ -243,7 +243,12 @@ void WriteKeyLife(FILE *out)
 
 void WriteBriefings(FILE *out)
 {
-    SaveParagraphText(out, ScenarioInfo.shortBriefing, "ShortBriefing");
+    // The text a scenario without a short briefing shows ends in a line
+    // feed that no short briefing read from a file can hold: written, it
+    // would come back without it.  Left out, the reload shows it as it was.
+    static const char *const UNSET_SHORT_BRIEFING = "Please update scenario file\n";
+    if (strcmp(ScenarioInfo.shortBriefing, UNSET_SHORT_BRIEFING) != 0)
+        SaveParagraphText(out, ScenarioInfo.shortBriefing, "ShortBriefing");
     SaveParagraphText(out, ScenarioInfo.briefing, "Briefing");
 }
 

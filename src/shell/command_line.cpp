@@ -21,6 +21,12 @@ bool optionTFlag = false;
 char helpFolderOption[FILE_NAME_SIZE];
 char scenarioRelDir[FILE_NAME_SIZE];
 
+enum { SCENARIO_FOLDER_PATH_SIZE = 1024 };
+// The scenario's folder as an absolute path, fixed when the scenario was
+// read: the copy into a save folder does not depend on the working folder
+// of the moment.
+static char scenarioFolderPath[SCENARIO_FOLDER_PATH_SIZE];
+
 bool (*commandLineStartJava)(const char *gameDataFolder, const char *javaWorkFolder) = StartJava;
 
 static inline bool IsWhite(char c)
@@ -224,6 +230,13 @@ void SetScenarioDir(const char *path)
     if (n < 0 || n >= (int)sizeof scenarioDir)
         FatalError("sdfDir name too long ", path, 0);
     snprintf(scenarioRelDir, sizeof scenarioRelDir, "./%s/", stem);
+
+    // A folder given from the working folder is made absolute against it.
+    bool absolute = IsSeparator(scenarioDir[0]) || (scenarioDir[0] && scenarioDir[1] == ':');
+    char cwd[SCENARIO_FOLDER_PATH_SIZE];
+    if (absolute || !PlatGetCwd(cwd, sizeof cwd) ||
+        !PathJoin(scenarioFolderPath, sizeof scenarioFolderPath, cwd, scenarioDir))
+        snprintf(scenarioFolderPath, sizeof scenarioFolderPath, "%s", scenarioDir);
 }
 
 bool CreateSaveDirectory(const char *folder, const char *name)
@@ -237,6 +250,9 @@ bool CreateSaveDirectory(const char *folder, const char *name)
         return false;
     if (!PlatMakeDir(joined))
         return false;
-    CopyDirectoryTree(scenarioRelDir, target);
+    // The copy refuses a target that is the scenario's folder itself (a game
+    // saved under the name of the saved game that is loaded) or lies in it.
+    if (scenarioFolderPath[0])
+        CopyDirectoryTree(scenarioFolderPath, target);
     return true;
 }

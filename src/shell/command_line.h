@@ -30,8 +30,11 @@ void ParseCommandLine(const char *commandLine);
 // position after them.
 const char *ReadOptionToken(std::string &destination, const char *text);
 // The scenario folders of a scenario or saved-game file name:
-// scenarioDir = "<save-game folder>/<stem>/", scenarioRelDir = "./<stem>/".
+// scenarioDir = "<save-game folder>/<stem>/", scenarioRelDir = "./<stem>/";
+// the scenario's folder is also kept as an absolute path (a relative
+// scenarioDir taken from the working folder of this call).
 void SetScenarioDir(const char *path);
-// Creates "<folder>/<name>/" and copies the scenario's relative folder into
-// it; false when the folder cannot be made or the path does not fit.
+// Creates "<folder>/<name>/" and copies the scenario's folder (its absolute
+// path) into it, unless that is the target itself or holds it; false when
+// the folder cannot be made or the path does not fit.
 bool CreateSaveDirectory(const char *folder, const char *name);

@@ -2,13 +2,16 @@
 // beside the file, and saves that load back into the same game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
+#include "base/idset.h"
 #include "base/mem.h"
 #include "base/textstr.h"
 #include "model/enterprise.h"
@@ -17,9 +20,11 @@
 #include "model/config.h"
 #include "model/device.h"
 #include "model/game_clock.h"
+#include "model/policy.h"
 #include "model/software.h"
 #include "model/user.h"
 #include "model/zones.h"
+#include "office/workspace_table.h"
 #include "scenario/hire_pool.h"
 #include "scenario/parse_errors.h"
 #include "scenario/save_game.h"
@@ -31,7 +36,9 @@
 #include "model/domains.h"
 #include "shell/paths.h"
 #include "sim/economy.h"
+#include "sim/game_pause.h"
 #include "test_support.h"
+#include "triggers/triggers.h"
 
 namespace {
 
@@ -46,6 +53,32 @@ std::string WithoutStory(const std::string &dump)
         result += line + "\n";
     }
     return result;
+}
+
+// The lines that differ between two texts, "-" for a's and "+" for b's,
+// empty when they are the same (a longest-common-subsequence diff).
+std::string LineDiff(const std::string &a, const std::string &b)
+{
+    if (a == b)
+        return std::string();
+    std::vector<std::string> x = ovtest::SplitLines(a), y = ovtest::SplitLines(b);
+    size_t n = x.size(), m = y.size();
+    std::vector<std::vector<int>> common(n + 1, std::vector<int>(m + 1, 0));
+    for (size_t i = n; i-- > 0;)
+        for (size_t j = m; j-- > 0;)
+            common[i][j] = x[i] == y[j] ? common[i + 1][j + 1] + 1 : std::max(common[i + 1][j], common[i][j + 1]);
+    std::string diff;
+    size_t i = 0, j = 0;
+    while (i < n || j < m) {
+        if (i < n && j < m && x[i] == y[j]) {
+            i++, j++;
+        } else if (i < n && (j == m || common[i + 1][j] >= common[i][j + 1])) {
+            diff += "-" + x[i++] + "\n";
+        } else {
+            diff += "+" + y[j++] + "\n";
+        }
+    }
+    return diff.empty() ? "(line ends differ)\n" : diff;
 }
 
 // The file without its real-time line.
@@ -89,17 +122,23 @@ protected:
     {
         if (EnterpriseExists())
             EnterpriseFree();
+        // The options of the last game loaded are not left to later tests.
+        EconomyResetState();
+        beenUnpaused = false;
         if (oldCwd[0] && chdir(oldCwd) != 0)
             ADD_FAILURE() << "cannot return to " << oldCwd;
         SetOutputDir("");
         SetWorkspaceDir("");
     }
-    // Loads a file as the game does after the model tables were made again.
-    static void Load(const std::string &path)
+    // Loads a file as the game does after the model tables were made again:
+    // a fresh trigger engine, economy and clock.
+    void Load(const std::string &path)
     {
         if (EnterpriseExists())
             EnterpriseFree();
+        TriggerSystemInit("", dir.c_str(), 1, "", 1);
         EconomyResetState();
+        GameClockReset();
         EnterpriseInit();
         LoadScenarioFile(path.c_str());
         SetScenarioDir(path.c_str());
@@ -125,6 +164,43 @@ protected:
     {
         ovtest::WriteFile(dir + "/" + name, text);
         return dir + "/" + name;
+    }
+    std::string Errors() const { return ovtest::ReadFile(dir + "/ParseErrors.txt"); }
+    // A fixture of the test data folder, copied into the test's folder.
+    std::string Fixture(const char *name)
+    {
+        return Write(name, ovtest::ReadFile(std::string(OV_SOURCE_DIR "/tests/scenario/data/") + name));
+    }
+    // Loads path, then saves and reloads the game cycles times, checking
+    // after every step (the same checks on every cycle, so that a loss or a
+    // growth that shows only on a later cycle is caught): each reload has no
+    // parse error and dumps as the game did when it was saved, and every save
+    // is the one before it but for the real time.  check runs after the first
+    // load and after every reload.  Returns the first save's text.
+    std::string RoundTrip(const std::string &path, int cycles, const std::function<void(int)> &check = nullptr)
+    {
+        Load(path);
+        EXPECT_EQ(parseErrorCount, 0) << path << "\n" << Errors();
+        if (check)
+            check(0);
+        std::string first, previous;
+        for (int cycle = 1; cycle <= cycles; cycle++) {
+            char name[32];
+            snprintf(name, sizeof name, "rt%d.sdf", cycle);
+            std::string saved = Save(name);
+            std::string dumpAtSave = Dump("saved.dump");
+            if (cycle == 1)
+                first = saved;
+            else
+                EXPECT_EQ(LineDiff(WithoutRealTime(previous), WithoutRealTime(saved)), "") << name;
+            previous = saved;
+            Load(dir + "/" + name);
+            EXPECT_EQ(parseErrorCount, 0) << name << "\n" << Errors();
+            EXPECT_EQ(LineDiff(WithoutStory(dumpAtSave), WithoutStory(Dump("loaded.dump"))), "") << name;
+            if (check)
+                check(cycle);
+        }
+        return first;
     }
 };
 
@@ -216,6 +292,29 @@ TEST_F(SaveGameTest, SaveFolderHoldsTheScenarioFolderAndBadNamesAreRefused)
     EXPECT_FALSE(SaveGameFileIn((dir + "/missing/folder").c_str(), "x.sdf"));
 }
 
+// A save into another folder, with the working folder moved there (as the
+// save screen does), copies the folder of the scenario that was loaded,
+// not a folder of that name under the working folder of the moment.
+TEST_F(SaveGameTest, SaveInAnotherFolderCopiesTheLoadedScenariosFolder)
+{
+    ASSERT_EQ(system(("mkdir -p '" + dir + "/mini/asset'").c_str()), 0);
+    ovtest::WriteFile(dir + "/mini/asset/plans.tbl", "plans\n");
+    Load(Write("mini.sdf", "ORGANIZATION:\n Name: Mini :end\n:end\n:EndOfFile\n"));
+    std::string away = ovtest::MakeTempDir("save-away");
+    // A decoy of the scenario's folder's name where the working folder goes.
+    ASSERT_EQ(system(("mkdir -p '" + away + "/mini'").c_str()), 0);
+    ovtest::WriteFile(away + "/mini/decoy.tbl", "decoy\n");
+    ASSERT_EQ(chdir(away.c_str()), 0);
+    EXPECT_TRUE(SaveGameFileIn(away.c_str(), "trip.sdf"));
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    EXPECT_TRUE(ovtest::FileExists(away + "/trip.sdf"));
+    EXPECT_EQ(ovtest::ReadFile(away + "/trip/asset/plans.tbl"), "plans\n");
+    EXPECT_FALSE(ovtest::FileExists(away + "/trip/decoy.tbl"));
+    EXPECT_TRUE(ovtest::FileExists(away + "/trip/packetLogs"));
+    // Nothing was written into the scenario's own folder.
+    EXPECT_FALSE(ovtest::FileExists(dir + "/mini/trip"));
+}
+
 // mini.sdf, saved, loaded and saved again: the two saves are the same but
 // for the real time, over three cycles, and the catalogue does not grow.
 TEST_F(SaveGameTest, MiniScenarioRoundTripsThreeTimes)
@@ -243,6 +342,163 @@ TEST_F(SaveGameTest, MiniScenarioRoundTripsThreeTimes)
         EXPECT_EQ(WithoutRealTime(next), WithoutRealTime(previous)) << to;
         previous = next;
     }
+}
+
+// The fixture with almost every key family of the scenario files, saved
+// and reloaded three times.
+TEST_F(SaveGameTest, EveryKeyFamilyRoundTripsThreeTimes)
+{
+    Fixture("all_keys_workspaces.txt");
+    RoundTrip(Fixture("all_keys.sdf"), 3);
+}
+
+// The software rows as "name/type" lines, in table order.
+std::vector<std::string> SoftwareRows()
+{
+    std::vector<std::string> rows;
+    for (int id = 0; id < softwareCount; id++) {
+        const SoftwareRow *row = SoftwareGetById(id);
+        rows.push_back(std::string(row->nameText) + "/" + std::to_string(row->SoftwareType));
+    }
+    return rows;
+}
+
+// Every computer's protection totals from its hardware, system and
+// software, by name.
+std::vector<std::string> ProtectionTotals()
+{
+    std::vector<std::string> totals;
+    for (int i = 0; i < IDSetSize(Enterprise.computerIds); i++) {
+        Computer *computer = ComputerGetById(IDSetGet(Enterprise.computerIds, i));
+        if (!computer || computer->isTemporary)
+            continue;
+        ComputerSumProtection(computer);
+        std::string line = computer->name;
+        for (int p = 0; p < PROTECTION_COUNT; p++)
+            line += " " + std::to_string(computer->protection[p]);
+        totals.push_back(line);
+    }
+    return totals;
+}
+
+// A catalogue of the scenario's own: the rows come back in their places
+// with their protection values however often the game is saved, the
+// built-in name keeps the built-in's values, the secure twin of the
+// server product is made once, and the scenario's own malware product
+// neither ends the list nor is lost.
+TEST_F(SaveGameTest, ScenarioCatalogueRoundTripsThreeTimes)
+{
+    std::vector<std::string> rows, totals;
+    RoundTrip(Fixture("save_catalogue.sdf"), 3, [&](int cycle) {
+        SCOPED_TRACE("cycle " + std::to_string(cycle));
+        if (cycle == 0) {
+            rows = SoftwareRows();
+            totals = ProtectionTotals();
+            // The five products, the twins of the two servers, the built-in
+            // malware after them.
+            ASSERT_EQ(softwareCount, 7 + BUILTIN_SOFTWARE_COUNT - 47);
+            EXPECT_EQ(rows[0], "WordSmyth/18");
+            EXPECT_EQ(rows[2], "Lab Web-SSL/1");
+            EXPECT_EQ(rows[3], "Lab Trojan/35");
+            EXPECT_EQ(rows[6], "Lab Base-SSL/6");
+        }
+        EXPECT_EQ(SoftwareRows(), rows);
+        EXPECT_EQ(ProtectionTotals(), totals);
+        int smyth = SoftwareFind("WordSmyth");
+        ASSERT_EQ(smyth, 0);
+        EXPECT_EQ(std::vector<int32_t>(SoftwareGetById(smyth)->protection,
+                                       SoftwareGetById(smyth)->protection + PROTECTION_COUNT),
+                  std::vector<int32_t>(_builtinSoftware[0].protection, _builtinSoftware[0].protection + PROTECTION_COUNT));
+        EXPECT_EQ(SoftwareGetById(smyth)->Cost, 150);
+        EXPECT_STREQ(SoftwareGetById(smyth)->Description, "The scenario's own edition.");
+        int twins = 0;
+        for (const std::string &row : SoftwareRows())
+            twins += row.rfind("Lab Web-SSL/", 0) == 0;
+        EXPECT_EQ(twins, 1);
+        int desk = ComputerFind("Desk One");
+        ASSERT_GE(desk, 0);
+        EXPECT_TRUE(IDSetIsMember(ComputerGetById(desk)->software, SoftwareFind("Lab Trojan")));
+        EXPECT_EQ(IDSetSize(ComputerGetById(desk)->software), 3);
+        EXPECT_EQ(IDSetSize(ComputerGetById(ComputerFind("Web Box"))->software), 3);
+    });
+}
+
+// A user's presence: job, shown or hidden, days till available, post, the
+// desk's user and the character's cell, or "none" when there is no such
+// user.
+std::string Presence(const char *name)
+{
+    int id = UserFind(name);
+    if (id < 0)
+        return "none";
+    const User *user = UserGetById(id);
+    const Workspace *desk = user->PosIndex >= 0 ? WorkspaceAt(user->PosIndex) : nullptr;
+    char text[160];
+    snprintf(text, sizeof text, "job %d, shown %d, days %d, post %d, seated %d", user->jobDesc, user->exists,
+             user->DaysTillAvailable, user->PosIndex, desk && desk->userId == id);
+    std::string result = text;
+    if (user->character) {
+        snprintf(text, sizeof text, ", at %.1f %.1f facing %.2f hidden %d", user->character->position[0],
+                 user->character->position[2], user->character->facing, user->character->hidden);
+        result += text;
+    }
+    return result;
+}
+
+// Users of every presence come back as they were, however often the game
+// is saved: the receptionist (written as a user: nothing in the loader
+// makes receptionists from a zone's setting), the worker not yet arrived
+// and the one hidden, each with its post and seat, and the IT candidate
+// stays a candidate.
+TEST_F(SaveGameTest, UsersComeBackAsTheyWere)
+{
+    const char *const names[] = { "Paula Present", "Rita Reception", "Nina New", "Hugo Hidden", "Vera Visitor" };
+    std::vector<std::string> first;
+    std::string saved = RoundTrip(Fixture("save_users.sdf"), 3, [&](int cycle) {
+        SCOPED_TRACE("cycle " + std::to_string(cycle));
+        std::vector<std::string> now;
+        for (const char *name : names)
+            now.push_back(std::string(name) + ": " + Presence(name));
+        if (cycle == 0) {
+            first = now;
+            struct Expected {
+                const char *name;
+                int job, shown, days, post;
+            };
+            const Expected expected[] = {
+                { "Paula Present", USERJOB_ENGINEER, 1, -1, 0 },   { "Rita Reception", USERJOB_RECEPTIONIST, 1, -1, 5 },
+                { "Nina New", USERJOB_MARKETING, 0, 3, 1 },        { "Hugo Hidden", USERJOB_ADMIN, 0, 1, 2 },
+                { "Vera Visitor", USERJOB_VISITOR, 1, 1, 3 },
+            };
+            for (const Expected &e : expected) {
+                int id = UserFind(e.name);
+                ASSERT_GE(id, 0) << e.name;
+                const User *user = UserGetById(id);
+                EXPECT_EQ(user->jobDesc, e.job) << e.name;
+                EXPECT_EQ(user->exists, e.shown) << e.name;
+                EXPECT_EQ(user->DaysTillAvailable, e.days) << e.name;
+                EXPECT_EQ(user->PosIndex, e.post) << e.name;
+            }
+            // A worker whose goals are all quiet is given no desk.
+            EXPECT_NE(WorkspaceAt(2)->userId, UserFind("Hugo Hidden"));
+            EXPECT_EQ(WorkspaceAt(5)->userId, UserFind("Rita Reception"));
+        }
+        EXPECT_EQ(now, first);
+        EXPECT_LT(UserFind("Ian Later"), 0);
+        int candidates = 0;
+        for (int i = 0; i < NumberInHirePool; i++) {
+            if (strcmp(HirePool[i].Name, "Ian Later") != 0)
+                continue;
+            candidates++;
+            EXPECT_EQ(HirePool[i].DaysTillAvailable, 4);
+            EXPECT_EQ(HirePool[i].Skill, 40);
+            EXPECT_STREQ(HirePool[i].UserDescription, "Knows the servers.\n\nStarts soon.\n\n");
+        }
+        EXPECT_EQ(candidates, 1);
+    });
+    size_t at = saved.find("     Name: Rita Reception :end\n");
+    ASSERT_NE(at, std::string::npos) << saved;
+    EXPECT_EQ(saved.compare(at - 6, 6, "User:\n"), 0);
 }
 
 // What the player changed comes back: a switched-off computer, the drive

@@ -26,6 +26,7 @@
 #include "scenario/text_reader.h"
 #include "scenario/value_readers.h"
 #include "scenario_support.h"
+#include "sim/game_pause.h"
 #include "sim/economy.h"
 #include "triggers/triggers.h"
 
@@ -116,7 +117,9 @@ TEST_F(ScenarioTest, OrganisationValuesSwitchesAndTheInternet)
 
 TEST_F(ScenarioTest, OptionsCodesKeyLivesAndSite)
 {
+    beenUnpaused = true;   // the game played before this load
     Load("OPTIONS: :end\n");
+    EXPECT_FALSE(beenUnpaused);
     EXPECT_TRUE(NonServerDefaultPublicAccess);
     EXPECT_TRUE(NetworksEverywhere);
     EXPECT_FALSE(HideUsers);

@@ -76,7 +76,11 @@ PKIApp *NewApp(int kind, int componentId)
     app->myCA = INVALID_ID;
     app->index = INVALID_ID;
     app->proxyFor = INVALID_ID;
-    app->encryptGoal = app->signGoal = app->selfOKGoal = app->crlGoal = app->goal = INVALID_ID;
+    app->encryptGoals = IDSetCreate(1);
+    app->signGoals = IDSetCreate(1);
+    app->selfOKGoals = IDSetCreate(1);
+    app->crlGoals = IDSetCreate(1);
+    app->goal = IDSetCreate(1);
     apps[appCount++] = app;
     return app;
 }

@@ -72,7 +72,9 @@ struct PKIApp {
     int32_t measuredBoot;
     int32_t proxyFor;              // server: the proxied server, INVALID_ID none
     uint8_t proxyReached;          // server: a route to proxyFor exists (the proxy is enabled)
-    int32_t encryptGoal, signGoal, selfOKGoal, crlGoal, goal;
+    // asset goals: an e-mail profile's encrypt, sign, self-signed-OK and
+    // revocation-check lists; the goals a client application serves
+    IDSet *encryptGoals, *signGoals, *selfOKGoals, *crlGoals, *goal;
     SSLAssetEntry sslAssets[PKI_SSL_ASSET_LIMIT];
     int32_t sslAssetCount;
 };

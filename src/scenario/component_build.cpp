@@ -351,11 +351,14 @@ static void BuildPKIApps(int id, const ComponentRecord *c)
         app->promiscRoots = p->promiscRoots;
         app->index = p->index;
         app->measuredBoot = p->measuredBoot;
-        app->encryptGoal = p->encrypt;
-        app->signGoal = p->sign;
-        app->selfOKGoal = p->selfOK;
-        app->crlGoal = p->crl;
-        app->goal = p->goal;
+        const struct {
+            IDSet *set;
+            const ComponentGoalList *list;
+        } goalLists[] = {{app->encryptGoals, &p->encrypt}, {app->signGoals, &p->sign},
+                         {app->selfOKGoals, &p->selfOK}, {app->crlGoals, &p->crl}, {app->goal, &p->goal}};
+        for (const auto &g : goalLists)
+            for (int k = 0; k < g.list->count; k++)
+                IDSetAdd(g.set, g.list->ids[k]);
         if (server) {
             app->proxyFor = p->proxyFor;
             for (int s = 0; s < p->sslAssetCount && s < PKI_SSL_ASSET_LIMIT; s++) {

@@ -37,11 +37,17 @@ struct ComponentSSLAsset {
     int32_t domain, group;         // -1 any
 };
 
+// The asset goals named by one key of a PKIApp block ("encrypt:", "goal:"...).
+struct ComponentGoalList {
+    int32_t ids[COMPONENT_LIST_LIMIT];
+    int count;
+};
+
 struct ComponentPKIBlock {
     int32_t user;                  // INVALID_ID none
     int32_t softwareType;          // INVALID_ID none
     bool exposedKey, ssl, useCard, promiscRoots;
-    int32_t encrypt, sign, selfOK, crl, goal;   // asset goals, INVALID_ID none
+    ComponentGoalList encrypt, sign, selfOK, crl, goal;
     ComponentSSLAsset sslAssets[8];
     int sslAssetCount;
     char roots[COMPONENT_LIST_LIMIT][COMPONENT_TEXT_SIZE];

@@ -479,6 +479,17 @@ void DumpPKI(FILE *out, int componentId)
         fprintf(out, "  %s of %s, type %s, my CA %s, certificate %d, roots ", kinds[a->kind], UserName(a->User),
                 TypeName(a->softwareType), a->myCA == INVALID_ID ? "-" : ComputerName(a->myCA), a->index);
         Names(out, a->root, ComputerName);
+        const struct {
+            const char *label;
+            IDSet *goals;
+        } lists[] = {{"encrypt", a->encryptGoals}, {"sign", a->signGoals}, {"self OK", a->selfOKGoals},
+                     {"crl", a->crlGoals}, {"goals", a->goal}};
+        for (const auto &l : lists) {
+            if (IDSetSize(l.goals) == 0)
+                continue;
+            fprintf(out, ", %s ", l.label);
+            Names(out, l.goals, GoalName);
+        }
         fputc('\n', out);
     }
 }

@@ -298,18 +298,21 @@ static bool ReadCertList(TextReader *r, ComponentRecord *c)
 }
 
 // An asset goal of a PKIApp key; an unknown one is fatal with the message.
-static bool ReadPkiGoal(TextReader *r, int32_t *goal, const char *message, bool emptyAllowed)
+static bool ReadPkiGoal(TextReader *r, ComponentGoalList *list, const char *message, bool emptyAllowed)
 {
     char name[COMPONENT_TEXT_SIZE];
     if (!ReadShortText(r, name))
         return false;
-    if (!name[0] && emptyAllowed) {
-        *goal = INVALID_ID;
+    if (!name[0] && emptyAllowed)
+        return true;
+    int goal = AssetGoalFind(name);
+    if (goal < 0)
+        FatalError(message, name, 0);
+    if (list->count >= COMPONENT_LIST_LIMIT) {
+        ReportCounted("Component Loader: too many names, dropped", name);
         return true;
     }
-    *goal = AssetGoalFind(name);
-    if (*goal < 0)
-        FatalError(message, name, 0);
+    list->ids[list->count++] = goal;
     return true;
 }
 
@@ -376,7 +379,7 @@ static bool ReadPKIApp(TextReader *r, ComponentRecord *c, bool *failed)
     memset(p, 0, sizeof *p);
     p->user = INVALID_ID;
     p->softwareType = INVALID_ID;
-    p->encrypt = p->sign = p->selfOK = p->crl = p->goal = INVALID_ID;
+    p->encrypt.count = p->sign.count = p->selfOK.count = p->crl.count = p->goal.count = 0;
     p->index = INVALID_ID;
     p->proxyFor = INVALID_ID;
     if (!NextKey(r))

@@ -270,12 +270,13 @@ void WritePkiApp(FILE *out, int id, const PKIApp *app)
         fputs("          promiscRoots: true :end\n", out);
     const struct {
         const char *key;
-        int goal;
-    } goals[] = { { "sign:", app->signGoal }, { "selfOK:", app->selfOKGoal }, { "encrypt:", app->encryptGoal },
-                  { "crl:", app->crlGoal }, { "goal:", app->goal } };
+        IDSet *goals;
+    } goals[] = { { "sign:", app->signGoals }, { "selfOK:", app->selfOKGoals }, { "encrypt:", app->encryptGoals },
+                  { "crl:", app->crlGoals }, { "goal:", app->goal } };
     for (const auto &g : goals)
-        if (const char *name = GoalName(g.goal))
-            fprintf(out, "          %s %s :end\n", g.key, name);
+        for (int k = 0; k < IDSetSize(g.goals); k++)
+            if (const char *name = GoalName(IDSetGet(g.goals, k)))
+                fprintf(out, "          %s %s :end\n", g.key, name);
     for (int i = 0; i < app->sslAssetCount && i < PKI_SSL_ASSET_LIMIT; i++) {
         const SSLAssetEntry *e = &app->sslAssets[i];
         fputs("          SSLAsset:\n", out);

@@ -702,6 +702,10 @@ TEST_F(ScenarioTest, EveryOtherKeyFamilyLoadsWithoutErrors)
     ASSERT_NE(server, nullptr);
     ASSERT_EQ(server->sslAssetCount, 1);
     EXPECT_TRUE(server->sslAssets[0].requiresTLS);
+    // Every goal a key names is kept, not only the last.
+    EXPECT_EQ(IDSetSize(server->encryptGoals), 2);
+    EXPECT_TRUE(IDSetIsMember(server->encryptGoals, AssetGoalFind("Mail Two")));
+    EXPECT_EQ(IDSetSize(server->signGoals), 1);
     int mail = AssetGoalFind("Mail");
     EXPECT_EQ(AssetGoalGetById(mail)->EmailWorkstation, ComputerFind("Lab PC"));
     EXPECT_EQ(AssetGoalGetById(mail)->EmailEncryptCA, ComputerFind("CA Server"));

@@ -17,6 +17,7 @@
 #include "shell/game_window.h"
 #include "shell/java_bridge.h"
 #include "sim/economy.h"
+#include "platform/plat_debug.h"
 #include "test_support.h"
 
 namespace {
@@ -82,6 +83,7 @@ TEST(MainLoop, InteractiveGameOpensTheBriefingOnTheFirstIdlePass)
         {
             javaRunning = true;   // the Java dialogs would be there
             setenv("OV_DEBUG_OUT", (dir + "/debug.txt").c_str(), 1);
+            PlatDebugReset();   // an earlier test of this program may have opened another target
             StartIn(dir, "-S -Lout/run", "loop-inter");
             CHILD_CHECK(interactiveMode);
             CHILD_CHECK(currentScreen == 1);

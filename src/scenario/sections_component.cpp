@@ -371,6 +371,24 @@ static bool ReadSSLAsset(TextReader *r, ComponentPKIBlock *p)
     return NextKey(r);
 }
 
+// A key of a PKIApp block that names an asset goal, with its list and the
+// fatal text of an unknown goal.
+struct GoalKey {
+    const char *key;
+    ComponentGoalList *list;
+    const char *message;
+    bool emptyAllowed;
+};
+
+template <size_t N>
+static const GoalKey *FindGoalKey(const GoalKey (&keys)[N], const char *token)
+{
+    for (const GoalKey &k : keys)
+        if (TextEqualsNoCase(token, k.key))
+            return &k;
+    return nullptr;
+}
+
 // "PKIApp:"; an unknown key fails the block and with it the component.
 static bool ReadPKIApp(TextReader *r, ComponentRecord *c, bool *failed)
 {
@@ -379,9 +397,15 @@ static bool ReadPKIApp(TextReader *r, ComponentRecord *c, bool *failed)
     memset(p, 0, sizeof *p);
     p->user = INVALID_ID;
     p->softwareType = INVALID_ID;
-    p->encrypt.count = p->sign.count = p->selfOK.count = p->crl.count = p->goal.count = 0;
     p->index = INVALID_ID;
     p->proxyFor = INVALID_ID;
+    const GoalKey goalKeys[] = {
+        {"encrypt:", &p->encrypt, "unknown asset goal in pki app encrypt ", false},
+        {"sign:", &p->sign, "unknown asset goal in pki app sign ", false},
+        {"selfOK:", &p->selfOK, "unknown asset goal in pki app sign ", false},
+        {"crl:", &p->crl, "unknown asset goal in pki app crl ", false},
+        {"goal:", &p->goal, "unknown asset goal in pki app goal ", true},
+    };
     if (!NextKey(r))
         return false;
     while (!TokenIsEnd(sdfToken)) {
@@ -412,20 +436,8 @@ static bool ReadPKIApp(TextReader *r, ComponentRecord *c, bool *failed)
         } else if (TextEqualsNoCase(sdfToken, "promiscRoots:")) {
             if (!ReadFlagText(r, &p->promiscRoots))
                 return false;
-        } else if (TextEqualsNoCase(sdfToken, "encrypt:")) {
-            if (!ReadPkiGoal(r, &p->encrypt, "unknown asset goal in pki app encrypt ", false))
-                return false;
-        } else if (TextEqualsNoCase(sdfToken, "sign:")) {
-            if (!ReadPkiGoal(r, &p->sign, "unknown asset goal in pki app sign ", false))
-                return false;
-        } else if (TextEqualsNoCase(sdfToken, "selfOK:")) {
-            if (!ReadPkiGoal(r, &p->selfOK, "unknown asset goal in pki app sign ", false))
-                return false;
-        } else if (TextEqualsNoCase(sdfToken, "crl:")) {
-            if (!ReadPkiGoal(r, &p->crl, "unknown asset goal in pki app crl ", false))
-                return false;
-        } else if (TextEqualsNoCase(sdfToken, "goal:")) {
-            if (!ReadPkiGoal(r, &p->goal, "unknown asset goal in pki app goal ", true))
+        } else if (const GoalKey *key = FindGoalKey(goalKeys, sdfToken)) {
+            if (!ReadPkiGoal(r, key->list, key->message, key->emptyAllowed))
                 return false;
         } else if (TextEqualsNoCase(sdfToken, "sslAsset:")) {
             if (!ReadSSLAsset(r, p))

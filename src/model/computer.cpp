@@ -28,6 +28,8 @@
 #include "model/table.h"
 #include "model/user.h"
 #include "model/user_thoughts.h"
+#include "model/pki_records.h"
+#include "model/vpn_blocks.h"
 #include "model/zones.h"
 #include "office/entity.h"
 #include "office/entity_list.h"
@@ -113,8 +115,6 @@ void InitRecord(Computer *computer, int id, int osId, int hardwareId)
     computer->vpnComponent = INVALID_ID;
     computer->vpnFlags = 0;
     computer->vpnKeyType = 0;
-    for (void *&list : computer->pkiApps)
-        list = nullptr;
     computer->problemFlags = 0;
     computer->offMarker = nullptr;
     computer->selectionMarker = nullptr;
@@ -137,7 +137,7 @@ void InitRecord(Computer *computer, int id, int osId, int hardwareId)
         memset(computer->accessEntries, 0, bytes);
     }
     IDSet **sets[] = {&computer->software, &computer->settings, &computer->assets, &computer->networks,
-                      &computer->usageUsers, &computer->localUsers, &computer->localGroups, &computer->vpnSet,
+                      &computer->usageUsers, &computer->localUsers, &computer->localGroups,
                       &computer->attachedDevices};
     for (IDSet **set : sets)
         TableResetSet(set);
@@ -209,9 +209,10 @@ void ForgetComputerEverywhere(int id)
             other->authServer = INVALID_ID;
         if (other->vpnComponent == id)
             other->vpnComponent = INVALID_ID;
-        if (other->vpnSet)
-            IDSetRemove(other->vpnSet, id);
     }
+    // The VPN blocks and the PKI records: its own go, the others forget it.
+    VPNBlocksRemoveComputer(id);
+    PKIRecordsRemoveComputer(id);
     for (int g = 0; g < Enterprise.numAssetGoals; g++)
         if (AssetGoal *goal = AssetGoalGetById(g))
             AssetGoalForgetComputer(goal, id);
@@ -626,7 +627,7 @@ void ComputerRemove(int id, bool refresh)
     }
 
     IDSet *sets[] = {computer->software, computer->settings, computer->assets, computer->networks,
-                     computer->usageUsers, computer->localUsers, computer->localGroups, computer->vpnSet,
+                     computer->usageUsers, computer->localUsers, computer->localGroups,
                      computer->attachedDevices};
     for (IDSet *set : sets)
         if (set)
@@ -634,8 +635,6 @@ void ComputerRemove(int id, bool refresh)
     RemoveMarker(&computer->offMarker);
     RemoveMarker(&computer->selectionMarker);
     ResetUsage(computer);
-    for (void *&list : computer->pkiApps)
-        list = nullptr;
     computer->attachedIdDevice = INVALID_ID;
     computer->authServer = INVALID_ID;
     computer->vpnComponent = INVALID_ID;

@@ -80,8 +80,6 @@ struct Computer {
     int32_t vpnComponent;          // the VPN block's component, INVALID_ID none
     uint32_t vpnFlags;
     uint8_t vpnKeyType;            // 1 "Public Key", 0 "Shared Secret"
-    IDSet *vpnSet;
-    void *pkiApps[4];
     int32_t domain;
     uint8_t settingsChanged;
     Entity *offMarker;

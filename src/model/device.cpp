@@ -18,6 +18,8 @@
 #include "model/os.h"
 #include "model/table.h"
 #include "model/vpn_status.h"
+#include "model/pki_records.h"
+#include "model/vpn_blocks.h"
 #include "model/zones.h"
 #include "office/camera_flights.h"
 #include "office/entity.h"
@@ -279,6 +281,8 @@ void DeviceRemove(int id)
     IDSetClear(device->vpnComponents);
     device->vpnComponent = INVALID_ID;
     device->vpnComponent2 = INVALID_ID;
+    VPNBlocksRemoveDevice(id);
+    PKIRecordsRemoveDevice(id);
 }
 
 void DeviceDelete(int id)

@@ -9,6 +9,8 @@
 #include "base/vector.h"
 #include "model/asset.h"
 #include "model/asset_goal.h"
+#include "model/pki_records.h"
+#include "model/vpn_blocks.h"
 #include "model/clearance.h"
 #include "model/computer.h"
 #include "model/config.h"
@@ -90,6 +92,9 @@ void EnterpriseFree()
 
     ClearFireEmitters();
     ClearAnimInstances();
+    // The side tables point into the set pool that goes next.
+    PKIRecordsReset();
+    VPNBlocksReset();
 
     if (gamePoolId != HM_MEM_INVALID_POOL_ID)
         memDestroyPool(gamePoolId);

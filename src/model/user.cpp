@@ -28,6 +28,8 @@
 #include "model/ssl_asset_auth.h"
 #include "model/table.h"
 #include "model/user_thoughts.h"
+#include "model/pki_records.h"
+#include "model/vpn_blocks.h"
 #include "model/zones.h"
 #include "office/characters.h"
 #include "office/entity.h"
@@ -86,7 +88,7 @@ void ResetRecord(User *user)
     FreeBubbles(user);
     char *record = (char *)user;
     size_t headEnd = offsetof(User, triggerAssets) + sizeof user->triggerAssets;
-    size_t tailStart = offsetof(User, pkiApps);
+    size_t tailStart = offsetof(User, marker);
     memset(record, 0, headEnd);
     memset(record + tailStart, 0, sizeof(User) - tailStart);
     for (int i = 0; i < SET_COUNT; i++)
@@ -777,8 +779,9 @@ void ComputerSaveUserSettings(Computer *computer)
         if (PolicyIsUserLevel(settingId))
             IDSetAdd(user->userSettings, settingId);
     }
-    for (int i = 0; i < 4; i++)
-        user->pkiApps[i] = computer->pkiApps[i];
+    // The user's e-mail client profile, with its certificate, goes along.
+    PKIAppCopyUserEntries(computer->assignedUser, PKI_HOLDER_USER, computer->assignedUser, PKI_HOLDER_COMPONENT,
+                          ComputerGetId(computer), false);
 }
 
 void ComputerSyncUserSettings(Computer *computer)
@@ -796,8 +799,8 @@ void ComputerSyncUserSettings(Computer *computer)
                 IDSetRemove(computer->settings, settingId);
         }
     }
-    for (int i = 0; i < 4; i++)
-        computer->pkiApps[i] = user->pkiApps[i];
+    PKIAppCopyUserEntries(computer->assignedUser, PKI_HOLDER_COMPONENT, ComputerGetId(computer), PKI_HOLDER_USER,
+                          computer->assignedUser, false);
 }
 
 // ---------------------------------------------------------------------------

@@ -128,7 +128,6 @@ struct User {
     IDSet *triggerAssets;
     // --- access (begin)
     // --- access (end)
-    void *pkiApps[4];
     Entity *marker;
 };
 

@@ -1,5 +1,5 @@
-// Least body until VPN profiles land: the VPN blocks of components and
-// devices kept in side tables of this module.
+// The VPN blocks of components and devices, kept in a side table of this
+// module.
 #include "model/vpn_blocks.h"
 
 #include <cstdlib>
@@ -54,6 +54,69 @@ bool VPNBlockAddProfile(VPNBlock *block, const ConnectionProfile *profile)
         return false;
     block->profiles[block->profileCount++] = *profile;
     return true;
+}
+
+void VPNBlockCopy(VPNBlock *destination, const VPNBlock *source)
+{
+    *destination = *source;
+    destination->VPNRootList = source->VPNRootList ? IDSetClone(source->VPNRootList) : IDSetCreate(1);
+}
+
+void VPNBlockCopyFree(VPNBlock *copy)
+{
+    if (copy->VPNRootList)
+        IDSetDestroy(copy->VPNRootList);
+    copy->VPNRootList = nullptr;
+}
+
+static void DropEntry(int id, bool device)
+{
+    for (int i = 0; i < entryCount; i++) {
+        if (entries[i].id != id || entries[i].device != device)
+            continue;
+        if (entries[i].block.VPNRootList)
+            IDSetDestroy(entries[i].block.VPNRootList);
+        for (int k = i; k + 1 < entryCount; k++)
+            entries[k] = entries[k + 1];
+        entryCount--;
+        return;
+    }
+}
+
+void VPNBlocksRemoveComputer(int computerId)
+{
+    DropEntry(computerId, false);
+    for (int i = 0; i < entryCount; i++) {
+        VPNBlock *block = &entries[i].block;
+        if (block->VPNRootList)
+            IDSetRemove(block->VPNRootList, computerId);
+        if (block->VPNMyCA == computerId) {
+            block->VPNMyCA = INVALID_ID;
+            block->myCertIndex = INVALID_ID;
+        }
+    }
+}
+
+void VPNBlocksRemoveDevice(int deviceId)
+{
+    DropEntry(deviceId, true);
+}
+
+bool VPNBlocksMention(int computerId)
+{
+    for (int i = 0; i < entryCount; i++) {
+        const BlockEntry *e = &entries[i];
+        if ((!e->device && e->id == computerId) || e->block.VPNMyCA == computerId ||
+            (e->block.VPNRootList && IDSetIsMember(e->block.VPNRootList, computerId)))
+            return true;
+    }
+    return false;
+}
+
+void VPNBlocksForEach(void (*fn)(VPNBlock *block, int id, bool device, void *user), void *user)
+{
+    for (int i = 0; i < entryCount; i++)
+        fn(&entries[i].block, entries[i].id, entries[i].device, user);
 }
 
 void VPNBlocksReset()

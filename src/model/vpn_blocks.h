@@ -37,5 +37,17 @@ VPNBlock *ComputerVPNBlockIfAny(int computerId);
 VPNBlock *DeviceVPNBlockIfAny(int deviceId);
 // Appends a profile; false when the block is full.
 bool VPNBlockAddProfile(VPNBlock *block, const ConnectionProfile *profile);
-// Every block forgotten (every scenario load).
+// Deep copy of a block (its root list the copy's own), for dialogs that
+// edit a copy; VPNBlockCopyFree releases the copy's list.
+void VPNBlockCopy(VPNBlock *destination, const VPNBlock *source);
+void VPNBlockCopyFree(VPNBlock *copy);
+// A removed component or device: its block goes, and (for a component)
+// every other block forgets it as root and as own CA.
+void VPNBlocksRemoveComputer(int computerId);
+void VPNBlocksRemoveDevice(int deviceId);
+// Whether any block still names the component (removal checks).
+bool VPNBlocksMention(int computerId);
+// Calls fn for every block with its owner (device or component).
+void VPNBlocksForEach(void (*fn)(VPNBlock *block, int id, bool device, void *user), void *user);
+// Every block forgotten (every scenario load and model release).
 void VPNBlocksReset();

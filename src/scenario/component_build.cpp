@@ -369,8 +369,9 @@ static void BuildPKIApps(int id, const ComponentRecord *c)
                 e->requiresTLS = from->requiresTLS;
                 e->userAuthentication = from->userAuthentication;
                 CopyText(e->policy, sizeof e->policy, from->policy);
-                e->domain = from->domain;
-                e->group = from->group;
+                e->pairCount = 0;
+                for (int k = 0; k < from->pairCount; k++)
+                    SSLAssetAddPair(e, from->domains[k], from->groups[k]);
             }
         }
         for (int r = 0; r < p->rootCount; r++)

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "model/enterprise.h"
+#include "model/pki_records.h"
 #include "model/vpn_blocks.h"
 
 enum {
@@ -34,7 +35,10 @@ struct ComponentSSLAsset {
     int32_t asset;
     bool useSSL, requiresTLS, userAuthentication;
     char policy[COMPONENT_TEXT_SIZE];
-    int32_t domain, group;         // -1 any
+    // Every (domain, group) pair listed, INVALID_ID for "*".
+    int32_t domains[SSL_PAIR_LIMIT], groups[SSL_PAIR_LIMIT];
+    bool groupGiven[SSL_PAIR_LIMIT];
+    int pairCount;
 };
 
 // The asset goals named by one key of a PKIApp block ("encrypt:", "goal:"...).

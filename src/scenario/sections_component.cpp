@@ -322,8 +322,6 @@ static bool ReadSSLAsset(TextReader *r, ComponentPKIBlock *p)
     ComponentSSLAsset s;
     memset(&s, 0, sizeof s);
     s.asset = INVALID_ID;
-    s.domain = -1;
-    s.group = -1;
     if (!NextKey(r))
         return false;
     while (!TokenIsEnd(sdfToken)) {
@@ -347,18 +345,42 @@ static bool ReadSSLAsset(TextReader *r, ComponentPKIBlock *p)
         } else if (TextEqualsNoCase(sdfToken, "domain:")) {
             if (!ReadShortText(r, text))
                 return false;
+            int domain = INVALID_ID;
             if (strcmp(text, "*") != 0) {
-                s.domain = DomainFind(text);
-                if (s.domain == INVALID_ID)
+                domain = DomainFind(text);
+                if (domain == INVALID_ID)
                     FatalError("unknown domain in ssl asset ", text, 0);
+            }
+            // Each domain starts a pair; its group follows.
+            if (s.pairCount < SSL_PAIR_LIMIT) {
+                s.domains[s.pairCount] = domain;
+                s.groups[s.pairCount] = INVALID_ID;
+                s.groupGiven[s.pairCount] = false;
+                s.pairCount++;
+            } else {
+                ReportCounted("Component Loader: too many SSL asset pairs, dropped", text);
             }
         } else if (TextEqualsNoCase(sdfToken, "group:")) {
             if (!ReadShortText(r, text))
                 return false;
+            int group = INVALID_ID;
             if (strcmp(text, "*") != 0) {
-                s.group = GroupFind(text);
-                if (s.group < 0)
+                group = GroupFind(text);
+                if (group < 0)
                     FatalError("unknown group in ssl asset ", text, 0);
+            }
+            // The group of the last pair; a group without its domain pairs with "*".
+            if (s.pairCount == 0 || s.groupGiven[s.pairCount - 1]) {
+                if (s.pairCount < SSL_PAIR_LIMIT) {
+                    s.domains[s.pairCount] = INVALID_ID;
+                    s.pairCount++;
+                } else {
+                    ReportCounted("Component Loader: too many SSL asset pairs, dropped", text);
+                }
+            }
+            if (s.pairCount > 0 && !s.groupGiven[s.pairCount - 1]) {
+                s.groups[s.pairCount - 1] = group;
+                s.groupGiven[s.pairCount - 1] = true;
             }
         } else {
             FatalError("unknown token in ssl app ", sdfToken, 0);

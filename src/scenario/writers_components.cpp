@@ -287,10 +287,12 @@ void WritePkiApp(FILE *out, int id, const PKIApp *app)
         fprintf(out, "                RequiresTLS: %s :end\n", SaveBool(e->requiresTLS));
         fprintf(out, "                UserAuthentication: %s :end\n", SaveBool(e->userAuthentication));
         fprintf(out, "                Policy: %s :end\n", e->policy);
-        const char *domain = e->domain >= 0 ? DomainGetStoredName(e->domain) : nullptr;
-        fprintf(out, "                domain: %s :end\n", domain ? domain : "*");
-        Group *group = e->group >= 0 ? GroupGetById(e->group) : nullptr;
-        fprintf(out, "                group: %s :end\n", group ? group->name : "*");
+        for (int k = 0; k < e->pairCount && k < SSL_PAIR_LIMIT; k++) {
+            const char *domain = e->domains[k] >= 0 ? DomainGetStoredName(e->domains[k]) : nullptr;
+            fprintf(out, "                domain: %s :end\n", domain ? domain : "*");
+            Group *group = e->groups[k] >= 0 ? GroupGetById(e->groups[k]) : nullptr;
+            fprintf(out, "                group: %s :end\n", group ? group->name : "*");
+        }
         fputs("          :end\n", out);
     }
     for (int i = 0; i < IDSetSize(app->root); i++)

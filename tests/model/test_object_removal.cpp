@@ -9,9 +9,11 @@
 #include "model/asset_rights.h"
 #include "model/clearance.h"
 #include "model/computer_access.h"
+#include "model/pki_records.h"
 #include "model/recipe.h"
 #include "model/rights.h"
 #include "model/user_thoughts.h"
+#include "model/vpn_blocks.h"
 #include "objects_support.h"
 #include "office/workspace_slots.h"
 #include "office/workspace_table.h"
@@ -75,8 +77,11 @@ Places ComputerReferences(int id)
             out.push_back(name + ".attachedIdDevice");
         if (other->vpnComponent == id)
             out.push_back(name + ".vpnComponent");
-        In(out, other->vpnSet, id, name + ".vpnSet");
     }
+    if (PKIRecordsMention(id))
+        out.push_back("PKI records");
+    if (VPNBlocksMention(id))
+        out.push_back("VPN blocks");
     for (int n : Live(Enterprise.networkIds))
         In(out, NetworkGetById(n)->computers, id, std::string(NetworkGetById(n)->name) + ".computers");
     for (int z : Live(Enterprise.zoneIds))
@@ -292,7 +297,21 @@ protected:
         C(otherPc)->authServer = victimPc;
         C(otherPc)->attachedIdDevice = victimPc;
         C(otherPc)->vpnComponent = victimPc;
-        IDSetAdd(C(otherPc)->vpnSet, victimPc);
+        // A root, an issuer, a VPN CA and a proxy target.
+        VPNBlock *vpn = ComputerVPNBlock(otherPc);
+        IDSetAdd(vpn->VPNRootList, victimPc);
+        vpn->VPNMyCA = victimPc;
+        IDSetAdd(DeviceVPNBlock(stray)->VPNRootList, victimPc);
+        Certificate cert = {};
+        cert.CA = victimPc;
+        CertAdd(otherPc, INVALID_ID, &cert);
+        CertAdd(victimPc, INVALID_ID, &cert);
+        PKIApp *client = ClientPKIAppAdd(otherPc);
+        IDSetAdd(client->root, victimPc);
+        client->myCA = victimPc;
+        ServerPKIAppAdd(otherPc)->proxyFor = victimPc;
+        ServerPKIAppAdd(victimPc);
+        ComputerVPNBlock(victimPc);
         D(stray)->vpnComponent = victimPc;
         IDSetAdd(D(stray)->vpnComponents, victimPc);
         AssetGoal *g = AssetGoalGetById(goal);

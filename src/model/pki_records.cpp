@@ -188,6 +188,13 @@ int CertListKeys(int componentId, int *keys, int max)
     return n;
 }
 
+Certificate *CertListStored(int componentId, int key, int *count)
+{
+    CertList *l = FindList(componentId, key, HOLD_COMPONENT, false);
+    *count = l ? l->count : 0;
+    return l ? l->certs : nullptr;
+}
+
 bool CertListHasIssuer(int componentId, int caId)
 {
     int owner = CertListOwner(componentId);

@@ -55,6 +55,8 @@ int CertListSize(int componentId, int key);
 // Keys of the lists stored under the component itself (no redirection), in
 // order; count lists.
 int CertListKeys(int componentId, int *keys, int max);
+// The list stored under the component itself (no redirection).
+Certificate *CertListStored(int componentId, int key, int *count);
 bool CertListHasIssuer(int componentId, int caId);
 // Ten hexadecimal digits: a base fixed per issuer plus a random part; the
 // text stays until the next call.

@@ -46,5 +46,5 @@ void InfoPanelCancelAction() {}
 int InfoPanelUser() { return -1; }
 int InfoPanelComputer() { return -1; }
 int InfoPanelDevice() { return -1; }
-int TickerPostText(const char *) { return -1; }
+int TickerPostText(const char *) { RecordCall("TickerPostText"); return -1; }
 void TickerCancel(int, bool) {}

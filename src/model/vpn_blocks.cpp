@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "base/idset.h"
+#include "model/computer.h"
+#include "model/device.h"
 #include "model/enterprise.h"
 
 namespace {
@@ -43,10 +45,26 @@ VPNBlock *Find(int id, bool device, bool create)
 
 } // namespace
 
-VPNBlock *ComputerVPNBlock(int computerId) { return Find(computerId, false, true); }
-VPNBlock *DeviceVPNBlock(int deviceId) { return Find(deviceId, true, true); }
-VPNBlock *ComputerVPNBlockIfAny(int computerId) { return Find(computerId, false, false); }
-VPNBlock *DeviceVPNBlockIfAny(int deviceId) { return Find(deviceId, true, false); }
+// The key type lives in the component or device record; the block reads it.
+static VPNBlock *Synced(VPNBlock *block, int id, bool device)
+{
+    if (!block)
+        return nullptr;
+    if (device) {
+        if (id >= 0 && id < Enterprise.totalDevices)
+            if (Device *record = DeviceGetById(id))
+                block->keyType = record->vpnKeyType;
+    } else if (id >= 0 && id < Enterprise.totalComputers) {
+        if (Computer *record = ComputerGetById(id))
+            block->keyType = record->vpnKeyType;
+    }
+    return block;
+}
+
+VPNBlock *ComputerVPNBlock(int computerId) { return Synced(Find(computerId, false, true), computerId, false); }
+VPNBlock *DeviceVPNBlock(int deviceId) { return Synced(Find(deviceId, true, true), deviceId, true); }
+VPNBlock *ComputerVPNBlockIfAny(int computerId) { return Synced(Find(computerId, false, false), computerId, false); }
+VPNBlock *DeviceVPNBlockIfAny(int deviceId) { return Synced(Find(deviceId, true, false), deviceId, true); }
 
 bool VPNBlockAddProfile(VPNBlock *block, const ConnectionProfile *profile)
 {

@@ -1,13 +1,17 @@
-// Least body until the VPN profiles land: no component has a VPN problem
-// and none needs a measured boot.
+// The VPN status of a component as its diagnosis reads it.
 #include "model/vpn_component_status.h"
 
-uint64_t ComputerVPNStatusCode(Computer *)
+#include "model/computer.h"
+#include "model/vpn_blocks.h"
+#include "model/vpn_profiles.h"
+
+uint64_t ComputerVPNStatusCode(Computer *computer)
 {
-    return 0;
+    return computer ? VPNStatusCode(ComputerGetId(computer), 2) : 0;
 }
 
-bool ComputerVPNNeedsMeasuredBoot(Computer *)
+bool ComputerVPNNeedsMeasuredBoot(Computer *computer)
 {
-    return false;
+    const VPNBlock *block = computer ? ComputerVPNBlockIfAny(ComputerGetId(computer)) : nullptr;
+    return block && block->VPNMeasuredBoot;
 }

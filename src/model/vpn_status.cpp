@@ -1,4 +1,10 @@
-// Least body until the VPN profiles land: no gateway reports a problem.
+// The VPN status word of a gateway.
 #include "model/vpn_status.h"
 
-int DeviceVPNStatusCode(Device *) { return 0; }
+#include "model/device.h"
+#include "model/vpn_profiles.h"
+
+int DeviceVPNStatusCode(Device *device)
+{
+    return device ? (int)VPNStatusCode(DeviceGetId(device), 12) : 0;
+}

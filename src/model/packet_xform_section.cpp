@@ -1,6 +1,7 @@
-// Least body until packet transforms land: the section's entries are read
-// into the entry table; writing the transform file is not there yet.  An
-// unknown key is listed and counted, a 52nd entry is dropped.
+// The scenario's packet-transform entries.  Scenario mistakes are listed
+// and counted as parse errors, never fatal: an unknown key, a text longer
+// than 63 characters (cut), an unknown type (the entry writes nothing) and
+// a 52nd entry (dropped).
 #include "model/packet_xform_section.h"
 
 #include <cstdio>
@@ -18,8 +19,21 @@ static bool ReadField(TextReader *r, char *field)
     char text[VALUE_TEXT_SIZE];
     if (!ReadTextValue(text, r, sdfToken, 1))
         return false;
+    if (strlen(text) >= PACKET_XFORM_TEXT_SIZE) {
+        ReportParseError("PacketXform Loader: text too long, cut to 63 characters ", text);
+        parseErrorCount++;
+    }
     snprintf(field, PACKET_XFORM_TEXT_SIZE, "%.63s", text);
     return true;
+}
+
+static bool KnownType(const char *type)
+{
+    static const char *const types[] = {"asset", "assetRandom", "goal", "goalRandom", "random", "text"};
+    for (const char *known : types)
+        if (TextEqualsNoCase(type, known))
+            return true;
+    return false;
 }
 
 int PacketXformRead(TextReader *r)
@@ -56,8 +70,16 @@ int PacketXformRead(TextReader *r)
                 if (!ReadField(r, field))
                     return -1;
             }
-            if (packetXformCount < PACKET_XFORM_MAX)
+            if (!KnownType(entry.type)) {
+                ReportParseError("PacketXform Loader: unknown type ", entry.type);
+                parseErrorCount++;
+            }
+            if (packetXformCount < PACKET_XFORM_MAX) {
                 packetXformEntries[packetXformCount++] = entry;
+            } else {
+                ReportParseError("PacketXform Loader: too many entries, dropped ", entry.GenericName);
+                parseErrorCount++;
+            }
             snprintf(name, sizeof name, "%s", entry.Name);
             if (NextToken(r, sdfToken) < 0)
                 return -1;

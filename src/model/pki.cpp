@@ -495,6 +495,13 @@ void CRLEnsureAsset(int computerId)
     CRLRevokeAll(domain);
 }
 
+void CRLEnsureAllAssets()
+{
+    for (int32_t id = 0; id < Enterprise.totalComputers; id++)
+        if (Enterprise.computerIds && IDSetIsMember(Enterprise.computerIds, id))
+            CRLEnsureAsset(id);
+}
+
 void CRLRevokeNotice(const char *caName, const char *subjectName)
 {
     for (int i = 0; i < IDSetSize(Enterprise.userIds); i++) {

@@ -76,6 +76,8 @@ int CRLAssetFind(int domain);
 // A component running the CRL service gets its CRL asset, and the
 // exposed certificates of its domain are revoked.
 void CRLEnsureAsset(int computerId);
+// The same for every live component (after every load).
+void CRLEnsureAllAssets();
 void CRLRevokeAll(int domain);
 void CRLRevokeNotice(const char *caName, const char *subjectName);
 // Kind 2 certificates need a route to the domain's CRL server.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "model/game_clock.h"
+#include "model/packet_xform.h"
 #include "platform/plat_file.h"
 #include "scenario/save_writers.h"
 #include "scenario/scenario_state.h"
@@ -53,15 +54,7 @@ void WriteHeader(FILE *out)
 // "<folder>/<stem>/packetLogs/" with a copy of the game's packet logs.
 void SavePacketLogs(const char *folder, const char *stem)
 {
-    char saveFolder[FILE_NAME_SIZE], logs[FILE_NAME_SIZE];
-    if (!PathJoin(saveFolder, sizeof saveFolder, folder, stem) ||
-        !PathJoin(logs, sizeof logs, saveFolder, "packetLogs"))
-        return;
-    if (!PlatMakeDir(logs) || !gameDataDir[0])
-        return;
-    char source[FILE_NAME_SIZE];
-    if (PathJoin(source, sizeof source, gameDataDir, "packetLogs") && PlatFileExists(source))
-        CopyDirectoryTree(source, logs);
+    PacketLogsSaveTo(folder, stem);
 }
 
 // Every section in the order the loader needs: the office is built centred

@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "base/debug.h"
+#include "model/asset.h"
+#include "model/packet_xform.h"
 #include "platform/plat_file.h"
 #include "shell/fatal.h"
 #include "shell/java_bridge.h"
@@ -237,6 +239,14 @@ void SetScenarioDir(const char *path)
     if (absolute || !PlatGetCwd(cwd, sizeof cwd) ||
         !PathJoin(scenarioFolderPath, sizeof scenarioFolderPath, cwd, scenarioDir))
         snprintf(scenarioFolderPath, sizeof scenarioFolderPath, "%s", scenarioDir);
+
+    // The scenario's content files and its packet logs.  A folder too long
+    // for content file names leaves the content folder as it was.
+    if (strlen(scenarioDir) <= ASSET_DIR_MAX)
+        AssetDirSet(scenarioDir);
+    else
+        debugPrint("SetScenarioDir: folder too long for asset content files: %s\n", scenarioDir);
+    PacketLogsRestoreFrom(scenarioDir);
 }
 
 bool CreateSaveDirectory(const char *folder, const char *name)

@@ -95,9 +95,7 @@ static void LogStartEvent()
 
 static void EnsureCrlAssets()
 {
-    for (int32_t id = 0; id < Enterprise.totalComputers; id++)
-        if (Enterprise.computerIds && IDSetIsMember(Enterprise.computerIds, id))
-            CRLEnsureAsset(id);
+    CRLEnsureAllAssets();
 }
 
 static void NoJavaOk()

@@ -1,4 +1,9 @@
-// Least body until the SSL configuration lands: no asset requires it.
+// Whether an asset's web server requires users to authenticate.
 #include "model/ssl_asset_auth.h"
 
-bool SSLAssetNeedsUserAuth(int) { return false; }
+#include "model/ssl_tls.h"
+
+bool SSLAssetNeedsUserAuth(int assetId)
+{
+    return SSLAssetNeedsUserAuth(assetId, 0);
+}

@@ -1,4 +1,5 @@
-// Whether an asset's SSL settings require users to authenticate.
+// Whether an asset's web server requires users to authenticate (the
+// asset's SSL entry of the Web Server type).
 #pragma once
 
 bool SSLAssetNeedsUserAuth(int assetId);

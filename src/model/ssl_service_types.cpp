@@ -1,10 +1,14 @@
-// Least body until the SSL/TLS configuration lands: the service-type
-// classes the scenario loader needs.
+// Service-type classes of the SSL/TLS configuration.
 #include "model/ssl_service_types.h"
 
 bool SoftwareTypeIsServer(int type)
 {
     return type == 0 || type == 2 || type == 4 || type == 5 || type == 8 || type == 15;
+}
+
+bool SoftwareTypeIsSecure(int type)
+{
+    return type == 1 || type == 3 || type == 6 || type == 16;
 }
 
 bool SoftwareTypeIsClientTool(int type)

@@ -4,6 +4,8 @@
 
 // 0, 2, 4, 5, 8 and 15.
 bool SoftwareTypeIsServer(int type);
+// 1, 3, 6 and 16.
+bool SoftwareTypeIsSecure(int type);
 // 31, 32 and 33.
 bool SoftwareTypeIsClientTool(int type);
 // 21, 22, 31, 32 and 33.

@@ -12,6 +12,7 @@
 #include "model/pki.h"
 #include "model/pki_records.h"
 #include "model/ssl_asset_auth.h"
+#include "model/ssl_dialog_apply.h"
 #include "model/ssl_service_types.h"
 #include "model/ssl_tls.h"
 #include "model/vpn_blocks.h"
@@ -245,6 +246,91 @@ TEST_F(EmailProxyTest, SecuredWebEntryChecksTheServerCertificate)
     IDSetAdd(candidates, doubting);
     EmailProxyCheck(G(), user, candidates, &code, nullptr);
     EXPECT_EQ(code, TLS_CODE_SERVER_CERT_INVALID);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TLSTest, DialogAnswersApplyDeepCopiesAndLogTheAdditions)
+{
+    int pc = NewComputer("Desk");
+    int ca1 = Server("CA1", {CA_SOFTWARE_TYPE}), ca2 = Server("CA2", {CA_SOFTWARE_TYPE});
+    int g1 = NewGoal("Read"), g2 = NewGoal("Write");
+    int ann = NewUser("Ann");
+    PKIApp *live = ClientPKIAppGet(pc, ann, 0, true);
+    IDSetAdd(live->root, ca1);
+    PKIApp edited;
+    PKIAppFieldsCopy(&edited, live);
+    EXPECT_NE(edited.root, live->root);
+    IDSetAdd(edited.root, ca2);
+    IDSetAdd(edited.goal, g1);
+    IDSetAdd(edited.goal, g2);
+    StartLog();
+    SSLClientDialogApply(pc, live, &edited);
+    std::string log = StopLog();
+    PKIAppFieldsFree(&edited);   // the live record keeps its own sets
+    EXPECT_EQ(IDSetSize(live->root), 2);
+    EXPECT_EQ(IDSetSize(live->goal), 2);
+    EXPECT_EQ(live->kind, PKI_APP_CLIENT);
+    EXPECT_EQ(Count(log, "<sslClientEvent>"), 3) << log;
+    EXPECT_EQ(Count(log, "<pkiRoot>CA1</pkiRoot>"), 1);
+    EXPECT_EQ(Count(log, "<addRoot>CA2</addRoot>"), 1);
+    EXPECT_EQ(Count(log, "<goal>Read</goal>"), 1);
+    EXPECT_EQ(Count(log, "<addGoal>Write</addGoal>"), 1);
+
+    // A server answer: one line per further pair and per further asset.
+    int web = Server("Web", {0});
+    int page = NewAsset("Page"), other = NewAsset("Other");
+    PKIApp *server = ServerPKIAppGet(web, 0, true);
+    server->proxyReached = 1;
+    PKIApp answer;
+    PKIAppFieldsCopy(&answer, server);
+    answer.proxyReached = 0;
+    answer.sslAssetCount = 2;
+    answer.sslAssets[0] = SSLAssetEntry{};
+    answer.sslAssets[0].asset = page;
+    SSLAssetAddPair(&answer.sslAssets[0], org, INVALID_ID);
+    SSLAssetAddPair(&answer.sslAssets[0], INVALID_ID, INVALID_ID);
+    answer.sslAssets[1] = SSLAssetEntry{};
+    answer.sslAssets[1].asset = other;
+    StartLog();
+    SSLServerDialogApply(web, server, &answer);
+    log = StopLog();
+    PKIAppFieldsFree(&answer);
+    EXPECT_EQ(server->proxyReached, 1);
+    EXPECT_EQ(server->sslAssetCount, 2);
+    EXPECT_EQ(Count(log, "<domainName>org.test</domainName><group>*</group>"), 1) << log;
+    EXPECT_EQ(Count(log, "<addSSLProfile></addSSLProfile>"), 1);
+    EXPECT_EQ(Count(log, "<addSSLAsset></addSSLAsset>"), 1);
+}
+
+TEST_F(TLSTest, EmailProfilesMoveBetweenComputerAndUserRecord)
+{
+    int pc = NewComputer("Desk"), next = NewComputer("Laptop");
+    int ann = NewUser("Ann");
+    int goal = NewGoal("Mail");
+    PKIApp *profile = ComputerGetEmailProfile(pc, ann, true);
+    IDSetAdd(profile->encryptGoals, goal);
+    Certificate cert = {};
+    cert.CA = INVALID_ID;
+    snprintf(cert.SerialNum, sizeof cert.SerialNum, "abc");
+    profile->index = CertAdd(pc, ann, &cert) - 1;
+    PKIAppCopyUserEntries(ann, PKI_HOLDER_USER, ann, PKI_HOLDER_COMPONENT, pc, false);
+    PKIApp *held = UserGetEmailProfile(ann, false);
+    ASSERT_NE(held, nullptr);
+    EXPECT_TRUE(IDSetIsMember(held->encryptGoals, goal));
+    EXPECT_NE(held->encryptGoals, profile->encryptGoals);
+    ASSERT_NE(UserCertListGet(ann, ann, held->index + 1), nullptr);
+    EXPECT_STREQ(UserCertListGet(ann, ann, held->index + 1)->SerialNum, "abc");
+    PKIAppCopyUserEntries(ann, PKI_HOLDER_COMPONENT, next, PKI_HOLDER_USER, ann, false);
+    PKIApp *arrived = ComputerGetEmailProfile(next, ann, false);
+    ASSERT_NE(arrived, nullptr);
+    EXPECT_STREQ(CertListGet(next, ann, arrived->index + 1)->SerialNum, "abc");
+    // A profile already there is kept.
+    IDSetClear(held->encryptGoals);
+    PKIAppCopyUserEntries(ann, PKI_HOLDER_COMPONENT, next, PKI_HOLDER_USER, ann, true);
+    EXPECT_TRUE(IDSetIsMember(ComputerGetEmailProfile(next, ann, false)->encryptGoals, goal));
 }
 
 }  // namespace

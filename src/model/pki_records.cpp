@@ -440,6 +440,14 @@ Certificate *UserCertListGet(int userId, int key, int position)
     return &l->certs[position - 1];
 }
 
+void UserPKIClear(int userId)
+{
+    DropApps([&](PKIApp *app) { return app->holderUser == userId; });
+    for (int i = certListCount - 1; i >= 0; i--)
+        if (certLists[i].holder == HOLD_USER && certLists[i].owner == userId)
+            DropList(i);
+}
+
 static PKIApp *HeldProfile(int kind, int id, int userId, bool create)
 {
     return kind == PKI_HOLDER_USER ? UserGetEmailProfile(id, create) : ComputerGetEmailProfile(id, userId, create);

@@ -139,6 +139,8 @@ void PKIAppFieldsFree(PKIApp *copy);
 // at no component) and the certificates they point at.
 PKIApp *UserGetEmailProfile(int userId, bool create);
 int UserCertAdd(int userId, int key, const Certificate *cert);
+// The user record forgets its profiles and certificates.
+void UserPKIClear(int userId);
 Certificate *UserCertListGet(int userId, int key, int position);
 
 // A user's e-mail client profiles move between a component and the user

@@ -779,7 +779,9 @@ void ComputerSaveUserSettings(Computer *computer)
         if (PolicyIsUserLevel(settingId))
             IDSetAdd(user->userSettings, settingId);
     }
-    // The user's e-mail client profile, with its certificate, goes along.
+    // The user's e-mail client profile, with its certificate, goes along
+    // and replaces what the record held.
+    UserPKIClear(computer->assignedUser);
     PKIAppCopyUserEntries(computer->assignedUser, PKI_HOLDER_USER, computer->assignedUser, PKI_HOLDER_COMPONENT,
                           ComputerGetId(computer), false);
 }

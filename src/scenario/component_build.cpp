@@ -25,6 +25,7 @@
 #include "model/pki_records.h"
 #include "model/policy.h"
 #include "model/recipe.h"
+#include "model/pki.h"
 #include "model/rights.h"
 #include "model/rights_mask.h"
 #include "model/ssl_service_types.h"
@@ -39,6 +40,7 @@
 #include "scenario/component_record.h"
 #include "scenario/organization_options.h"
 #include "scenario/parse_errors.h"
+#include "scenario/scenario_loader.h"
 #include "scenario/section_handlers.h"
 #include "scenario/section_helpers.h"
 #include "scenario/value_readers.h"
@@ -691,5 +693,9 @@ bool PlaceComputerOnWorkspace(Entity *entity, int index, Workspace *workspace, b
         AttachComputerToWorkspace(index, id, false, true);
         ComputerSyncUserSettings(ComputerGetById(id));
     }
+    // A CRL server placed in play publishes its list at once (a load does
+    // it for all once the file is read).
+    if (scenarioLoaded)
+        CRLEnsureAsset(id);
     return WorkspaceHasFreeComputerSlot(index, nullptr);
 }

@@ -334,3 +334,30 @@ TEST_F(TLSTest, EmailProfilesMoveBetweenComputerAndUserRecord)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TLSTest, ProxiesSearchARouteOnlyToTargetsTheyTrust)
+{
+    int target = Server("Target", {2});
+    int proxy = Server("Proxy", {2});
+    PKIApp *app = ServerPKIAppGet(proxy, 2, true);
+    app->proxyFor = target;
+    app->proxyReached = 1;
+    ServerPKIAppsCheckProxies(proxy);
+    EXPECT_EQ(app->proxyReached, 0);   // the route engine found no route
+    EXPECT_EQ(RecordedCallCount("AttackRouteFind"), 1);
+
+    // A TLS target whose certificate the proxy does not trust: no search.
+    PKIApp *secured = ServerPKIAppGet(target, 2, true);
+    secured->myCA = target;
+    secured->sslAssets[secured->sslAssetCount++] = SSLAssetEntry{};
+    secured->sslAssets[0].useSSL = 1;
+    ServerPKIAppsCheckProxies(proxy);
+    EXPECT_EQ(RecordedCallCount("AttackRouteFind"), 1);
+    IDSetAdd(app->root, target);
+    ServerPKIAppsCheckProxies(proxy);
+    EXPECT_EQ(RecordedCallCount("AttackRouteFind"), 2);
+}
+
+}  // namespace

@@ -240,3 +240,30 @@ TEST_F(PKIScenarioTest, PacketLogsFollowSavesLoadsAndRenames)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PKIScenarioTest, CertificatesBehindAnAuthenticationServerSurviveSaveAndReload)
+{
+    LoadCorp("Component:\n"
+             "  Name: Client :end HW: Blato Desktop Select :end OS: Populos V9 Desktop :end posindex: 5 :end\n"
+             "  AuthServerList: Name: Issuer :end :end\n"
+             "  CertList: Cert: CA: Issuer :end Type: email :end Date: 20090101000000 :end SerialNum: 00000000bb :end"
+             " :end :end\n"
+             ":end\n");
+    ASSERT_EQ(parseErrorCount, 0) << Errors();
+    for (int cycle = 0; cycle < 2; cycle++) {
+        int client = ComputerFind("Client"), server = ComputerFind("Issuer");
+        ASSERT_EQ(C("Client")->authServer, server) << cycle;
+        int owner = -1, count = 0;
+        Certificate *certs = ComputerGetCertList(client, INVALID_ID, &count, &owner);
+        EXPECT_EQ(owner, server) << cycle;
+        ASSERT_EQ(count, 1) << cycle;
+        EXPECT_STREQ(certs[0].SerialNum, "00000000bb") << cycle;
+        ASSERT_TRUE(SaveGameFileIn(dir.c_str(), "saved.sdf"));
+        LoadPath(dir + "/saved.sdf");
+        ASSERT_EQ(parseErrorCount, 0) << Errors();
+    }
+}
+
+}  // namespace

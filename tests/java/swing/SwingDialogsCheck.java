@@ -1,0 +1,213 @@
+import java.awt.Component;
+import java.awt.Container;
+import java.awt.Point;
+import java.awt.Robot;
+import java.awt.Window;
+import java.awt.event.InputEvent;
+import java.awt.event.KeyEvent;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.Paths;
+import java.util.List;
+import java.util.concurrent.Callable;
+import javax.swing.AbstractButton;
+import javax.swing.JDialog;
+import javax.swing.SwingUtilities;
+
+/**
+ * Opens each kind of dialog on a (virtual) display, answers it with the
+ * mouse and keyboard through java.awt.Robot, as a player would, and checks
+ * the answer the game's getter then gives, within 10 seconds each.  The
+ * transcript (first argument) must hold the answers.  Exit code 0 when all
+ * pass.
+ */
+public final class SwingDialogsCheck {
+    private static Robot robot;
+    private static int failures;
+
+    public static void main(String[] args) throws Exception {
+        Path transcript = Paths.get(args[0]);
+        Files.deleteIfExists(transcript);
+        OVscript.reset(null, transcript.toString());
+        robot = new Robot();
+        robot.setAutoDelay(30);
+
+        OVforms.showMessage("Hello from the game", 100, 100);
+        click("OK");
+        expect("message", () -> OVforms.getMessageOK(1), 1);
+
+        OVforms.showYesNo(new String[] {"Accept the loan?", "Accept Loan", "Reject Loan"}, 100, 100);
+        click("Reject Loan");
+        expect("yes/no", () -> OVforms.getYNResponse(1), 0);
+
+        OVforms.showYesNo(new String[] {"Hire?", "", ""}, 100, 100);
+        key(KeyEvent.VK_ENTER);   // the default button: yes
+        expect("yes/no by Enter", () -> OVforms.getYNResponse(1), 1);
+
+        OVforms.showABC(new String[] {"Multiple Choice", "Which is safest?", "none", "a firewall", "", "", "", ""},
+                        100, 100);
+        click("choice-b");
+        click("OK");
+        expect("multiple choice", () -> (int) OVforms.getABCresponse(1), (int) 'b');
+
+        OVforms.showCheckList(new String[] {"Select databases", "EntryLog", "VisitorLog", "Badges"}, 3, (char) 1, 100,
+                              20);
+        click("row-2");
+        click("OK");
+        expect("check list", () -> (int) OVforms.getCheckListResponse(0), 0x100 | 0x5);
+
+        Path question = Files.createTempFile("question", ".xml");
+        Files.writeString(question, "<question><type>choice</type><text>Best lock?</text>"
+                                    + "<choice>tape</choice><choice correct=\"true\">a card reader</choice></question>");
+        OVforms.showQuestion(question.toString(), "", "", 100, 100);
+        click("choice-b");
+        click("OK");
+        expect("question", () -> OVforms.questionAnswered(1, false), "b");
+        expect("question correct", OVforms::peekQuestionCorrect, true);
+
+        Path start = Files.createTempFile("emailStart", ".xml");
+        Path finish = Files.createTempFile("emailFinish", ".xml");
+        Files.writeString(start, "<emailData></emailData>\n");
+        OVforms.showEmailClient(start.toString(), finish.toString(), 100, 100);
+        click("Validate certificates");
+        expect("data dialog validate", () -> OVforms.getOstraDialogResponse("EmailClient", 1), -1);
+        click("OK");
+        expect("data dialog OK", () -> OVforms.getOstraDialogResponse("EmailClient", 1), 0);
+        check("finish file written", Files.readString(finish).equals("<emailData></emailData>\n"));
+
+        OVforms.showFilter(start.toString(), finish.toString(), 100, 100);
+        key(KeyEvent.VK_ESCAPE);
+        expect("filter cancelled by Escape", () -> OVforms.getOstraDialogResponse("AppFilter", 1), 1);
+
+        OVforms.showVPNTester("vpnPotentials.xml", "", 100, 100, false);
+        click("vpnTesterGetLAN");
+        robot.keyPress(KeyEvent.VK_L);
+        robot.keyRelease(KeyEvent.VK_L);
+        click("Test");
+        expect("VPN tester ready", () -> OVforms.getVPNTesterresponse(1), -1);
+        expect("VPN tester LAN", OVforms::vpnTesterGetLAN, "l");
+        click("Close");
+        expect("VPN tester closed", () -> OVforms.getVPNTesterresponse(1), 1);
+
+        OVforms.showCertSign("Alice", new String[] {"RootCA", "IssuingCA", null}, new String[3], 100, 100);
+        click("Sign");
+        expect("certificate signing", () -> OVforms.getCertSignresponse(1), 0);
+
+        OVforms.showCertVal("Validate", new String[] {"cert one", "cert two", null}, 100, 100);
+        click("Explain");
+        expect("certificate explained", () -> OVforms.getCertValresponse(1), 1);
+        click("Close");
+        expect("certificate validation done", () -> OVforms.getCertValresponse(1), 0);
+
+        String[] top = new String[20];
+        top[0] = "Open";
+        top[1] = "Discover";
+        int[] counts = new int[20];
+        OVmenus.showMenu1("Computer", top, counts, 2, new String[400], new int[400], 0, new String[400], 0, 100, 100);
+        click("Choose");
+        expect("menu", OVmenus::getMenuSelection, "Open");
+
+        OVcustomClass.customTrigger(new String[] {"Pick a plan", "patch now", "wait"}, 3, 100, 100);
+        click("choice-b");
+        expect("custom trigger", () -> (int) OVcustomClass.getAnswer(), (int) 'b');
+
+        OVforms.showAttackLog("dum");
+        click("OK");
+        expect("attack log", () -> OVforms.getMessageOK(1), 1);
+
+        OVforms.exit();
+        List<String> lines = Files.readAllLines(transcript, StandardCharsets.UTF_8);
+        for (String needed : new String[] {"OVforms.getYNResponse(1) = 0", "OVforms.getCheckListResponse(0) = char 261",
+                                           "OVforms.questionAnswered(1, false) = \"b\"",
+                                           "OVmenus.getMenuSelection() = \"Open\""})
+            check("transcript holds " + needed, lines.contains(needed));
+        System.out.println(failures == 0 ? "all dialogs answered" : failures + " failures");
+        System.exit(failures == 0 ? 0 : 1);
+    }
+
+    private static void check(String what, boolean ok) {
+        if (!ok) {
+            failures++;
+            System.out.println("FAILED: " + what);
+        }
+    }
+
+    /** Polls the getter as the game does until it answers the expected value, 10 s at most. */
+    private static <T> void expect(String what, Callable<T> getter, T expected) throws Exception {
+        long end = System.currentTimeMillis() + 10000;
+        T last = null;
+        while (System.currentTimeMillis() < end) {
+            last = getter.call();
+            if (expected.equals(last))
+                return;
+            Thread.sleep(50);
+        }
+        check(what + ": expected " + expected + ", got " + last, false);
+    }
+
+    /** The showing component named (or labelled) so, within 10 s. */
+    private static Component find(String name) throws Exception {
+        long end = System.currentTimeMillis() + 10000;
+        while (System.currentTimeMillis() < end) {
+            Component[] found = {null};
+            SwingUtilities.invokeAndWait(() -> {
+                for (Window w : Window.getWindows())
+                    if (w instanceof JDialog && w.isShowing() && found[0] == null)
+                        found[0] = search(w, name);
+            });
+            if (found[0] != null)
+                return found[0];
+            Thread.sleep(50);
+        }
+        throw new IllegalStateException("no component " + name);
+    }
+
+    private static Component search(Container c, String name) {
+        for (Component child : c.getComponents()) {
+            if (!child.isShowing())
+                continue;
+            if (name.equals(child.getName()) || (child instanceof AbstractButton
+                                                 && name.equals(((AbstractButton) child).getText())))
+                return child;
+            if (child instanceof Container) {
+                Component inner = search((Container) child, name);
+                if (inner != null)
+                    return inner;
+            }
+        }
+        return null;
+    }
+
+    private static void click(String name) throws Exception {
+        Component c = find(name);
+        Point[] at = {null};
+        SwingUtilities.invokeAndWait(() -> {
+            Point p = c.getLocationOnScreen();
+            at[0] = new Point(p.x + c.getWidth() / 2, p.y + c.getHeight() / 2);
+        });
+        robot.mouseMove(at[0].x, at[0].y);
+        robot.mousePress(InputEvent.BUTTON1_DOWN_MASK);
+        robot.mouseRelease(InputEvent.BUTTON1_DOWN_MASK);
+        robot.waitForIdle();
+    }
+
+    /** A key to the newest dialog, once it shows and has the focus. */
+    private static void key(int code) throws Exception {
+        long end = System.currentTimeMillis() + 10000;
+        while (System.currentTimeMillis() < end) {
+            boolean[] focused = {false};
+            SwingUtilities.invokeAndWait(() -> {
+                for (Window w : Window.getWindows())
+                    if (w instanceof JDialog && w.isShowing() && w.isFocused())
+                        focused[0] = true;
+            });
+            if (focused[0])
+                break;
+            Thread.sleep(50);
+        }
+        robot.keyPress(code);
+        robot.keyRelease(code);
+        robot.waitForIdle();
+    }
+}

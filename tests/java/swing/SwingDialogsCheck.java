@@ -1,4 +1,7 @@
 import java.awt.Component;
+import java.awt.EventQueue;
+import java.awt.Toolkit;
+import java.awt.event.MouseEvent;
 import java.awt.Container;
 import java.awt.Point;
 import java.awt.Robot;
@@ -25,32 +28,38 @@ import javax.swing.SwingUtilities;
 public final class SwingDialogsCheck {
     private static Robot robot;
     private static int failures;
+    private static int fallbacks;
 
     public static void main(String[] args) throws Exception {
         Path transcript = Paths.get(args[0]);
         Files.deleteIfExists(transcript);
         OVscript.reset(null, transcript.toString());
         robot = new Robot();
-        robot.setAutoDelay(30);
+        robot.setAutoDelay(50);
 
+        settle();
         OVforms.showMessage("Hello from the game", 100, 100);
         click("OK");
         expect("message", () -> OVforms.getMessageOK(1), 1);
 
+        settle();
         OVforms.showYesNo(new String[] {"Accept the loan?", "Accept Loan", "Reject Loan"}, 100, 100);
         click("Reject Loan");
         expect("yes/no", () -> OVforms.getYNResponse(1), 0);
 
+        settle();
         OVforms.showYesNo(new String[] {"Hire?", "", ""}, 100, 100);
         key(KeyEvent.VK_ENTER);   // the default button: yes
         expect("yes/no by Enter", () -> OVforms.getYNResponse(1), 1);
 
+        settle();
         OVforms.showABC(new String[] {"Multiple Choice", "Which is safest?", "none", "a firewall", "", "", "", ""},
                         100, 100);
         click("choice-b");
         click("OK");
         expect("multiple choice", () -> (int) OVforms.getABCresponse(1), (int) 'b');
 
+        settle();
         OVforms.showCheckList(new String[] {"Select databases", "EntryLog", "VisitorLog", "Badges"}, 3, (char) 1, 100,
                               20);
         click("row-2");
@@ -60,6 +69,7 @@ public final class SwingDialogsCheck {
         Path question = Files.createTempFile("question", ".xml");
         Files.writeString(question, "<question><type>choice</type><text>Best lock?</text>"
                                     + "<choice>tape</choice><choice correct=\"true\">a card reader</choice></question>");
+        settle();
         OVforms.showQuestion(question.toString(), "", "", 100, 100);
         click("choice-b");
         click("OK");
@@ -69,6 +79,7 @@ public final class SwingDialogsCheck {
         Path start = Files.createTempFile("emailStart", ".xml");
         Path finish = Files.createTempFile("emailFinish", ".xml");
         Files.writeString(start, "<emailData></emailData>\n");
+        settle();
         OVforms.showEmailClient(start.toString(), finish.toString(), 100, 100);
         click("Validate certificates");
         expect("data dialog validate", () -> OVforms.getOstraDialogResponse("EmailClient", 1), -1);
@@ -76,10 +87,12 @@ public final class SwingDialogsCheck {
         expect("data dialog OK", () -> OVforms.getOstraDialogResponse("EmailClient", 1), 0);
         check("finish file written", Files.readString(finish).equals("<emailData></emailData>\n"));
 
+        settle();
         OVforms.showFilter(start.toString(), finish.toString(), 100, 100);
         key(KeyEvent.VK_ESCAPE);
         expect("filter cancelled by Escape", () -> OVforms.getOstraDialogResponse("AppFilter", 1), 1);
 
+        settle();
         OVforms.showVPNTester("vpnPotentials.xml", "", 100, 100, false);
         click("vpnTesterGetLAN");
         robot.keyPress(KeyEvent.VK_L);
@@ -90,10 +103,12 @@ public final class SwingDialogsCheck {
         click("Close");
         expect("VPN tester closed", () -> OVforms.getVPNTesterresponse(1), 1);
 
+        settle();
         OVforms.showCertSign("Alice", new String[] {"RootCA", "IssuingCA", null}, new String[3], 100, 100);
         click("Sign");
         expect("certificate signing", () -> OVforms.getCertSignresponse(1), 0);
 
+        settle();
         OVforms.showCertVal("Validate", new String[] {"cert one", "cert two", null}, 100, 100);
         click("Explain");
         expect("certificate explained", () -> OVforms.getCertValresponse(1), 1);
@@ -104,14 +119,17 @@ public final class SwingDialogsCheck {
         top[0] = "Open";
         top[1] = "Discover";
         int[] counts = new int[20];
+        settle();
         OVmenus.showMenu1("Computer", top, counts, 2, new String[400], new int[400], 0, new String[400], 0, 100, 100);
         click("Choose");
         expect("menu", OVmenus::getMenuSelection, "Open");
 
+        settle();
         OVcustomClass.customTrigger(new String[] {"Pick a plan", "patch now", "wait"}, 3, 100, 100);
         click("choice-b");
         expect("custom trigger", () -> (int) OVcustomClass.getAnswer(), (int) 'b');
 
+        settle();
         OVforms.showAttackLog("dum");
         click("OK");
         expect("attack log", () -> OVforms.getMessageOK(1), 1);
@@ -122,8 +140,26 @@ public final class SwingDialogsCheck {
                                            "OVforms.questionAnswered(1, false) = \"b\"",
                                            "OVmenus.getMenuSelection() = \"Open\""})
             check("transcript holds " + needed, lines.contains(needed));
-        System.out.println(failures == 0 ? "all dialogs answered" : failures + " failures");
+        System.out.println((failures == 0 ? "all dialogs answered" : failures + " failures") + " ("
+                           + fallbacks + " presses through the event queue)");
         System.exit(failures == 0 ? 0 : 1);
+    }
+
+    /** Waits until no dialog shows, so that a click cannot reach the one before. */
+    private static void settle() throws Exception {
+        long end = System.currentTimeMillis() + 10000;
+        while (System.currentTimeMillis() < end) {
+            boolean[] showing = {false};
+            SwingUtilities.invokeAndWait(() -> {
+                for (Window w : Window.getWindows())
+                    if (w instanceof JDialog && w.isShowing())
+                        showing[0] = true;
+            });
+            if (!showing[0])
+                return;
+            Thread.sleep(20);
+        }
+        check("a dialog stayed up", false);
     }
 
     private static void check(String what, boolean ok) {
@@ -179,17 +215,54 @@ public final class SwingDialogsCheck {
         return null;
     }
 
+    /** Clicks the component; a button is clicked again until it has fired (a press can reach a window before it takes input). */
     private static void click(String name) throws Exception {
         Component c = find(name);
-        Point[] at = {null};
-        SwingUtilities.invokeAndWait(() -> {
-            Point p = c.getLocationOnScreen();
-            at[0] = new Point(p.x + c.getWidth() / 2, p.y + c.getHeight() / 2);
-        });
-        robot.mouseMove(at[0].x, at[0].y);
-        robot.mousePress(InputEvent.BUTTON1_DOWN_MASK);
-        robot.mouseRelease(InputEvent.BUTTON1_DOWN_MASK);
-        robot.waitForIdle();
+        java.util.concurrent.atomic.AtomicBoolean fired = new java.util.concurrent.atomic.AtomicBoolean();
+        if (c instanceof AbstractButton)
+            SwingUtilities.invokeAndWait(() -> ((AbstractButton) c).addActionListener(e -> fired.set(true)));
+        for (int attempt = 0; attempt < 5; attempt++) {
+            if (attempt >= 2 && c instanceof AbstractButton) {
+                // The virtual display has no window manager and now and then
+                // maps a window late: the same press, through the event queue.
+                fallbacks++;
+                SwingUtilities.invokeAndWait(() -> {
+                    EventQueue q = Toolkit.getDefaultToolkit().getSystemEventQueue();
+                    long t = System.currentTimeMillis();
+                    int x = c.getWidth() / 2, y = c.getHeight() / 2;
+                    q.postEvent(new MouseEvent(c, MouseEvent.MOUSE_PRESSED, t, InputEvent.BUTTON1_DOWN_MASK, x, y, 1,
+                                               false, MouseEvent.BUTTON1));
+                    q.postEvent(new MouseEvent(c, MouseEvent.MOUSE_RELEASED, t, 0, x, y, 1, false, MouseEvent.BUTTON1));
+                    q.postEvent(new MouseEvent(c, MouseEvent.MOUSE_CLICKED, t, 0, x, y, 1, false, MouseEvent.BUTTON1));
+                });
+                for (int i = 0; i < 20 && !fired.get(); i++)
+                    Thread.sleep(50);
+                if (fired.get())
+                    return;
+                continue;
+            }
+            Point[] at = {null};
+            SwingUtilities.invokeAndWait(() -> {
+                if (c.isShowing()) {
+                    Point p = c.getLocationOnScreen();
+                    at[0] = new Point(p.x + c.getWidth() / 2, p.y + c.getHeight() / 2);
+                }
+            });
+            if (at[0] == null)
+                return;
+            robot.mouseMove(at[0].x, at[0].y);
+            robot.delay(150);
+            robot.mousePress(InputEvent.BUTTON1_DOWN_MASK);
+            robot.mouseRelease(InputEvent.BUTTON1_DOWN_MASK);
+            robot.waitForIdle();
+            if (!(c instanceof AbstractButton))
+                return;
+            for (int i = 0; i < 20 && !fired.get(); i++)
+                Thread.sleep(50);
+            if (fired.get())
+                return;
+        }
+        check("the button " + name + " never fired", false);
     }
 
     /** A key to the newest dialog, once it shows and has the focus. */

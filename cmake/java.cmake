@@ -69,9 +69,8 @@ if(OV_TESTS)
   find_program(OV_XVFB_RUN xvfb-run)
   if(OV_XVFB_RUN)
     add_test(NAME JavaSwing.EveryDialogAnsweredBySyntheticInput
-      COMMAND ${OV_XVFB_RUN} -a -s "-screen 0 1280x1024x24"
-              ${Java_JAVA_EXECUTABLE} -cp ${CMAKE_BINARY_DIR}/java-swing-check SwingDialogsCheck
-              ${CMAKE_BINARY_DIR}/testwork/swing-transcript.txt)
+      COMMAND sh ${CMAKE_SOURCE_DIR}/tests/java/swing/run_swing_check.sh ${Java_JAVA_EXECUTABLE}
+              ${CMAKE_BINARY_DIR}/java-swing-check ${CMAKE_BINARY_DIR}/testwork/swing-transcript.txt)
     set_tests_properties(JavaSwing.EveryDialogAnsweredBySyntheticInput PROPERTIES
       TIMEOUT 120 ENVIRONMENT "OV_JAVA_MODE=swing")
   endif()

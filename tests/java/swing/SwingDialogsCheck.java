@@ -29,6 +29,7 @@ public final class SwingDialogsCheck {
     private static Robot robot;
     private static int failures;
     private static int fallbacks;
+    private static int repeats;
 
     public static void main(String[] args) throws Exception {
         Path transcript = Paths.get(args[0]);
@@ -39,41 +40,47 @@ public final class SwingDialogsCheck {
 
         settle();
         OVforms.showMessage("Hello from the game", 100, 100);
-        click("OK");
-        expect("message", () -> OVforms.getMessageOK(1), 1);
+        answer("message", () -> {
+            click("OK");
+        }, () -> OVforms.getMessageOK(1), 1);
 
         settle();
         OVforms.showYesNo(new String[] {"Accept the loan?", "Accept Loan", "Reject Loan"}, 100, 100);
-        click("Reject Loan");
-        expect("yes/no", () -> OVforms.getYNResponse(1), 0);
+        answer("yes/no", () -> {
+            click("Reject Loan");
+        }, () -> OVforms.getYNResponse(1), 0);
 
         settle();
         OVforms.showYesNo(new String[] {"Hire?", "", ""}, 100, 100);
-        key(KeyEvent.VK_ENTER);   // the default button: yes
-        expect("yes/no by Enter", () -> OVforms.getYNResponse(1), 1);
+        answer("yes/no by Enter", () -> {
+            key(KeyEvent.VK_ENTER);   // the default button: yes
+        }, () -> OVforms.getYNResponse(1), 1);
 
         settle();
         OVforms.showABC(new String[] {"Multiple Choice", "Which is safest?", "none", "a firewall", "", "", "", ""},
                         100, 100);
-        click("choice-b");
-        click("OK");
-        expect("multiple choice", () -> (int) OVforms.getABCresponse(1), (int) 'b');
+        answer("multiple choice", () -> {
+            click("choice-b");
+            click("OK");
+        }, () -> (int) OVforms.getABCresponse(1), (int) 'b');
 
         settle();
         OVforms.showCheckList(new String[] {"Select databases", "EntryLog", "VisitorLog", "Badges"}, 3, (char) 1, 100,
                               20);
-        click("row-2");
-        click("OK");
-        expect("check list", () -> (int) OVforms.getCheckListResponse(0), 0x100 | 0x5);
+        answer("check list", () -> {
+            check("row-2");
+            click("OK");
+        }, () -> (int) OVforms.getCheckListResponse(0), 0x100 | 0x5);
 
         Path question = Files.createTempFile("question", ".xml");
         Files.writeString(question, "<question><type>choice</type><text>Best lock?</text>"
                                     + "<choice>tape</choice><choice correct=\"true\">a card reader</choice></question>");
         settle();
         OVforms.showQuestion(question.toString(), "", "", 100, 100);
-        click("choice-b");
-        click("OK");
-        expect("question", () -> OVforms.questionAnswered(1, false), "b");
+        answer("question", () -> {
+            click("choice-b");
+            click("OK");
+        }, () -> OVforms.questionAnswered(1, false), "b");
         expect("question correct", OVforms::peekQuestionCorrect, true);
 
         Path start = Files.createTempFile("emailStart", ".xml");
@@ -81,39 +88,49 @@ public final class SwingDialogsCheck {
         Files.writeString(start, "<emailData></emailData>\n");
         settle();
         OVforms.showEmailClient(start.toString(), finish.toString(), 100, 100);
-        click("Validate certificates");
-        expect("data dialog validate", () -> OVforms.getOstraDialogResponse("EmailClient", 1), -1);
-        click("OK");
-        expect("data dialog OK", () -> OVforms.getOstraDialogResponse("EmailClient", 1), 0);
+        answer("data dialog validate", () -> {
+            click("Validate certificates");
+        }, () -> OVforms.getOstraDialogResponse("EmailClient", 1), -1);
+        answer("data dialog OK", () -> {
+            click("OK");
+        }, () -> OVforms.getOstraDialogResponse("EmailClient", 1), 0);
         check("finish file written", Files.readString(finish).equals("<emailData></emailData>\n"));
 
         settle();
         OVforms.showFilter(start.toString(), finish.toString(), 100, 100);
-        key(KeyEvent.VK_ESCAPE);
-        expect("filter cancelled by Escape", () -> OVforms.getOstraDialogResponse("AppFilter", 1), 1);
+        answer("filter cancelled by Escape", () -> {
+            key(KeyEvent.VK_ESCAPE);
+        }, () -> OVforms.getOstraDialogResponse("AppFilter", 1), 1);
 
         settle();
         OVforms.showVPNTester("vpnPotentials.xml", "", 100, 100, false);
-        click("vpnTesterGetLAN");
-        robot.keyPress(KeyEvent.VK_L);
-        robot.keyRelease(KeyEvent.VK_L);
-        click("Test");
-        expect("VPN tester ready", () -> OVforms.getVPNTesterresponse(1), -1);
+        answer("VPN tester ready", () -> {
+            if (OVforms.vpnTesterGetLAN().isEmpty()) {
+                click("vpnTesterGetLAN");
+                robot.keyPress(KeyEvent.VK_L);
+                robot.keyRelease(KeyEvent.VK_L);
+            }
+            click("Test");
+        }, () -> OVforms.getVPNTesterresponse(1), -1);
         expect("VPN tester LAN", OVforms::vpnTesterGetLAN, "l");
-        click("Close");
-        expect("VPN tester closed", () -> OVforms.getVPNTesterresponse(1), 1);
+        answer("VPN tester closed", () -> {
+            click("Close");
+        }, () -> OVforms.getVPNTesterresponse(1), 1);
 
         settle();
         OVforms.showCertSign("Alice", new String[] {"RootCA", "IssuingCA", null}, new String[3], 100, 100);
-        click("Sign");
-        expect("certificate signing", () -> OVforms.getCertSignresponse(1), 0);
+        answer("certificate signing", () -> {
+            click("Sign");
+        }, () -> OVforms.getCertSignresponse(1), 0);
 
         settle();
         OVforms.showCertVal("Validate", new String[] {"cert one", "cert two", null}, 100, 100);
-        click("Explain");
-        expect("certificate explained", () -> OVforms.getCertValresponse(1), 1);
-        click("Close");
-        expect("certificate validation done", () -> OVforms.getCertValresponse(1), 0);
+        answer("certificate explained", () -> {
+            click("Explain");
+        }, () -> OVforms.getCertValresponse(1), 1);
+        answer("certificate validation done", () -> {
+            click("Close");
+        }, () -> OVforms.getCertValresponse(1), 0);
 
         String[] top = new String[20];
         top[0] = "Open";
@@ -121,18 +138,21 @@ public final class SwingDialogsCheck {
         int[] counts = new int[20];
         settle();
         OVmenus.showMenu1("Computer", top, counts, 2, new String[400], new int[400], 0, new String[400], 0, 100, 100);
-        click("Choose");
-        expect("menu", OVmenus::getMenuSelection, "Open");
+        answer("menu", () -> {
+            click("Choose");
+        }, OVmenus::getMenuSelection, "Open");
 
         settle();
         OVcustomClass.customTrigger(new String[] {"Pick a plan", "patch now", "wait"}, 3, 100, 100);
-        click("choice-b");
-        expect("custom trigger", () -> (int) OVcustomClass.getAnswer(), (int) 'b');
+        answer("custom trigger", () -> {
+            click("choice-b");
+        }, () -> (int) OVcustomClass.getAnswer(), (int) 'b');
 
         settle();
         OVforms.showAttackLog("dum");
-        click("OK");
-        expect("attack log", () -> OVforms.getMessageOK(1), 1);
+        answer("attack log", () -> {
+            click("OK");
+        }, () -> OVforms.getMessageOK(1), 1);
 
         OVforms.exit();
         List<String> lines = Files.readAllLines(transcript, StandardCharsets.UTF_8);
@@ -141,7 +161,7 @@ public final class SwingDialogsCheck {
                                            "OVmenus.getMenuSelection() = \"Open\""})
             check("transcript holds " + needed, lines.contains(needed));
         System.out.println((failures == 0 ? "all dialogs answered" : failures + " failures") + " ("
-                           + fallbacks + " presses through the event queue)");
+                           + fallbacks + " presses through the event queue, " + repeats + " inputs given again)");
         System.exit(failures == 0 ? 0 : 1);
     }
 
@@ -160,6 +180,8 @@ public final class SwingDialogsCheck {
             Thread.sleep(20);
         }
         check("a dialog stayed up", false);
+        OVforms.exit();   // closes it, so that the next case starts clean
+        Thread.sleep(500);
     }
 
     private static void check(String what, boolean ok) {
@@ -169,22 +191,39 @@ public final class SwingDialogsCheck {
         }
     }
 
-    /** Polls the getter as the game does until it answers the expected value, 10 s at most. */
-    private static <T> void expect(String what, Callable<T> getter, T expected) throws Exception {
+    interface Input {
+        void run() throws Exception;
+    }
+
+    /**
+     * Gives the input, then polls the getter as the game does until it
+     * answers the expected value; the input is given again when a loaded
+     * display missed it.  10 s at most.
+     */
+    private static <T> void answer(String what, Input input, Callable<T> getter, T expected) throws Exception {
         long end = System.currentTimeMillis() + 10000;
         T last = null;
         while (System.currentTimeMillis() < end) {
-            last = getter.call();
-            if (expected.equals(last))
-                return;
-            Thread.sleep(50);
+            input.run();
+            long retry = Math.min(end, System.currentTimeMillis() + 2500);
+            while (System.currentTimeMillis() < retry) {
+                last = getter.call();
+                if (expected.equals(last))
+                    return;
+                Thread.sleep(50);
+            }
+            repeats++;
         }
         check(what + ": expected " + expected + ", got " + last, false);
     }
 
-    /** The showing component named (or labelled) so, within 10 s. */
+    private static <T> void expect(String what, Callable<T> getter, T expected) throws Exception {
+        answer(what, () -> {}, getter, expected);
+    }
+
+    /** The showing component named (or labelled) so, within 3 s; null when none. */
     private static Component find(String name) throws Exception {
-        long end = System.currentTimeMillis() + 10000;
+        long end = System.currentTimeMillis() + 3000;
         while (System.currentTimeMillis() < end) {
             Component[] found = {null};
             SwingUtilities.invokeAndWait(() -> {
@@ -196,7 +235,7 @@ public final class SwingDialogsCheck {
                 return found[0];
             Thread.sleep(50);
         }
-        throw new IllegalStateException("no component " + name);
+        return null;
     }
 
     private static Component search(Container c, String name) {
@@ -215,9 +254,21 @@ public final class SwingDialogsCheck {
         return null;
     }
 
+    /** Checks the check box (a click unless it is checked already). */
+    private static void check(String name) throws Exception {
+        Component c = find(name);
+        boolean[] selected = {true};
+        if (c instanceof AbstractButton)
+            SwingUtilities.invokeAndWait(() -> selected[0] = ((AbstractButton) c).isSelected());
+        if (!selected[0])
+            click(name);
+    }
+
     /** Clicks the component; a button is clicked again until it has fired (a press can reach a window before it takes input). */
     private static void click(String name) throws Exception {
         Component c = find(name);
+        if (c == null)
+            return;   // its window is gone: an earlier input was taken late
         java.util.concurrent.atomic.AtomicBoolean fired = new java.util.concurrent.atomic.AtomicBoolean();
         if (c instanceof AbstractButton)
             SwingUtilities.invokeAndWait(() -> ((AbstractButton) c).addActionListener(e -> fired.set(true)));

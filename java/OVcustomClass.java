@@ -53,6 +53,14 @@ public final class OVcustomClass {
         });
     }
 
+    /** The windows were closed: a dialog still up answers as its Close button does. */
+    static void closed() {
+        if (answer == 0)
+            answer = 'a';
+        if (componentFile == null)
+            componentFile = "";
+    }
+
     /** 0 while unanswered, else the answer character. */
     public static char getAnswer() {
         char a = OVscript.scripted() ? OVscript.character("custom", 'a') : answer;

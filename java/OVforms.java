@@ -75,11 +75,29 @@ public final class OVforms {
             dataFolder = args[2];
     }
 
-    /** Closes every window; never ends the process. */
+    /**
+     * Closes every window; never ends the process.  A dialog still waited
+     * for answers as closed: OK for a message, no, cancel.
+     */
     public static void exit() {
         OVscript.call("OVforms.exit");
-        if (!script())
-            OVwindows.closeAll();
+        if (script())
+            return;
+        OVwindows.closeAll();
+        messageOK = 1;
+        ynResponse = 0;
+        if (abcResponse == 0)
+            abcResponse = 'a';
+        if (checkResponse == 255)
+            checkResponse = (char) (0x100 | (checkStart & 0xff));
+        if (questionAnswer == null)
+            questionAnswer = "a";
+        dialogResponses.replaceAll((name, answer) -> 1);
+        vpnTesterResponse = 1;
+        certSignResponse = -1;
+        certValResponse = 0;
+        OVmenus.closed();
+        OVcustomClass.closed();
     }
 
     public static void setHelpLink(String link) {

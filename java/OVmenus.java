@@ -106,6 +106,12 @@ public final class OVmenus {
         });
     }
 
+    /** The windows were closed: a menu still up answers "". */
+    static void closed() {
+        if (selection == null)
+            selection = "";
+    }
+
     /** null while the menu stands, else the choice. */
     public static String getMenuSelection() {
         return OVscript.answer(selection, "OVmenus.getMenuSelection");

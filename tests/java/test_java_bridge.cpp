@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -325,13 +326,37 @@ TEST_F(JavaDialogs, EachWaitOverItsAnswersScript)
          Join({{"OVforms.showMessage(\"hello\", 300, 150)", "OVforms.getMessageOK(0) = 0"},
                Repeat("OVforms.getMessageOK(1) = 0", 201), {"OVforms.hideMessage()"}})},
     };
-    for (const Row &row : rows) {
+    // The machine checks every JNI call (-Xcheck:jni) and reports on stdout.
+    std::string jniOut = dir + "/jni-check.txt";
+    fflush(stdout);
+    int savedOut = dup(1);
+    int captured = open(jniOut.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(captured, 0);
+    dup2(captured, 1);
+    close(captured);
+    struct Outcome {
         std::string result;
-        auto transcript = Run(row.answers, [&] { result = row.action(); });
-        EXPECT_EQ(result, row.result) << row.name;
-        EXPECT_EQ(transcript, row.transcript) << row.name;
-        EXPECT_FALSE(modalDialogOpen || javaDialogOpen || javaDialogWait) << row.name;
+        std::vector<std::string> transcript;
+        bool flags;
+    };
+    std::vector<Outcome> outcomes;
+    for (const Row &row : rows) {
+        Outcome o;
+        o.transcript = Run(row.answers, [&] { o.result = row.action(); });
+        o.flags = modalDialogOpen || javaDialogOpen || javaDialogWait;
+        outcomes.push_back(o);
     }
+    fflush(stdout);
+    dup2(savedOut, 1);
+    close(savedOut);
+    for (size_t i = 0; i < outcomes.size(); i++) {
+        EXPECT_EQ(outcomes[i].result, rows[i].result) << rows[i].name;
+        EXPECT_EQ(outcomes[i].transcript, rows[i].transcript) << rows[i].name;
+        EXPECT_FALSE(outcomes[i].flags) << rows[i].name;
+    }
+    std::string jni = ReadFile(jniOut);
+    for (const char *bad : {"WARNING", "JNI local refs", "Exception"})
+        EXPECT_EQ(jni.find(bad), std::string::npos) << bad << "\n" << jni;
 }
 
 TEST_F(JavaDialogs, DataDialogEchoesItsStartFileAndHoldsAutoDismissOff)

@@ -154,7 +154,14 @@ public final class SwingDialogsCheck {
             click("OK");
         }, () -> OVforms.getMessageOK(1), 1);
 
+        // Closing the game's windows answers a dialog still up as closed.
+        settle();
+        OVforms.showYesNo(new String[] {"Still there?", "", ""}, 100, 100);
+        find("Yes");
         OVforms.exit();
+        expect("yes/no closed by exit", () -> OVforms.getYNResponse(1), 0);
+        settle();
+
         List<String> lines = Files.readAllLines(transcript, StandardCharsets.UTF_8);
         for (String needed : new String[] {"OVforms.getYNResponse(1) = 0", "OVforms.getCheckListResponse(0) = char 261",
                                            "OVforms.questionAnswered(1, false) = \"b\"",

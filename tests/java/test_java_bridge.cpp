@@ -409,4 +409,22 @@ TEST(JavaGameProgram, BatchGameStartsTheClassesWithTheirArguments)
         EXPECT_EQ(r.out.find(bad), std::string::npos) << bad << "\n" << r.out;
 }
 
+TEST(JavaGameProgram, TerminateSignalStaysTheGamesWithTheMachineRunning)
+{
+    // -Xrs: SIGTERM reaches the game's own handler, which closes the game
+    // as its window would be closed, event log included.
+    std::string dir = GameCopy("sigterm");
+    WriteFile(dir + "/never.txt", "at 600000 close\n");
+    auto r = RunCommand(dir, "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy OV_MSGBOX=stderr OV_JAVA_MODE=script "
+                             "OV_INSTANCE_NAME=java-sigterm-" + std::to_string(getpid()) +
+                                 " OV_INPUT_SCRIPT=never.txt OV_JAVA_TRANSCRIPT=t.txt '" OV_GAME_DIR
+                                 "/ostravelle' -B -S -Lout/run -Y'" + kJava +
+                                 "' -Zdata & pid=$!; for i in $(seq 100); do grep -q OVcustomClass t.txt 2>/dev/null && break; "
+                                 "sleep 0.1; done; sleep 0.5; kill -TERM $pid; wait $pid");
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    std::string log = ReadFile(dir + "/out/run-001.log");
+    EXPECT_NE(log.find("<end>quit</end>"), std::string::npos) << log;
+    EXPECT_EQ(SplitLines(ReadFile(dir + "/t.txt")).back(), "OVforms.exit()");
+}
+
 } // namespace

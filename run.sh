@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Install what is missing, build, and run the demo scenario: in a window
-# when a display is there, otherwise as a batch game without one.
+# when a display is there, otherwise as a batch game without one.  The Java
+# dialogs run from the game folder's java/ folder (-Y) and exchange their
+# files through its data/ folder (-Z); without a display they answer by
+# themselves (script mode).
 set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
 ov_install_packages
@@ -13,12 +16,12 @@ rm -f "$out/crash.txt" "$out/ParseErrors.txt"
 cd "$game"
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   echo "Running the demo scenario mini.sdf in a window (folder $game)."
-  args=(-L"out/demo")
+  args=(-L"out/demo" -Yjava -Zdata)
 else
   echo "No display: running the demo scenario mini.sdf as a batch game (folder $game)."
   export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy OV_MSGBOX=stderr
   export OV_CLOCK_STEP_MS=${OV_CLOCK_STEP_MS:-20} OV_INPUT_SCRIPT=${OV_INPUT_SCRIPT:-demo-batch.txt}
-  args=(-B -S -L"out/demo")
+  args=(-B -S -L"out/demo" -Yjava -Zdata)
 fi
 echo "Event log: $out/demo-NNN.log   crash report: $out/crash.txt   parse errors: $out/ParseErrors.txt"
 set +e

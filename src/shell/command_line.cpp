@@ -9,6 +9,7 @@
 #include "model/asset.h"
 #include "model/packet_xform.h"
 #include "platform/plat_file.h"
+#include "shell/exchange_paths.h"
 #include "shell/fatal.h"
 #include "shell/java_bridge.h"
 #include "shell/paths.h"
@@ -30,6 +31,20 @@ enum { SCENARIO_FOLDER_PATH_SIZE = 1024 };
 static char scenarioFolderPath[SCENARIO_FOLDER_PATH_SIZE];
 
 bool (*commandLineStartJava)(const char *gameDataFolder, const char *javaWorkFolder) = StartJava;
+
+// The exchange files of the -Z folder, by absolute path: the Java dialogs
+// resolve a relative path against their own working folder.
+static void SetExchangePathsOfDataFolder(const char *folder)
+{
+    char absolute[FILE_NAME_SIZE * 4];
+    char cwd[FILE_NAME_SIZE * 3];
+    if (folder[0] == '/' || !PlatGetCwd(cwd, sizeof cwd) || !PathJoin(absolute, sizeof absolute, cwd, folder))
+        snprintf(absolute, sizeof absolute, "%s", folder);
+    SetVpnExchangePaths(absolute);
+    ExchangeFilePathsSet(absolute);
+    CertFilePathsSet(absolute);
+    SslFilePathsSet(absolute);
+}
 
 static inline bool IsWhite(char c)
 {
@@ -200,7 +215,7 @@ void ParseCommandLine(const char *commandLine)
         case 'Z':
             p = ReadOptionToken(value, p);
             StoreValue(gameDataDir, value);
-            SetVpnExchangePaths(gameDataDir);
+            SetExchangePathsOfDataFolder(gameDataDir);
             javaRunning = commandLineStartJava(gameDataDir, javaWorkDir);
             memcpy(helpFolderOption, gameDataDir, sizeof helpFolderOption);
             break;

@@ -524,17 +524,22 @@ void GameIdlePass()
     ShowPendingToolTip();
 }
 
+void DispatchGameMessage(PlatMsg *msg)
+{
+    // A matching accelerator is sent to the window procedure as WM_COMMAND.
+    if (!PlatTranslateAccelerator(gameWindow, accelerators, sizeof accelerators / sizeof accelerators[0], msg)) {
+        PlatTranslateMessage(msg);
+        PlatDispatchMessage(msg);
+    }
+}
+
 void GameMainLoopPass()
 {
     PlatMsg msg;
     bool have = PlatPeekMessage(&msg, true);
     timerPoll();
     if (have) {
-        // A matching accelerator is sent to the window procedure as WM_COMMAND.
-        if (!PlatTranslateAccelerator(gameWindow, accelerators, sizeof accelerators / sizeof accelerators[0], &msg)) {
-            PlatTranslateMessage(&msg);
-            PlatDispatchMessage(&msg);
-        }
+        DispatchGameMessage(&msg);
     } else {
         GameIdlePass();
     }

@@ -12,6 +12,11 @@ void GameMainLoopPass();
 void GameIdlePass();
 void GameShutdown();
 
+// Hands a message taken from the queue to the window procedure, the
+// game's accelerators first (the main loop and the Java dialog waits).
+struct PlatMsg;
+void DispatchGameMessage(PlatMsg *msg);
+
 // Joins argv[1..] into one command line; an argument holding a blank is
 // quoted.  false when it does not fit.
 bool JoinCommandLine(int argc, char **argv, char *out, unsigned size);

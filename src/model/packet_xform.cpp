@@ -20,7 +20,7 @@
 #include "screens/screens.h"
 #include "shell/event_log.h"
 #include "shell/fatal.h"
-#include "shell/java_packet_calls.h"
+#include "shell/java_bridge.h"
 #include "shell/shell_utils_folders.h"
 
 namespace fs = std::filesystem;

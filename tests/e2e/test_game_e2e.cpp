@@ -5,6 +5,8 @@
 #include <string>
 #include <thread>
 
+#include <unistd.h>
+
 #include "test_support.h"
 
 using ovtest::FileExists;
@@ -18,9 +20,12 @@ namespace {
 
 const std::string kGame = std::string(OV_GAME_DIR) + "/ostravelle";
 
+// The instance name carries the test program's pid, so runs of the suite in
+// other build trees never share a lock with this one.
 std::string Env(const std::string &instance)
 {
-    return "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy OV_MSGBOX=stderr OV_INSTANCE_NAME=" + instance + " ";
+    return "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy OV_MSGBOX=stderr OV_INSTANCE_NAME=" + instance + "-" +
+           std::to_string(getpid()) + " ";
 }
 
 // A copy of the game folder's data files (not the program).

@@ -40,6 +40,7 @@ const char UNDERSTAFFED_TEXT[] = "IT reports they are understaffed and overworke
 
 int understaffedTicker = -1;     // the notice on the ticker, -1 none
 int understaffedDay = -1;        // game day of the last notice
+int noticesPosted = 0;
 bool haveLastSeconds = false;
 uint32_t lastSeconds = 0;        // game seconds at the last pass
 double lossCarry = 0;            // fractions of a point not yet taken
@@ -71,9 +72,15 @@ void ITWorkloadReset()
 {
     understaffedTicker = -1;
     understaffedDay = -1;
+    noticesPosted = 0;
     haveLastSeconds = false;
     lastSeconds = 0;
     lossCarry = 0;
+}
+
+int ITUnderstaffedNotices()
+{
+    return noticesPosted;
 }
 
 void ITWorkloadUpdate()
@@ -141,6 +148,7 @@ void ITWorkloadUpdate()
         WithdrawNotice();
         understaffedTicker = TickerPostText(UNDERSTAFFED_TEXT);
         understaffedDay = GameClock.dayCount;
+        noticesPosted++;
     }
     bool running = !GameIsPaused();
     int loss = 0;

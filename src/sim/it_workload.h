@@ -16,6 +16,8 @@ constexpr int IT_OVERWORK_SECONDS = 5760;
 // (the settings are added on top afterwards), the workload, the staff
 // strength and the availability the staff can keep up.
 void ITWorkloadUpdate();
+// How often the understaffed notice was posted since the last reset.
+int ITUnderstaffedNotices();
 // Forgets the understaffed notice and the game time of the last update
 // (a new game or a load).
 void ITWorkloadReset();

@@ -29,6 +29,11 @@ bool PauseIsDisabled()
     return true;
 }
 
+const char *PauseLockMessage()
+{
+    return pauseDisabledMessage.c_str();
+}
+
 void PauseLockReset()
 {
     pauseDisabledMessage.clear();

@@ -34,6 +34,7 @@ protected:
         beenUnpaused = true;
         startupRefresh = 0;
         zone = NewZone("Main", 0, 0, 20, 20);
+        lan = -1;
         Enterprise.changeCounter = 5;
     }
     void TearDown() override

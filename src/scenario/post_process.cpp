@@ -410,9 +410,10 @@ static void ResolveEmailGoals()
         AssetGoal *goal = AssetGoalGetById(w->goalId);
         if (!goal)
             continue;
-        int user = UserFind(w->user);
+        int user = w->user[0] ? UserFind(w->user) : -1;
         int workstation = ComputerFind(w->workstation);
-        if (user < 0 || workstation < 0) {
+        bool userless = !w->user[0] && w->locked;
+        if ((user < 0 && !userless) || workstation < 0) {
             BadName("bad user or workstation in e-mail goal ", goal->name, user < 0 ? w->user : w->workstation);
             continue;
         }

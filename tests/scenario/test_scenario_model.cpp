@@ -163,6 +163,19 @@ TEST_F(ScenarioTest, AssetGoalsTheirListsAndSameNamedGoals)
     EXPECT_NE(Errors().find("AssetGoalLoadError cannot find asset: "), std::string::npos);
 }
 
+// A goal asset without "AccessMode:" is a parse error of the scenario.
+TEST_F(ScenarioTest, GoalAssetWithoutAccessModeIsAParseError)
+{
+    Load("ASSET: name: Doc :end :end\nASSET: name: Db :end :end\n"
+         "ASSETGOAL: Name: Write :end\n"
+         "  asset: Name: Doc :end AccessMode: YN :end :end\n"
+         "  asset: Name: Db :end :end\n"
+         ":end\n");
+    EXPECT_EQ(parseErrorCount, 1) << Errors();
+    EXPECT_NE(Errors().find("Asset Goal Loader: no AccessMode for asset"), std::string::npos) << Errors();
+    EXPECT_NE(Errors().find("Db"), std::string::npos) << Errors();
+}
+
 TEST_F(ScenarioTest, GroupsAndLabels)
 {
     Load("DACGROUPS: Group: PUBLIC :end Description: everybody :end InitialBackGroundCheck: none :end\n"

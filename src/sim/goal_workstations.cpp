@@ -36,6 +36,7 @@ enum {
 };
 
 IDSet *goalSoftware[SLOTS];
+int routeSearches = 0;
 
 int Size(IDSet *set)
 {
@@ -172,6 +173,11 @@ bool ServersProvideType(User *user, AssetGoal *goal, int type, bool *incompatibl
 }
 
 } // namespace
+
+int GoalRouteSearchCount()
+{
+    return routeSearches;
+}
 
 IDSet *GoalSoftwareSet(int componentId)
 {
@@ -370,6 +376,8 @@ IDSet *GoalWorkstationRoutes(bool usesEmail, IDSet *proxySet, User *user, IDSet 
                 continue;
             char routeText[512];
             uint64_t reasons[2] = {0, 0};
+            if (asset->computerId >= 0)
+                routeSearches++;
             bool found = asset->computerId >= 0 &&
                          AttackRouteBetween(entry.AccessMode, asset->computerId, id, 0, entry.assetId, userId,
                                             routeText, reasons);

@@ -27,6 +27,9 @@ bool EmailGoalNeedsCRLServer(AssetGoal *goal, int componentId, User *user);
 // computer swapped to the end, the last that is no server; INVALID_ID none.
 int GoalChooseWorkstation(IDSet *serverSet, User *user, IDSet *reachable);
 
+// Route searches the goal check asked of the route engine so far.
+int GoalRouteSearchCount();
+
 // The software ids the goal uses on a candidate, filled by the software
 // filter and read by a successful check.
 IDSet *GoalSoftwareSet(int componentId);

@@ -15,6 +15,7 @@
 #include "model/group.h"
 #include "model/policy.h"
 #include "shell/event_log.h"
+#include "sim/goal_workstations.h"
 #include "sim/user_goals.h"
 
 using goaltest::GoalsTest;
@@ -111,7 +112,10 @@ TEST_F(GoalsTest, BlockedGoalReportsOncePerChange)
     EXPECT_EQ(U(ann)->Productivity, 75);
     EXPECT_EQ(UserGetGoalAccess(U(ann), goal), 4);
     EXPECT_EQ(U(ann)->goalReachPercent, 0);
+    int searches = GoalRouteSearchCount();
     Check();   // nothing changed: no second report
+    // One search per pass 0: the desk to the server's asset.
+    EXPECT_EQ(GoalRouteSearchCount(), searches + 1);
     Enterprise.changeCounter++;
     Check();
     std::string log = StopLog();

@@ -172,6 +172,35 @@ bool ServersProvideType(User *user, AssetGoal *goal, int type, bool *incompatibl
     return true;
 }
 
+// A search from the asset's component to the candidate.
+bool RouteFound(int mode, int fromId, int toId, int assetId, int userId)
+{
+    char routeText[512];
+    uint64_t reasons[2] = {0, 0};
+    routeSearches++;
+    return AttackRouteBetween(mode, fromId, toId, 0, assetId, userId, routeText, reasons);
+}
+
+// The e-mail is tried from its server's proxy: moved there and back for
+// the search only, so that neither its access lists nor the change counter
+// move.
+bool RouteFoundViaProxy(int mode, Asset *email, int proxyId, int toId, int userId)
+{
+    int assetId = AssetGetId(email);
+    int home = email->computerId;
+    uint64_t counter = Enterprise.changeCounter;
+    uint8_t moving = email->moveInProgress;
+    email->moveInProgress = 1;
+    ComputerMoveAsset(ComputerGetById(home), assetId, ComputerGetById(proxyId), "email to proxy");
+    bool found = RouteFound(mode, proxyId, toId, assetId, userId);
+    email = AssetGetById(assetId);
+    ComputerMoveAsset(ComputerGetById(proxyId), assetId, ComputerGetById(home), "email from proxy");
+    email = AssetGetById(assetId);
+    email->moveInProgress = moving;
+    Enterprise.changeCounter = counter;
+    return found;
+}
+
 } // namespace
 
 int GoalRouteSearchCount()
@@ -349,12 +378,17 @@ bool EmailGoalNeedsCRLServer(AssetGoal *goal, int componentId, User *user)
 IDSet *GoalWorkstationRoutes(bool usesEmail, IDSet *proxySet, User *user, IDSet *candidates, AssetGoal *goal,
                              bool final)
 {
-    (void)proxySet;
     (void)final;
     IDSet *result = IDSetCreate(4);
     int userId = UserGetId(user);
     int goalId = AssetGoalGetId(goal);
     int sentEmail = AssetGoalSentEmail(goal);
+    // The proxy of the mail server that holds the e-mail the goal sends.
+    int proxy = INVALID_ID;
+    bool proxyDisabled = false;
+    if (sentEmail != INVALID_ID && AssetIsPlaced(sentEmail))
+        if (Computer *holder = ComputerGetById(AssetGetById(sentEmail)->computerId))
+            proxy = ComputerFindProxy(holder, EMAIL_SERVER_TYPE, &proxyDisabled);
     std::string text;
     for (int c = 0; c < Size(candidates); c++) {
         int id = IDSetGet(candidates, c);
@@ -374,13 +408,19 @@ IDSet *GoalWorkstationRoutes(bool usesEmail, IDSet *proxySet, User *user, IDSet 
                 continue;
             if (asset->computerId == id)
                 continue;
-            char routeText[512];
-            uint64_t reasons[2] = {0, 0};
-            if (asset->computerId >= 0)
-                routeSearches++;
             bool found = asset->computerId >= 0 &&
-                         AttackRouteBetween(entry.AccessMode, asset->computerId, id, 0, entry.assetId, userId,
-                                            routeText, reasons);
+                         RouteFound(entry.AccessMode, asset->computerId, id, entry.assetId, userId);
+            Computer *holder = asset->computerId >= 0 ? ComputerGetById(asset->computerId) : nullptr;
+            bool crossDomain = holder && holder->domain != computer->domain && proxyDisabled;
+            if (!found && proxy != INVALID_ID && AssetIsEmail(asset)) {
+                found = RouteFoundViaProxy(entry.AccessMode, asset, proxy, id, userId);
+                asset = AssetGetById(entry.assetId);
+                if (found && proxySet)
+                    IDSetAdd(proxySet, id);
+            } else if (!found && crossDomain && entry.assetId != sentEmail && text.empty()) {
+                text = std::string("I failed ") + goal->name +
+                       ".  Is there some problem between an email server and its proxy?";
+            }
             if (!found) {
                 if (asset->CRL && text.empty())
                     text = std::string("I can't reach the CRL server to check the certificate used in ") +
@@ -390,7 +430,6 @@ IDSet *GoalWorkstationRoutes(bool usesEmail, IDSet *proxySet, User *user, IDSet 
                 ok = false;
                 continue;
             }
-            (void)sentEmail;
             goal->needsCRLServer = 0;
             if (EmailGoalNeedsCRLServer(goal, id, user)) {
                 if (text.empty())

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "goals_support.h"
+#include "model/group.h"
 #include "model/pki_records.h"
+#include "model/rights.h"
+#include "model/software.h"
+#include "sim/goal_workstations.h"
 #include "sim/email_goal_kinds.h"
 #include "sim/email_goal_profiles.h"
 #include "sim/email_goals.h"
@@ -148,4 +152,44 @@ TEST_F(EmailGoalsTest, GoalProtectionStrength)
     G(send)->encrypted = 1;
     EXPECT_EQ(EmailGoalProtection(G(receive), 1), 700);
     EXPECT_EQ(EmailGoalProtection(nullptr, 1), 0);
+}
+
+// The sender's workstation tries the e-mail from its server's proxy: the
+// e-mail is moved there for the search and back, leaving its access lists,
+// its place and the change counter as they were.
+TEST_F(EmailGoalsTest, TrialMoveToTheProxyLeavesNoTrace)
+{
+    int mailType = EMAIL_SERVER_TYPE;
+    int mailSoftware = INVALID_ID;
+    for (int id = 0; id < softwareCount && mailSoftware == INVALID_ID; id++)
+        if (SoftwareGetById(id)->SoftwareType == mailType)
+            mailSoftware = id;
+    ASSERT_NE(mailSoftware, INVALID_ID);
+    int server = Desk("Mail", -1, false);
+    int proxy = Desk("Proxy", -1, false);
+    IDSetAdd(C(server)->software, mailSoftware);   // the OS check aside
+    IDSetAdd(C(proxy)->software, mailSoftware);
+    PKIApp *app = ServerPKIAppGet(proxy, mailType, true);
+    ASSERT_NE(app, nullptr);
+    app->proxyFor = server;
+    app->proxyReached = 1;
+    ComputerMoveAsset(C(deskA), mail, C(server), "SCENARIO_FILE");
+    int publicId = GroupFind("Public");
+    RightsSetGroup(A(mail)->ActualAccessList, publicId, 1);
+    int actual = RightsGetGroupMask(A(mail)->ActualAccessList, publicId);
+    uint64_t counter = Enterprise.changeCounter;
+    int searches = GoalRouteSearchCount();
+    IDSet *candidates = IDSetCreate(1);
+    IDSetAdd(candidates, deskA);
+    IDSet *proxies = IDSetCreate(1);
+    IDSet *reachable = GoalWorkstationRoutes(true, proxies, U(ann), candidates, G(send), true);
+    EXPECT_TRUE(IDSetIsEmpty(reachable));   // no route either way without the route engine
+    EXPECT_EQ(GoalRouteSearchCount(), searches + 2);
+    EXPECT_EQ(A(mail)->computerId, server);
+    EXPECT_EQ(A(mail)->moveInProgress, 0);
+    EXPECT_EQ(RightsGetGroupMask(A(mail)->ActualAccessList, publicId), actual);
+    EXPECT_EQ(Enterprise.changeCounter, counter);
+    IDSetDestroy(candidates);
+    IDSetDestroy(proxies);
+    IDSetDestroy(reachable);
 }

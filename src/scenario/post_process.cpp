@@ -454,6 +454,27 @@ static void DeriveRelations()
     }
 }
 
+// E-mail goals come in pairs: a goal that sends an e-mail needs one that
+// receives it, with a user, and the other way round.  The goal check fails
+// such a goal with a complaint; the scenario's author learns of it here.
+static void CheckEmailGoalPairs()
+{
+    for (int id = 0; id < Enterprise.numAssetGoals; id++) {
+        AssetGoal *goal = AssetGoalGetById(id);
+        if (!goal || !goal->exists)
+            continue;
+        if (AssetGoalSentEmail(goal) != INVALID_ID) {
+            AssetGoal *receiver = AssetGoalFindReceiver(goal);
+            if (!receiver)
+                PostError("unbalanced email goal ", goal->name);
+            else if (!receiver->users || IDSetIsEmpty(receiver->users))
+                PostError("no receiver for goal", goal->name);
+        } else if (AssetGoalReceivedEmail(goal) != INVALID_ID && !AssetGoalFindSender(goal)) {
+            PostError("unbalanced email goal ", goal->name);
+        }
+    }
+}
+
 void PostProcessScenario()
 {
     postErrors = 0;
@@ -470,6 +491,7 @@ void PostProcessScenario()
     ResolveVpnRoots();
     ResolvePkiApps();
     ResolveEmailGoals();
+    CheckEmailGoalPairs();
     DeriveRelations();
     LinkSlavedTriggers();
     CloseParseErrorList();

@@ -580,8 +580,9 @@ bool CheckOneUser(User *user, int pass, CheckLists *lists)
         user->goalReachPercent = 100;
     else if (total > 0)
         user->goalReachPercent = (reached * 1000 / total + 5) / 10;
+    // Happiness stays within 0..100 also under the settings' burden.
     if (pass == 0)
-        user->Happiness = (int)(user->Happiness + burden);
+        user->Happiness = std::max(0, (int)(user->Happiness + burden));
     return result;
 }
 

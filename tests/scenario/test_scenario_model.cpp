@@ -164,6 +164,23 @@ TEST_F(ScenarioTest, AssetGoalsTheirListsAndSameNamedGoals)
     EXPECT_NE(Errors().find("AssetGoalLoadError cannot find asset: "), std::string::npos);
 }
 
+// E-mail goals without their counterpart, or whose receiving goal has no
+// user, are listed at load.
+TEST_F(ScenarioTest, UnbalancedEmailGoalsAreListed)
+{
+    Load("ASSET: name: Memo :end :end\nASSET: name: Note :end :end\n"
+         "ASSETGOAL: Name: Send Memo :end\n"
+         "  asset: Name: Memo :end AccessMode: YY :end filtered: eMail Server :end :end\n:end\n"
+         "ASSETGOAL: Name: Read Memo :end\n"
+         "  asset: Name: Memo :end AccessMode: YN :end filtered: eMail Server :end :end\n:end\n"
+         "ASSETGOAL: Name: Read Note :end\n"
+         "  asset: Name: Note :end AccessMode: YN :end filtered: eMail Server :end :end\n:end\n");
+    std::vector<std::string> lines = ErrorLines();
+    ASSERT_EQ(lines.size(), 2u) << Errors();
+    EXPECT_EQ(lines[0], "no receiver for goal:[Send Memo]");
+    EXPECT_EQ(lines[1], "unbalanced email goal :[Read Note]");
+}
+
 // A goal asset without "AccessMode:" is a parse error of the scenario.
 TEST_F(ScenarioTest, GoalAssetWithoutAccessModeIsAParseError)
 {

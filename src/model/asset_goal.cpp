@@ -61,6 +61,14 @@ AssetGoal *AssetGoalCreate()
     goal->EmailEncryptCA = INVALID_ID;
     goal->EmailSignCA = INVALID_ID;
     goal->EmailWorkstation = INVALID_ID;
+    goal->encrypted = 0;
+    goal->signedEmail = 0;
+    goal->selfSignedAccepted = 0;
+    goal->sharedMessagingSoftware = INVALID_ID;
+    goal->cryptoOnly = 0;
+    goal->weakestCrypto = 1000;
+    goal->needsCRLServer = 0;
+    goal->subversionText[0] = '\0';
     goal->filteredList.count = 0;
     goal->backEndList.count = 0;
     goal->assetList.count = 0;

@@ -61,7 +61,14 @@ struct AssetGoal {
     IDSet *emailComponents;
     int32_t EmailWorkstation;
     uint8_t locked;
+    uint8_t encrypted;             // the sender encrypts the e-mail
+    uint8_t signedEmail;           // sent signed; on a receiving goal: the signature is validated
+    uint8_t selfSignedAccepted;
     // working fields of the goal check
+    int32_t sharedMessagingSoftware;   // the one messaging product of a shared goal, INVALID_ID none
+    uint8_t cryptoOnly;            // every program of the goal encrypts
+    int32_t weakestCrypto;         // the weakest of those programs' exposure values, 1000 none
+    uint8_t needsCRLServer;        // a profile checks revocation lists but the goal has no CRL asset
     char subversionText[SUBVERSION_TEXT_SIZE];
 };
 

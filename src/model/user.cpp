@@ -300,6 +300,7 @@ User *UserCreate(int jobDesc, int sex, int cellX, int cellY, float facing, float
     user->DefaultDAC = INVALID_ID;
     user->DaysTillAvailable = -1;
     user->goalReachPercent = 100;
+    user->lastBlock = INVALID_ID;
 
     int publicId = GroupFind("PUBLIC");
     if (publicId < 0) {

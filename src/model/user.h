@@ -125,6 +125,7 @@ struct User {
     int32_t tickerId;
     int32_t DefaultDAC;
     char complaint[USER_COMPLAINT_SIZE];
+    int32_t lastBlock;              // the device that last blocked one of the user's routes, INVALID_ID none
     IDSet *triggerAssets;
     // --- access (begin)
     // --- access (end)

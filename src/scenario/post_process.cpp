@@ -410,9 +410,10 @@ static void ResolveEmailGoals()
         AssetGoal *goal = AssetGoalGetById(w->goalId);
         if (!goal)
             continue;
-        int user = UserFind(w->user);
+        int user = w->user[0] ? UserFind(w->user) : -1;
         int workstation = ComputerFind(w->workstation);
-        if (user < 0 || workstation < 0) {
+        bool userless = !w->user[0] && w->locked;
+        if ((user < 0 && !userless) || workstation < 0) {
             BadName("bad user or workstation in e-mail goal ", goal->name, user < 0 ? w->user : w->workstation);
             continue;
         }
@@ -453,6 +454,27 @@ static void DeriveRelations()
     }
 }
 
+// E-mail goals come in pairs: a goal that sends an e-mail needs one that
+// receives it, with a user, and the other way round.  The goal check fails
+// such a goal with a complaint; the scenario's author learns of it here.
+static void CheckEmailGoalPairs()
+{
+    for (int id = 0; id < Enterprise.numAssetGoals; id++) {
+        AssetGoal *goal = AssetGoalGetById(id);
+        if (!goal || !goal->exists)
+            continue;
+        if (AssetGoalSentEmail(goal) != INVALID_ID) {
+            AssetGoal *receiver = AssetGoalFindReceiver(goal);
+            if (!receiver)
+                PostError("unbalanced email goal ", goal->name);
+            else if (!receiver->users || IDSetIsEmpty(receiver->users))
+                PostError("no receiver for goal", goal->name);
+        } else if (AssetGoalReceivedEmail(goal) != INVALID_ID && !AssetGoalFindSender(goal)) {
+            PostError("unbalanced email goal ", goal->name);
+        }
+    }
+}
+
 void PostProcessScenario()
 {
     postErrors = 0;
@@ -469,6 +491,7 @@ void PostProcessScenario()
     ResolveVpnRoots();
     ResolvePkiApps();
     ResolveEmailGoals();
+    CheckEmailGoalPairs();
     DeriveRelations();
     LinkSlavedTriggers();
     CloseParseErrorList();

@@ -29,6 +29,7 @@ struct GoalRecord {
     bool shared, useAssigned, promisc, visitor, activityLog;
     int32_t availabilityPenalty, integrityMotive, integrityCost;
     bool pkiProtected, locked;
+    bool modeReported;             // a bad or dropped access mode was listed already
     char emailUser[VALUE_TEXT_SIZE], emailWorkstation[VALUE_TEXT_SIZE];
     char encryptCA[VALUE_TEXT_SIZE], signCA[VALUE_TEXT_SIZE];
     IDSet *assets, *software, *types, *hardware;
@@ -85,8 +86,10 @@ static bool ReadGoalAsset(TextReader *r, GoalRecord *g)
             snprintf(rights, sizeof rights, strlen(text) == 2 ? "%.2sXX" : "%.4095s", text);
             if (!IsRightsWord(rights)) {
                 ReportCounted("Asset Goal Loader: bad access mode", text);
+                g->modeReported = true;
             } else if (g->accessCount >= GOAL_LIST_LIMIT) {
                 ReportCounted("Asset Goal Loader: too many entries, dropped", text);
+                g->modeReported = true;
             } else {
                 AssetGoalAccess *a = &g->access[g->accessCount++];
                 a->assetId = g->currentAsset;
@@ -271,6 +274,10 @@ static void CreateGoal(GoalRecord *g)
         AssetGoalAddAsset(goal, IDSetGet(g->assets, i));
     for (int i = 0; i < g->accessCount; i++)
         AssetGoalSetAccessMode(goal, g->access[i].assetId, g->access[i].AccessMode, g->access[i].shared != 0);
+    // The goal check needs the access mode of every asset of the goal.
+    int modeless = AssetGoalMissingAccessMode(goal);
+    if (modeless != INVALID_ID && !g->modeReported)
+        ReportCounted("Asset Goal Loader: no AccessMode for asset", AssetGetById(modeless)->name);
     for (int i = 0; i < g->filteredCount; i++)
         AssetGoalAddFiltered(goal, g->filtered[i].assetId, g->filtered[i].type);
     for (int i = 0; i < g->backEndCount; i++)
@@ -283,7 +290,8 @@ static void CreateGoal(GoalRecord *g)
         IDSetClear(goal->emailComponents);
     if (g->pkiProtected) {
         goal->PKIProtected = 1;
-        if (g->emailUser[0] && g->emailWorkstation[0]) {
+        // A locked goal keeps its lock also without a user.
+        if ((g->emailUser[0] || g->locked) && g->emailWorkstation[0]) {
             EmailGoalWish *w = Wishes.emailGoals.Add();
             w->goalId = id;
             CopyText(w->user, sizeof w->user, g->emailUser);

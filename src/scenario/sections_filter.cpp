@@ -26,7 +26,29 @@ struct PendingFilter {
     FilterRule rule;
     bool haveException;
     FilterException exception;
+    bool bothDirections;           // "BlockBothDirections": a second, outbound rule
 };
+
+static DSList *CopyList(DSList *from, size_t size)
+{
+    if (!from)
+        return nullptr;
+    DSList *to = DSListCreate(FilterAlloc, FilterFree);
+    for (void *node = DSListFirst(from); node; node = DSListNext(node))
+        DSListAppend(to, DSListNewNodeCopy(to, node, size));
+    return to;
+}
+
+// The same blocked types and exceptions in lists of the copy's own.
+static FilterEntry CopyEntry(const FilterEntry &entry)
+{
+    FilterEntry copy = entry;
+    copy.rules = CopyList(entry.rules, sizeof(FilterRule));
+    if (copy.rules)
+        for (FilterRule *rule = (FilterRule *)DSListFirst(copy.rules); rule; rule = (FilterRule *)DSListNext(rule))
+            rule->exceptions = CopyList(rule->exceptions, sizeof(FilterException));
+    return copy;
+}
 
 static void CommitException(PendingFilter *f)
 {
@@ -83,9 +105,11 @@ int FilterRead(TextReader *r)
                 result = -1;
                 break;
             }
+            f.bothDirections = false;
             if (TextEqualsNoCase(text, "To") || TextEqualsNoCase(text, "BlockIn") ||
                 TextEqualsNoCase(text, "BlockBothDirections")) {
                 f.entry.direction = FILTER_INBOUND;
+                f.bothDirections = TextEqualsNoCase(text, "BlockBothDirections");
             } else if (TextEqualsNoCase(text, "From") || TextEqualsNoCase(text, "BlockOut")) {
                 f.entry.direction = FILTER_OUTBOUND;
             } else {
@@ -159,6 +183,11 @@ int FilterRead(TextReader *r)
         if (!device->filterRules)
             device->filterRules = DSListCreate(FilterAlloc, FilterFree);
         DSListAppend(device->filterRules, DSListNewNodeCopy(device->filterRules, &f.entry, sizeof f.entry));
+        if (f.bothDirections) {
+            FilterEntry outbound = CopyEntry(f.entry);
+            outbound.direction = FILTER_OUTBOUND;
+            DSListAppend(device->filterRules, DSListNewNodeCopy(device->filterRules, &outbound, sizeof outbound));
+        }
     }
     return result;
 }

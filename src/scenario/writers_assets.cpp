@@ -299,7 +299,10 @@ void WriteAssetGoals(FILE *out)
             fputs("     PKIProtected: false :end\n", out);
         } else {
             fputs("     PKIProtected: true :end\n", out);
-            fprintf(out, "     EmailUser: %s :end\n", Text(FirstNamedUser(goal->users)));
+            // A goal without users (a locked one may have none) writes no
+            // user line.
+            if (const char *user = FirstNamedUser(goal->users))
+                fprintf(out, "     EmailUser: %s :end\n", user);
             if (const char *workstation = ComputerName(goal->EmailWorkstation)) {
                 fprintf(out, "     EmailWorkstation: %s :end\n", workstation);
                 if (const char *ca = ComputerName(goal->EmailEncryptCA))

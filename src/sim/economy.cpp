@@ -18,6 +18,8 @@
 #include "scenario/scenario_options.h"
 #include "shell/event_log.h"
 #include "sim/attack_state.h"
+#include "sim/it_workload.h"
+#include "sim/user_goals.h"
 
 EconomyStateRec EconomyState;
 
@@ -71,6 +73,9 @@ void EconomyInit()
     AttackCount = 0;
     LastAttackKind = -1;
     LastAttackTime = 0;
+    ITWorkloadReset();
+    GoalCheckForget();
+    PauseLockReset();
     ScenarioOptionsDefaults();
 }
 

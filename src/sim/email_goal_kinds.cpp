@@ -1,12 +1,26 @@
-// Least body until the e-mail goals land: a goal is an e-mail goal when its
-// filtered list names type 2; no e-mail is protected.
+// E-mail goals as the model's network and asset code asks them.
 #include "sim/email_goal_kinds.h"
 
 #include "model/asset_goal.h"
+#include "sim/email_goal_profiles.h"
+
+namespace {
+enum { READ_BIT = 1, PROTECTED_STRENGTH = 700 };
+}
 
 bool AssetGoalIsEmailGoal(AssetGoal *goal)
 {
     return goal && AssetGoalHasFilteredType(goal, 2);
 }
 
-int EmailGoalProtection(AssetGoal *, int) { return 0; }
+int EmailGoalProtection(AssetGoal *goal, int mode)
+{
+    if (!goal)
+        return 0;
+    AssetGoal *sending = AssetGoalSentEmail(goal) != INVALID_ID ? goal : AssetGoalFindSender(goal);
+    if (!sending || !sending->PKIProtected)
+        return 0;
+    if ((mode & READ_BIT) && !sending->encrypted)
+        return 0;
+    return PROTECTED_STRENGTH;
+}

@@ -1,6 +1,8 @@
 // The pause lock.
 #include "sim/pause_lock.h"
 
+#include <string>
+
 #include "shell/java_bridge.h"
 
 namespace {
@@ -8,13 +10,13 @@ namespace {
 enum { LOCK_MESSAGE_SECONDS = 3 };
 
 bool pauseDisabled = false;
-const char *pauseDisabledMessage = nullptr;
+std::string pauseDisabledMessage;   // a copy: the trigger may go away
 
 } // namespace
 
 void SetPauseDisabled(const char *message, bool disabled)
 {
-    pauseDisabledMessage = message;
+    pauseDisabledMessage = message ? message : "";
     pauseDisabled = disabled;
 }
 
@@ -22,7 +24,18 @@ bool PauseIsDisabled()
 {
     if (!pauseDisabled)
         return false;
-    if (pauseDisabledMessage && pauseDisabledMessage[0])
-        JavaShowMessage(pauseDisabledMessage, LOCK_MESSAGE_SECONDS);
+    if (!pauseDisabledMessage.empty())
+        JavaShowMessage(pauseDisabledMessage.c_str(), LOCK_MESSAGE_SECONDS);
     return true;
+}
+
+const char *PauseLockMessage()
+{
+    return pauseDisabledMessage.c_str();
+}
+
+void PauseLockReset()
+{
+    pauseDisabledMessage.clear();
+    pauseDisabled = false;
 }

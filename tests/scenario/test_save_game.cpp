@@ -16,6 +16,7 @@
 #include "base/textstr.h"
 #include "model/enterprise.h"
 #include "model/asset.h"
+#include "model/asset_goal.h"
 #include "model/computer.h"
 #include "model/config.h"
 #include "model/device.h"
@@ -619,3 +620,40 @@ TEST_F(SaveGameTest, AssetListsFollowTheirRules)
 }
 
 }  // namespace
+
+// A locked e-mail goal that no user works on keeps its lock, its
+// workstation and its CAs over a save and a load.
+TEST_F(SaveGameTest, LockedEmailGoalWithoutUserKeepsItsLock)
+{
+    Load(Write("mini.sdf", ovtest::ReadFile(OV_SOURCE_DIR "/content/game/mini.sdf")));
+    ASSERT_EQ(parseErrorCount, 0) << ovtest::ReadFile(dir + "/ParseErrors.txt");
+    int goalId = AssetGoalFind("Check Records");
+    ASSERT_GE(goalId, 0);
+    int workstation = ComputerFind("Alice Workstation");
+    ASSERT_GE(workstation, 0);
+    AssetGoal *goal = AssetGoalGetById(goalId);
+    // Nobody works on it any more.
+    for (int id = 0; id < Enterprise.totalUsers; id++) {
+        User *user = UserGetById(id);
+        if (user->slotTaken && user->assetGoals && IDSetIsMember(user->assetGoals, goalId))
+            IDSetRemove(user->assetGoals, goalId);
+    }
+    IDSetClear(goal->users);
+    goal->PKIProtected = 1;
+    goal->locked = 1;
+    goal->EmailWorkstation = workstation;
+    goal->EmailSignCA = workstation;
+
+    std::string saved = Save("locked.sdf");
+    EXPECT_NE(saved.find("    locked: true :end\n"), std::string::npos);
+    EXPECT_EQ(saved.find("EmailUser:  :end"), std::string::npos);
+    Load(dir + "/locked.sdf");
+    EXPECT_EQ(parseErrorCount, 0) << ovtest::ReadFile(dir + "/ParseErrors.txt");
+    goalId = AssetGoalFind("Check Records");
+    ASSERT_GE(goalId, 0);
+    goal = AssetGoalGetById(goalId);
+    EXPECT_EQ(goal->locked, 1);
+    EXPECT_EQ(goal->PKIProtected, 1);
+    EXPECT_EQ(goal->EmailWorkstation, ComputerFind("Alice Workstation"));
+    EXPECT_EQ(goal->EmailSignCA, ComputerFind("Alice Workstation"));
+}

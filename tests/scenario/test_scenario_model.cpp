@@ -30,6 +30,7 @@
 #include "office/workspace_slots.h"
 #include "office/workspace_table.h"
 #include "scenario/filter_section.h"
+#include "sim/filter_blocks.h"
 #include "scenario/hire_pool.h"
 #include "scenario/organization_options.h"
 #include "scenario/scenario_options.h"
@@ -161,6 +162,36 @@ TEST_F(ScenarioTest, AssetGoalsTheirListsAndSameNamedGoals)
     // An unknown asset of a goal is listed, not counted.
     EXPECT_EQ(parseErrorCount, 0);
     EXPECT_NE(Errors().find("AssetGoalLoadError cannot find asset: "), std::string::npos);
+}
+
+// E-mail goals without their counterpart, or whose receiving goal has no
+// user, are listed at load.
+TEST_F(ScenarioTest, UnbalancedEmailGoalsAreListed)
+{
+    Load("ASSET: name: Memo :end :end\nASSET: name: Note :end :end\n"
+         "ASSETGOAL: Name: Send Memo :end\n"
+         "  asset: Name: Memo :end AccessMode: YY :end filtered: eMail Server :end :end\n:end\n"
+         "ASSETGOAL: Name: Read Memo :end\n"
+         "  asset: Name: Memo :end AccessMode: YN :end filtered: eMail Server :end :end\n:end\n"
+         "ASSETGOAL: Name: Read Note :end\n"
+         "  asset: Name: Note :end AccessMode: YN :end filtered: eMail Server :end :end\n:end\n");
+    std::vector<std::string> lines = ErrorLines();
+    ASSERT_EQ(lines.size(), 2u) << Errors();
+    EXPECT_EQ(lines[0], "no receiver for goal:[Send Memo]");
+    EXPECT_EQ(lines[1], "unbalanced email goal :[Read Note]");
+}
+
+// A goal asset without "AccessMode:" is a parse error of the scenario.
+TEST_F(ScenarioTest, GoalAssetWithoutAccessModeIsAParseError)
+{
+    Load("ASSET: name: Doc :end :end\nASSET: name: Db :end :end\n"
+         "ASSETGOAL: Name: Write :end\n"
+         "  asset: Name: Doc :end AccessMode: YN :end :end\n"
+         "  asset: Name: Db :end :end\n"
+         ":end\n");
+    EXPECT_EQ(parseErrorCount, 1) << Errors();
+    EXPECT_NE(Errors().find("Asset Goal Loader: no AccessMode for asset"), std::string::npos) << Errors();
+    EXPECT_NE(Errors().find("Db"), std::string::npos) << Errors();
 }
 
 TEST_F(ScenarioTest, GroupsAndLabels)
@@ -540,6 +571,33 @@ TEST_F(ScenarioTest, FiltersOfFilteringDevices)
                        "FILTER: ComponentDevice: FW1 :end Direction: Sideways :end :end\n");
     });
     EXPECT_NE(crash.find("filterLoader"), std::string::npos) << crash;
+}
+
+// "BlockBothDirections" makes an inbound and an outbound rule, each with
+// lists of its own.
+TEST_F(ScenarioTest, FilterBlockingBothDirectionsMakesTwoRules)
+{
+    Load(kOffice +
+         "NETWORK: name: LAN :end :end\n"
+         "COMPONENT: name: FW1 :end HW: Bit Flipper :end posindex: 3 :end Network: Name: LAN :end :end :end\n"
+         "FILTER: ComponentDevice: FW1 :end Direction: BlockBothDirections :end SoftwareType: Web Browser :end\n"
+         "  HostException: Partner :end NetworkAppliedTo: LAN :end :end\n");
+    ASSERT_EQ(parseErrorCount, 0) << Errors();
+    int fw = DeviceFind("FW1");
+    ASSERT_GE(fw, 0);
+    int lan = NetworkFind("LAN");
+    FilterEntry *in = FilterRuleFind(fw, lan, FILTER_INBOUND);
+    FilterEntry *out = FilterRuleFind(fw, lan, FILTER_OUTBOUND);
+    ASSERT_NE(in, nullptr);
+    ASSERT_NE(out, nullptr);
+    ASSERT_NE(in->rules, out->rules);
+    int browser = SoftwareTypeFind("Web Browser");
+    EXPECT_TRUE(FilterBlocks(fw, browser, lan, FILTER_INBOUND, INVALID_ID));
+    EXPECT_TRUE(FilterBlocks(fw, browser, lan, FILTER_OUTBOUND, INVALID_ID));
+    FilterRule *inRule = (FilterRule *)DSListFirst(in->rules);
+    FilterRule *outRule = (FilterRule *)DSListFirst(out->rules);
+    ASSERT_NE(inRule->exceptions, outRule->exceptions);
+    EXPECT_STREQ(((FilterException *)DSListFirst(outRule->exceptions))->name, "Partner");
 }
 
 // Names that refer to later sections resolve after the whole file: zone

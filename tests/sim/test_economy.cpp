@@ -417,4 +417,19 @@ TEST_F(EconomyTest, PauseLockHoldsOnlyWhileSet)
     EXPECT_FALSE(PauseIsDisabled());
 }
 
+// The lock keeps its own copy of the trigger's text, and a new model (every
+// load) clears it.
+TEST_F(EconomyTest, PauseLockCopiesItsTextAndALoadClearsIt)
+{
+    char text[32] = "Not now!";
+    SetPauseDisabled(text, true);
+    snprintf(text, sizeof text, "%s", "gone");
+    EXPECT_STREQ(PauseLockMessage(), "Not now!");
+    EXPECT_TRUE(PauseIsDisabled());
+    EnterpriseFree();
+    EnterpriseInit();
+    EXPECT_FALSE(PauseIsDisabled());
+    EXPECT_STREQ(PauseLockMessage(), "");
+}
+
 }  // namespace

@@ -1,0 +1,470 @@
+// The workstations of an asset goal.
+#include "sim/goal_workstations.h"
+
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/idset.h"
+#include "model/asset.h"
+#include "model/asset_goal.h"
+#include "model/computer.h"
+#include "model/computer_access.h"
+#include "model/enterprise.h"
+#include "model/physical_access.h"
+#include "model/pki_records.h"
+#include "model/software.h"
+#include "model/user.h"
+#include "model/user_thoughts.h"
+#include "model/zones.h"
+#include "platform/game_rand.h"
+#include "shell/event_log.h"
+#include "sim/attack_route_between.h"
+#include "sim/email_goal_kinds.h"
+#include "sim/email_goal_profiles.h"
+#include "sim/email_goals.h"
+
+namespace {
+
+enum {
+    LOG_TYPE_GOAL = 6,
+    LOG_CODE_FAILED_SOFTWARE = 13,
+    THOUGHT_LACKS_SOFTWARE = 1,
+    NFS_TYPE = 7,
+    SLOTS = COMPUTER_TABLE_SIZE + 1,   // the players' components and the temporary one
+};
+
+IDSet *goalSoftware[SLOTS];
+int routeSearches = 0;
+
+int Size(IDSet *set)
+{
+    return set ? IDSetSize(set) : 0;
+}
+
+bool Member(IDSet *set, int id)
+{
+    return set && IDSetIsMember(set, id);
+}
+
+bool IsClientType(int type)
+{
+    return type >= 0 && SoftwareTypeFlag2(type) != 0;
+}
+
+bool IsMessagingType(int type)
+{
+    return type >= 0 && SoftwareTypeFlag1(type) != 0;
+}
+
+bool GoalFiltersType(AssetGoal *goal, int type)
+{
+    return AssetGoalHasFilteredType(goal, type);
+}
+
+const char *TypeName(int type)
+{
+    const char *name = SoftwareTypeGetName(type);
+    return name ? name : "";
+}
+
+// The zone settings a reader model needs.
+bool ZoneHasReaderSettings(const Zone *zone, int model)
+{
+    switch (model) {
+    case 31: return ZoneHasSetting(zone, "CardReader:");
+    case 29: return ZoneHasSetting(zone, "HandScanner:");
+    case 35: return ZoneHasSetting(zone, "DNAScanner:");
+    case 30: return ZoneHasSetting(zone, "ModerateIrisScanner:");
+    case 33: return ZoneHasSetting(zone, "ModerateIrisScanner:") && ZoneHasSetting(zone, "CardReader:");
+    case 34: return ZoneHasSetting(zone, "HandScanner:") && ZoneHasSetting(zone, "CardReader:");
+    default: return true;
+    }
+}
+
+void LogFailedSoftware(AssetGoal *goal, User *user, const std::string &text)
+{
+    LogEvent event;
+    event.type = LOG_TYPE_GOAL;
+    event.code = LOG_CODE_FAILED_SOFTWARE;
+    ClearLogEvent(&event);
+    event.texts[0] = goal->name;
+    event.texts[1] = user->Name;
+    event.texts[2] = text.c_str();
+    LogGameEvent(&event);
+}
+
+// The goal's messaging product of a shared goal: the first met is kept, a
+// different one does not fit.
+bool SharedMessagingFits(AssetGoal *goal, int softwareId)
+{
+    if (goal->sharedMessagingSoftware == INVALID_ID) {
+        goal->sharedMessagingSoftware = softwareId;
+        return true;
+    }
+    return goal->sharedMessagingSoftware == softwareId;
+}
+
+// The software decision for one server-side product (step 2): false when
+// some asset's server lacks it or cannot provide it to the user.
+bool ServersProvideSoftware(User *user, AssetGoal *goal, int softwareId)
+{
+    SoftwareRow *software = SoftwareGetById(softwareId);
+    bool ok = true;
+    for (int i = 0; i < Size(goal->assetSet); i++) {
+        int assetId = IDSetGet(goal->assetSet, i);
+        if (AssetGoalIsBackEndAsset(goal, assetId))
+            continue;
+        Asset *asset = AssetGetById(assetId);
+        Computer *server = asset && asset->computerId >= 0 ? ComputerGetById(asset->computerId) : nullptr;
+        if (!server || !ComputerHasSoftware(server, softwareId)) {
+            ok = false;
+            continue;
+        }
+        if (IsClientType(software->SoftwareType) && !Member(user->loginComputers, asset->computerId)) {
+            ok = false;
+            continue;
+        }
+        if (goal->cryptoOnly && !software->Crypto)
+            goal->cryptoOnly = 0;
+        if (asset->servedBy)
+            IDSetAdd(asset->servedBy, softwareId);
+    }
+    return ok;
+}
+
+// The decision for one service type (step 3): false when some asset's
+// server runs no software of the type, or cannot serve the user with it.
+bool ServersProvideType(User *user, AssetGoal *goal, int type, bool *incompatible)
+{
+    int goalId = AssetGoalGetId(goal);
+    for (int i = 0; i < Size(goal->assetSet); i++) {
+        int assetId = IDSetGet(goal->assetSet, i);
+        Asset *asset = AssetGetById(assetId);
+        if (!asset || AssetGoalIsBackEndAsset(goal, assetId) || asset->CRL)
+            continue;
+        if (GoalFiltersType(goal, type) && !AssetGoalIsFiltered(goal, assetId, type))
+            continue;
+        Computer *server = asset->computerId >= 0 ? ComputerGetById(asset->computerId) : nullptr;
+        int softwareId = server ? ComputerGetSoftwareOfType(server, type) : INVALID_ID;
+        if (softwareId == INVALID_ID)
+            return false;
+        if (asset->servedBy)
+            IDSetAdd(asset->servedBy, softwareId);
+        SoftwareRow *software = SoftwareGetById(softwareId);
+        if (AssetGoalUsesSoftwareType(goal, type, assetId)) {
+            goal->cryptoOnly = 0;
+        } else {
+            if (goal->cryptoOnly && GoalFiltersType(goal, type) && !software->Crypto)
+                goal->cryptoOnly = 0;
+            if (IsMessagingType(type) && goal->Shared && !SharedMessagingFits(goal, softwareId)) {
+                *incompatible = true;
+                goal->cryptoOnly = 1;
+                goal->weakestCrypto = 1000;
+                return false;
+            }
+        }
+        if (IsClientType(type) && (!Member(user->loginComputers, asset->computerId) ||
+                                   !ComputerCanServeGoal(server, UserGetId(user), goalId)))
+            return false;
+    }
+    return true;
+}
+
+// A search from the asset's component to the candidate.
+bool RouteFound(int mode, int fromId, int toId, int assetId, int userId)
+{
+    char routeText[512];
+    uint64_t reasons[2] = {0, 0};
+    routeSearches++;
+    return AttackRouteBetween(mode, fromId, toId, 0, assetId, userId, routeText, reasons);
+}
+
+// The e-mail is tried from its server's proxy: moved there and back for
+// the search only, so that neither its access lists nor the change counter
+// move.
+bool RouteFoundViaProxy(int mode, Asset *email, int proxyId, int toId, int userId)
+{
+    int assetId = AssetGetId(email);
+    int home = email->computerId;
+    uint64_t counter = Enterprise.changeCounter;
+    uint8_t moving = email->moveInProgress;
+    email->moveInProgress = 1;
+    ComputerMoveAsset(ComputerGetById(home), assetId, ComputerGetById(proxyId), "email to proxy");
+    bool found = RouteFound(mode, proxyId, toId, assetId, userId);
+    email = AssetGetById(assetId);
+    ComputerMoveAsset(ComputerGetById(proxyId), assetId, ComputerGetById(home), "email from proxy");
+    email = AssetGetById(assetId);
+    email->moveInProgress = moving;
+    Enterprise.changeCounter = counter;
+    return found;
+}
+
+} // namespace
+
+int GoalRouteSearchCount()
+{
+    return routeSearches;
+}
+
+IDSet *GoalSoftwareSet(int componentId)
+{
+    if (componentId < 0 || componentId >= SLOTS)
+        return nullptr;
+    if (!goalSoftware[componentId])
+        goalSoftware[componentId] = IDSetCreate(2);
+    return goalSoftware[componentId];
+}
+
+void GoalSoftwareSetsClear(IDSet *candidates)
+{
+    for (int i = 0; i < Size(candidates); i++)
+        if (IDSet *set = GoalSoftwareSet(IDSetGet(candidates, i)))
+            IDSetClear(set);
+}
+
+void GoalSoftwareSetsFree()
+{
+    // The sets live in the model's pools and go with them.
+    for (IDSet *&set : goalSoftware)
+        set = nullptr;
+}
+
+void GoalHardwareFilter(AssetGoal *goal, IDSet *candidates, User *user, int zoneId)
+{
+    if (Size(goal->HwBase) == 0 || !candidates)
+        return;
+    const Zone *zone = user->jobDesc == USERJOB_ZONE && zoneId >= 0 ? ZoneGetById(zoneId) : nullptr;
+    for (int i = IDSetSize(candidates) - 1; i >= 0; i--) {
+        int id = IDSetGet(candidates, i);
+        Computer *computer = ComputerGetById(id);
+        bool keep = computer && IDSetIsMember(goal->HwBase, computer->hardwareId) &&
+                    (!zone || ZoneHasReaderSettings(zone, computer->hardwareId));
+        if (!keep)
+            IDSetRemove(candidates, id);
+    }
+}
+
+IDSet *GoalSoftwareFilter(User *user, AssetGoal *goal, IDSet *candidates)
+{
+    bool bySoftware = Size(goal->Software) > 0;
+    if (!bySoftware && Size(goal->SoftwareType) == 0)
+        return candidates;
+    IDSet *required = IDSetCreate(4);
+    bool incompatible = false;
+    bool hasAssets = Size(goal->assetSet) > 0;
+    if (bySoftware) {
+        bool lastOk = true;
+        for (int i = 0; i < IDSetSize(goal->Software); i++) {
+            int softwareId = IDSetGet(goal->Software, i);
+            bool ok = hasAssets ? ServersProvideSoftware(user, goal, softwareId) : true;
+            if (!ok)
+                IDSetAdd(required, softwareId);
+            lastOk = ok;
+        }
+        // The last listed product decides for the whole list.
+        if (lastOk)
+            IDSetClear(required);
+    } else {
+        if (goal->filteredList.count == 0)
+            goal->cryptoOnly = 0;
+        for (int i = 0; i < IDSetSize(goal->SoftwareType); i++) {
+            int type = IDSetGet(goal->SoftwareType, i);
+            if (hasAssets && !ServersProvideType(user, goal, type, &incompatible))
+                IDSetAdd(required, type);
+        }
+    }
+    if (IDSetIsEmpty(required)) {
+        IDSetDestroy(required);
+        return candidates;
+    }
+
+    int userId = UserGetId(user);
+    for (int c = IDSetSize(candidates) - 1; c >= 0; c--) {
+        int id = IDSetGet(candidates, c);
+        Computer *computer = ComputerGetById(id);
+        if (!computer)
+            continue;
+        if (ComputerIsThinClient(computer))
+            continue;
+        IDSet *uses = GoalSoftwareSet(id);
+        bool keep = true;
+        for (int r = 0; r < IDSetSize(required) && keep; r++) {
+            int wanted = IDSetGet(required, r);
+            int softwareId = bySoftware ? (ComputerHasSoftware(computer, wanted) ? wanted : INVALID_ID)
+                                        : ComputerGetSoftwareOfType(computer, wanted);
+            if (softwareId == INVALID_ID) {
+                keep = false;
+                break;
+            }
+            int type = SoftwareGetById(softwareId)->SoftwareType;
+            if (IsClientType(type) && !Member(user->loginComputers, id)) {
+                keep = false;
+                break;
+            }
+            if (!bySoftware && IsMessagingType(type) && goal->Shared && !SharedMessagingFits(goal, softwareId)) {
+                incompatible = true;
+                keep = false;
+                break;
+            }
+            if (uses)
+                IDSetAdd(uses, softwareId);
+        }
+        if (!keep)
+            IDSetRemove(candidates, id);
+    }
+
+    if (IDSetIsEmpty(candidates) && user->computer >= 0 &&
+        ComputerHasLocalUser(ComputerGetById(user->computer), userId)) {
+        const char *pronoun = user->sex == USER_FEMALE ? "she" : "he";
+        std::string ticker = std::string(user->Name) + " says " + pronoun + " lacks ";
+        std::string logText;
+        if (!bySoftware) {
+            bool receives = AssetGoalReceivedEmail(goal) != INVALID_ID;
+            if (receives) {
+                logText = "No email server with account for user.";
+            } else {
+                if (incompatible) {
+                    ticker += " compatible ";
+                    logText = "compatible ";
+                }
+                for (int r = 0; r < IDSetSize(required); r++) {
+                    ticker += TypeName(IDSetGet(required, r));
+                    ticker += " ";
+                    if (r)
+                        logText += ", ";
+                    logText += TypeName(IDSetGet(required, r));
+                }
+                if (user->jobDesc != USERJOB_ZONE && ovRand() % 10 > 6)
+                    UserPostTicker(user, ticker.c_str());
+            }
+            LogFailedSoftware(goal, user, logText);
+        } else {
+            for (int r = 0; r < IDSetSize(required); r++) {
+                int softwareId = IDSetGet(required, r);
+                ticker += SoftwareGetById(softwareId)->name;
+                ticker += " ";
+                if (r)
+                    logText += ",";
+                logText += SoftwareGetById(softwareId)->name;
+                int args[2] = {softwareId, INVALID_ID};
+                UserSetThought(user, THOUGHT_LACKS_SOFTWARE, args);
+            }
+            if (ovRand() % 10 > 6)
+                UserPostTicker(user, ticker.c_str());
+            LogFailedSoftware(goal, user, logText);
+        }
+    }
+    IDSetDestroy(required);
+    return candidates;
+}
+
+bool EmailGoalNeedsCRLServer(AssetGoal *goal, int componentId, User *user)
+{
+    if (!AssetGoalIsEmailGoal(goal))
+        return false;
+    PKIApp *profile = ComputerGetEmailProfile(componentId, UserGetId(user), false);
+    if (!EmailProfileCoversGoal(profile, goal))
+        return false;
+    for (int i = 0; i < Size(goal->assetSet); i++) {
+        Asset *asset = AssetGetById(IDSetGet(goal->assetSet, i));
+        if (asset && asset->CRL)
+            return false;
+    }
+    return true;
+}
+
+IDSet *GoalWorkstationRoutes(bool usesEmail, IDSet *proxySet, User *user, IDSet *candidates, AssetGoal *goal,
+                             bool final)
+{
+    (void)final;
+    IDSet *result = IDSetCreate(4);
+    int userId = UserGetId(user);
+    int goalId = AssetGoalGetId(goal);
+    int sentEmail = AssetGoalSentEmail(goal);
+    // The proxy of the mail server that holds the e-mail the goal sends.
+    int proxy = INVALID_ID;
+    bool proxyDisabled = false;
+    if (sentEmail != INVALID_ID && AssetIsPlaced(sentEmail))
+        if (Computer *holder = ComputerGetById(AssetGetById(sentEmail)->computerId))
+            proxy = ComputerFindProxy(holder, EMAIL_SERVER_TYPE, &proxyDisabled);
+    std::string text;
+    for (int c = 0; c < Size(candidates); c++) {
+        int id = IDSetGet(candidates, c);
+        Computer *computer = ComputerGetById(id);
+        if (!computer || !ComputerCanServeGoal(computer, userId, goalId) || ComputerIdDeviceMissing(computer) != 0 ||
+            !UserMayWorkAtComputer(user, id))
+            continue;
+        if (ComputerIsIdDevice(computer) && IdDeviceIsAttached(id))
+            continue;
+        bool ok = true;
+        for (int a = 0; a < goal->assetList.count; a++) {
+            const AssetGoalAccess &entry = goal->assetList.items[a];
+            Asset *asset = AssetGetById(entry.assetId);
+            if (!asset || AssetGoalIsBackEndAsset(goal, entry.assetId))
+                continue;
+            if (asset->CRL && !EmailProfileCoversGoal(ComputerGetEmailProfile(id, userId, false), goal))
+                continue;
+            if (asset->computerId == id)
+                continue;
+            bool found = asset->computerId >= 0 &&
+                         RouteFound(entry.AccessMode, asset->computerId, id, entry.assetId, userId);
+            Computer *holder = asset->computerId >= 0 ? ComputerGetById(asset->computerId) : nullptr;
+            bool crossDomain = holder && holder->domain != computer->domain && proxyDisabled;
+            if (!found && proxy != INVALID_ID && AssetIsEmail(asset)) {
+                found = RouteFoundViaProxy(entry.AccessMode, asset, proxy, id, userId);
+                asset = AssetGetById(entry.assetId);
+                if (found && proxySet)
+                    IDSetAdd(proxySet, id);
+            } else if (!found && crossDomain && entry.assetId != sentEmail && text.empty()) {
+                text = std::string("I failed ") + goal->name +
+                       ".  Is there some problem between an email server and its proxy?";
+            }
+            if (!found) {
+                if (asset->CRL && text.empty())
+                    text = std::string("I can't reach the CRL server to check the certificate used in ") +
+                           goal->name + ".";
+                if (text.empty())
+                    text = std::string("I failed ") + goal->name + ".  " + user->complaint;
+                ok = false;
+                continue;
+            }
+            goal->needsCRLServer = 0;
+            if (EmailGoalNeedsCRLServer(goal, id, user)) {
+                if (text.empty())
+                    text = std::string(user->Name) +
+                           " needs to check a certificate against a CRL, but there is no CRL server.";
+                ok = false;
+                goal->needsCRLServer = 1;
+            }
+        }
+        if (ok)
+            IDSetAdd(result, id);
+    }
+    if (!text.empty() && !user->complaint[0])
+        snprintf(user->complaint, sizeof user->complaint, "%s", text.c_str());
+    return result;
+}
+
+int GoalChooseWorkstation(IDSet *serverSet, User *user, IDSet *reachable)
+{
+    (void)serverSet;
+    int count = Size(reachable);
+    if (count == 0)
+        return INVALID_ID;
+    std::vector<int> order;
+    for (int i = 0; i < count; i++)
+        order.push_back(IDSetGet(reachable, i));
+    for (int i = 0; i < count; i++)
+        if (order[i] == user->computer) {
+            std::swap(order[i], order[count - 1]);
+            break;
+        }
+    for (int i = count - 1; i >= 0; i--) {
+        Computer *computer = ComputerGetById(order[i]);
+        if (computer && !ComputerIsServer(computer))
+            return order[i];
+    }
+    return INVALID_ID;
+}

@@ -1,0 +1,37 @@
+// The workstations of one user's asset goal: the candidates with the right
+// hardware, the programs the assets' servers do not provide, the routes to
+// every asset, and the choice of the workstation.
+#pragma once
+
+struct AssetGoal;
+struct IDSet;
+struct User;
+
+// Candidates whose hardware model is not in the goal's HwBase drop (and,
+// for a zone's pseudo-user, those whose reader the zone lacks); nothing
+// without HwBase.
+void GoalHardwareFilter(AssetGoal *goal, IDSet *candidates, User *user, int zoneId);
+// The candidates that run what the servers do not provide (thin clients
+// always stay).  Takes over the set it is given and answers the set that
+// is left (possibly the same one).
+IDSet *GoalSoftwareFilter(User *user, AssetGoal *goal, IDSet *candidates);
+// The candidates from which every asset of the goal can be reached (a new
+// set); proxySet gains those that reached an e-mail only through its
+// server's proxy.
+IDSet *GoalWorkstationRoutes(bool usesEmail, IDSet *proxySet, User *user, IDSet *candidates, AssetGoal *goal,
+                             bool final);
+// The user's e-mail profile on the component checks revocation lists for
+// the e-mail goal, but the goal has no CRL asset.
+bool EmailGoalNeedsCRLServer(AssetGoal *goal, int componentId, User *user);
+// Of the reachable candidates, in ascending order with the user's own
+// computer swapped to the end, the last that is no server; INVALID_ID none.
+int GoalChooseWorkstation(IDSet *serverSet, User *user, IDSet *reachable);
+
+// Route searches the goal check asked of the route engine so far.
+int GoalRouteSearchCount();
+
+// The software ids the goal uses on a candidate, filled by the software
+// filter and read by a successful check.
+IDSet *GoalSoftwareSet(int componentId);
+void GoalSoftwareSetsClear(IDSet *candidates);
+void GoalSoftwareSetsFree();

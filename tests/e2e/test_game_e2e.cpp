@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -110,6 +111,12 @@ TEST(GameProgram, SecondInstanceAsksTheFirstToRaiseItsWindow)
 {
     std::string dir = GameFolderCopy("second");
     WriteFile(dir + "/late.txt", "at 6000 close\n");
+    // The demo ends by itself within seconds: this copy has no end.
+    std::string scenario = ReadFile(dir + "/mini.sdf");
+    for (const char *end : {"WinTrigger", "LoseTrigger"})
+        for (size_t at; (at = scenario.find(end)) != std::string::npos;)
+            scenario.replace(at, strlen(end), "LogTrigger");
+    WriteFile(dir + "/mini.sdf", scenario);
     // The first instance runs on the real clock until its script closes it.
     std::thread first([&] {
         auto r = RunCommand(dir, Env("e2e-second") + "OV_DEBUG_OUT=debug.txt OV_INPUT_SCRIPT=late.txt " + kGame +

@@ -9,6 +9,7 @@
 #include "model/user.h"
 #include "sim/attack_state.h"
 #include "scenario/section_helpers.h"
+#include "triggers/condition_list.h"
 #include "triggers/trigger_pass.h"
 
 char slotTruth[MAX_CONDITION_SLOTS];
@@ -25,59 +26,12 @@ static bool IsCounterKind(int kind)
 
 static bool IsMaskKind(int kind) { return kind == 18 || kind == 68 || kind == 86; }
 
-static bool Combine(bool v, int connective, bool x)
-{
-    switch (connective) {
-    case CONNECTIVE_OR: return v || x;
-    case CONNECTIVE_AND_NOT: return v && !x;
-    case CONNECTIVE_OR_NOT: return v || !x;
-    default: return v && x;
-    }
-}
-
 bool EvalSlotList(const char *truth, const ConditionSlot *slots, int n)
 {
-    struct Frame {
-        bool has;       // a value precedes the group
-        bool value;
-        int connective; // joins the group to it; -1 an inner first group
-    };
-    Frame stack[MAX_CONDITION_SLOTS * MAX_CONDITION_DEPTH + 1];
-    int sp = 0;
-    bool has = false, value = false;
-    int previous = 0;
-    auto close = [&](bool inner) {
-        Frame f = stack[--sp];
-        if (f.has)
-            inner = Combine(f.value, f.connective, inner);
-        else if (f.connective == CONNECTIVE_AND_NOT)
-            inner = !inner;
-        has = true;
-        value = inner;
-    };
-    for (int i = 0; i < n; i++) {
-        int delta = slots[i].depth - previous;
-        bool x = truth[i] != 0;
-        int connective = slots[i].connective;
-        if (delta > 0) {
-            stack[sp++] = {has, value, connective};
-            for (int k = 1; k < delta && sp < (int)(sizeof stack / sizeof stack[0]); k++)
-                stack[sp++] = {false, false, -1};
-            has = true;
-            value = x;
-        } else if (!has) {
-            value = connective == CONNECTIVE_AND_NOT ? !x : x;
-            has = true;
-        } else {
-            value = Combine(value, connective, x);
-        }
-        for (int k = 0; k < -delta && sp > 0; k++)
-            close(value);
-        previous = slots[i].depth;
-    }
-    while (sp > 0)
-        close(value);
-    return has && value;
+    bool values[MAX_CONDITION_SLOTS];
+    for (int i = 0; i < n && i < MAX_CONDITION_SLOTS; i++)
+        values[i] = truth[i] != 0;
+    return EvalSlotValues(values, slots, n < MAX_CONDITION_SLOTS ? n : MAX_CONDITION_SLOTS);
 }
 
 // Checkpoint failures of kind 61: false when unchanged.

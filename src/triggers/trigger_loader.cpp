@@ -205,10 +205,10 @@ static int LoadObjective(TextReader *r)
 {
     static GameObjective o;
     memset(&o, 0, sizeof o);
-    snprintf(o.TagName, sizeof o.TagName, "GameObjective\n");
-    snprintf(o.DisplayName, sizeof o.DisplayName, "GameObjective\n");
-    snprintf(o.CompletedText, sizeof o.CompletedText, "This objective has been completed\n");
-    snprintf(o.UncompletedText, sizeof o.UncompletedText, "This objective has not been completed\n");
+    snprintf(o.TagName, sizeof o.TagName, "GameObjective");
+    snprintf(o.DisplayName, sizeof o.DisplayName, "GameObjective");
+    snprintf(o.CompletedText, sizeof o.CompletedText, "This objective has been completed");
+    snprintf(o.UncompletedText, sizeof o.UncompletedText, "This objective has not been completed");
     o.LastPhase = -1;
     if (ReadItem(r, &o, ObjectiveKey, "Condition Loader: Unmatched Token") < 0)
         return -1;
@@ -220,10 +220,10 @@ static int LoadPhase(TextReader *r)
 {
     static GamePhase p;
     memset(&p, 0, sizeof p);
-    snprintf(p.TagName, sizeof p.TagName, "GamePhase\n");
-    snprintf(p.DisplayName, sizeof p.DisplayName, "GamePhase\n");
-    snprintf(p.CompletedText, sizeof p.CompletedText, "This phase has been completed\n");
-    snprintf(p.UncompletedText, sizeof p.UncompletedText, "This phase has not been completed\n");
+    snprintf(p.TagName, sizeof p.TagName, "GamePhase");
+    snprintf(p.DisplayName, sizeof p.DisplayName, "GamePhase");
+    snprintf(p.CompletedText, sizeof p.CompletedText, "This phase has been completed");
+    snprintf(p.UncompletedText, sizeof p.UncompletedText, "This phase has not been completed");
     if (ReadItem(r, &p, PhaseKey, "Condition Loader: Unmatched Token") < 0)
         return -1;
     AddPhase(&p);

@@ -143,7 +143,7 @@ int ConditionKindFromKeyword(const char *keyword, char *configuration)
 void ConditionInit(Condition *tag)
 {
     memset(tag, 0, sizeof *tag);
-    CopyText(tag->Tagname, sizeof tag->Tagname, "NotSet\n");
+    CopyText(tag->Tagname, sizeof tag->Tagname, "NotSet");
     for (int i = 0; i < MAX_PARAMETERS; i++)
         tag->Parameter[i] = -1;
 }
@@ -151,7 +151,7 @@ void ConditionInit(Condition *tag)
 void TriggerTagInit(Trigger *ttag)
 {
     memset(ttag, 0, sizeof *ttag);
-    CopyText(ttag->TriggerName, sizeof ttag->TriggerName, "NotSet\n");
+    CopyText(ttag->TriggerName, sizeof ttag->TriggerName, "NotSet");
     ttag->FrequencyInDays = 1.0f;
     for (int i = 0; i < MAX_CONDITION_SLOTS; i++) {
         ConditionSlot &s = ttag->conditions[i];

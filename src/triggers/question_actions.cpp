@@ -54,7 +54,7 @@ static Condition *AnswerCondition(const Trigger *t)
 
 // Cuts the options "(a)".."(f)" (or "[a]".."[f]") off the end of text;
 // text keeps the question.  The number of options found.
-static int SplitOptions(char *text, char open, char close, char options[OPTION_COUNT][TRIGGER_TEXT_SIZE])
+int SplitQuestionOptions(char *text, char open, char close, char options[6][TRIGGER_TEXT_SIZE])
 {
     int found = 0;
     for (int i = OPTION_COUNT - 1; i >= 0; i--) {
@@ -84,9 +84,9 @@ static int AskQuestion(Trigger *t)
     bool checklist = !multiple && strstr(question, "[a]") != nullptr;
     int count = 0;
     if (multiple)
-        count = SplitOptions(question, '(', ')', options);
+        count = SplitQuestionOptions(question, '(', ')', options);
     else if (checklist)
-        count = SplitOptions(question, '[', ']', options);
+        count = SplitQuestionOptions(question, '[', ']', options);
     if (javaRunning) {
         bool wasOpen = javaDialogOpen, wasModal = modalDialogOpen;
         javaDialogOpen = modalDialogOpen = true;

@@ -60,6 +60,9 @@ bool RunQuestionAction(Trigger *t, int index);
 void TriggerAttackLog(const char *text, int flag);
 // The attack log text so far (the default text of a loss).
 const char *TriggerAttackLogText();
+// Cuts the options "(a)".."(f)" (open '(' close ')') or "[a]".."[f]" off
+// the end of a question text, which keeps the question; the count found.
+int SplitQuestionOptions(char *text, char open, char close, char options[6][TRIGGER_TEXT_SIZE]);
 // The message dialog of the actions (nothing for texts under 2 characters).
 void TriggerShowMessage(const char *text);
 // Runs a program named by a scenario: only a file inside the game's or

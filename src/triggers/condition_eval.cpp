@@ -987,7 +987,7 @@ void RunConditionEvaluator(Condition *c)
 // ---- the throttle
 
 // Configuration kinds that look at the configuration alone wait for the
-// configuration and certificate counter to move.
+// configuration and certificate counter (or the model) to change.
 static bool ConfigGated(int kind)
 {
     switch (kind) {
@@ -1012,8 +1012,10 @@ void EvalCondition(int index, int forced)
     c->ticks++;
     if (!forced && c->ticks <= c->throttle)
         return;
+    // The model's own change counter opens the gate too: not every
+    // configuration change advances the configuration counter yet.
     if (!forced && c->configuration && ConfigGated(c->kind) && c->configStamp == configChangeCount &&
-        c->EvalAnswer != EVAL_ANSWER_UNSET) {
+        c->evalChange == Enterprise.changeCounter && c->ticks > 0 && c->configStamp >= 0) {
         c->ticks = 0;
         return;
     }

@@ -198,7 +198,8 @@ TEST_F(TriggerActions, OneRowPerKind)
              EXPECT_STREQ(LastSaveName(), "act_save");
          },
          "SAVEGAME_TRIGGER"},
-        {"TriggerClass: SaveGameTrigger :end TriggerText: ../../escape.sdf :end", nullptr,
+        {"TriggerClass: SaveGameTrigger :end TriggerText: ../../escape.sdf :end",
+         [&] { remove((dir + "/../../escape.sdf").c_str()); },
          [&] {
              EXPECT_FALSE(ovtest::FileExists(dir + "/../../escape.sdf"));
              EXPECT_TRUE(ovtest::FileExists(dir + "/escape.sdf"));

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "test_support.h"
 
 using ovtest::MakeTempDir;
@@ -35,7 +37,7 @@ GameRun Play(const std::string &tag, const char *scenario)
     std::string dir = MakeTempDir(tag.c_str());
     RunCommand(dir, "cp '" OV_GAME_DIR "'/*.HRF '" OV_GAME_DIR "'/*.sdf '" OV_GAME_DIR "'/*.txt . 2>/dev/null; true");
     std::string env = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy OV_MSGBOX=stderr OV_SEED=1 "
-                      "OV_CLOCK_STEP_MS=20 OV_INSTANCE_NAME=e2e-story-" + tag + " ";
+                      "OV_CLOCK_STEP_MS=20 OV_INSTANCE_NAME=e2e-story-" + tag + "-" + std::to_string(getpid()) + " ";
     ovtest::RunResult r = RunCommand(dir, env + "timeout 120 " + kGame + " -B -S -F" + scenario + " -Lout/w");
     return {r.exitCode, ReadFile(dir + "/out/w-001.log")};
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <thread>
 
+#include <unistd.h>
+
 #include "test_support.h"
 
 using ovtest::FileExists;
@@ -110,6 +112,8 @@ TEST(GameProgram, BatchGameEndsWhenTheWindowIsClosed)
 TEST(GameProgram, SecondInstanceAsksTheFirstToRaiseItsWindow)
 {
     std::string dir = GameFolderCopy("second");
+    // Its own instance name: test runs of other builds may run beside it.
+    std::string instance = "e2e-second-" + std::to_string(getpid());
     WriteFile(dir + "/late.txt", "at 6000 close\n");
     // The demo ends by itself within seconds: this copy has no end.
     std::string scenario = ReadFile(dir + "/mini.sdf");
@@ -119,7 +123,7 @@ TEST(GameProgram, SecondInstanceAsksTheFirstToRaiseItsWindow)
     WriteFile(dir + "/mini.sdf", scenario);
     // The first instance runs on the real clock until its script closes it.
     std::thread first([&] {
-        auto r = RunCommand(dir, Env("e2e-second") + "OV_DEBUG_OUT=debug.txt OV_INPUT_SCRIPT=late.txt " + kGame +
+        auto r = RunCommand(dir, Env(instance) + "OV_DEBUG_OUT=debug.txt OV_INPUT_SCRIPT=late.txt " + kGame +
                                      " -B -S -Lout/first");
         EXPECT_EQ(r.exitCode, 0) << r.out;
     });
@@ -127,7 +131,7 @@ TEST(GameProgram, SecondInstanceAsksTheFirstToRaiseItsWindow)
     for (int i = 0; i < 100 && ReadFile(dir + "/debug.txt").find(dir) == std::string::npos; i++)
         usleep(100 * 1000);
     auto start = std::chrono::steady_clock::now();
-    auto second = RunCommand(dir, Env("e2e-second") + kGame + " -B -S -Lout/second");
+    auto second = RunCommand(dir, Env(instance) + kGame + " -B -S -Lout/second");
     auto took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(second.exitCode, 0) << second.out;
     // At once: well before the first one ends (sanitizer builds start slowly).

@@ -29,6 +29,19 @@ std::string GameCopy(const char *tag)
     return dir;
 }
 
+// The demo ends by itself once its three days are over: a copy whose game
+// must keep running has no end.
+std::string EndlessGameCopy(const char *tag)
+{
+    std::string dir = GameCopy(tag);
+    std::string scenario = ovtest::ReadFile(dir + "/mini.sdf");
+    for (const char *end : {"WinTrigger", "LoseTrigger"})
+        for (size_t at; (at = scenario.find(end)) != std::string::npos;)
+            scenario.replace(at, strlen(end), "LogTrigger");
+    ovtest::WriteFile(dir + "/mini.sdf", scenario);
+    return dir;
+}
+
 // In the child: start the game in a copy of the game folder.
 void StartIn(const std::string &dir, const char *commandLine, const char *instance)
 {
@@ -227,7 +240,7 @@ TEST(MainLoop, PendingTooltipNearTheRightEdgeMovesLeft)
 
 TEST(MainLoop, LosingTheFocusStopsTheClockOfARunningGame)
 {
-    std::string dir = GameCopy("focus");
+    std::string dir = EndlessGameCopy("focus");
     EXPECT_EXIT(
         {
             ovtest::WriteFile(dir + "/focus.txt", "pass 50 focus-out\npass 200 focus-in\n");

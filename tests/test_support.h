@@ -49,6 +49,17 @@ inline void WriteFile(const std::string &path, const std::string &text)
     out << text;
 }
 
+// The demo ends by itself with its win or loss: a copy of a scenario whose
+// game must keep running has its ending triggers turned into log triggers.
+inline void MakeScenarioEndless(const std::string &path)
+{
+    std::string scenario = ReadFile(path);
+    for (const char *end : {"WinTrigger", "LoseTrigger"})
+        for (size_t at; (at = scenario.find(end)) != std::string::npos;)
+            scenario.replace(at, std::string(end).size(), "LogTrigger");
+    WriteFile(path, scenario);
+}
+
 inline std::vector<std::string> SplitLines(const std::string &text)
 {
     std::vector<std::string> lines;

@@ -18,16 +18,27 @@ CameraStateRec CameraState = {0, false, -2, false, false, false, false, 0, 0, 2,
 int ViewPointCount = 0;
 PendingMenuRec PendingMenu = {0, 0};
 
+// The real-second flag: set in exactly one frame per 1000 ms of frame
+// time, clear in the others.
+static float secondMs = 0;
+
 bool RenderFrame()
 {
     float ms;
     gfxTimerLap(0, &ms, nullptr);
+    if (ms > 1000)
+        ms = 1000;
+    secondMs += ms > 0 ? ms : 0;
+    realSecondFlag = secondMs >= 1000;
+    if (realSecondFlag)
+        secondMs -= 1000;
     PlatHwnd window = PlatGetGameWindow();
     if (window)
         PlatGLSwapWindow(window);
     return true;
 }
 
+int PlacingEntityId() { return -1; }
 void RunCharacterCallbacks() {}
 void UpdateBuildingDoors() {}
 void CreateDoorSet() {}

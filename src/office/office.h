@@ -22,7 +22,9 @@ void ClearAnimInstances();
 void ResetViewInteraction();
 int64_t GetViewClock();
 
-extern bool realSecondFlag;     // a real second passed since the last one
+extern bool realSecondFlag;     // set in the one frame that completes a real second
+// The entity of a bought object waiting to be dropped, -1 none.
+int PlacingEntityId();
 extern bool statsOverlayOn;     // F9
 extern bool gridOverlayOn;      // G
 

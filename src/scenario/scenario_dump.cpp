@@ -43,7 +43,8 @@
 #include "scenario/software_names.h"
 #include "sim/attack_state.h"
 #include "sim/economy.h"
-#include "triggers/trigger_sections_stepper.h"
+#include "triggers/trigger_loader.h"
+#include "triggers/trigger_pass.h"
 #include "triggers/triggers.h"
 
 namespace {
@@ -637,6 +638,7 @@ void DumpStory(FILE *out)
                 packetXformEntries[i].GenericName, packetXformEntries[i].type, packetXformEntries[i].GameName,
                 packetXformEntries[i].SecondGameName);
     fprintf(out, "Last attack: kind %d at %d\n", LastAttackKind, LastAttackTime);
+    DumpTriggerTables(out);
 }
 
 } // namespace

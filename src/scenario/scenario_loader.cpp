@@ -42,7 +42,7 @@
 #include "sim/attack_state.h"
 #include "sim/attacker_computer.h"
 #include "sim/economy.h"
-#include "triggers/trigger_sections_stepper.h"
+#include "triggers/trigger_loader.h"
 
 bool scenarioLoaded = false;
 bool scenarioForceCamera = false;

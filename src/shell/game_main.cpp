@@ -472,6 +472,8 @@ void GameIdlePass()
 
     if (!triggerPassesStopped)
         UpdateTriggers(0);
+    else if (exitAtGameEnd && gameOver)
+        EndBatchGame();   // a batch game lost on a compromise ends here
 
     if (windowActive) {
         if (graphicsError == 0 && !RenderFrame())

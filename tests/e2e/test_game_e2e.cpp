@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -114,10 +115,14 @@ TEST(GameProgram, BatchGameEndsWhenTheWindowIsClosed)
 TEST(GameProgram, SecondInstanceAsksTheFirstToRaiseItsWindow)
 {
     std::string dir = GameFolderCopy("second");
+    // Its own instance name: test runs of other builds may run beside it.
+    std::string instance = "e2e-second-" + std::to_string(getpid());
     WriteFile(dir + "/late.txt", "at 6000 close\n");
+    // The demo ends by itself within seconds: this copy has no end.
+    ovtest::MakeScenarioEndless(dir + "/mini.sdf");
     // The first instance runs on the real clock until its script closes it.
     std::thread first([&] {
-        auto r = RunCommand(dir, Env("e2e-second") + "OV_DEBUG_OUT=debug.txt OV_INPUT_SCRIPT=late.txt " + kGame +
+        auto r = RunCommand(dir, Env(instance) + "OV_DEBUG_OUT=debug.txt OV_INPUT_SCRIPT=late.txt " + kGame +
                                      " -B -S -Lout/first");
         EXPECT_EQ(r.exitCode, 0) << r.out;
     });
@@ -125,7 +130,7 @@ TEST(GameProgram, SecondInstanceAsksTheFirstToRaiseItsWindow)
     for (int i = 0; i < 100 && ReadFile(dir + "/debug.txt").find(dir) == std::string::npos; i++)
         usleep(100 * 1000);
     auto start = std::chrono::steady_clock::now();
-    auto second = RunCommand(dir, Env("e2e-second") + kGame + " -B -S -Lout/second");
+    auto second = RunCommand(dir, Env(instance) + kGame + " -B -S -Lout/second");
     auto took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(second.exitCode, 0) << second.out;
     // At once: well before the first one ends (sanitizer builds start slowly).

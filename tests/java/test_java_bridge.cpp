@@ -414,6 +414,7 @@ TEST(JavaGameProgram, TerminateSignalStaysTheGamesWithTheMachineRunning)
     // -Xrs: SIGTERM reaches the game's own handler, which closes the game
     // as its window would be closed, event log included.
     std::string dir = GameCopy("sigterm");
+    ovtest::MakeScenarioEndless(dir + "/mini.sdf");
     WriteFile(dir + "/never.txt", "at 600000 close\n");
     auto r = RunCommand(dir, "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy OV_MSGBOX=stderr OV_JAVA_MODE=script "
                              "OV_INSTANCE_NAME=java-sigterm-" + std::to_string(getpid()) +

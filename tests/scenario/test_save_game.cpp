@@ -39,6 +39,7 @@
 #include "sim/economy.h"
 #include "sim/game_pause.h"
 #include "test_support.h"
+#include "triggers/trigger_tables.h"
 #include "triggers/triggers.h"
 
 namespace {
@@ -656,4 +657,74 @@ TEST_F(SaveGameTest, LockedEmailGoalWithoutUserKeepsItsLock)
     EXPECT_EQ(goal->PKIProtected, 1);
     EXPECT_EQ(goal->EmailWorkstation, ComputerFind("Alice Workstation"));
     EXPECT_EQ(goal->EmailSignCA, ComputerFind("Alice Workstation"));
+}
+
+// The story sections come back as they were read: every key, every class
+// name, negative delays, counts, intrinsic delays, masks up to bit 63,
+// slaves and character parameters, over three saves.
+TEST_F(SaveGameTest, TriggerTablesRoundTripThreeTimes)
+{
+    auto check = [](int cycle) {
+        SCOPED_TRACE(cycle);
+        // OneTime, the 13 conditions of the file, and Alarm_intrinsic.
+        ASSERT_EQ(NumConditionsInSystem, 15);
+        ASSERT_EQ(NumTriggersInSystem, 7);
+        EXPECT_EQ(NumGamePhasesInSystem, 2);
+        EXPECT_EQ(currentPhase, 1);
+        EXPECT_EQ(objectiveTable[0].LastPhase, 1);
+        EXPECT_STREQ(conditionTable[0].Tagname, "OneTime");
+        EXPECT_STREQ(conditionTable[14].Tagname, "Alarm_intrinsic");
+        const Trigger &alarm = triggerTable[0];
+        EXPECT_TRUE(alarm.firstOnlyDelay);
+        EXPECT_FLOAT_EQ(alarm.FixedDelay, 3.0f);
+        EXPECT_EQ(alarm.TicksTillGoOff, 4500);
+        EXPECT_EQ(alarm.pending, 0);
+        EXPECT_EQ(alarm.slaveCount, 2);
+        EXPECT_EQ(alarm.conditions[0].connective, CONNECTIVE_AND_NOT);
+        EXPECT_EQ(alarm.conditions[0].depth, 1);
+        const Trigger &follower = triggerTable[1];
+        EXPECT_EQ(follower.masterIndex, 0);
+        EXPECT_EQ(follower.conditions[0].IntrinsicDelay, -40);
+        EXPECT_EQ(follower.conditions[1].Count, 5);
+        EXPECT_EQ(follower.conditions[1].ConditionProfile,
+                  (1ull << 3) | (1ull << 40) | (1ull << 60) | (1ull << 63));
+        EXPECT_EQ(follower.conditions[3].ConditionProfile, (1ull << 0) | (1ull << 58));
+        EXPECT_EQ(follower.conditions[1].depth, 1);
+        EXPECT_EQ(follower.conditions[2].depth, 0);
+        EXPECT_EQ(triggerTable[2].Profile, (1ull << 2) | (1ull << 57) | (1ull << 63));
+        EXPECT_EQ(triggerTable[3].Parameter[0], 'y');
+        EXPECT_EQ(triggerTable[3].Parameter[1], 'n');
+        EXPECT_EQ(triggerTable[3].Parameter[2], -1);
+        EXPECT_EQ(triggerTable[4].kind, 42);
+        EXPECT_EQ(triggerTable[5].kind, 30);
+        EXPECT_EQ(triggerTable[5].TicksTillValid, -1440);
+        EXPECT_EQ(triggerTable[6].kind, 65);
+        EXPECT_EQ(conditionTable[7].kind, 12);
+        EXPECT_EQ(conditionTable[5].Parameter[0], 0);
+        EXPECT_EQ(conditionTable[5].Parameter[1], 7);
+    };
+    std::string first = RoundTrip(Fixture("trigger_keys.sdf"), 3, check);
+    EXPECT_NE(first.find("FixedDelay: -3.000000 :end"), std::string::npos);
+    EXPECT_NE(first.find("ConditionList: not (Poor or Rich) and Happy :end"), std::string::npos);
+    EXPECT_NE(first.find("ConditionClass: UserFailsGoal :end"), std::string::npos);
+    EXPECT_NE(first.find("TriggerClass: WalkComputerUser :end"), std::string::npos);
+    EXPECT_NE(first.find("SlavedTo: Alarm :end"), std::string::npos);
+    EXPECT_NE(first.find("ConditionProfile2: [3] [40] [60] [63] :end"), std::string::npos);
+    EXPECT_EQ(first.find("Tagname: OneTime"), std::string::npos);
+    // Only the condition that turned true has such a line.
+    size_t turned = 0;
+    for (size_t at = 0; (at = first.find("MostRecentlyTurnedTrue:", at)) != std::string::npos; at++)
+        turned++;
+    EXPECT_EQ(turned, 1u);
+    EXPECT_NE(ovtest::ReadFile(dir + "/rt3.sdf").find("FixedDelay: -3.000000 :end"), std::string::npos);
+}
+
+TEST_F(SaveGameTest, TheDemoKeepsItsStoryOverARoundTrip)
+{
+    RoundTrip(Write("mini.sdf", ovtest::ReadFile(OV_SOURCE_DIR "/content/game/mini.sdf")), 1, [](int) {
+        EXPECT_EQ(NumConditionsInSystem, 5);   // OneTime and the demo's four
+        EXPECT_EQ(NumTriggersInSystem, 5);
+        EXPECT_EQ(NumGamePhasesInSystem, 2);
+        EXPECT_EQ(NumObjectivesInSystem, 1);
+    });
 }

@@ -19,7 +19,7 @@
 #include "scenario/scenario_state.h"
 #include "scenario/section_handlers.h"
 #include "scenario_support.h"
-#include "triggers/trigger_sections_stepper.h"
+#include "triggers/trigger_loader.h"
 
 using scentest::ScenarioTest;
 

@@ -29,6 +29,15 @@ std::string GameCopy(const char *tag)
     return dir;
 }
 
+// The demo ends by itself once its three days are over: a copy whose game
+// must keep running has no end.
+std::string EndlessGameCopy(const char *tag)
+{
+    std::string dir = GameCopy(tag);
+    ovtest::MakeScenarioEndless(dir + "/mini.sdf");
+    return dir;
+}
+
 // In the child: start the game in a copy of the game folder.
 void StartIn(const std::string &dir, const char *commandLine, const char *instance)
 {
@@ -227,7 +236,7 @@ TEST(MainLoop, PendingTooltipNearTheRightEdgeMovesLeft)
 
 TEST(MainLoop, LosingTheFocusStopsTheClockOfARunningGame)
 {
-    std::string dir = GameCopy("focus");
+    std::string dir = EndlessGameCopy("focus");
     EXPECT_EXIT(
         {
             ovtest::WriteFile(dir + "/focus.txt", "pass 50 focus-out\npass 200 focus-in\n");

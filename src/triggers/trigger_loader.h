@@ -3,6 +3,7 @@
 #pragma once
 
 struct TextReader;
+struct Trigger;
 
 // Each is called with its keyword current and returns with the section's
 // ":end" current (0; -1 when the text ended).
@@ -17,3 +18,7 @@ extern int currentPhase;
 // The phase's tag name ("" for an index outside the table) and completed flag.
 const char *GamePhaseTagName(int index);
 bool GamePhaseCompleted(int index);
+
+// Reads a condition list (the tokens up to ":end") into the trigger's
+// slots, as the "ConditionList:" key does.  Fatal for bad lists.
+void ParseConditionListText(Trigger *t, const char *text);

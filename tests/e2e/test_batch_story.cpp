@@ -1,0 +1,91 @@
+// The batch game from its start to its end, on the demo scenario and its
+// variants: the program ends by itself with the scenario's win or loss.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "test_support.h"
+
+using ovtest::MakeTempDir;
+using ovtest::ReadFile;
+using ovtest::RunCommand;
+using ovtest::SplitLines;
+
+namespace {
+
+const std::string kGame = std::string(OV_GAME_DIR) + "/ostravelle";
+
+int CountOf(const std::string &text, const std::string &what)
+{
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        n++;
+    return n;
+}
+
+struct GameRun {
+    int exitCode;
+    std::string log;
+};
+
+// One batch game without an input script on the virtual clock.
+GameRun Play(const std::string &tag, const char *scenario)
+{
+    std::string dir = MakeTempDir(tag.c_str());
+    RunCommand(dir, "cp '" OV_GAME_DIR "'/*.HRF '" OV_GAME_DIR "'/*.sdf '" OV_GAME_DIR "'/*.txt . 2>/dev/null; true");
+    std::string env = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy OV_MSGBOX=stderr OV_SEED=1 "
+                      "OV_CLOCK_STEP_MS=20 OV_INSTANCE_NAME=e2e-story-" + tag + "-" + std::to_string(getpid()) + " ";
+    ovtest::RunResult r = RunCommand(dir, env + "timeout 120 " + kGame + " -B -S -F" + scenario + " -Lout/w");
+    return {r.exitCode, ReadFile(dir + "/out/w-001.log")};
+}
+
+// The log without its real-time stamps.
+std::string WithoutRealTime(const std::string &log)
+{
+    std::string out;
+    for (std::string line : SplitLines(log)) {
+        size_t at = line.find("<dtimeReal>");
+        if (at != std::string::npos)
+            line.erase(at, line.find("</dtimeReal>") + 12 - at);
+        out += line + "\n";
+    }
+    return out;
+}
+
+TEST(BatchStory, TheDemoIsWonAndEndsByItself)
+{
+    GameRun r = Play("win", "mini.sdf");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(CountOf(r.log, "<end>win</end>"), 1) << r.log;
+    EXPECT_EQ(CountOf(r.log, "<end>"), 1);
+    EXPECT_NE(r.log.find("<triggerType>WIN_TRIGGER</triggerType>"), std::string::npos);
+    EXPECT_NE(r.log.find("<name>Welcome</name>"), std::string::npos);
+    EXPECT_LT(r.log.find("<triggerType>WIN_TRIGGER</triggerType>"), r.log.find("<end>win</end>"));
+    EXPECT_EQ(r.log.substr(r.log.size() - 21), "</OstravelleeventLog>");
+    // The same seed gives the same game.
+    GameRun again = Play("win2", "mini.sdf");
+    EXPECT_EQ(WithoutRealTime(again.log), WithoutRealTime(r.log));
+}
+
+TEST(BatchStory, TheLoseVariantIsLost)
+{
+    GameRun r = Play("lose", "mini-lose.sdf");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(CountOf(r.log, "<end>lose</end>"), 1) << r.log;
+    EXPECT_NE(r.log.find("<name>LoseBroke</name>"), std::string::npos);
+}
+
+// The attack variant's attacks are launched; whether one succeeds is the
+// attack dispatcher's part.
+TEST(BatchStory, TheAttackVariantRunsItsAttacks)
+{
+    GameRun r = Play("attack", "mini-attack.sdf");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_GE(CountOf(r.log, "<triggerType>ATTACK_TRIGGER</triggerType>"), 10) << r.log;
+    EXPECT_EQ(CountOf(r.log, "<end>"), 1);
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+// Question actions: answers from the dialogs (the bridge's headless
+// bodies), from "answered.txt", and the default of a run without Java.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "base/call_record.h"
+#include "scenario/scenario_support.h"
+#include "shell/event_log.h"
+#include "shell/game_flags.h"
+#include "shell/java_check_list.h"
+#include "triggers/trigger_pass.h"
+
+namespace {
+
+class Questions : public scentest::ScenarioTest {
+protected:
+    void TearDown() override
+    {
+        javaRunning = false;
+        scentest::ScenarioTest::TearDown();
+    }
+    void LoadQuestions(const std::string &triggers)
+    {
+        Load(std::string(scentest::kPrologue) + "SDFID: quiz.test :end\n" +
+             "CONDITIONS: Condition: Tagname: Answer :end ConditionClass: Register :end :end :end\n"
+             "TRIGGERS:\n" + triggers + ":end\n");
+        ASSERT_EQ(parseErrorCount, 0) << Errors();
+    }
+    std::string Fire(int t)
+    {
+        std::string log = dir + "/quiz.log";
+        OpenGameLog(log.c_str());
+        RecordedCallsClear();
+        FireTrigger(t);
+        CloseGameLog();
+        return ovtest::ReadFile(log);
+    }
+    int Answer() { return conditionTable[ConditionFindByName("Answer")].EvalAnswer; }
+};
+
+std::string Question(const char *cls, const char *name, const char *text)
+{
+    return std::string(" Trigger: TriggerName: ") + name + " :end TriggerClass: " + cls + " :end TriggerText: " + text +
+           " :end SecondTriggerText: Answer :end ConditionList: OneTime :end :end\n";
+}
+
+TEST_F(Questions, ScriptedAnswersAreThePlayersResponses)
+{
+    LoadQuestions(Question("Question", "YesNo", "Is the door locked?") +
+                  Question("Question", "Checks", "Which are on? [a] Lights [b] Heating [c] Radio"));
+    javaRunning = true;
+    std::string log = Fire(0);
+    EXPECT_EQ(Answer(), 'y');
+    EXPECT_GT(RecordedCallCount("JavaShowYesNo"), 0);
+    EXPECT_NE(log.find("<playerResponse>"), std::string::npos) << log;
+    EXPECT_NE(log.find("<triggerName>YesNo</triggerName>"), std::string::npos) << log;
+    EXPECT_NE(log.find("<answer>y</answer>"), std::string::npos) << log;
+    JavaCheckListSetAnswer('b');
+    log = Fire(1);
+    EXPECT_EQ(Answer(), 'b');
+    EXPECT_EQ(JavaCheckListShownRows(), 3);
+    EXPECT_STREQ(JavaCheckListShownRow(0), "Which are on?");
+    EXPECT_STREQ(JavaCheckListShownRow(2), "[b] Heating");
+    EXPECT_NE(log.find("<answer>b</answer>"), std::string::npos) << log;
+}
+
+TEST_F(Questions, WithoutJavaNothingWaits)
+{
+    LoadQuestions(Question("Question", "YesNo", "Is the door locked?") +
+                  Question("QuestionMult", "File", "Q7"));
+    javaRunning = false;
+    std::string log = Fire(0);
+    EXPECT_EQ(Answer(), 'n');
+    EXPECT_EQ(RecordedCallCount("JavaShowYesNo"), 0);
+    EXPECT_NE(log.find("<answer>n</answer>"), std::string::npos) << log;
+    Fire(1);
+    EXPECT_EQ(Answer(), 'n');
+}
+
+TEST_F(Questions, AnsweredEntriesAnswerOnlyTheirOwnQuestion)
+{
+    ovtest::WriteFile(dir + "/answered.txt", "Q1:a\nQ10x:c\n");
+    LoadQuestions(Question("QuestionMult", "One", "Q1") + Question("QuestionMult", "Ten", "Q10"));
+    // Again with the data folder that holds the list.
+    EnterpriseFree();
+    EnterpriseInit();
+    TriggerSystemInit("", dir.c_str(), 1, dir.c_str(), 0);
+    EXPECT_EQ(answeredCount, 2);
+    LoadScenarioFile((dir + "/test.sdf").c_str());
+    PostProcessScenario();
+    javaRunning = true;
+    std::string log = Fire(0);
+    EXPECT_EQ(Answer(), 'a');
+    EXPECT_NE(log.find("<previousAnswer>a</previousAnswer>"), std::string::npos) << log;
+    log = Fire(1);
+    EXPECT_EQ(Answer(), 'n');
+    EXPECT_EQ(log.find("previousAnswer"), std::string::npos) << log;
+    EXPECT_EQ(AnsweredFor("Q10x"), 'c');
+    EXPECT_EQ(AnsweredFor("Q10"), 0);
+}
+
+TEST_F(Questions, OptionsAreCutFromTheEnd)
+{
+    char text[TRIGGER_TEXT_SIZE] = "Pick one: (a) red (b) blue";
+    static char options[6][TRIGGER_TEXT_SIZE];
+    EXPECT_EQ(SplitQuestionOptions(text, '(', ')', options), 2);
+    EXPECT_STREQ(text, "Pick one:");
+    EXPECT_STREQ(options[0], "(a) red");
+    EXPECT_STREQ(options[1], "(b) blue");
+    EXPECT_STREQ(options[2], "");
+}
+
+// The answered list holds at most 50 words and is read afresh.
+TEST_F(Questions, TheAnsweredListHoldsFiftyEntries)
+{
+    std::string words;
+    for (int i = 0; i < 60; i++)
+        words += "Q" + std::to_string(i) + ":y\n";
+    ovtest::WriteFile(dir + "/answered.txt", words);
+    TriggerSystemInit("", "", 1, dir.c_str(), 0);
+    EXPECT_EQ(answeredCount, 50);
+    ovtest::WriteFile(dir + "/answered.txt", "\n");
+    TriggerSystemInit("", "", 1, dir.c_str(), 1);
+    EXPECT_EQ(answeredCount, 0);
+}
+
+}  // namespace

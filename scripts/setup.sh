@@ -6,7 +6,8 @@ set -euo pipefail
 OV_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 OV_PACKAGES=(build-essential cmake ninja-build pkg-config libsdl2-dev libfreetype-dev
   fonts-dejavu-core fonts-dejavu-extra openjdk-17-jdk-headless libgtest-dev
-  libgl1-mesa-dev libgl1-mesa-dri libegl-mesa0 clang libclang-rt-14-dev libxml2-utils python3 ccache)
+  libgl1-mesa-dev libgl1-mesa-dri libegl-mesa0 clang libclang-rt-14-dev libxml2-utils python3 ccache
+  libbenchmark-dev)
 
 ov_install_packages() {
   local missing=()

@@ -147,8 +147,8 @@ Computer *AuthServerOf(Computer *computer)
     return LiveComputer(computer->authServer);
 }
 
-// Some clearance of the user of the type dominates (equal or higher, but
-// comparable) some clearance of the type in the set.
+// Some clearance of the user of the type dominates some clearance of the
+// type in the set (the label equal to it or below it).
 bool UserDominatesSome(User *user, IDSet *labels, int type)
 {
     for (int i = 0; i < IDSetSize(user->clearanceSet); i++) {
@@ -159,8 +159,7 @@ bool UserDominatesSome(User *user, IDSet *labels, int type)
             Clearance *label = ClearanceGetById(IDSetGet(labels, j));
             if (!label || label->type != type)
                 continue;
-            int cmp = ClearanceCompare(held, label);
-            if (cmp == CLEARANCE_EQUAL || cmp == CLEARANCE_HIGHER)
+            if (ClearanceDominates(held, label))
                 return true;
         }
     }

@@ -193,6 +193,9 @@ void EnterpriseUpdate(int force, int reportGoalFailures, int allowZeroHourGoals,
 
     AccessMatrixBuild();
     ITWorkloadUpdate();
+    // Totals start from their base sums at every pass, so they depend on
+    // the model alone and never on how many passes ran before.
+    ProtectionBaseSums();
     ProtectionRecomputeAll();
     UsersCheckIds();
     if (extendedDebugOutput) {

@@ -276,6 +276,18 @@ void NetworkAddPolicyProtection(Network *network)
     }
 }
 
+void ProtectionBaseSums()
+{
+    if (Enterprise.computerIds)
+        for (int i = 0; i < IDSetSize(Enterprise.computerIds); i++)
+            if (Computer *computer = ComputerGetById(IDSetGet(Enterprise.computerIds, i)))
+                ComputerSumProtection(computer);
+    if (Enterprise.networkIds)
+        for (int i = 0; i < IDSetSize(Enterprise.networkIds); i++)
+            if (Network *network = NetworkGetById(IDSetGet(Enterprise.networkIds, i)))
+                NetworkUpdateProtection(network);
+}
+
 void ProtectionRecomputeAll()
 {
     if (Enterprise.computerIds)

@@ -416,8 +416,8 @@ void ZoneRemoveClearance(Zone *zone, int clearanceId)
     ZoneUpdatePermittedUsers(zone);
 }
 
-// Some clearance of the user of the type is equal to or above some label
-// of the zone of that type (comparable ones only).
+// Some clearance of the user of the type dominates some label of the zone
+// of that type (the label equal to it or below it).
 static bool UserDominates(User *user, const Zone *zone, int type)
 {
     for (int i = 0; i < IDSetSize(user->clearanceSet); i++) {
@@ -429,8 +429,7 @@ static bool UserDominates(User *user, const Zone *zone, int type)
             Clearance *label = ClearanceGetById(IDSetGet(zone->clearanceSet, j));
             if (!label || label->type != type)
                 continue;
-            int cmp = ClearanceCompare(mine, label);
-            if (cmp == CLEARANCE_EQUAL || cmp == CLEARANCE_HIGHER)
+            if (ClearanceDominates(mine, label))
                 return true;
         }
     }
@@ -504,9 +503,7 @@ bool ZoneAdmitsClearance(const Zone *zone, int clearanceId)
     if (!clearance)
         return false;
     for (int j = 0; j < IDSetSize(zone->clearanceSet); j++) {
-        Clearance *label = ClearanceGetById(IDSetGet(zone->clearanceSet, j));
-        int cmp = ClearanceCompare(label, clearance);
-        if (cmp == CLEARANCE_LOWER || cmp == CLEARANCE_EQUAL)
+        if (ClearanceDominates(clearance, ClearanceGetById(IDSetGet(zone->clearanceSet, j))))
             return true;
     }
     return false;

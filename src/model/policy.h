@@ -56,6 +56,8 @@ struct Network;
 struct Zone;
 
 bool ComputerHasSetting(Computer *computer, const char *keyword);
+// The same for a row id (false for -1).
+bool ComputerHasSettingId(Computer *computer, int id);
 bool ComputerProtectsWithACL(Computer *computer);
 
 // Charge for switching a setting; the caller changes the holder's set.

@@ -598,7 +598,8 @@ int ComputerGetTrust(Computer *computer)
     Zone *zone = ZoneGetById(computer->zone);
     if (!zone || IDSetIsEmpty(zone->allowedUsers))
         return fallback;
-    int sum = 0, count = 0;
+    int64_t sum = 0;   // scenario values may reach the 32-bit limit
+    int count = 0;
     for (int i = 0; i < IDSetSize(zone->allowedUsers); i++) {
         int userId = IDSetGet(zone->allowedUsers, i);
         User *user = LiveUser(userId);
@@ -607,7 +608,7 @@ int ComputerGetTrust(Computer *computer)
         sum += user->Trustworthiness;
         count++;
     }
-    return count ? sum / count : fallback;
+    return count ? (int)(sum / count) : fallback;
 }
 
 int ComputerGetTraining(Computer *computer)

@@ -204,11 +204,12 @@ void ZoneSetMainId(int id)
     mainZoneId = id;
 }
 
-int ZoneArea(const Zone *zone)
+int64_t ZoneArea(const Zone *zone)
 {
-    // The corners are inclusive: a zone of one row or one column holds cells.
-    int width = zone->LRC.x - zone->ULC.x + 1;
-    int height = zone->ULC.y - zone->LRC.y + 1;
+    // The corners are inclusive: a zone of one row or one column holds
+    // cells.  In 64 bits: scenario corners may lie far apart.
+    int64_t width = (int64_t)zone->LRC.x - zone->ULC.x + 1;
+    int64_t height = (int64_t)zone->ULC.y - zone->LRC.y + 1;
     return width > 0 && height > 0 ? width * height : -1;
 }
 
@@ -526,12 +527,20 @@ int ZoneGetOffsiteOffice(int zoneId)
     Zone *zone = ZoneGetById(zoneId);
     if (!zone || !ZoneIsOffsite(zone))
         return INVALID_ID;
+    int office = OffsiteOfficeOfRows(zone->ULC.y, zone->LRC.y);
+    if (office != INVALID_ID)
+        return office;
+    FatalError("More offsite zones defined than selected in Scenario Office Types.", ZONE_SOURCE, __LINE__);
+}
+
+int OffsiteOfficeOfRows(int ulcY, int lrcY)
+{
     for (int i = 0; i < OfficeType.offsiteCount && i < MAX_OFFSITE_OFFICES; i++) {
-        if (OfficeType.bandTop[i + 1] / OFFICE_CELL_UNITS >= zone->ULC.y &&
-            OfficeType.bandBottom[i + 1] / OFFICE_CELL_UNITS <= zone->LRC.y)
+        if (OfficeType.bandTop[i + 1] / OFFICE_CELL_UNITS >= ulcY &&
+            OfficeType.bandBottom[i + 1] / OFFICE_CELL_UNITS <= lrcY)
             return i;
     }
-    FatalError("More offsite zones defined than selected in Scenario Office Types.", ZONE_SOURCE, __LINE__);
+    return INVALID_ID;
 }
 
 int OffsiteOfficeAtX(float value)

@@ -205,14 +205,22 @@ FILE *PlatFileOpen(const char *path, const char *mode)
         return nullptr;
     }
     FILE *f = fopen(native, mode);
-    if (f || mode[0] != 'r' || errno != ENOENT)
-        return f;
-    char resolved[kPathMax];
-    if (!ResolveNoCase(native, resolved, sizeof resolved)) {
-        errno = ENOENT;
+    if (!f && mode[0] == 'r' && errno == ENOENT) {
+        char resolved[kPathMax];
+        if (!ResolveNoCase(native, resolved, sizeof resolved)) {
+            errno = ENOENT;
+            return nullptr;
+        }
+        f = fopen(resolved, mode);
+    }
+    // A folder opens for reading on Linux, but it is no file to read.
+    struct stat info;
+    if (f && mode[0] == 'r' && fstat(fileno(f), &info) == 0 && S_ISDIR(info.st_mode)) {
+        fclose(f);
+        errno = EISDIR;
         return nullptr;
     }
-    return fopen(resolved, mode);
+    return f;
 }
 
 bool PlatFileExists(const char *path)

@@ -20,6 +20,7 @@ void PathSplit(const char *path, char *folder, size_t folderSize, char *name, si
 // is looked up without regard to case in its folder (each folder component
 // too).  When several names differ only in case, the exact one wins, then
 // the first in byte order.
+// A folder is never opened for reading (null, errno EISDIR).
 FILE *PlatFileOpen(const char *path, const char *mode);
 // Whether the file or folder exists, found as PlatFileOpen finds it for reading.
 bool PlatFileExists(const char *path);

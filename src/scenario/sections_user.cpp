@@ -228,7 +228,7 @@ static bool ReadUserKeys(TextReader *r, UserParseRecord *p)
                 p->DaysTillAvailable = 1;
         } else if (TextEqualsNoCase(sdfToken, "PosIndex:")) {
             if (!ReadIntValue(&p->PosIndex, r, sdfToken))
-                FatalError("user needs posIndex ", p->Name, 0);
+                ScenarioFatal("User Loader: PosIndex:", p->Name, "user needs posIndex ", p->Name, 0);
         } else if (TextEqualsNoCase(sdfToken, "Visiting:")) {
             if (atof(ScenarioInfo.version) < 2.01) {
                 int32_t ignored;

@@ -37,8 +37,10 @@ static inline bool IsSpace(char c)
 // The decimal number at the start of text, as "%d" reads it: 1 when read,
 // 0 when the text starts with something else, -1 for an empty text.  Values
 // beyond the 32-bit range are clamped.
-static int ScanInt(const char *text, int32_t *value)
+static int ScanInt(const char *text, int32_t *value, bool *clamped = nullptr)
 {
+    if (clamped)
+        *clamped = false;
     while (IsSpace(*text))
         text++;
     if (*text == '\0')
@@ -55,10 +57,13 @@ static int ScanInt(const char *text, int32_t *value)
     }
     if (negative)
         v = -v;
+    bool outside = v > INT32_MAX || v < INT32_MIN;
     if (v > INT32_MAX)
         v = INT32_MAX;
     if (v < INT32_MIN)
         v = INT32_MIN;
+    if (clamped)
+        *clamped = outside;
     *value = (int32_t)v;
     return 1;
 }
@@ -178,10 +183,16 @@ static bool ReadNumber(int32_t *out, TextReader *r, char *token, bool quiet, con
     if (!ReadValueText(r, token, text, &ended))
         return false;
     int32_t v;
-    int converted = ScanInt(text, &v);
+    bool clamped;
+    int converted = ScanInt(text, &v, &clamped);
     if (converted != 1) {
         NumberError(what, listText, converted, key, quiet);
         return false;
+    }
+    // A number past the 32-bit range is held to its end, and the author told.
+    if (clamped && !quiet) {
+        ReportParseError("Scenario Loader: number out of range, held to the 32-bit limit at", key);
+        parseErrorCount++;
     }
     *out = v;
     return !ended;

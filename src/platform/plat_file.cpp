@@ -229,6 +229,26 @@ bool PlatFileExists(const char *path)
     return PlatFileResolve(resolved, sizeof resolved, path);
 }
 
+bool PlatMakeDirs(const char *path)
+{
+    char native[kPathMax];
+    if (!path || !PathToNative(native, sizeof native, path))
+        return false;
+    // Each folder above the last, then the last.
+    for (char *p = native + 1; *p; p++) {
+        if (*p != '/')
+            continue;
+        *p = '\0';
+        struct stat st;
+        if (mkdir(native, 0777) != 0 && !(errno == EEXIST && stat(native, &st) == 0 && S_ISDIR(st.st_mode))) {
+            *p = '/';
+            return false;
+        }
+        *p = '/';
+    }
+    return PlatMakeDir(native);
+}
+
 bool PlatMakeDir(const char *path)
 {
     char native[kPathMax];

@@ -28,5 +28,6 @@ bool PlatFileExists(const char *path);
 // such file exists (out then holds the native path).
 bool PlatFileResolve(char *out, size_t size, const char *path);
 bool PlatMakeDir(const char *path);      // one level; true when it exists afterwards
+bool PlatMakeDirs(const char *path);     // every missing level; true when it exists afterwards
 bool PlatGetCwd(char *out, size_t size);
 bool PlatChdir(const char *path);

@@ -3,6 +3,8 @@
 // of a component.
 #include "model/computer_access.h"
 
+#include <vector>
+
 #include <cstdio>
 #include <cstring>
 
@@ -850,7 +852,19 @@ void IdDeviceSelectDatabasesDialog(int deviceId)
     JavaShowCheckList(rows, count, before);
     int after = JavaGetCheckListResponse() & 0xff;
 
+    // Databases selected but beyond the rows offered stay selected.
+    std::vector<int> kept;
+    for (int v = 0; v < VectorSize(selected); v++) {
+        int id = VectorGet(selected, v);
+        bool offered = false;
+        for (int i = 0; i < count && !offered; i++)
+            offered = assets[i] == id;
+        if (!offered)
+            kept.push_back(id);
+    }
     VectorClear(selected);
+    for (int id : kept)
+        VectorAdd(selected, id);
     for (int i = 0; i < count; i++) {
         Asset *asset = AssetGetById(assets[i]);
         bool now = after & (1 << i);

@@ -15,6 +15,7 @@ enum {
     HRF_TOOL_TRAILER_SIZE = 16,
     HRF_TOOL_METHOD_STORED = 0,
     HRF_TOOL_METHOD_IMPLODE = 1,
+    HRF_TOOL_MAX_IMPLODE_RATIO = 190,   // the most an imploded byte unpacks to, as the game reads it
 };
 
 struct HrfToolEntry {

@@ -59,6 +59,15 @@ bool Load(const char *path, HrfToolArchive &a)
             fprintf(stderr, "hrfcat: %s: the data of %s lies outside the file\n", path, entry.name.c_str());
             return false;
         }
+        // What an entry may claim unpacked is bounded as in the game's
+        // reader: nothing is allocated for a size the stored bytes cannot give.
+        bool imploded = entry.method == HRF_TOOL_METHOD_IMPLODE;
+        if (imploded ? (uint64_t)entry.unpackedSize > (uint64_t)entry.storedSize * HRF_TOOL_MAX_IMPLODE_RATIO
+                     : entry.unpackedSize != entry.storedSize) {
+            fprintf(stderr, "hrfcat: %s: %s claims %u bytes from %u stored\n", path, entry.name.c_str(),
+                    entry.unpackedSize, entry.storedSize);
+            return false;
+        }
         a.entries.push_back(entry);
     }
     return true;

@@ -1,5 +1,7 @@
-// Sorted id sets.  Every change re-sorts the whole slot array, so the free
-// slots (-1) stay at the front and the members follow in ascending order.
+// Sorted id sets.  The free slots (-1) stay at the front and the members
+// follow in ascending order: an insertion finds its place by binary search
+// and moves the smaller members one slot down into the free space, a
+// removal moves them one slot up.
 #include "base/idset.h"
 
 #include <cstdlib>
@@ -69,6 +71,44 @@ void IDSetDestroy(IDSet *set)
     memFree(set);
 }
 
+// The first member slot (the slots before it are free).
+static inline int32_t FirstMember(const IDSet *set)
+{
+    return set->capacity - set->size;
+}
+
+// Room for at least one more member: the array grows geometrically and
+// the members move to the back of the new array.
+static void Grow(IDSet *set, int32_t wanted)
+{
+    int32_t capacity = set->capacity;
+    if (wanted <= capacity)
+        return;
+    int32_t grown = capacity < 1 ? 1 : capacity * 2;
+    if (grown < wanted)
+        grown = wanted;
+    set->items = static_cast<int32_t *>(memRealloc(set->items, _IDSetPoolId, sizeof(int32_t) * (size_t)grown));
+    int32_t offset = grown - capacity;
+    memmove(set->items + offset, set->items, sizeof(int32_t) * (size_t)capacity);
+    for (int32_t i = 0; i < offset; i++)
+        set->items[i] = IDSET_INVALID_ID;
+    set->capacity = grown;
+}
+
+// The slot of the first member above id (capacity when none).
+static int32_t UpperSlot(const IDSet *set, int32_t id)
+{
+    int32_t lo = FirstMember(set), hi = set->capacity;
+    while (lo < hi) {
+        int32_t mid = lo + (hi - lo) / 2;
+        if (set->items[mid] <= id)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
 void IDSetAdd(IDSet *set, int32_t id)
 {
     CHECK_SET(set, 123);
@@ -76,26 +116,20 @@ void IDSetAdd(IDSet *set, int32_t id)
     // Any other negative id would sort among the free slots and break the
     // layout that IDSetGet relies on.
     OV_CHECK(id >= 0, "id >= 0", IDSET, 124);
-    if (IDSetFind(set, id))
+    int32_t at = UpperSlot(set, id);
+    if (at > FirstMember(set) && set->items[at - 1] == id)
         return;
-    int32_t newIdIndex = -1;
     if (set->size == set->capacity) {
-        set->items = static_cast<int32_t *>(
-            memRealloc(set->items, _IDSetPoolId, sizeof(int32_t) * (size_t)(set->capacity + 1)));
-        newIdIndex = set->capacity;
-        set->capacity++;
-    } else {
-        for (int32_t i = 0; i < set->capacity; i++) {
-            if (set->items[i] == IDSET_INVALID_ID) {
-                newIdIndex = i;
-                break;
-            }
-        }
+        int32_t before = set->capacity;
+        Grow(set, set->size + 1);
+        at += set->capacity - before;
     }
-    OV_CHECK(newIdIndex != -1, "newIdIndex != -1", IDSET, 143);
-    set->items[newIdIndex] = id;
+    int32_t first = FirstMember(set);
+    OV_CHECK(first > 0, "newIdIndex != -1", IDSET, 143);
+    // The members below id move one slot down; id takes the slot before at.
+    memmove(set->items + first - 1, set->items + first, sizeof(int32_t) * (size_t)(at - first));
+    set->items[at - 1] = id;
     set->size++;
-    IDSetSort(set);
 }
 
 int IDSetRemove(IDSet *set, int32_t id)
@@ -105,8 +139,10 @@ int IDSetRemove(IDSet *set, int32_t id)
     int32_t *slot = IDSetFind(set, id);
     if (!slot)
         return 0;
-    *slot = IDSET_INVALID_ID;
-    IDSetSort(set);
+    int32_t first = FirstMember(set);
+    int32_t at = (int32_t)(slot - set->items);
+    memmove(set->items + first + 1, set->items + first, sizeof(int32_t) * (size_t)(at - first));
+    set->items[first] = IDSET_INVALID_ID;
     set->size--;
     return 1;
 }
@@ -162,14 +198,14 @@ void *IDSetForEach(IDSet *set, IDSetForEachFn fn, void *user)
 bool IDSetIndexOf(IDSet *set, int32_t id, int32_t *index)
 {
     CHECK_SET(set, 225);
-    for (int32_t i = 0; i < set->size; i++) {
-        if (IDSetGet(set, i) == id) {
-            if (index)
-                *index = i;
-            return true;
-        }
-    }
-    return false;
+    if (id < 0)
+        return false;
+    int32_t at = UpperSlot(set, id) - 1;
+    if (at < FirstMember(set) || set->items[at] != id)
+        return false;
+    if (index)
+        *index = at - FirstMember(set);
+    return true;
 }
 
 bool IDSetContainsAll(IDSet *a, IDSet *b)
@@ -210,31 +246,70 @@ void IDSetCopy(IDSet *destination, IDSet *source)
     if (destination == source)
         return;
     IDSetClear(destination);
-    for (int32_t i = 0; i < count; i++)
-        IDSetAdd(destination, IDSetGet(source, i));
+    Grow(destination, count);
+    memcpy(destination->items + destination->capacity - count, source->items + FirstMember(source),
+           sizeof(int32_t) * (size_t)count);
+    destination->size = count;
 }
 
-static void AddAll(IDSet *to, IDSet *from)
+// to becomes the union of to and from, by one merge of the two runs.
+static void MergeInto(IDSet *to, IDSet *from)
 {
-    for (int32_t i = 0; i < from->size; i++)
-        IDSetAdd(to, IDSetGet(from, i));
+    int32_t fromCount = from->size;
+    if (fromCount == 0)
+        return;
+    const int32_t *b = from->items + FirstMember(from);
+    if (to->size == 0) {
+        Grow(to, fromCount);
+        memcpy(to->items + to->capacity - fromCount, b, sizeof(int32_t) * (size_t)fromCount);
+        to->size = fromCount;
+        return;
+    }
+    int32_t toCount = to->size;
+    int32_t *merged = static_cast<int32_t *>(memAlloc(_IDSetPoolId, sizeof(int32_t) * (size_t)(toCount + fromCount)));
+    const int32_t *a = to->items + FirstMember(to);
+    int32_t i = 0, j = 0, n = 0;
+    while (i < toCount && j < fromCount) {
+        if (a[i] < b[j])
+            merged[n++] = a[i++];
+        else if (b[j] < a[i])
+            merged[n++] = b[j++];
+        else {
+            merged[n++] = a[i++];
+            j++;
+        }
+    }
+    while (i < toCount)
+        merged[n++] = a[i++];
+    while (j < fromCount)
+        merged[n++] = b[j++];
+    Grow(to, n);
+    for (int32_t k = 0; k < to->capacity - n; k++)
+        to->items[k] = IDSET_INVALID_ID;
+    memcpy(to->items + to->capacity - n, merged, sizeof(int32_t) * (size_t)n);
+    to->size = n;
+    memFree(merged);
 }
 
 void IDSetUnion(IDSet *a, IDSet *b, IDSet *unionSet)
 {
     OV_CHECK(unionSet != nullptr, "unionSet != NULL", IDSET, 366);
-    IDSet *cloneA = IDSetClone(a);
+    CHECK_SET(a, 366);
     if (!b) {
-        AddAll(unionSet, cloneA);
-        IDSetDestroy(cloneA);
+        if (a != unionSet)
+            MergeInto(unionSet, a);
         return;
     }
-    IDSet *cloneB = IDSetClone(b);
-    IDSetClear(unionSet);
-    AddAll(unionSet, cloneA);
-    AddAll(unionSet, cloneB);
-    IDSetDestroy(cloneA);
-    IDSetDestroy(cloneB);
+    if (unionSet == a) {
+        MergeInto(unionSet, b);
+        return;
+    }
+    if (unionSet == b) {
+        MergeInto(unionSet, a);
+        return;
+    }
+    IDSetCopy(unionSet, a);
+    MergeInto(unionSet, b);
 }
 
 void IDSetIntersection(IDSet *a, IDSet *b, IDSet *intersectionSet)

@@ -50,12 +50,13 @@ void AssetUpdateEffectiveRights(Asset *asset)
         RightsUpdate(rights);
         return;
     }
-    // Every live user, whatever his id (removals leave gaps in the ids).
+    // The grant sets are filled first and the effective sets computed once
+    // at the end.  Every live user, whatever his id (removals leave gaps).
     for (int i = 0; i < IDSetSize(Enterprise.userIds); i++) {
         int userId = IDSetGet(Enterprise.userIds, i);
         User *user = UserGetById(userId);
         if (user->jobDesc == USERJOB_ZONE) {
-            RightsAddUser(rights, userId, RIGHTS_MASK_ALL);
+            RightsGrantUser(rights, userId, RIGHTS_MASK_ALL);
         } else if (ComputerHasLocalUser(computer, userId) || ComputerEffectiveProfileAdmitsUser(computer, userId)) {
             RightsCopyUserEntries(rights, actual, userId);
         } else if (HoldsRights(actual, userId)) {
@@ -86,9 +87,9 @@ void AssetUpdateEffectiveRights(Asset *asset)
                 int dontCare = RightsGetUserDontCareMask(rights, memberId);
                 if (!noOwnEntry && !(dontCare & bit))
                     continue;
-                RightsAddUser(rights, memberId, bit);
+                RightsGrantUser(rights, memberId, bit);
                 if (dontCare & bit)
-                    RightsSetUserDontCare(rights, memberId, dontCare & ~bit);
+                    RightsMarkUserDontCare(rights, memberId, dontCare & ~bit);
             }
         }
     }

@@ -149,6 +149,14 @@ int ClearanceCompare(const Clearance *base, const Clearance *challenge)
     return CLEARANCE_HIGHER;
 }
 
+bool ClearanceDominates(const Clearance *holder, const Clearance *label)
+{
+    if (!holder || !label)
+        return false;
+    int cmp = ClearanceCompare(label, holder);
+    return cmp == CLEARANCE_EQUAL || cmp == CLEARANCE_LOWER;
+}
+
 int ClearanceCompareIds(int baseId, int challengeId)
 {
     const Clearance *base = baseId >= 0 ? ClearanceGetById(baseId) : nullptr;

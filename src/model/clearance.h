@@ -55,6 +55,10 @@ void ClearanceRefreshDependents(Clearance *clearance);
 // -1 when base is strictly below challenge, 0 equal, 1 otherwise (labels
 // with unrelated categories included), 99 for different types or no base.
 int ClearanceCompare(const Clearance *base, const Clearance *challenge);
+// A holder's clearance dominates a label when the label compares equal to
+// it or below it; a label above it or with categories it does not hold
+// (result 1), or of another type, is never dominated.
+bool ClearanceDominates(const Clearance *holder, const Clearance *label);
 // The same by ids; a negative base id has no record (99).
 int ClearanceCompareIds(int baseId, int challengeId);
 // By level only, the opposite sign: -1 when challenge's level is below base's.

@@ -3,6 +3,8 @@
 // of a component.
 #include "model/computer_access.h"
 
+#include <vector>
+
 #include <cstdio>
 #include <cstring>
 
@@ -147,8 +149,8 @@ Computer *AuthServerOf(Computer *computer)
     return LiveComputer(computer->authServer);
 }
 
-// Some clearance of the user of the type dominates (equal or higher, but
-// comparable) some clearance of the type in the set.
+// Some clearance of the user of the type dominates some clearance of the
+// type in the set (the label equal to it or below it).
 bool UserDominatesSome(User *user, IDSet *labels, int type)
 {
     for (int i = 0; i < IDSetSize(user->clearanceSet); i++) {
@@ -159,8 +161,7 @@ bool UserDominatesSome(User *user, IDSet *labels, int type)
             Clearance *label = ClearanceGetById(IDSetGet(labels, j));
             if (!label || label->type != type)
                 continue;
-            int cmp = ClearanceCompare(held, label);
-            if (cmp == CLEARANCE_EQUAL || cmp == CLEARANCE_HIGHER)
+            if (ClearanceDominates(held, label))
                 return true;
         }
     }
@@ -599,7 +600,8 @@ int ComputerGetTrust(Computer *computer)
     Zone *zone = ZoneGetById(computer->zone);
     if (!zone || IDSetIsEmpty(zone->allowedUsers))
         return fallback;
-    int sum = 0, count = 0;
+    int64_t sum = 0;   // scenario values may reach the 32-bit limit
+    int count = 0;
     for (int i = 0; i < IDSetSize(zone->allowedUsers); i++) {
         int userId = IDSetGet(zone->allowedUsers, i);
         User *user = LiveUser(userId);
@@ -608,7 +610,7 @@ int ComputerGetTrust(Computer *computer)
         sum += user->Trustworthiness;
         count++;
     }
-    return count ? sum / count : fallback;
+    return count ? (int)(sum / count) : fallback;
 }
 
 int ComputerGetTraining(Computer *computer)
@@ -850,7 +852,19 @@ void IdDeviceSelectDatabasesDialog(int deviceId)
     JavaShowCheckList(rows, count, before);
     int after = JavaGetCheckListResponse() & 0xff;
 
+    // Databases selected but beyond the rows offered stay selected.
+    std::vector<int> kept;
+    for (int v = 0; v < VectorSize(selected); v++) {
+        int id = VectorGet(selected, v);
+        bool offered = false;
+        for (int i = 0; i < count && !offered; i++)
+            offered = assets[i] == id;
+        if (!offered)
+            kept.push_back(id);
+    }
     VectorClear(selected);
+    for (int id : kept)
+        VectorAdd(selected, id);
     for (int i = 0; i < count; i++) {
         Asset *asset = AssetGetById(assets[i]);
         bool now = after & (1 << i);

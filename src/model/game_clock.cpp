@@ -163,9 +163,13 @@ static bool RunGoalPasses(float hours, int force, int reportGoalFailures, bool z
         changed = CheckUserGoals(hours, force, reportGoalFailures, 0);
         CheckUserGoals(hours, force, reportGoalFailures, 1);
     }
-    if (!changed || updateDepth >= MAX_UPDATE_DEPTH)
+    if (!changed)
         return false;
+    // A change counts at the recursion limit as below it; only the nested
+    // pass is left out there.
     Enterprise.changeCounter++;
+    if (updateDepth >= MAX_UPDATE_DEPTH)
+        return false;
     updateDepth++;
     EnterpriseUpdate(1, 0, zeroHour ? 1 : 0, 0, 1);
     updateDepth--;
@@ -192,6 +196,8 @@ void EnterpriseUpdate(int force, int reportGoalFailures, int allowZeroHourGoals,
         return;
 
     AccessMatrixBuild();
+    // The IT workload starts every total from its base sum, so totals
+    // depend on the model alone and never on how many passes ran before.
     ITWorkloadUpdate();
     ProtectionRecomputeAll();
     UsersCheckIds();

@@ -539,7 +539,9 @@ User *MakeGuard(int posIndex, int sex)
             zone->patrolGuard = UserGetId(guard);
             guard->guardZone = zoneId;
         } else {
-            debugPrint("MakeGuard: no cell of zone %s takes a patrolling guard\n", zone->Name);
+            // Posted at the workspace instead, with a line as for a guard
+            // without a door.
+            ReportParseError("Error: Guard has no cell to patrol in zone", zone->Name);
         }
     }
     if (!guard) {

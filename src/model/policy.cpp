@@ -1,6 +1,8 @@
 // The security settings: lookups, predicates, protection sums and purchases.
 #include "model/policy.h"
 
+#include <algorithm>
+
 #include "base/check.h"
 #include "base/idset.h"
 #include "base/textstr.h"
@@ -43,42 +45,120 @@ const PolicyEffect *PolicyGetById(int id)
     return &_policyEffect[id];
 }
 
+namespace {
+
+inline unsigned char LowerAscii(unsigned char c)
+{
+    return c >= 'A' && c <= 'Z' ? (unsigned char)(c - 'A' + 'a') : c;
+}
+
+// An ordering of keywords that ignores case (the program runs in the "C"
+// locale, where only ASCII letters have a case).
+int OrderNoCase(const char *a, const char *b)
+{
+    for (;; a++, b++) {
+        unsigned char ca = LowerAscii((unsigned char)*a), cb = LowerAscii((unsigned char)*b);
+        if (ca != cb || !ca)
+            return (int)ca - (int)cb;
+    }
+}
+
+// The table's keywords sorted without case (equal ones by row id, so the
+// first match is the first row), and the classes of the rows, built once.
+struct PolicyIndex {
+    int count;
+    int16_t ids[POLICY_COUNT];
+    bool authentication[POLICY_COUNT];
+    int userLevelFirst, userLevelLast;
+};
+
+int FindInIndex(const PolicyIndex &index, const char *keyword)
+{
+    int lo = 0, hi = index.count;
+    while (lo < hi) {
+        int mid = lo + (hi - lo) / 2;
+        if (OrderNoCase(_policyEffect[index.ids[mid]].keyword, keyword) < 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    if (lo < index.count && OrderNoCase(_policyEffect[index.ids[lo]].keyword, keyword) == 0)
+        return index.ids[lo];
+    return -1;
+}
+
+const PolicyIndex &Index()
+{
+    static PolicyIndex index;
+    static bool built = false;
+    if (built)
+        return index;
+    index.count = 0;
+    for (int id = 0; id < POLICY_COUNT; id++)
+        if (_policyEffect[id].keyword)
+            index.ids[index.count++] = (int16_t)id;
+    std::stable_sort(index.ids, index.ids + index.count, [](int16_t a, int16_t b) {
+        return OrderNoCase(_policyEffect[a].keyword, _policyEffect[b].keyword) < 0;
+    });
+    auto find = [](const char *keyword) { return FindInIndex(index, keyword); };
+    index.userLevelFirst = find("ProtectWithACL:");
+    index.userLevelLast = find("HoldsUserAsset:");
+    int longPassword = find("PasswordLength:Long"), neverChange = find("PasswordChangeFrequency:never");
+    int single[] = {find("ModerateIrisScanner:"), find("HandScanner:"), find("CardReader:"),
+                    find("PasswordLength:None"), find("UseOneTimePasswordToken:"), find("EnforcePasswordPolicy:")};
+    for (int id = 0; id < POLICY_COUNT; id++) {
+        bool yes = longPassword <= id && id <= neverChange;
+        for (int one : single)
+            yes = yes || id == one;
+        index.authentication[id] = yes;
+    }
+    built = true;
+    return index;
+}
+
+}  // namespace
+
 int PolicyFind(const char *keyword)
 {
     if (!keyword)
         return -1;
-    for (int id = 0; id < POLICY_COUNT; id++)
-        if (_policyEffect[id].keyword && textStrCompareNoCase(_policyEffect[id].keyword, keyword) == 0)
-            return id;
-    return -1;
+    return FindInIndex(Index(), keyword);
 }
 
 bool PolicyIsUserLevel(int id)
 {
-    return PolicyFind("ProtectWithACL:") <= id && id <= PolicyFind("HoldsUserAsset:");
+    const PolicyIndex &index = Index();
+    return index.userLevelFirst <= id && id <= index.userLevelLast;
 }
 
 bool PolicyIsAuthentication(int id)
 {
-    if (id < 0)
+    if (id < 0 || id >= POLICY_COUNT)
         return false;
-    if (id == PolicyFind("ModerateIrisScanner:") || id == PolicyFind("HandScanner:") ||
-        id == PolicyFind("CardReader:") || id == PolicyFind("PasswordLength:None") ||
-        id == PolicyFind("UseOneTimePasswordToken:"))
-        return true;
-    return (PolicyFind("PasswordLength:Long") <= id && id <= PolicyFind("PasswordChangeFrequency:never")) ||
-           id == PolicyFind("EnforcePasswordPolicy:");
+    return Index().authentication[id];
 }
 
 bool ComputerHasSetting(Computer *computer, const char *keyword)
 {
     OV_CHECK(computer != nullptr, "computer != NULL", COMPUTER_SOURCE, __LINE__);
     OV_CHECK(keyword != nullptr, "policy != NULL", COMPUTER_SOURCE, __LINE__);
-    if (textStrCompareNoCase(keyword, "UpdatePatches:None") == 0)
-        return ComputerGetPatchPolicy(computer) == INVALID_ID;
-    if (textStrCompareNoCase(keyword, "UpdateAntivirus:None") == 0)
-        return ComputerGetAntivirusPolicy(computer) == INVALID_ID;
     int id = PolicyFind(keyword);
+    // The two pseudo-keywords are not rows of the table.
+    if (id < 0) {
+        if (textStrCompareNoCase(keyword, "UpdatePatches:None") == 0)
+            return ComputerGetPatchPolicy(computer) == INVALID_ID;
+        if (textStrCompareNoCase(keyword, "UpdateAntivirus:None") == 0)
+            return ComputerGetAntivirusPolicy(computer) == INVALID_ID;
+        return false;
+    }
+    return ComputerHasSettingId(computer, id);
+}
+
+bool ComputerHasSettingId(Computer *computer, int id)
+{
+    OV_CHECK(computer != nullptr, "computer != NULL", COMPUTER_SOURCE, __LINE__);
+    if (id < 0)
+        return false;
     IDSet *settings = computer->settings;
     if (PolicyIsAuthentication(id) && computer->authServer != INVALID_ID) {
         Computer *server = ComputerGetById(computer->authServer);
@@ -274,6 +354,18 @@ void NetworkAddPolicyProtection(Network *network)
         for (int i = 0; i < PROTECTION_COUNT; i++)
             network->protection[i] += row->protection[i];
     }
+}
+
+void ProtectionBaseSums()
+{
+    if (Enterprise.computerIds)
+        for (int i = 0; i < IDSetSize(Enterprise.computerIds); i++)
+            if (Computer *computer = ComputerGetById(IDSetGet(Enterprise.computerIds, i)))
+                ComputerSumProtection(computer);
+    if (Enterprise.networkIds)
+        for (int i = 0; i < IDSetSize(Enterprise.networkIds); i++)
+            if (Network *network = NetworkGetById(IDSetGet(Enterprise.networkIds, i)))
+                NetworkUpdateProtection(network);
 }
 
 void ProtectionRecomputeAll()

@@ -56,6 +56,8 @@ struct Network;
 struct Zone;
 
 bool ComputerHasSetting(Computer *computer, const char *keyword);
+// The same for a row id (false for -1).
+bool ComputerHasSettingId(Computer *computer, int id);
 bool ComputerProtectsWithACL(Computer *computer);
 
 // Charge for switching a setting; the caller changes the holder's set.
@@ -68,5 +70,11 @@ void ComputerSumProtection(Computer *computer);
 void ComputerAddPolicyProtection(Computer *computer);
 void NetworkUpdateProtection(Network *network);
 void NetworkAddPolicyProtection(Network *network);
+// The base step of a re-evaluation: every live component's totals from its
+// hardware, OS and software, then every live network's from its members.
+// The IT-workload pass is where this step belongs; until it does it, the
+// re-evaluation calls this one.
+void ProtectionBaseSums();
+// The settings step: adds every holder's settings onto its base totals.
 void ProtectionRecomputeAll();
 

@@ -208,18 +208,33 @@ void RightsSetUser(Rights *rights, int user, int mask)
     RightsUpdate(rights);
 }
 
-void RightsAddUser(Rights *rights, int user, int combinedMask)
+void RightsGrantUser(Rights *rights, int user, int combinedMask)
 {
-    if (combinedMask == 0) {
-        RightsRemoveUser(rights, user);
-        return;
-    }
     for (int r = 0; r < RIGHTS_COUNT; r++) {
         if (combinedMask & RightsBit(r))
             IDSetAdd(rights->grantUsers[r], user);
         if (combinedMask & (RightsBit(r) << RIGHTS_DONT_CARE_SHIFT))
             IDSetAdd(rights->dontCareUsers[r], user);
     }
+}
+
+void RightsMarkUserDontCare(Rights *rights, int user, int mask)
+{
+    for (int r = 0; r < RIGHTS_COUNT; r++) {
+        if (mask & RightsBit(r))
+            IDSetAdd(rights->dontCareUsers[r], user);
+        else
+            IDSetRemove(rights->dontCareUsers[r], user);
+    }
+}
+
+void RightsAddUser(Rights *rights, int user, int combinedMask)
+{
+    if (combinedMask == 0) {
+        RightsRemoveUser(rights, user);
+        return;
+    }
+    RightsGrantUser(rights, user, combinedMask);
     RightsUpdate(rights);
 }
 
@@ -237,12 +252,7 @@ void RightsSetUserDontCare(Rights *rights, int user, int mask)
         RightsRemoveUserDontCare(rights, user);
         return;
     }
-    for (int r = 0; r < RIGHTS_COUNT; r++) {
-        if (mask & RightsBit(r))
-            IDSetAdd(rights->dontCareUsers[r], user);
-        else
-            IDSetRemove(rights->dontCareUsers[r], user);
-    }
+    RightsMarkUserDontCare(rights, user, mask);
     RightsUpdate(rights);
 }
 

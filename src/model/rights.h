@@ -59,6 +59,11 @@ void RightsUpdate(Rights *rights);
 // Changes; each ends with RightsUpdate unless said.
 void RightsSetUser(Rights *rights, int user, int mask);
 void RightsAddUser(Rights *rights, int user, int combinedMask);
+// The grant (and don't-care) sets alone, without recomputing the effective
+// sets: for a caller that fills a record and then calls RightsUpdate once.
+// A mask of 0 changes nothing; a don't-care mask of 0 clears the marks.
+void RightsGrantUser(Rights *rights, int user, int combinedMask);
+void RightsMarkUserDontCare(Rights *rights, int user, int mask);
 void RightsRemoveUser(Rights *rights, int user);
 void RightsSetUserDontCare(Rights *rights, int user, int mask);
 void RightsRemoveUserDontCare(Rights *rights, int user);

@@ -595,13 +595,16 @@ void UserUpdateTrust(User *user)
             level = group->InitialBackGroundCheck;
     }
     user->backgroundCheck = level;
-    int t = user->Trustworthiness;
+    // In 64 bits and held to the 32-bit range: a scenario's trust may be
+    // as large as its reader allows.
+    int64_t t = user->Trustworthiness, trust;
     switch (level) {
-    case 0: user->effectiveTrust = t; break;
-    case 1: user->effectiveTrust = t + 50; break;
-    case 2: user->effectiveTrust = 3 * t + 100; break;
-    default: user->effectiveTrust = 5 * t + 400; break;
+    case 0: trust = t; break;
+    case 1: trust = t + 50; break;
+    case 2: trust = 3 * t + 100; break;
+    default: trust = 5 * t + 400; break;
     }
+    user->effectiveTrust = (int32_t)(trust > INT32_MAX ? INT32_MAX : trust < INT32_MIN ? INT32_MIN : trust);
 }
 
 // ---------------------------------------------------------------------------

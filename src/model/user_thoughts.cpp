@@ -686,7 +686,7 @@ void UserUpdatePresence(User *user)
 {
     if (!HideUsers)
         return;
-    int usage = 0;
+    int64_t usage = 0;   // scenario values may reach the 32-bit limit
     for (int i = 0; i < user->assetUsageCount; i++)
         usage += user->assetUsages[i].TargetUsage;
     int userId = UserGetId(user);

@@ -1,5 +1,5 @@
-// Least body until physical access control lands: the guard settings are
-// taken out of the zone's setting set.
+// The guard-dependent settings of a zone, taken out of its setting set
+// when its guard is fired.
 #include "model/zone_guard_policies.h"
 
 #include "base/idset.h"

@@ -204,11 +204,12 @@ void ZoneSetMainId(int id)
     mainZoneId = id;
 }
 
-int ZoneArea(const Zone *zone)
+int64_t ZoneArea(const Zone *zone)
 {
-    // The corners are inclusive: a zone of one row or one column holds cells.
-    int width = zone->LRC.x - zone->ULC.x + 1;
-    int height = zone->ULC.y - zone->LRC.y + 1;
+    // The corners are inclusive: a zone of one row or one column holds
+    // cells.  In 64 bits: scenario corners may lie far apart.
+    int64_t width = (int64_t)zone->LRC.x - zone->ULC.x + 1;
+    int64_t height = (int64_t)zone->ULC.y - zone->LRC.y + 1;
     return width > 0 && height > 0 ? width * height : -1;
 }
 
@@ -416,8 +417,8 @@ void ZoneRemoveClearance(Zone *zone, int clearanceId)
     ZoneUpdatePermittedUsers(zone);
 }
 
-// Some clearance of the user of the type is equal to or above some label
-// of the zone of that type (comparable ones only).
+// Some clearance of the user of the type dominates some label of the zone
+// of that type (the label equal to it or below it).
 static bool UserDominates(User *user, const Zone *zone, int type)
 {
     for (int i = 0; i < IDSetSize(user->clearanceSet); i++) {
@@ -429,8 +430,7 @@ static bool UserDominates(User *user, const Zone *zone, int type)
             Clearance *label = ClearanceGetById(IDSetGet(zone->clearanceSet, j));
             if (!label || label->type != type)
                 continue;
-            int cmp = ClearanceCompare(mine, label);
-            if (cmp == CLEARANCE_EQUAL || cmp == CLEARANCE_HIGHER)
+            if (ClearanceDominates(mine, label))
                 return true;
         }
     }
@@ -504,9 +504,7 @@ bool ZoneAdmitsClearance(const Zone *zone, int clearanceId)
     if (!clearance)
         return false;
     for (int j = 0; j < IDSetSize(zone->clearanceSet); j++) {
-        Clearance *label = ClearanceGetById(IDSetGet(zone->clearanceSet, j));
-        int cmp = ClearanceCompare(label, clearance);
-        if (cmp == CLEARANCE_LOWER || cmp == CLEARANCE_EQUAL)
+        if (ClearanceDominates(clearance, ClearanceGetById(IDSetGet(zone->clearanceSet, j))))
             return true;
     }
     return false;
@@ -529,12 +527,20 @@ int ZoneGetOffsiteOffice(int zoneId)
     Zone *zone = ZoneGetById(zoneId);
     if (!zone || !ZoneIsOffsite(zone))
         return INVALID_ID;
+    int office = OffsiteOfficeOfRows(zone->ULC.y, zone->LRC.y);
+    if (office != INVALID_ID)
+        return office;
+    FatalError("More offsite zones defined than selected in Scenario Office Types.", ZONE_SOURCE, __LINE__);
+}
+
+int OffsiteOfficeOfRows(int ulcY, int lrcY)
+{
     for (int i = 0; i < OfficeType.offsiteCount && i < MAX_OFFSITE_OFFICES; i++) {
-        if (OfficeType.bandTop[i + 1] / OFFICE_CELL_UNITS >= zone->ULC.y &&
-            OfficeType.bandBottom[i + 1] / OFFICE_CELL_UNITS <= zone->LRC.y)
+        if (OfficeType.bandTop[i + 1] / OFFICE_CELL_UNITS >= ulcY &&
+            OfficeType.bandBottom[i + 1] / OFFICE_CELL_UNITS <= lrcY)
             return i;
     }
-    FatalError("More offsite zones defined than selected in Scenario Office Types.", ZONE_SOURCE, __LINE__);
+    return INVALID_ID;
 }
 
 int OffsiteOfficeAtX(float value)

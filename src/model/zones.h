@@ -101,7 +101,7 @@ void ZoneSetMainId(int id);
 // strictly larger. ZonesChooseMain applies it to every live zone again.
 void ZoneConsiderMain(int id);
 void ZonesChooseMain();
-int ZoneArea(const Zone *zone);
+int64_t ZoneArea(const Zone *zone);
 
 // Positions.
 bool ZoneContainsCell(const Zone *zone, int x, int y);
@@ -138,6 +138,8 @@ bool ZoneInSet(const Zone *zone, IDSet *zoneIds);
 // Offices.
 bool ZoneIsOffsite(const Zone *zone);
 int ZoneGetOffsiteOffice(int zoneId);    // 0-based office, INVALID_ID in the main office
+// The selected offsite office whose band holds the rows; INVALID_ID when none.
+int OffsiteOfficeOfRows(int ulcY, int lrcY);
 int OffsiteOfficeAtX(float value);       // INVALID_ID none
 Zone *OffsiteZoneOfOffice(int office);
 bool ZoneOfficeIsActive(const Zone *zone);

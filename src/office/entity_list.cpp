@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <deque>
+#include <vector>
 
 #include "base/check.h"
 #include "office/entity.h"
@@ -18,6 +19,7 @@ struct EntitySlot {
 };
 
 std::deque<EntitySlot> slots;   // stable addresses
+std::vector<size_t> freeSlots;  // indexes of the unused slots, reused last-freed first
 int nextEntityId = 1;
 
 EntitySlot *SlotOf(const Entity *entity)
@@ -35,34 +37,34 @@ Entity *PlaceShapeEntity(int shape, int cellX, int cellY, const float *orientati
 {
     if (shape == 0)
         return nullptr;
-    for (EntitySlot &slot : slots) {
-        if (slot.used)
-            continue;
-        memset(&slot, 0, sizeof slot);
-        slot.used = true;
-        slot.shape = shape;
-        Entity *e = &slot.entity;
-        e->id = nextEntityId++;
-        e->modelId = -2;
-        e->position[0] = (float)cellX * 3.0f + offsetX;
-        e->position[1] = height;
-        e->position[2] = (float)cellY * 3.0f + offsetY;
-        for (int i = 0; i < 3; i++)
-            e->rotation[i] = orientation ? orientation[i] : 0.0f;
-        e->hintAnchor[0] = -1;
-        e->questionTrigger = -2;
-        return e;
+    if (freeSlots.empty()) {
+        slots.emplace_back();
+        freeSlots.push_back(slots.size() - 1);
     }
-    slots.emplace_back();
-    slots.back().used = false;
-    return PlaceShapeEntity(shape, cellX, cellY, orientation, height, offsetX, offsetY);
+    EntitySlot &slot = slots[freeSlots.back()];
+    freeSlots.pop_back();
+    memset(&slot, 0, sizeof slot);
+    slot.used = true;
+    slot.shape = shape;
+    Entity *e = &slot.entity;
+    e->id = nextEntityId++;
+    e->modelId = -2;
+    e->position[0] = (float)cellX * 3.0f + offsetX;
+    e->position[1] = height;
+    e->position[2] = (float)cellY * 3.0f + offsetY;
+    for (int i = 0; i < 3; i++)
+        e->rotation[i] = orientation ? orientation[i] : 0.0f;
+    e->hintAnchor[0] = -1;
+    e->questionTrigger = -2;
+    return e;
 }
 
 void RemoveEntity(int id)
 {
-    for (EntitySlot &slot : slots) {
-        if (slot.used && slot.entity.id == id) {
-            slot.used = false;
+    for (size_t i = 0; i < slots.size(); i++) {
+        if (slots[i].used && slots[i].entity.id == id) {
+            slots[i].used = false;
+            freeSlots.push_back(i);
             return;
         }
     }

@@ -205,20 +205,48 @@ FILE *PlatFileOpen(const char *path, const char *mode)
         return nullptr;
     }
     FILE *f = fopen(native, mode);
-    if (f || mode[0] != 'r' || errno != ENOENT)
-        return f;
-    char resolved[kPathMax];
-    if (!ResolveNoCase(native, resolved, sizeof resolved)) {
-        errno = ENOENT;
+    if (!f && mode[0] == 'r' && errno == ENOENT) {
+        char resolved[kPathMax];
+        if (!ResolveNoCase(native, resolved, sizeof resolved)) {
+            errno = ENOENT;
+            return nullptr;
+        }
+        f = fopen(resolved, mode);
+    }
+    // A folder opens for reading on Linux, but it is no file to read.
+    struct stat info;
+    if (f && mode[0] == 'r' && fstat(fileno(f), &info) == 0 && S_ISDIR(info.st_mode)) {
+        fclose(f);
+        errno = EISDIR;
         return nullptr;
     }
-    return fopen(resolved, mode);
+    return f;
 }
 
 bool PlatFileExists(const char *path)
 {
     char resolved[kPathMax];
     return PlatFileResolve(resolved, sizeof resolved, path);
+}
+
+bool PlatMakeDirs(const char *path)
+{
+    char native[kPathMax];
+    if (!path || !PathToNative(native, sizeof native, path))
+        return false;
+    // Each folder above the last, then the last.
+    for (char *p = native + 1; *p; p++) {
+        if (*p != '/')
+            continue;
+        *p = '\0';
+        struct stat st;
+        if (mkdir(native, 0777) != 0 && !(errno == EEXIST && stat(native, &st) == 0 && S_ISDIR(st.st_mode))) {
+            *p = '/';
+            return false;
+        }
+        *p = '/';
+    }
+    return PlatMakeDir(native);
 }
 
 bool PlatMakeDir(const char *path)

@@ -20,6 +20,7 @@ void PathSplit(const char *path, char *folder, size_t folderSize, char *name, si
 // is looked up without regard to case in its folder (each folder component
 // too).  When several names differ only in case, the exact one wins, then
 // the first in byte order.
+// A folder is never opened for reading (null, errno EISDIR).
 FILE *PlatFileOpen(const char *path, const char *mode);
 // Whether the file or folder exists, found as PlatFileOpen finds it for reading.
 bool PlatFileExists(const char *path);
@@ -27,5 +28,6 @@ bool PlatFileExists(const char *path);
 // such file exists (out then holds the native path).
 bool PlatFileResolve(char *out, size_t size, const char *path);
 bool PlatMakeDir(const char *path);      // one level; true when it exists afterwards
+bool PlatMakeDirs(const char *path);     // every missing level; true when it exists afterwards
 bool PlatGetCwd(char *out, size_t size);
 bool PlatChdir(const char *path);

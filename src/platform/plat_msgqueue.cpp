@@ -1,6 +1,7 @@
 #include "platform/plat_msgqueue.h"
 
 #include <csignal>
+#include <ctime>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -73,6 +74,12 @@ bool sdlKeyDownOpen = false;
 uint64_t sdlKeyDownSerial = 0;
 
 volatile sig_atomic_t signalPending = 0;
+// Monotonic second (plus one, so never 0) of the first termination signal;
+// 0 while none came.
+volatile sig_atomic_t firstSignalSecond = 0;
+// A repeated signal ends the game hard only once the first one has had
+// this long to close it.
+volatile sig_atomic_t hardExitSeconds = 5;
 
 struct TimerRec {
     bool used;
@@ -86,12 +93,20 @@ int timerNext = 0;
 
 extern "C" void OnTerminateSignal(int sig)
 {
-    if (signalPending) {
-        // The first one was never taken: the game no longer polls.
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);   // async-signal-safe
+    int second = (int)(now.tv_sec % 1000000000) + 1;
+    // Senders such as timeout signal the game and its process group at
+    // once, so a second signal often arrives before the first is taken:
+    // that one only asks again.  A signal repeated after the game has
+    // failed to close for some seconds ends it.
+    if (firstSignalSecond != 0 && second - firstSignalSecond >= hardExitSeconds) {
         signal(sig, SIG_DFL);
         raise(sig);
         return;
     }
+    if (firstSignalSecond == 0)
+        firstSignalSecond = second;
     signalPending = 1;
 }
 
@@ -820,6 +835,11 @@ uint64_t PlatIdlePollCount()
     return idlePolls;
 }
 
+void PlatSetSignalHardExitDelay(int seconds)
+{
+    hardExitSeconds = seconds;
+}
+
 void PlatInstallSignalHandlers()
 {
     struct sigaction sa;
@@ -887,6 +907,7 @@ void PlatMsgQueueReset()
     memset(&lastPress, 0, sizeof lastPress);
     sdlKeyDownOpen = false;
     signalPending = 0;
+    firstSignalSecond = 0;
     memset(timers, 0, sizeof timers);
     timerNext = 0;
     PlatInputScriptReset();

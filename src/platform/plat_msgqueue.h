@@ -67,10 +67,13 @@ uint64_t PlatIdlePollCount();
 // the window exists).  Returns false and prints why on a bad script.
 bool PlatInputScriptStart();
 
-// Installs the SIGINT/SIGTERM handlers that turn into WM_CLOSE.  A second
-// signal arriving before the queue has turned the first into WM_CLOSE ends
-// the process the default way (a game that no longer polls stays killable).
+// Installs the SIGINT/SIGTERM handlers that turn into WM_CLOSE.  Signals
+// that come together (a sender signalling the game and its process group)
+// ask for one close; a signal repeated once the game has failed to close
+// for some seconds (5 unless set) ends the process the default way, so a
+// game that no longer polls stays killable.
 void PlatInstallSignalHandlers();
+void PlatSetSignalHardExitDelay(int seconds);
 
 // True while the queue has seen a key down of vk without its key up
 // (VK_SHIFT, VK_CONTROL, VK_MENU also follow SDL's modifier state).

@@ -101,9 +101,15 @@ static int FindPrincipal(const char *text, bool *group)
     return UserFind(text);
 }
 
+// A label named by the component; a name that matches no label is listed.
 static int FindLabel(const char *name)
 {
-    return name[0] ? ClearanceFind(name) : -1;
+    if (!name[0])
+        return -1;
+    int id = ClearanceFind(name);
+    if (id < 0)
+        ReportCounted("Component Loader: a label name that matches no label", name);
+    return id;
 }
 
 static void QueueCertificates(const ComponentRecord *c, bool isDevice)
@@ -186,11 +192,11 @@ static int BuildDevice(ComponentRecord *c)
         return -1;
     }
     if (!GetFreeDeviceSpot(c->posIndex, &spot))
-        FatalError("too many devices in one place", c->name, 0);
+        ScenarioFatal("Component Loader: posindex:", c->name, "too many devices in one place", c->name, 0);
     if (c->assetCount > 0)
-        FatalError("no assets allowed on devices.", c->name, 0);
+        ScenarioFatal("Component Loader: assets:", c->name, "no assets allowed on devices.", c->name, 0);
     if (DeviceFind(c->name) >= 0)
-        FatalError("duplicate device name ", c->name, 0);
+        ScenarioFatal("Component Loader: name:", c->name, "duplicate device name ", c->name, 0);
 
     float orientation[3] = {spot.facing, 0, 0};
     Device *device = DeviceCreate(c->hardwareId, spot.cellX, spot.cellY, 0, 0, 2.55f, orientation);
@@ -284,7 +290,7 @@ static void JoinNetworks(Computer *computer, int id, ComponentRecord *c)
         const ComponentNetworkBlock *n = &c->networks[i];
         int networkId = NetworkFind(n->name);
         if (networkId >= 0 && networkId == internetNetworkId)
-            FatalError("Internet cannot directly attach to computer ", c->name, 0);
+            ScenarioFatal("Component Loader: Network:", c->name, "Internet cannot directly attach to computer ", c->name, 0);
         if (networkId < 0) {
             ReportCounted("ReadComputer computer cannot find network:", n->name);
             continue;
@@ -484,12 +490,18 @@ static int BuildComputer(ComponentRecord *c)
     Workspace spot;
     if (checkpoint || idDevice) {
         if (!GetIdDeviceSpot(c->posIndex, &spot))
-            FatalError("multiple id devices in same workspace or illegal index", c->name, 0);
+            ScenarioFatal("Component Loader: posindex:", c->name, "multiple id devices in same workspace or illegal index", c->name, 0);
     } else if (!WorkspaceHasFreeComputerSlot(c->posIndex, &spot)) {
-        FatalError("multiple computers in same workspace or illegal index", c->name, 0);
+        ScenarioFatal("Component Loader: posindex:", c->name, "multiple computers in same workspace or illegal index", c->name, 0);
+    }
+    // A computer stands in a zone: the main zone when its spot lies in none,
+    // but without any zone read yet it cannot be placed.
+    if (ZoneGetMainId() < 0) {
+        ReportCounted("Component Loader: no zone read before the component, component not made", c->name);
+        return -1;
     }
     if (ComputerFind(c->name) >= 0)
-        FatalError("duplicate computer names ", c->name, 0);
+        ScenarioFatal("Component Loader: name:", c->name, "duplicate computer names ", c->name, 0);
     if (ComputerTableFull()) {
         ReportCounted("ComputerLoader: no room for more computers", c->name);
         return -1;
@@ -539,7 +551,7 @@ static int BuildComputer(ComponentRecord *c)
     }
     ComputerUpdateZone(computer);
     if (idDevice && c->networkCount > 0)
-        FatalError("network connection on workstation id device ", c->name, 0);
+        ScenarioFatal("Component Loader: Network:", c->name, "network connection on workstation id device ", c->name, 0);
 
     JoinNetworks(computer, id, c);
     computer = ComputerGetById(id);

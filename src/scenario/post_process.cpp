@@ -98,8 +98,19 @@ static void ResolveZoneLabelRanges()
         // The zone section made only zones whose corners span at least one cell.
         ZoneConsiderMain(w->zoneId);
         zone = WishZone(w->zoneId);
-        RecipeSetLabelRange(&zone->recipe, 1, ClearanceFind(w->minIntegrity), ClearanceFind(w->maxIntegrity));
-        RecipeSetLabelRange(&zone->recipe, 0, ClearanceFind(w->minSecrecy), ClearanceFind(w->maxSecrecy));
+        // A range end named but matching no label is listed; it stays unset.
+        auto find = [zone](const char *key, const char *name) {
+            int id = name[0] ? ClearanceFind(name) : -1;
+            if (name[0] && id < 0)
+                BadName(key, zone->Name, name);
+            return id;
+        };
+        int minIntegrity = find("Zone Loader: MinIntegrityLabel: no such label in zone", w->minIntegrity);
+        int maxIntegrity = find("Zone Loader: MaxIntegrityLabel: no such label in zone", w->maxIntegrity);
+        int minSecrecy = find("Zone Loader: MinSecrecyLabel: no such label in zone", w->minSecrecy);
+        int maxSecrecy = find("Zone Loader: MaxSecrecyLabel: no such label in zone", w->maxSecrecy);
+        RecipeSetLabelRange(&zone->recipe, 1, minIntegrity, maxIntegrity);
+        RecipeSetLabelRange(&zone->recipe, 0, minSecrecy, maxSecrecy);
     }
     Wishes.zoneLabelRanges.Release();
 }
@@ -380,7 +391,7 @@ static void ResolvePkiApps()
         } else {
             app = ServerPKIAppGet(w->computerId, type, true);
             if (!app)
-                FatalError("SSL Server definition for non-server component? ", computer->name, 0);
+                ScenarioFatal("Component Loader: PKIApp:", computer->name, "SSL Server definition for non-server component? ", computer->name, 0);
         }
         if (!w->isMyCA) {
             IDSetAdd(app->root, ca);

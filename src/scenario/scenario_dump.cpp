@@ -456,6 +456,16 @@ void DumpAssets(FILE *out)
         fputs(", hardware ", out);
         Names(out, g->HwBase, HardwareName);
         fputc('\n', out);
+        if (g->filteredList.count > 0 || g->backEndList.count > 0) {
+            fputs("  filtered", out);
+            for (int f = 0; f < g->filteredList.count; f++)
+                fprintf(out, " %s %s", AssetName(g->filteredList.items[f].assetId), TypeName(g->filteredList.items[f].type));
+            fputs(", back ends", out);
+            for (int b = 0; b < g->backEndList.count; b++)
+                fprintf(out, " %s %s for %s", AssetName(g->backEndList.items[b].assetId),
+                        TypeName(g->backEndList.items[b].type), AssetName(g->backEndList.items[b].filteredAssetId));
+            fputc('\n', out);
+        }
     }
 }
 

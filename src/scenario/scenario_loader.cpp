@@ -1,6 +1,7 @@
 // The scenario loader: the reset before a load, the section table and its
 // dispatcher, and the fix-ups after the last section.
 #include "scenario/scenario_loader.h"
+#include "scenario/section_helpers.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -238,8 +239,10 @@ static void StartCameraFromViewpoint()
 void LoadScenarioFile(const char *path)
 {
     FILE *f = PlatFileOpen(path, "rb");
-    if (!f)
+    if (!f) {
+        ReportParseError("Scenario Loader: no scenario file of that name (a missing file or a folder)", path);
         FatalError("Could not find SDF file ", path, 0);
+    }
 
     ResetForLoad();
 
@@ -311,7 +314,7 @@ void LoadScenarioFile(const char *path)
     for (int i = 0; i < IDSetSize(Enterprise.assetIds); i++) {
         Asset *asset = AssetGetById(IDSetGet(Enterprise.assetIds, i));
         if (asset && asset->placed && asset->computerId == INVALID_ID)
-            FatalError("Bad SDT: Asset not on any computer.", asset->name, 0);
+            ScenarioFatal("Asset Loader: placed:", asset->name, "Bad SDT: Asset not on any computer.", asset->name, 0);
     }
 
     JavaSetHelpLink("Ostravelle_Encyclopedia.html");

@@ -6,6 +6,7 @@
 #include "scenario/parse_errors.h"
 #include "scenario/text_reader.h"
 #include "scenario/value_readers.h"
+#include "shell/fatal.h"
 
 bool NextKey(TextReader *r)
 {
@@ -26,6 +27,14 @@ void ReportCounted(const char *message, const char *token)
 {
     ReportParseError(message, token);
     parseErrorCount++;
+}
+
+void ScenarioFatal(const char *where, const char *value, const char *text, const char *file, int line)
+{
+    char message[256];
+    snprintf(message, sizeof message, "%s: this mistake ends the load", where);
+    ReportCounted(message, value ? value : "");
+    FatalError(text, file, line);
 }
 
 void ReportListed(const char *message, const char *token)

@@ -11,6 +11,10 @@ bool NextKey(TextReader *r);
 bool SkipValue(TextReader *r);
 // A listed and counted error (adds 1 to parseErrorCount).
 void ReportCounted(const char *message, const char *token = nullptr);
+// A mistake the load cannot go on after: a counted line naming where it
+// is (section and key) with the value, then the fatal error with its own
+// text, so the author finds the cause in the parse-error list.
+[[noreturn]] void ScenarioFatal(const char *where, const char *value, const char *text, const char *file, int line);
 // A listed error that is not counted.
 void ReportListed(const char *message, const char *token = nullptr);
 // "true" without regard to case.

@@ -119,7 +119,7 @@ int ReadApplications(TextReader *r)
         return -1;
     while (!TokenIsEnd(sdfToken)) {
         if (!TextEqualsNoCase(sdfToken, "Application:"))
-            FatalError("stuck loading scenario ", sdfToken, 0);
+            ScenarioFatal("Applications Loader: Application:", sdfToken, "stuck loading scenario ", sdfToken, 0);
         if (ReadApplication(r) < 0)
             return -1;
         // The block's ":end" is current.

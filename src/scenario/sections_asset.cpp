@@ -192,7 +192,7 @@ static bool ReadAssetKeys(TextReader *r, AssetRecord *a)
             if (!ReadTextValue(a->name, r, sdfToken, 1))
                 return false;
             if (TextEqualsNoCase(a->name, "internal key asset"))
-                FatalError("Cannot use this asset name: ", a->name, 0);
+                ScenarioFatal("Asset Loader: name:", a->name, "Cannot use this asset name: ", a->name, 0);
         } else if (TextEqualsNoCase(sdfToken, "tagname:") || TextEqualsNoCase(sdfToken, "checktype:")) {
             if (!ReadStrValue(word, r, sdfToken))
                 return false;

@@ -109,7 +109,7 @@ static bool ReadGoalAsset(TextReader *r, GoalRecord *g)
             } else if (text[0] && !TextEqualsNoCase(text, "false")) {
                 int type = SoftwareTypeFind(text);
                 if (type == INVALID_ID)
-                    FatalError("bad sw type for filtered goal ", text, 0);
+                    ScenarioFatal("AssetGoal Loader: filtered:", text, "bad sw type for filtered goal ", text, 0);
                 AddEntry(g->filtered, &g->filteredCount, g->currentAsset, type, INVALID_ID);
                 g->filteredAsset = g->currentAsset;
             }
@@ -119,7 +119,7 @@ static bool ReadGoalAsset(TextReader *r, GoalRecord *g)
             if (text[0]) {
                 int type = SoftwareTypeFind(text);
                 if (type == INVALID_ID)
-                    FatalError("bad sw type for backend goal ", text, 0);
+                    ScenarioFatal("AssetGoal Loader: backEnd:", text, "bad sw type for backend goal ", text, 0);
                 AddEntry(g->backEnd, &g->backEndCount, g->currentAsset, type, g->filteredAsset);
             }
         } else {

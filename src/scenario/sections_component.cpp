@@ -307,7 +307,7 @@ static bool ReadPkiGoal(TextReader *r, ComponentGoalList *list, const char *mess
         return true;
     int goal = AssetGoalFind(name);
     if (goal < 0)
-        FatalError(message, name, 0);
+        ScenarioFatal("Component Loader: PKIApp: asset goal", name, message, name, 0);
     if (list->count >= COMPONENT_LIST_LIMIT) {
         ReportCounted("Component Loader: too many names, dropped", name);
         return true;
@@ -349,7 +349,7 @@ static bool ReadSSLAsset(TextReader *r, ComponentPKIBlock *p)
             if (strcmp(text, "*") != 0) {
                 domain = DomainFind(text);
                 if (domain == INVALID_ID)
-                    FatalError("unknown domain in ssl asset ", text, 0);
+                    ScenarioFatal("Component Loader: sslAsset: domain:", text, "unknown domain in ssl asset ", text, 0);
             }
             // Each domain starts a pair; its group follows.
             if (s.pairCount < SSL_PAIR_LIMIT) {
@@ -367,7 +367,7 @@ static bool ReadSSLAsset(TextReader *r, ComponentPKIBlock *p)
             if (strcmp(text, "*") != 0) {
                 group = GroupFind(text);
                 if (group < 0)
-                    FatalError("unknown group in ssl asset ", text, 0);
+                    ScenarioFatal("Component Loader: sslAsset: group:", text, "unknown group in ssl asset ", text, 0);
             }
             // The group of the last pair; a group without its domain pairs with "*".
             if (s.pairCount == 0 || s.groupGiven[s.pairCount - 1]) {
@@ -383,7 +383,7 @@ static bool ReadSSLAsset(TextReader *r, ComponentPKIBlock *p)
                 s.groupGiven[s.pairCount - 1] = true;
             }
         } else {
-            FatalError("unknown token in ssl app ", sdfToken, 0);
+            ScenarioFatal("Component Loader: sslAsset:", sdfToken, "unknown token in ssl app ", sdfToken, 0);
         }
     }
     if (p->sslAssetCount < 8)
@@ -486,7 +486,7 @@ static bool ReadPKIApp(TextReader *r, ComponentRecord *c, bool *failed)
             if (text[0]) {
                 p->proxyFor = ComputerFind(text);
                 if (p->proxyFor < 0)
-                    FatalError("cant find server, try switching order ", text, 0);
+                    ScenarioFatal("Component Loader: PKIApp: proxyFor:", text, "cant find server, try switching order ", text, 0);
             }
         } else {
             *failed = true;
@@ -581,7 +581,7 @@ static bool ReadComponentKeys(TextReader *r, ComponentRecord *c)
             if (!ReadShortText(r, c->name))
                 return false;
             if (TextEqualsNoCase(c->name, "self-signed"))
-                FatalError("'self-signed' is not allowed as a computer name.", c->name, 0);
+                ScenarioFatal("Component Loader: name:", c->name, "'self-signed' is not allowed as a computer name.", c->name, 0);
         } else if (TextEqualsNoCase(sdfToken, "hwName:")) {
             if (!ReadShortText(r, c->hwName))
                 return false;
@@ -742,7 +742,7 @@ static bool ReadComponentKeys(TextReader *r, ComponentRecord *c)
                     return false;
                 int id = AssetFind(text);
                 if (id < 0)
-                    FatalError("bad asset name ", text, 0);
+                    ScenarioFatal("Component Loader: SelectedAsset:", text, "bad asset name ", text, 0);
                 if (c->selectedAssetCount < COMPONENT_LIST_LIMIT)
                     c->selectedAssets[c->selectedAssetCount++] = id;
             } else if (TextEqualsNoCase(sdfToken, "MalwareDescription:")) {

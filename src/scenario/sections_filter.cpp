@@ -114,7 +114,7 @@ int FilterRead(TextReader *r)
                 f.entry.direction = FILTER_OUTBOUND;
             } else {
                 debugPrint("FilterRead Error: Unknown direction %s\n", text);
-                FatalError("0", "filterLoader", 81);
+                ScenarioFatal("Filter Loader: Direction:", text, "0", "filterLoader", 81);
             }
         } else if (TextEqualsNoCase(sdfToken, "internalIP:")) {
             if (!ReadTextValue(text, r, sdfToken, 1)) {

@@ -72,7 +72,7 @@ int ReadSDFVersion(TextReader *r)
     if (!ReadHeaderText(r, text, sizeof text))
         return -1;
     if (strlen(text) > SDF_VERSION_SIZE - 1)
-        FatalError("bad sdf version", text, 0);
+        ScenarioFatal("Header Loader: SDFVERSION:", text, "bad sdf version", text, 0);
     if (strcmp(text, "1.1") == 0)
         strcpy(ScenarioInfo.version, "01.01");
     else

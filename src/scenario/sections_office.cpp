@@ -216,7 +216,7 @@ int ReadViewpoint(TextReader *r)
         }
     }
     if (ViewPointCount >= MAX_VIEWPOINTS)
-        FatalError("Enterprise.ViewPointCount < MAX_VIEWPOINTS", "ScenarioLoader", 734);
+        ScenarioFatal("Viewpoint Loader: VIEWPOINT: more than 10 viewpoints", "", "Enterprise.ViewPointCount < MAX_VIEWPOINTS", "ScenarioLoader", 734);
     ViewPoints[ViewPointCount++] = v;
     return 0;
 }
@@ -303,7 +303,7 @@ int ReadCameraState(TextReader *r)
                 return -1;
             CameraState.currentViewPoint = value;
         } else {
-            FatalError("0", "ScenarioLoader", 1580);
+            ScenarioFatal("Camera Loader: unknown key", sdfToken, "0", "ScenarioLoader", 1580);
         }
     }
     SetSavedCameraView(eye, target);

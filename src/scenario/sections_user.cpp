@@ -228,7 +228,7 @@ static bool ReadUserKeys(TextReader *r, UserParseRecord *p)
                 p->DaysTillAvailable = 1;
         } else if (TextEqualsNoCase(sdfToken, "PosIndex:")) {
             if (!ReadIntValue(&p->PosIndex, r, sdfToken))
-                FatalError("user needs posIndex ", p->Name, 0);
+                ScenarioFatal("User Loader: PosIndex:", p->Name, "user needs posIndex ", p->Name, 0);
         } else if (TextEqualsNoCase(sdfToken, "Visiting:")) {
             if (atof(ScenarioInfo.version) < 2.01) {
                 int32_t ignored;
@@ -387,7 +387,8 @@ static int CreateWorker(const UserParseRecord *p, int job)
     // Asset goals: usages above 100 in all are scaled down to 100.
     int known[USER_PARSE_GOALS];
     int usage[USER_PARSE_GOALS];
-    int count = 0, sum = 0;
+    int count = 0;
+    int64_t sum = 0;   // the usages of up to ten goals, each up to the 32-bit limit
     bool anyActive = false;
     for (int i = 0; i < p->goalCount; i++) {
         int goal = AssetGoalFind(p->goals[i]);
@@ -405,7 +406,8 @@ static int CreateWorker(const UserParseRecord *p, int job)
     }
     for (int k = 0; k < count; k++) {
         int i = known[k];
-        int target = sum > 100 ? usage[k] * 100 / sum : usage[k];
+        // In 64 bits: a usage may be as large as the number reader allows.
+        int target = sum > 100 ? (int)((int64_t)usage[k] * 100 / sum) : usage[k];
         UserAddAssetUsage(UserGetById(id), AssetGoalFind(p->goals[i]), target, p->goalHappiness[i] / 100.0f,
                           p->goalProductivity[i] / 100.0f);
     }

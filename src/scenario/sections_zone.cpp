@@ -259,8 +259,14 @@ static bool ReadZoneKeys(TextReader *r, ZoneRecord *z)
             int32_t key;
             if (!ReadIntValue(&key, r, sdfToken))
                 return false;
-            if (RoomFor(z->keyCount, sdfToken))
+            // Key numbers are ids of the zone's key set: never below 0.
+            if (key < 0) {
+                char number[16];
+                snprintf(number, sizeof number, "%d", (int)key);
+                ReportCounted("Zone Loader: KeySet: a key number below 0, dropped", number);
+            } else if (RoomFor(z->keyCount, sdfToken)) {
                 z->keys[z->keyCount++] = key;
+            }
         } else if (TextEqualsNoCase(sdfToken, "Secrecy:") || TextEqualsNoCase(sdfToken, "Integrity:")) {
             bool secrecy = TextEqualsNoCase(sdfToken, "Secrecy:");
             if (!ReadTextValue(text, r, sdfToken, 1))
@@ -455,6 +461,15 @@ int ReadZone(TextReader *r)
         snprintf(corners, sizeof corners, "%.40s ULC %d %d LRC %d %d", z.name, z.ulc[0], z.ulc[1], z.lrc[0],
                  z.lrc[1]);
         ReportCounted("Zone Loader: bad area, zone not made", corners);
+        return 0;
+    }
+    // A zone past the main office must lie in a selected offsite office.
+    if (z.lrc[0] > ZONE_OFFSITE_X && OffsiteOfficeOfRows(z.ulc[1], z.lrc[1]) == INVALID_ID) {
+        char corners[96];
+        snprintf(corners, sizeof corners, "%.40s ULC %d %d LRC %d %d", z.name, z.ulc[0], z.ulc[1], z.lrc[0],
+                 z.lrc[1]);
+        ReportCounted("Zone Loader: LRC: past the main office and in no selected offsite office, zone not made",
+                      corners);
         return 0;
     }
     CreateZone(&z);

@@ -1,5 +1,6 @@
 // The text reader: lines, keyword tokens, XML-style labels and elements.
 #include "scenario/text_reader.h"
+#include "scenario/section_helpers.h"
 
 #include <cstring>
 
@@ -179,7 +180,7 @@ int NextLabel(TextReader *r, char *out)
                 break;
             }
             if (n >= TEXT_LABEL_MAX)
-                FatalError("bracked label too long ", "", 0);
+                ScenarioFatal("Text Reader: a label in brackets", "", "bracked label too long ", "", 0);
             out[n++] = c;
             r->linePos++;
         }

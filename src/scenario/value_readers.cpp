@@ -37,8 +37,10 @@ static inline bool IsSpace(char c)
 // The decimal number at the start of text, as "%d" reads it: 1 when read,
 // 0 when the text starts with something else, -1 for an empty text.  Values
 // beyond the 32-bit range are clamped.
-static int ScanInt(const char *text, int32_t *value)
+static int ScanInt(const char *text, int32_t *value, bool *clamped = nullptr)
 {
+    if (clamped)
+        *clamped = false;
     while (IsSpace(*text))
         text++;
     if (*text == '\0')
@@ -55,10 +57,13 @@ static int ScanInt(const char *text, int32_t *value)
     }
     if (negative)
         v = -v;
+    bool outside = v > INT32_MAX || v < INT32_MIN;
     if (v > INT32_MAX)
         v = INT32_MAX;
     if (v < INT32_MIN)
         v = INT32_MIN;
+    if (clamped)
+        *clamped = outside;
     *value = (int32_t)v;
     return 1;
 }
@@ -95,7 +100,7 @@ static bool SkipToEnd(TextReader *r, char *token)
 // On success token holds ":end".  A value that does not fit is listed and
 // counted; the reader then stands on the value's ":end" (JOIN_TOO_LONG) or
 // the text has ended (JOIN_ENDED).
-static JoinResult JoinValue(TextReader *r, char *token, bool readFirst, char *text, int cap)
+static JoinResult JoinValue(TextReader *r, char *token, bool readFirst, char *text, int cap, bool quiet = false)
 {
     int n = 0;
     text[0] = '\0';
@@ -106,8 +111,10 @@ static JoinResult JoinValue(TextReader *r, char *token, bool readFirst, char *te
         int need = len + (n > 0 ? 1 : 0);
         if (n + need > cap) {
             debugPrint("Scenario Loader: String Too Long %s...%s\n", text, token);
-            ReportParseError("Scenario Loader: String Too Long", token);
-            parseErrorCount++;
+            if (!quiet) {
+                ReportParseError("Scenario Loader: String Too Long", token);
+                parseErrorCount++;
+            }
             return SkipToEnd(r, token) ? JOIN_TOO_LONG : JOIN_ENDED;
         }
         if (n > 0)
@@ -135,6 +142,24 @@ static bool ReadValueText(TextReader *r, char *token, char *text, bool *ended)
     }
     *ended = NextToken(r, token) < 0;
     return true;
+}
+
+int ReadTextValueQuiet(char *out, TextReader *r, char *token, int outSize)
+{
+    char text[VALUE_TEXT_SIZE];
+    int cap = (outSize < VALUE_TEXT_SIZE ? outSize : VALUE_TEXT_SIZE) - 1;
+    if (cap < 0)
+        return -1;
+    JoinResult j = JoinValue(r, token, true, text, cap, true);
+    if (j == JOIN_ENDED)
+        return -1;
+    bool ended = NextToken(r, token) < 0;
+    if (j == JOIN_TOO_LONG) {
+        out[0] = '\0';
+        return ended ? -2 : 0;
+    }
+    memcpy(out, text, strlen(text) + 1);
+    return ended ? -3 : 1;
 }
 
 bool ReadTextValue(char *out, TextReader *r, char *token, int mode, int outSize)
@@ -178,10 +203,16 @@ static bool ReadNumber(int32_t *out, TextReader *r, char *token, bool quiet, con
     if (!ReadValueText(r, token, text, &ended))
         return false;
     int32_t v;
-    int converted = ScanInt(text, &v);
+    bool clamped;
+    int converted = ScanInt(text, &v, &clamped);
     if (converted != 1) {
         NumberError(what, listText, converted, key, quiet);
         return false;
+    }
+    // A number past the 32-bit range is held to its end, and the author told.
+    if (clamped && !quiet) {
+        ReportParseError("Scenario Loader: number out of range, held to the 32-bit limit at", key);
+        parseErrorCount++;
     }
     *out = v;
     return !ended;

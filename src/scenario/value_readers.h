@@ -29,6 +29,11 @@ bool TokenIsEnd(const char *token);
 // exactly 1: read the token after the key first; otherwise token already
 // holds the first token of the value.  Mode bit 4: leave ":end" current.
 bool ReadTextValue(char *out, TextReader *r, char *token, int mode, int outSize = VALUE_TEXT_SIZE);
+// The same for a reader outside the scenario (mode 1): nothing goes to the
+// parse-error list.  1 read; 0 too long (out empty, the reader on the next
+// key); -1 the text ended within the value; -2 too long and -3 read, each
+// with the text ending after the value.
+int ReadTextValueQuiet(char *out, TextReader *r, char *token, int outSize = VALUE_TEXT_SIZE);
 bool ReadLongValue(int32_t *out, TextReader *r, char *token, bool quiet);
 bool ReadUnsignedValue(int32_t *out, TextReader *r, char *token, bool quiet);
 bool ReadIntValueEx(int32_t *out, TextReader *r, char *token, bool quiet);

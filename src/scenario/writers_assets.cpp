@@ -252,11 +252,22 @@ void WriteAssetGoals(FILE *out)
                 continue;
             fputs("     Asset:\n", out);
             fprintf(out, "          Name: %s :end\n", asset->name);
+            bool typedFilter = false;
             for (int f = 0; f < goal->filteredList.count; f++) {
                 const AssetGoalEntry *entry = &goal->filteredList.items[f];
                 const char *type = SoftwareTypeGetName(entry->type);
-                if (entry->assetId == assetId && type)
+                if (entry->assetId == assetId && type) {
                     fprintf(out, "          filtered: %s :end\n", type);
+                    typedFilter = true;
+                }
+            }
+            // The filtered asset without a type ("filtered: true") lives on
+            // only in the back-end entries that name it.
+            for (int b = 0; b < goal->backEndList.count && !typedFilter; b++) {
+                if (goal->backEndList.items[b].filteredAssetId == assetId) {
+                    fputs("          filtered: true :end\n", out);
+                    break;
+                }
             }
             for (int b = 0; b < goal->backEndList.count; b++) {
                 const AssetGoalEntry *entry = &goal->backEndList.items[b];

@@ -584,16 +584,13 @@ void WriteFilters(FILE *out)
         HardwareRow *hardware = device && device->hardwareId >= 0 ? HardwareGetById(device->hardwareId) : nullptr;
         if (!device || !hardware || !hardware->filterCapable || !device->filterRules)
             continue;
-        // Per network of the device, the outbound rules first.
-        for (int n = 0; n < IDSetSize(device->networks); n++) {
-            int networkId = IDSetGet(device->networks, n);
-            for (int direction : { FILTER_OUTBOUND, FILTER_INBOUND }) {
-                for (FilterEntry *entry = (FilterEntry *)DSListFirst(device->filterRules); entry;
-                     entry = (FilterEntry *)DSListNext(entry)) {
-                    if (entry->networkId == networkId && entry->direction == direction)
-                        WriteFilterEntry(out, device, entry);
-                }
-            }
+        // One block per rule of a network of the device, in the device's
+        // order: the reader appends them, so a reload has the same list.
+        for (FilterEntry *entry = (FilterEntry *)DSListFirst(device->filterRules); entry;
+             entry = (FilterEntry *)DSListNext(entry)) {
+            if (entry->networkId >= 0 && IDSetIsMember(device->networks, entry->networkId) &&
+                (entry->direction == FILTER_OUTBOUND || entry->direction == FILTER_INBOUND))
+                WriteFilterEntry(out, device, entry);
         }
     }
 }

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "base/check.h"
+#include "model/asset.h"
 #include "model/game_clock.h"
 #include "platform/plat_file.h"
 #include "scenario/scenario_options.h"
@@ -22,6 +23,7 @@
 #include "shell/event_types.h"
 #include "shell/fatal.h"
 #include "shell/game_flags.h"
+#include "shell/paths.h"
 #include "shell/shell_utils_text.h"
 #include "sim/economy.h"
 
@@ -29,14 +31,16 @@ namespace fs = std::filesystem;
 
 enum {
     LOG_PATH_SIZE = LOG_NAME_MAX + 16,   // the name, "-NNN.logtmp" and the terminator
+    FINAL_NAME_SIZE = LOG_NAME_MAX + 9,  // the name, "-NNN.log" and the terminator
+    WORKING_NAME_SIZE = FINAL_NAME_SIZE + 3,   // and "tmp"
     STAMP_LINE_SIZE = 64,
 };
 
 bool gameLogEnabled = true;
 
 static FILE *logFile = nullptr;
-static char workingName[LOG_PATH_SIZE];   // "" when the log is written under its final name
-static char finalName[LOG_PATH_SIZE];
+static char workingName[WORKING_NAME_SIZE];   // "" when the log is written under its final name
+static char finalName[FINAL_NAME_SIZE];
 static char dtimeGameLine[STAMP_LINE_SIZE];
 static char dtimeRealLine[STAMP_LINE_SIZE];
 static char gameTimeText[32];
@@ -118,8 +122,9 @@ void OpenGameLog(const char *name)
     size_t length = strlen(name);
     if (length > LOG_NAME_MAX)
         FatalError("file name too long", name, 0);
-    char native[LOG_PATH_SIZE];
-    PathToNative(native, sizeof native, name);
+    char native[LOG_NAME_MAX + 1];
+    if (!PathToNative(native, sizeof native, name))
+        FatalError("file name too long", name, 0);
 
     workingName[0] = '\0';
     if (length >= 4 && native[length - 4] == '.') {
@@ -140,7 +145,14 @@ void OpenGameLog(const char *name)
 
     logFile = fopen(workingName[0] ? workingName : finalName, "w");
     if (!logFile) {
+        int cause = errno;
+        fprintf(stderr, "ostravelle: the event log %s cannot be opened: %s\n",
+                workingName[0] ? workingName : finalName, strerror(cause));
         workingName[0] = '\0';
+        // The log's folder may be what is missing: the report goes to the
+        // working folder.
+        SetOutputDir("");
+        errno = cause;
         FatalError("FALSE", "GameLog", 107);
     }
     fputs("<?xml version=\"1.0\"?>\n", logFile);
@@ -159,8 +171,8 @@ void CloseGameLog()
     logFile = nullptr;
     if (!workingName[0])
         return;
-    char working[LOG_PATH_SIZE];
-    snprintf(working, sizeof working, "%s", workingName);
+    char working[WORKING_NAME_SIZE];
+    memcpy(working, workingName, sizeof working);
     workingName[0] = '\0';
     std::error_code ec;
     fs::copy_file(fs::path(working), fs::path(finalName), fs::copy_options::overwrite_existing, ec);
@@ -180,6 +192,26 @@ static int EscapedTextIndex(const char *text)
     return -1;
 }
 
+// The text with '&', '<' and '>' escaped, cut before the first character
+// whose escaped form would not fit: a long text never leaves a character
+// unescaped or an entity cut in two, so the log stays well-formed XML.
+static void EscapeCut(char out[LOG_TEXT_SIZE], const char *text)
+{
+    size_t used = 0;
+    for (; *text; text++) {
+        const char *entity = *text == '&' ? "&amp;" : *text == '<' ? "&lt;" : *text == '>' ? "&gt;" : nullptr;
+        size_t n = entity ? strlen(entity) : 1;
+        if (used + n >= LOG_TEXT_SIZE)
+            break;
+        if (entity)
+            memcpy(out + used, entity, n);
+        else
+            out[used] = *text;
+        used += n;
+    }
+    out[used] = '\0';
+}
+
 // Copies every text of the record, escapes the copies and points the record
 // at them.  A text that is one of the escaped copies of the last entry (a
 // record reused for a further event) stands for its unescaped original.
@@ -192,14 +224,16 @@ static void EscapeTexts(LogEvent *record)
         int previous = EscapedTextIndex(text);
         if (previous >= 0)
             text = rawTexts[previous];
-        snprintf(scratch[i], LOG_TEXT_SIZE, "%s", text);
+        // A longer text is cut.
+        size_t n = strnlen(text, LOG_TEXT_SIZE - 1);
+        memcpy(scratch[i], text, n);
+        scratch[i][n] = '\0';
     }
     for (int i = 0; i < LOG_EVENT_TEXT_COUNT; i++) {
         if (!record->texts[i])
             continue;
         memcpy(rawTexts[i], scratch[i], LOG_TEXT_SIZE);
-        memcpy(escapedTexts[i], scratch[i], LOG_TEXT_SIZE);
-        XmlEscape(escapedTexts[i], LOG_TEXT_SIZE);
+        EscapeCut(escapedTexts[i], scratch[i]);
         record->texts[i] = escapedTexts[i];
     }
 }
@@ -232,8 +266,8 @@ static void LoseOnCompromise(const LogEvent *record)
 {
     const char *asset = record->texts[0] ? rawTexts[0] : "";
     snprintf(_quitText, sizeof _quitText,
-             "You have lost the game by allowing the asset %s to be successfuly attacked via attack type %s.",
-             asset, AttackKindName(record->values[1]));
+             "You have lost the game by allowing the asset %.*s to be successfuly attacked via attack type %.64s.",
+             (int)ASSET_NAME_SIZE, asset, AttackKindName(record->values[1]));
     ShowQuitDialog();
     gameOver = true;
     triggerPassesStopped = true;

@@ -65,6 +65,9 @@ void FatalError(const char *text, const char *file, int line)
     if (inFatalError) {
         errno = savedErrno;
         WriteCrashReport(file, line, text, crashPath);
+        // The log stays complete, unless copying it is what failed.
+        if (!strstr(text, "Log copy error"))
+            CloseGameLog();
         soundShutdown();
         _exit(-1 & 0xFF);
     }

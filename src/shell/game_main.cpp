@@ -70,6 +70,12 @@ bool JoinCommandLine(int argc, char **argv, char *out, unsigned size)
             fprintf(stderr, "ostravelle: an argument may not hold a double quote: %s\n", arg);
             return false;
         }
+        // The joined line is split at blanks again: a line break would end
+        // an option inside its value.
+        if (strpbrk(arg, "\n\r")) {
+            fprintf(stderr, "ostravelle: an argument may not hold a line feed or carriage return\n");
+            return false;
+        }
         bool blank = strpbrk(arg, " \t") != nullptr;
         // An option keeps its letter in front: -F"my file.sdf".
         int keep = (blank && arg[0] == '-' && arg[1]) ? 2 : 0;
@@ -179,6 +185,9 @@ void StartReplayFromCommandLine()
     JavaShowReplayControl(file, entry);
 }
 
+// A batch game is resumed once per loaded game (GameIdlePass).
+static bool batchResumeTried = false;
+
 void LoadGameFile(const char *path)
 {
     FILE *test = PlatFileOpen(path, "r");
@@ -193,6 +202,7 @@ void LoadGameFile(const char *path)
 
     GamePause(true);
     scenarioLoaded = false;
+    batchResumeTried = false;
     DestroyBuyItems();
     ResetPolicyScreen();
     EnterpriseFree();
@@ -257,6 +267,9 @@ void LoadGameFile(const char *path)
 int GameStartup(const char *commandLine, int showCommand)
 {
     ClearKeyStateFlags();
+    // From the start: a termination signal during the start-up closes the
+    // game at its first pass instead of killing it.
+    PlatInstallSignalHandlers();
     PlatVideoInit();
     CheckDisplayDpi();
 
@@ -267,10 +280,16 @@ int GameStartup(const char *commandLine, int showCommand)
 
     ParseCommandLine(commandLine);
     PlatEnsureCLocale();   // starting the Java VM may have switched it
+    // A bad input script would leave a batch game without its end: refuse
+    // it before anything starts (the reader names the line on stderr).
+    if (!PlatInputScriptStart()) {
+        fprintf(stderr, "ostravelle: the input script (OV_INPUT_SCRIPT) cannot be used\n");
+        return 2;
+    }
     // The event log's folder receives the crash report and the parse-error
     // list: make it when it is not there yet.
     if (GetOutputDir()[0])
-        PlatMakeDir(GetOutputDir());
+        PlatMakeDirs(GetOutputDir());
 
     RegisterGameWindowClass();
     graphicsReady = false;
@@ -285,7 +304,6 @@ int GameStartup(const char *commandLine, int showCommand)
         fprintf(stderr, "ostravelle: the game window cannot be created: %s\n", PlatLastError());
         return EXIT_NO_WINDOW;
     }
-    PlatInstallSignalHandlers();
 
     memInit(10);
     if (resInit("demo.HRF", HM_RES_HRF_DIRECTORY) != 1)
@@ -460,7 +478,6 @@ void GameIdlePass()
         EconomyMinute();
     gfxCheckDevice();
 
-    static bool batchResumeTried;
     if (!interactiveMode && !beenUnpaused && !replayStartsPaused && !batchResumeTried) {
         batchResumeTried = true;
         Enterprise.changeCounter++;

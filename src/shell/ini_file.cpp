@@ -74,9 +74,15 @@ void ReadIniFile()
         snprintf(key, sizeof key, "%s", token);
         char value[VALUE_TEXT_SIZE];
         value[0] = '\0';
-        bool more = ReadTextValue(value, &reader, token, 1);
-        ApplySetting(key, value);
-        if (!more)
+        int got = ReadTextValueQuiet(value, &reader, token);
+        if (got == 0 || got == -2) {
+            // The parse-error list belongs to the scenario: this goes to stderr.
+            fprintf(stderr, "inifile.txt: the value of %s is longer than %d characters; the key is skipped\n", key,
+                    VALUE_TEXT_SIZE - 1);
+        } else {
+            ApplySetting(key, value);
+        }
+        if (got < 0)
             break;
     }
 }

@@ -93,12 +93,8 @@ void ITWorkloadUpdate()
             if (!computer)
                 continue;
             points += computer->workload;
-            ComputerSumProtection(computer);
         }
-    if (Enterprise.networkIds)
-        for (int i = 0; i < IDSetSize(Enterprise.networkIds); i++)
-            if (Network *network = NetworkGetById(IDSetGet(Enterprise.networkIds, i)))
-                NetworkUpdateProtection(network);
+    ProtectionBaseSums();
 
     SecurityGuardNeed = 0;
     if (Enterprise.zoneIds)

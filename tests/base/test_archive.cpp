@@ -177,8 +177,9 @@ TEST_F(ArchiveTest, RoundTripThroughThePackerInEveryMode)
         EXPECT_EQ(buckets, 5u);   // the smallest prime not below 5 entries
         for (const DirEntry &e : entries) {
             EXPECT_EQ(e.name, [&] { std::string u = e.name; for (char &c : u) c = (char)toupper(c); return u; }());
-            if (m.method >= 0)
+            if (m.method >= 0) {
                 EXPECT_EQ(e.method, m.method) << e.name;
+            }
             if (e.method == 1 && m.literal >= 0) {
                 EXPECT_EQ(archive[e.offset], (char)m.literal) << e.name;
                 EXPECT_EQ(archive[e.offset + 1], (char)m.dict) << e.name;
@@ -187,10 +188,12 @@ TEST_F(ArchiveTest, RoundTripThroughThePackerInEveryMode)
         if (m.method < 0) {
             // Chosen per file: the text shrinks, the noise does not.
             for (const DirEntry &e : entries) {
-                if (e.name == "NOTES.TXT" || e.name == "BIG.DAT")
+                if (e.name == "NOTES.TXT" || e.name == "BIG.DAT") {
                     EXPECT_EQ(e.method, 1) << e.name;
-                if (e.name == "NOISE.RAW")
+                }
+                if (e.name == "NOISE.RAW") {
                     EXPECT_EQ(e.method, 0);
+                }
             }
         }
 
@@ -298,8 +301,9 @@ TEST_F(ArchiveTest, DamagedArchivesFailCleanly)
         int ok = -1;
         std::string data = Load("b.txt", &ok);
         EXPECT_EQ(ok, opened ? d.loadsText : 0);
-        if (ok)
+        if (ok) {
             EXPECT_EQ(data, text);
+        }
         hrfClose();
     }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -49,13 +50,14 @@ struct SetCase {
 TEST_F(IdSetTest, OperationSequencesGiveSortedMembersAndCapacity)
 {
     const SetCase cases[] = {
-        {"capacity 0 grows by one slot each add", 0, {{'a', 7}, {'a', 3}, {'a', 5}}, {3, 5, 7}, 3},
+        {"capacity 0 doubles when full: 1, 2, 4", 0, {{'a', 7}, {'a', 3}, {'a', 5}}, {3, 5, 7}, 4},
+        {"a full set of 4 doubles to 8", 4, {{'a', 4}, {'a', 3}, {'a', 2}, {'a', 1}, {'a', 0}}, {0, 1, 2, 3, 4}, 8},
         {"adding a member again changes nothing", 0, {{'a', 4}, {'a', 4}, {'a', 4}}, {4}, 1},
         {"free slots are filled before growing", 4, {{'a', 9}, {'a', 0}}, {0, 9}, 4},
         {"remove leaves a hole that is reused", 2, {{'a', 1}, {'a', 2}, {'r', 1}, {'a', 8}}, {2, 8}, 2},
         {"removing a non-member changes nothing", 1, {{'a', 6}, {'r', 5}}, {6}, 1},
-        {"clear keeps the capacity", 0, {{'a', 1}, {'a', 2}, {'a', 3}, {'c', 0}}, {}, 3},
-        {"large ids sort after small ones", 0, {{'a', 100000}, {'a', 0}, {'a', 42}}, {0, 42, 100000}, 3},
+        {"clear keeps the capacity", 0, {{'a', 1}, {'a', 2}, {'a', 3}, {'c', 0}}, {}, 4},
+        {"large ids sort after small ones", 0, {{'a', 100000}, {'a', 0}, {'a', 42}}, {0, 42, 100000}, 4},
     };
     for (const SetCase &c : cases) {
         IDSet *set = IDSetCreate(c.capacity);
@@ -72,6 +74,58 @@ TEST_F(IdSetTest, OperationSequencesGiveSortedMembersAndCapacity)
         EXPECT_EQ(IDSetIsEmpty(set), c.members.empty()) << c.what;
         IDSetDestroy(set);
     }
+}
+
+// Long random runs of adds, removes, unions and copies against a std::set:
+// the members and the slot layout (free slots first, members ascending).
+TEST_F(IdSetTest, RandomOperationsKeepTheMembersAndTheSlotLayout)
+{
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % bound;
+    };
+    IDSet *set = IDSetCreate(1);
+    IDSet *other = IDSetCreate(0);
+    std::set<int> expected, otherExpected;
+    for (int step = 0; step < 4000; step++) {
+        int id = (int)next(300);
+        switch (next(10)) {
+        case 0:
+            IDSetUnion(other, nullptr, set);
+            expected.insert(otherExpected.begin(), otherExpected.end());
+            break;
+        case 1:
+            IDSetAdd(other, id);
+            otherExpected.insert(id);
+            break;
+        case 2:
+            if (next(8) == 0) {
+                IDSetCopy(other, set);
+                otherExpected = expected;
+            }
+            break;
+        case 3:
+        case 4:
+        case 5:
+            EXPECT_EQ(IDSetRemove(set, id), (int)expected.erase(id)) << step;
+            break;
+        default:
+            IDSetAdd(set, id);
+            expected.insert(id);
+        }
+        ASSERT_EQ(Members(set), std::vector<int>(expected.begin(), expected.end())) << "step " << step;
+        ASSERT_EQ(Members(other), std::vector<int>(otherExpected.begin(), otherExpected.end())) << "step " << step;
+        for (int i = 0; i < set->capacity - set->size; i++)
+            ASSERT_EQ(set->items[i], -1) << "free slot " << i << " at step " << step;
+        int32_t index = -1;
+        EXPECT_EQ(IDSetIndexOf(set, id, &index), expected.count(id) == 1) << step;
+        if (expected.count(id)) {
+            EXPECT_EQ(IDSetGet(set, index), id) << step;
+        }
+    }
+    IDSetDestroy(set);
+    IDSetDestroy(other);
 }
 
 TEST_F(IdSetTest, LookupsAndOutOfRangeIndexes)

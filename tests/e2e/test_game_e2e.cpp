@@ -153,3 +153,54 @@ TEST(GameProgram, KilledInstanceLeavesNoLockBehind)
     r = RunCommand(dir, Env("e2e-killed") + "OV_CLOCK_STEP_MS=10 OV_INPUT_SCRIPT=close.txt " + kGame + " -B -S");
     EXPECT_EQ(r.exitCode, 0) << r.out;
 }
+
+// Start-up mistakes of a batch run end it at once with exit code 2 and the
+// reason, instead of a game that never ends or options split in two.
+TEST(GameProgram, BadInputScriptsAndArgumentsExitTwoAtStartUp)
+{
+    std::string dir = GameFolderCopy("startup-mistakes");
+    WriteFile(dir + "/bad.txt", "pass -5 close\n");
+    struct Row {
+        const char *what, *command, *message;
+    } rows[] = {
+        {"a bad script line", "OV_INPUT_SCRIPT=bad.txt timeout 10 ", "input script line 1: bad number '-5'"},
+        {"a missing script", "OV_INPUT_SCRIPT=missing.txt timeout 10 ", "input script: cannot open missing.txt"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        auto r = RunCommand(dir, Env("e2e-startup") + row.command + kGame + " -B -S -Lout/run");
+        EXPECT_EQ(r.exitCode, 2) << r.out;
+        EXPECT_NE(r.out.find(row.message), std::string::npos) << r.out;
+    }
+    auto r = RunCommand(dir, Env("e2e-startup") + "timeout 10 " + kGame + " -B -S \"$(printf -- '-Lout/a\\nb')\"");
+    EXPECT_EQ(r.exitCode, 2) << r.out;
+    EXPECT_NE(r.out.find("may not hold a line feed or carriage return"), std::string::npos) << r.out;
+    EXPECT_FALSE(FileExists(dir + "/out")) << "a log was written";
+}
+
+TEST(GameProgram, NestedLogFoldersAreMade)
+{
+    std::string dir = GameFolderCopy("nested-log");
+    WriteFile(dir + "/close.txt", "pass 20 close\n");
+    auto r = RunCommand(dir, Env("e2e-nested") + "OV_CLOCK_STEP_MS=10 OV_INPUT_SCRIPT=close.txt " + kGame +
+                                 " -B -S -Lx/y/run");
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_TRUE(FileExists(dir + "/x/y/run-001.log"));
+}
+
+// timeout signals the game and its process group at once: the two signals
+// ask for one close, and the game ends normally with its log closed.
+TEST(GameProgram, TerminationSignalsCloseTheGameAndItsLog)
+{
+    std::string dir = GameFolderCopy("term");
+    for (int run = 1; run <= 5; run++) {
+        auto r = RunCommand(dir, Env("e2e-term") + "timeout --preserve-status -s TERM 2 " + kGame + " -B -S -Lout/t");
+        EXPECT_EQ(r.exitCode, 0) << "run " << run << "\n" << r.out;
+    }
+    for (int run = 1; run <= 5; run++) {
+        char name[32];
+        snprintf(name, sizeof name, "/out/t-%03d.log", run);
+        std::string log = ReadFile(dir + name);
+        EXPECT_NE(log.rfind("</OstravelleeventLog>"), std::string::npos) << name;
+    }
+}

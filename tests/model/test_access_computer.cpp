@@ -182,6 +182,53 @@ TEST_F(ComputerAccessTest, LoginRules)
     EXPECT_EQ(C(pc)->authServer, INVALID_ID);
 }
 
+// One dominance rule for a zone's permitted users, a zone's admission of a
+// clearance and a login profile: the label equal to the user's clearance or
+// below it, never above it, never with categories the user lacks.
+TEST_F(ComputerAccessTest, DominanceIsTheSameForZonesAndLoginProfiles)
+{
+    struct Row {
+        const char *what;
+        int userType, userLevel;
+        const char *userCategories;
+        int labelType, labelLevel;
+        const char *labelCategories;
+        bool admitted;
+    } rows[] = {
+        {"equal", 0, 2, "A", 0, 2, "A", true},
+        {"the label below", 0, 3, "AB", 0, 1, "A", true},
+        {"the label below, no categories", 1, 2, "", 1, 1, "", true},
+        {"the label above", 0, 1, "A", 0, 3, "A", false},
+        {"disjoint categories, the label above", 0, 1, "B", 0, 3, "A", false},
+        {"disjoint categories, the label below", 0, 3, "B", 0, 1, "A", false},
+        {"the label has a category the user lacks", 0, 3, "A", 0, 1, "AB", false},
+        {"different types", 1, 3, "", 0, 1, "", false},
+    };
+    int n = 0;
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        std::string suffix = std::to_string(n++);
+        int held = NewLabel(r.userType, r.userLevel, ("Held" + suffix).c_str());
+        int label = NewLabel(r.labelType, r.labelLevel, ("Label" + suffix).c_str());
+        for (const char *c = r.userCategories; *c; c++)
+            IDSetAdd(ClearanceGetById(held)->categories, *c);
+        for (const char *c = r.labelCategories; *c; c++)
+            IDSetAdd(ClearanceGetById(label)->categories, *c);
+        int user = NewUser(("User" + suffix).c_str());
+        ClearanceAssignUser(ClearanceGetById(held), user);
+
+        int zone = NewZone(("Zone" + suffix).c_str(), 1, 0, 10, 10, 0);
+        IDSetAdd(ZoneGetById(zone)->clearanceSet, label);
+        ZoneUpdatePermittedUsers(ZoneGetById(zone));
+        int pc = NewComputer(OS_POPULOS, HW_DESKTOP, ("PC" + suffix).c_str());
+        IDSetAdd(C(pc)->clearanceProfile, label);
+
+        EXPECT_EQ(Permitted(zone, user), r.admitted) << "zone's permitted users";
+        EXPECT_EQ(ZoneAdmitsClearance(ZoneGetById(zone), held), r.admitted) << "zone admits the clearance";
+        EXPECT_EQ(ComputerProfileAdmitsUser(C(pc), user), r.admitted) << "login profile";
+    }
+}
+
 TEST_F(ComputerAccessTest, AccountsAreLoggedAndApplied)
 {
     int pc = NewComputer(OS_POPULOS, HW_DESKTOP, "Desk");

@@ -259,7 +259,8 @@ TEST_F(ClockTest, AGoalPassThatAlwaysFindsSomethingNewStillEnds)
     int passes = Count("CheckUserGoals(0)");
     EXPECT_GT(passes, 1);
     EXPECT_LE(passes, 10);
-    EXPECT_EQ(Enterprise.changeCounter, before + (uint64_t)(passes - 1));
+    // Every pass that found a change counts it, the deepest one too.
+    EXPECT_EQ(Enterprise.changeCounter, before + (uint64_t)passes);
     // The deepest pass ran the recovery and workplace checks.
     EXPECT_EQ(Count("DoSRecoveryPass"), 1);
 }

@@ -6,6 +6,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "plat_test_support.h"
 
 using namespace plattest;
@@ -268,13 +270,32 @@ TEST_F(PlatMsgQueue, SignalsBecomeClose)
     EXPECT_EQ(Messages(), (std::vector<uint32_t>{WM_CLOSE, WM_CLOSE}));
 }
 
-TEST(PlatSignals, SecondSignalEndsAProcessThatNoLongerPolls)
+TEST(PlatSignals, SignalsThatComeTogetherAskForOneClose)
 {
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         PlatInstallSignalHandlers();
+        raise(SIGTERM);
+        raise(SIGTERM);
         raise(SIGINT);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(PlatSignals, ASignalRepeatedAfterTheDelayEndsAProcessThatNoLongerPolls)
+{
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        PlatSetSignalHardExitDelay(1);
+        PlatInstallSignalHandlers();
+        raise(SIGINT);
+        usleep(2100 * 1000);
         raise(SIGINT);
         _exit(0);
     }

@@ -728,3 +728,41 @@ TEST_F(SaveGameTest, TheDemoKeepsItsStoryOverARoundTrip)
         EXPECT_EQ(NumObjectivesInSystem, 1);
     });
 }
+
+// A filtered asset named without a type, and filter rules in an order other
+// than outbound first: the first save's reload gives the same model.
+TEST_F(SaveGameTest, FilteredAssetsAndFilterOrderComeBack)
+{
+    std::string path = Write("filters.sdf",
+        "SDFID: filters :end\n"
+        "SDFVERSION: 02.03 :end\n"
+        "ORGANIZATION: Name: Filters :end WorkSpaceFile: workspacelist.txt :end StartMoney: 1000 :end :end\n"
+        "NETWORK: Name: Inside :end :end\n"
+        "NETWORK: Name: Outside :end :end\n"
+        "ZONE: Name: Office :end ULC: 10 39 :end LRC: 43 20 :end :end\n"
+        "ASSET: Name: Front :end :end\n"
+        "ASSET: Name: Store :end :end\n"
+        "ASSETGOAL: Name: Shop :end\n"
+        "  asset: Name: Front :end AccessMode: YN :end filtered: true :end :end\n"
+        "  asset: Name: Store :end AccessMode: YN :end backEnd: Database :end :end\n"
+        ":end\n"
+        "COMPONENT: Name: Server :end HW: Blato Server :end OS: Populos V9 Server :end posindex: 4 :end\n"
+        "  assets: Front :end assets: Store :end Network: Name: Inside :end :end :end\n"
+        "COMPONENT: Name: Wall :end HW: Five Inches of Asbestos :end posindex: 5 :end\n"
+        "  Network: Name: Outside :end :end Network: Name: Inside :end :end :end\n"
+        "FILTER: ComponentDevice: Wall :end Direction: BlockIn :end SoftwareType: Telnet :end"
+        " NetworkAppliedTo: Outside :end :end\n"
+        "FILTER: ComponentDevice: Wall :end Direction: BlockOut :end SoftwareType: FTP :end"
+        " NetworkAppliedTo: Inside :end :end\n"
+        "FILTER: ComponentDevice: Wall :end Direction: BlockOut :end SoftwareType: Telnet :end"
+        " NetworkAppliedTo: Outside :end :end\n");
+    std::string first = RoundTrip(path, 2, [&](int) {
+        std::string dump = Dump("check.dump");
+        EXPECT_NE(dump.find("back ends Store Database for Front"), std::string::npos) << dump;
+        size_t in = dump.find("filter inbound on Outside"), out = dump.find("filter outbound on Inside");
+        ASSERT_NE(in, std::string::npos) << dump;
+        ASSERT_NE(out, std::string::npos) << dump;
+        EXPECT_LT(in, out);
+    });
+    EXPECT_NE(first.find("          filtered: true :end\n"), std::string::npos) << first;
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -56,6 +57,14 @@ TEST_F(ValueReaders, ConversionTable)
     Open("Cost: 99999999999 :end Next:");
     EXPECT_TRUE(ReadUnsignedValue(&n, &r, sdfToken, false));
     EXPECT_EQ(n, INT32_MAX);
+    // A number past the 32-bit range is held to it, and listed and counted.
+    EXPECT_EQ(parseErrorCount, 1);
+    CloseParseErrorList();
+    EXPECT_NE(ovtest::ReadFile(dir + "/ParseErrors.txt")
+                  .find("Scenario Loader: number out of range, held to the 32-bit limit at:[Cost:]\n"),
+              std::string::npos);
+    std::remove((dir + "/ParseErrors.txt").c_str());
+    parseErrorCount = 0;
 
     char textValue[VALUE_TEXT_SIZE];
     Open("Name: New York :end Next:");

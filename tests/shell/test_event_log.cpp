@@ -3,6 +3,8 @@
 // complete after a fatal error.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
 #include <regex>
 #include <string>
@@ -124,8 +126,9 @@ TEST_F(EventLog, NamesAndNumbers)
         std::string text = ovtest::ReadFile(folder + "/" + c.final);
         EXPECT_EQ(0u, text.find(HEADER)) << c.label;
         EXPECT_TRUE(EndsWith(text, CLOSING)) << c.label;
-        if (strcmp(c.working, c.final) != 0)
+        if (strcmp(c.working, c.final) != 0) {
             EXPECT_FALSE(ovtest::FileExists(folder + "/" + c.working)) << c.label;
+        }
         for (const char *file : c.present)
             EXPECT_EQ("old", ovtest::ReadFile(folder + "/" + file)) << c.label << ": " << file;
     }
@@ -363,15 +366,20 @@ TEST_F(EventLog, OpeningTwiceIsFatal)
 
 TEST_F(EventLog, UnwritableAndOverlongNamesAreFatal)
 {
+    // The cause goes to stderr, and the report to the working folder, since
+    // the log's own folder may be what is missing.
     std::string missing = dir + "/no/such/folder/run";
+    std::string work = ovtest::MakeTempDir("log-work");
     EXPECT_EXIT(
         {
-            SetOutputDir(dir.c_str());
+            if (chdir(work.c_str()) != 0)
+                _exit(3);
+            SetOutputDir((dir + "/no/such/folder").c_str());
             OpenGameLog(missing.c_str());
         },
-        ::testing::ExitedWithCode(255), "");
-    std::string crash = ovtest::ReadFile(dir + "/crash.txt");
-    EXPECT_NE(std::string::npos, crash.find("File: GameLog\n   Line: 107\n   Error: FALSE\n")) << crash;
+        ::testing::ExitedWithCode(255), "event log .*/no/such/folder/run-001.logtmp cannot be opened: No such file");
+    std::string crash = ovtest::ReadFile(work + "/crash.txt");
+    EXPECT_NE(std::string::npos, crash.find("File: GameLog\n   Line: 107\n   Error: FALSE\n   Errno: 2 ")) << crash;
 
     // 245 characters are taken, one more is fatal.
     std::string longDir = ovtest::MakeTempDir("longname");

@@ -95,6 +95,28 @@ TEST_F(IniFile, UnknownKeywordsAndValues)
     EXPECT_TRUE(Unchanged());
 }
 
+// A value over the reader's limit is told once on stderr, never in the
+// scenario's parse-error list, and the keys after it are still read.
+TEST_F(IniFile, AnOverlongValueIsReportedOnceAndTheNextKeysAreRead)
+{
+    std::string out = ovtest::MakeTempDir("ini-out");
+    SetOutputDir(out.c_str());
+    std::string words;
+    for (int i = 0; i < 2000; i++)
+        words += "word ";
+    testing::internal::CaptureStderr();
+    Read("GameLog: " + words + ":end Sound: NOSOUND :end UserInterface: NOUI :end");
+    std::string err = testing::internal::GetCapturedStderr();
+    SetOutputDir("");
+    EXPECT_TRUE(gameLogEnabled);
+    EXPECT_FALSE(soundEnabled);
+    EXPECT_FALSE(uiEnabled);
+    size_t at = err.find("inifile.txt: the value of GameLog: is longer than");
+    EXPECT_NE(at, std::string::npos) << err;
+    EXPECT_EQ(err.find("inifile.txt", at + 1), std::string::npos) << err;
+    EXPECT_FALSE(ovtest::FileExists(out + "/ParseErrors.txt"));
+}
+
 TEST_F(IniFile, ShippedFileHoldsOnlyKnownKeywords)
 {
     std::string shipped = ovtest::ReadFile(std::string(OV_SOURCE_DIR) + "/content/game/inifile.txt");

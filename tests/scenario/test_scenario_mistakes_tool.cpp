@@ -1,0 +1,157 @@
+// Scenario mistakes that once ended the program: the scenario tool lists
+// and counts them (exit code 1), loads the rest of the file, and a fatal
+// mistake names its section and key in the list before the program stops.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace {
+
+const char *kWorkspaces =
+    "WORKSPACELIST\n"
+    "12 12 N x\n"
+    "16 12 N x\n"
+    "20 12 N x\n"
+    "24 12 N x\n";
+
+const char *kOrganization =
+    "ORGANIZATION: Name: T :end WorkSpaceFile: workspacelist.txt :end StartMoney: 1000 :end :end\n";
+const char *kOffice = "ZONE: Name: Office :end ULC: 5 30 :end LRC: 35 5 :end :end\n";
+const char *kDesk =
+    "NETWORK: name: LAN :end :end\n"
+    "USER: Name: Ann :end PosIndex: 0 :end :end\n"
+    "COMPONENT: name: Desk PC :end HW: Blato Desktop Select :end OS: Populos V9 Desktop :end"
+    " posindex: 0 :end User: Ann :end :end\n";
+
+struct ToolRun {
+    int exitCode;
+    std::string out, errors, crash;
+};
+
+ToolRun RunTool(const std::string &scenario, const std::string &file = "test.sdf", bool writeFile = true)
+{
+    std::string dir = ovtest::MakeTempDir("sdf-mistakes");
+    ovtest::WriteFile(dir + "/workspacelist.txt", kWorkspaces);
+    if (writeFile)
+        ovtest::WriteFile(dir + "/" + file, scenario);
+    ovtest::RunResult r = ovtest::RunCommand(dir, "'" OV_BINARY_DIR "/tools/sdfdump' -L . '" + file + "'");
+    return {r.exitCode, r.out, ovtest::ReadFile(dir + "/ParseErrors.txt"), ovtest::ReadFile(dir + "/crash.txt")};
+}
+
+TEST(ScenarioMistakes, AreListedAndCountedAndTheRestLoads)
+{
+    if (!ovtest::FileExists(OV_BINARY_DIR "/tools/sdfdump"))
+        GTEST_SKIP() << "sdfdump is not built";
+    struct Row {
+        const char *what;
+        std::string scenario;
+        std::vector<std::string> lines;   // in ParseErrors.txt
+        std::vector<std::string> loaded;  // in the dump
+    } rows[] = {
+        {"a negative key number of a zone",
+         std::string(kOrganization) +
+             "ZONE: Name: Office :end ULC: 5 30 :end LRC: 35 5 :end KeySet: -3 :end KeySet: 7 :end :end\n" + kDesk,
+         {"Zone Loader: KeySet: a key number below 0, dropped:[-3]"},
+         {"keys [7]", "Computer 0: \"Desk PC\""}},
+        {"a component whose zone was dropped goes to the main zone",
+         std::string(kOrganization) +
+             "ZONE: Name: Office :end ULC: 5 30 :end LRC: 17 5 :end :end\n"
+             "ZONE: Name: Room :end Order: x :end ULC: 18 14 :end LRC: 22 10 :end :end\n"
+             "NETWORK: name: LAN :end :end\n"
+             "COMPONENT: name: Far PC :end HW: Blato Desktop Select :end OS: Populos V9 Desktop :end"
+             " posindex: 2 :end :end\n",
+         {"Scenario Loader: One INT expected found at:[Order:]"},
+         {"\"Far PC\" (Blato Desktop Select), hw Blato Desktop Select, os Populos V9 Desktop, zone Office"}},
+        {"a scenario without a zone",
+         std::string(kOrganization) + kDesk,
+         {"Component Loader: no zone read before the component, component not made:[Desk PC]"},
+         {"\"Ann\""}},
+        {"zones after the components",
+         std::string(kOrganization) + kDesk + kOffice,
+         {"Component Loader: no zone read before the component, component not made:[Desk PC]"},
+         {"Zone 0: \"Office\" (main)", "\"Ann\""}},
+        {"a zone corner past the main office",
+         std::string(kOrganization) + kOffice + "ZONE: Name: Far :end ULC: 400 30 :end LRC: 430 20 :end :end\n" +
+             kDesk,
+         {"Zone Loader: LRC: past the main office and in no selected offsite office, zone not made:"
+          "[Far ULC 400 30 LRC 430 20]"},
+         {"Computer 0: \"Desk PC\""}},
+        {"numbers at and past the 32-bit limit",
+         std::string(kOrganization) +
+             "ZONE: Name: Office :end ULC: -2000000000 2000000000 :end LRC: 80 -2000000000 :end :end\n"
+             "DACGROUPS: Group: Staff :end InitialBackGroundCheck: High :end :end\n"
+             "NETWORK: name: LAN :end :end\n"
+             "ASSET: Name: Plans :end :end\n"
+             "ASSETGOAL: Name: Read :end asset: Name: Plans :end AccessMode: YN :end :end :end\n"
+             "USER: Name: Ann :end PosIndex: 0 :end Trustworthiness: 2147483648 :end DACGroups: Staff :end :end"
+             " AssetGoal: AssetGoalName: Read :end TargetUsage: 2147483647 :end Happiness: 1 :end"
+             " Productivity: 1 :end :end :end\n"
+             "COMPONENT: name: Desk PC :end HW: Blato Desktop Select :end OS: Populos V9 Desktop :end"
+             " posindex: 0 :end User: Ann :end :end\n",
+         {"Scenario Loader: number out of range, held to the 32-bit limit at:[Trustworthiness:]"},
+         {"Zone 0: \"Office\" (main)", "Computer 0: \"Desk PC\""}},
+        {"a label range name that matches no label",
+         std::string(kOrganization) +
+             "SECRECY: Name: Secret :end Level: 1 :end :end\n"
+             "ZONE: Name: Office :end ULC: 5 30 :end LRC: 35 5 :end MinSecrecyLabel: Secert :end"
+             " MaxSecrecyLabel: Secret :end :end\n" +
+             kDesk,
+         {"Zone Loader: MinSecrecyLabel: no such label in zone Office:[Secert]"},
+         {"Computer 0: \"Desk PC\""}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        ToolRun run = RunTool(row.scenario);
+        EXPECT_EQ(run.exitCode, 1) << run.out;
+        EXPECT_EQ(run.crash, "");
+        for (const std::string &line : row.lines)
+            EXPECT_NE(run.errors.find(line + "\n"), std::string::npos) << line << "\n" << run.errors;
+        for (const std::string &part : row.loaded)
+            EXPECT_NE(run.out.find(part), std::string::npos) << part << "\n" << run.out;
+    }
+}
+
+// The fatal mistakes keep their texts, each after a line that names where
+// the mistake is.
+TEST(ScenarioMistakes, AFatalMistakeIsNamedInTheListFirst)
+{
+    if (!ovtest::FileExists(OV_BINARY_DIR "/tools/sdfdump"))
+        GTEST_SKIP() << "sdfdump is not built";
+    struct Row {
+        const char *what;
+        std::string scenario;
+        const char *line, *crash;
+    } rows[] = {
+        {"two computers of one name",
+         std::string(kOrganization) + kOffice + kDesk +
+             "COMPONENT: name: Desk PC :end HW: Blato Desktop Select :end OS: Populos V9 Desktop :end"
+             " posindex: 1 :end :end\n",
+         "Component Loader: name:: this mistake ends the load:[Desk PC]", "duplicate computer names"},
+        {"a user without a readable post",
+         std::string(kOrganization) + kOffice + "USER: Name: Bob :end PosIndex: x :end :end\n",
+         "User Loader: PosIndex:: this mistake ends the load:[Bob]", "user needs posIndex"},
+        {"the name of the internal asset",
+         std::string(kOrganization) + kOffice + "ASSET: Name: Internal Key Asset :end :end\n",
+         "Asset Loader: name:: this mistake ends the load:[Internal Key Asset]", "Cannot use this asset name"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        ToolRun run = RunTool(row.scenario);
+        EXPECT_EQ(run.exitCode, 255) << run.out;
+        EXPECT_NE(run.errors.find(row.line), std::string::npos) << run.errors;
+        EXPECT_NE(run.crash.find(row.crash), std::string::npos) << run.crash;
+    }
+    // A folder where the scenario file should be.
+    std::string dir = ovtest::MakeTempDir("sdf-folder");
+    ovtest::RunCommand(dir, "mkdir folder.sdf");
+    ovtest::RunResult r = ovtest::RunCommand(dir, "'" OV_BINARY_DIR "/tools/sdfdump' -L . folder.sdf");
+    EXPECT_EQ(r.exitCode, 255) << r.out;
+    EXPECT_NE(ovtest::ReadFile(dir + "/crash.txt").find("Could not find SDF file"), std::string::npos);
+    EXPECT_NE(ovtest::ReadFile(dir + "/ParseErrors.txt").find("a missing file or a folder):[folder.sdf]"),
+              std::string::npos);
+}
+
+}  // namespace

@@ -1,5 +1,5 @@
-// Least body until the office world lands: a frame only presents the
-// window, the camera keeps its numbers, menus open nothing.
+// Least body until the office world lands: a frame only clears the
+// window to the background colour, the camera keeps its numbers, menus open nothing.
 #include "office/office.h"
 
 #include <cmath>
@@ -8,7 +8,6 @@
 #include "base/call_record.h"
 #include "engine/gfx.h"
 #include "office/workspace_table.h"
-#include "platform/plat_gl.h"
 #include "platform/plat_window.h"
 
 bool realSecondFlag = false;
@@ -18,13 +17,26 @@ CameraStateRec CameraState = {0, false, -2, false, false, false, false, 0, 0, 2,
 int ViewPointCount = 0;
 PendingMenuRec PendingMenu = {0, 0};
 
+// Least body: laps the frame timer and draws nothing over the clear colour.
+static bool FrameCallback()
+{
+    float instant, ms, average;
+    gfxTimerLap(0, &instant, &ms, &average);
+    return true;
+}
+
+// Least body of the restore: the device and the engine's resources again.
+static bool CreateWorldDeviceObjects()
+{
+    PlatHwnd window = PlatGetGameWindow();
+    return gfxReleaseDevice() && gfxCreateDevice(window, 1, gfxPresentParams.Windowed != 0) &&
+           gfxCreateResources(1, true) && gfxCreateFont();
+}
+
 bool RenderFrame()
 {
-    float ms;
-    gfxTimerLap(0, &ms, nullptr);
-    PlatHwnd window = PlatGetGameWindow();
-    if (window)
-        PlatGLSwapWindow(window);
+    gfxFrame(0xFF353523, FrameCallback, CreateWorldDeviceObjects);
+    gfxRandomFloat(1.0f);
     return true;
 }
 

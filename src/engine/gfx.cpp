@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/stat.h>
+
 #include "base/call_record.h"
 #include "base/debug.h"
 #include "base/idstack.h"
@@ -635,7 +637,13 @@ bool gfxWriteScreenshot(const char *path)
 {
     std::vector<uint32_t> px;
     int w, h;
-    return gfxReadBack(px, &w, &h) && Gl9WriteTga(path, px.data(), w, h);
+    if (!path || !*path || !gfxReadBack(px, &w, &h))
+        return false;
+    // the folders of the path are made as needed
+    std::string p = path;
+    for (size_t at = p.find('/', 1); at != std::string::npos; at = p.find('/', at + 1))
+        mkdir(p.substr(0, at).c_str(), 0755);
+    return Gl9WriteTga(path, px.data(), w, h);
 }
 
 // ---- least bodies of the text part and the draw queue ----

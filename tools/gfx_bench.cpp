@@ -61,7 +61,7 @@ IDirect3DTexture9 *MakeTexture(int size, uint32_t seed)
 }
 
 // A grid mesh of n x n cells bent into a bump: 2 n^2 triangles.
-Mesh MakeGrid(int n, float size, bool skinned)
+Mesh MakeGrid(int n, float size, bool skinned, float bump = 0.2f)
 {
     Mesh m = {};
     m.vertices = (uint32_t)((n + 1) * (n + 1));
@@ -74,7 +74,7 @@ Mesh MakeGrid(int n, float size, bool skinned)
     for (int j = 0; j <= n; j++)
         for (int i = 0; i <= n; i++) {
             float u = (float)i / n, v = (float)j / n;
-            float x = (u - 0.5f) * size, z = (v - 0.5f) * size, y = 0.2f * size * sinf(u * 3.1f) * sinf(v * 3.1f);
+            float x = (u - 0.5f) * size, z = (v - 0.5f) * size, y = bump * size * sinf(u * 3.1f) * sinf(v * 3.1f);
             int k = j * (n + 1) + i;
             if (skinned)
                 ((SkinVertex *)vp)[k] = {x, y, z, v, {0, 1, 2, 3}, 0, 1, 0, u, v};
@@ -111,8 +111,8 @@ void Setup()
     for (uint32_t i = 0; i < 3; i++)
         atlases.push_back(MakeTexture(256, 100 + i));
     fontTexture = MakeTexture(256, 999);
-    floorMesh = MakeGrid(8, 300, false);
-    wallMesh = MakeGrid(2, 12, false);
+    floorMesh = MakeGrid(8, 300, false, 0.0f);
+    wallMesh = MakeGrid(2, 12, false, 0.05f);
     officeMesh = MakeGrid(4, 2, false);   // 32 triangles; 200 of them and the rest make about 9k
     partMesh = MakeGrid(3, 0.6f, true);
     D3DVERTEXELEMENT9 el[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},

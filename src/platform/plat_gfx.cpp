@@ -1593,7 +1593,11 @@ void ApplyFixed(Gl9DeviceImpl *d)
             glBlendEquationSeparate(op, opA);
         }
         DWORD bf = rs[D3DRS_BLENDFACTOR];
-        glBlendColor(((bf >> 16) & 0xFF) / 255.0f, ((bf >> 8) & 0xFF) / 255.0f, (bf & 0xFF) / 255.0f, (bf >> 24) / 255.0f);
+        if (f.blendFactor != bf) {
+            f.blendFactor = bf;
+            glBlendColor(((bf >> 16) & 0xFF) / 255.0f, ((bf >> 8) & 0xFF) / 255.0f, (bf & 0xFF) / 255.0f,
+                         (bf >> 24) / 255.0f);
+        }
     }
     toggle(f.stencil, rs[D3DRS_STENCILENABLE] != 0, GL_STENCIL_TEST);
     if (f.stencil) {
@@ -1876,7 +1880,6 @@ bool PrepareDraw(Gl9DeviceImpl *d)
     Gl9VertexDeclaration *decl = d->decl;
     if (!decl)
         return false;
-    glBindFramebuffer(GL_FRAMEBUFFER, d->fbo);
     Gl9VertexLayout l;
     memcpy(&l, decl->layout, sizeof l);
     Gl9ProgramKey key;

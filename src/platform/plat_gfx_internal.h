@@ -139,6 +139,7 @@ struct Gl9DeviceImpl {
         int src = -1, dst = -1, op = -1, srcA = -1, dstA = -1, opA = -1, stencil = -1, scissor = -1;
         int colourMask = -1, polyOffset = -1;
         uint32_t stencilFunc = 0, stencilRef = 0, stencilMask = 0, stencilWrite = 0, stencilOps = 0;
+        uint32_t blendFactor = 0;   // GL's start value: transparent black
         float offSlope = 0, offBias = 0;
         D3DVIEWPORT9 vp = {};
         RECT sc = {-1, -1, -1, -1};

@@ -1,5 +1,5 @@
-// Least body until the office world lands: a frame only presents the
-// window, the camera keeps its numbers, menus open nothing.
+// Least body until the office world lands: a frame only clears the
+// window to the background colour, the camera keeps its numbers, menus open nothing.
 #include "office/office.h"
 
 #include <cmath>
@@ -8,7 +8,6 @@
 #include "base/call_record.h"
 #include "engine/gfx.h"
 #include "office/workspace_table.h"
-#include "platform/plat_gl.h"
 #include "platform/plat_window.h"
 
 bool realSecondFlag = false;
@@ -22,19 +21,33 @@ PendingMenuRec PendingMenu = {0, 0};
 // time, clear in the others.
 static float secondMs = 0;
 
-bool RenderFrame()
+// Least body: laps the frame timer, keeps the real-second flag and draws
+// nothing over the clear colour.
+static bool FrameCallback()
 {
-    float ms;
-    gfxTimerLap(0, &ms, nullptr);
+    float instant, ms, average;
+    gfxTimerLap(0, &instant, &ms, &average);
     if (ms > 1000)
         ms = 1000;
     secondMs += ms > 0 ? ms : 0;
     realSecondFlag = secondMs >= 1000;
     if (realSecondFlag)
         secondMs -= 1000;
+    return true;
+}
+
+// Least body of the restore: the device and the engine's resources again.
+static bool CreateWorldDeviceObjects()
+{
     PlatHwnd window = PlatGetGameWindow();
-    if (window)
-        PlatGLSwapWindow(window);
+    return gfxReleaseDevice() && gfxCreateDevice(window, 1, gfxPresentParams.Windowed != 0) &&
+           gfxCreateResources(1, true) && gfxCreateFont();
+}
+
+bool RenderFrame()
+{
+    gfxFrame(0xFF353523, FrameCallback, CreateWorldDeviceObjects);
+    gfxRandomFloat(1.0f);
     return true;
 }
 

@@ -39,7 +39,9 @@ int PlatMessageBox(const char *title, const char *text, int flags)
 
     SDL_MessageBoxData box;
     memset(&box, 0, sizeof box);
-    if (flags & PLAT_MB_ICONERROR)
+    if ((flags & PLAT_MB_ICONWARNING) == PLAT_MB_ICONWARNING)
+        box.flags = SDL_MESSAGEBOX_WARNING;
+    else if (flags & PLAT_MB_ICONERROR)
         box.flags = SDL_MESSAGEBOX_ERROR;
     else if (flags & PLAT_MB_ICONINFO)
         box.flags = SDL_MESSAGEBOX_INFORMATION;

@@ -341,8 +341,8 @@ bool PumpWhileWaiting(int runUpdate)
     if (have)
         DispatchGameMessage(&msg);
     gfxCheckDevice();
-    float ms, rate;
-    gfxTimerLap(2, &ms, &rate);
+    float instant, ms, average;
+    gfxTimerLap(2, &instant, &ms, &average);
     RenderFrame();
     if (runUpdate)
         EnterpriseUpdate(1, 0, 0, 1, 1);

@@ -1,0 +1,27 @@
+# Tools of the graphics device: calibration frames, pixel checks of TGA
+# shots and the draw-stream benchmark.
+add_executable(gfx_smoke tools/gfx_smoke.cpp)
+add_executable(gfx_bench tools/gfx_bench.cpp)
+add_executable(pixelprobe tools/pixelprobe.cpp)
+foreach(tool gfx_smoke gfx_bench)
+  target_link_libraries(${tool} PRIVATE ovcore)
+endforeach()
+foreach(tool gfx_smoke gfx_bench pixelprobe)
+  target_include_directories(${tool} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tools)
+  set_target_properties(${tool} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
+endforeach()
+
+# The tools end to end on a headless device: a cleared shot probed, and each
+# calibration scene against its closed-form result.
+if(OV_TESTS)
+  enable_testing()
+  set(ov_gfx_env "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;OV_MSGBOX=stderr")
+  add_test(NAME GfxSmoke.ClearedShotReadsBackTheClearColour
+    COMMAND sh -c "rm -f out/a.tga && tools/gfx_smoke --clear FF353523 --frames 2 --shot out/a.tga && tools/pixelprobe out/a.tga 0,0=FF353523 1023,767=FF353523 && ! tools/pixelprobe out/a.tga 512,384=FF353524"
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_tests_properties(GfxSmoke.ClearedShotReadsBackTheClearColour PROPERTIES ENVIRONMENT "${ov_gfx_env}")
+  foreach(scene litquad cull pixels)
+    add_test(NAME GfxSmoke.Scene_${scene} COMMAND ${CMAKE_BINARY_DIR}/tools/gfx_smoke --scene ${scene})
+    set_tests_properties(GfxSmoke.Scene_${scene} PROPERTIES ENVIRONMENT "${ov_gfx_env}")
+  endforeach()
+endif()

@@ -1,0 +1,51 @@
+// The game writes the frame OV_SCREENSHOT names: until the office world
+// lands, every pixel is the background colour.  A malformed setting is
+// ignored with one line on stderr.
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+using namespace ovtest;
+
+namespace {
+const std::string kShotGame = std::string(OV_GAME_DIR) + "/ostravelle";
+const std::string kProbe = std::string(OV_BINARY_DIR) + "/tools/pixelprobe";
+
+std::string ShotFolder(const char *tag)
+{
+    std::string dir = MakeTempDir(tag);
+    RunCommand(dir, "cp '" OV_GAME_DIR "'/*.HRF '" OV_GAME_DIR "'/*.sdf '" OV_GAME_DIR "'/*.txt . 2>/dev/null; true");
+    WriteFile(dir + "/close.txt", "pass 20 close\n");
+    return dir;
+}
+
+std::string ShotEnv(const char *instance, const std::string &shot)
+{
+    return "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy OV_MSGBOX=stderr OV_CLOCK_STEP_MS=10 "
+           "OV_INPUT_SCRIPT=close.txt OV_INSTANCE_NAME=" + std::string(instance) + " OV_SCREENSHOT='" + shot + "' ";
+}
+} // namespace
+
+TEST(GameScreenshot, TheThirdFrameIsTheBackgroundColour)
+{
+    std::string dir = ShotFolder("shot");
+    auto r = RunCommand(dir, ShotEnv("e2e-shot", "out/g.tga:3") + kShotGame + " -B -S -Lout/run");
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    ASSERT_TRUE(FileExists(dir + "/out/g.tga")) << r.out;
+    EXPECT_EQ(ReadFile(dir + "/out/g.tga").size(), 18u + 1024u * 768u * 4u);
+    auto probe = RunCommand(dir, kProbe + " out/g.tga 0,0=FF353523 1023,0=FF353523 512,384=FF353523 0,767=FF353523 1023,767=FF353523");
+    EXPECT_EQ(probe.exitCode, 0) << probe.out;
+}
+
+TEST(GameScreenshot, AMalformedSettingIsIgnoredWithOneLine)
+{
+    for (const char *bad : {"out/g.tga", "out/g.tga:", "out/g.tga:x", ":3", "out/g.tga:0", "out/g.tga:-2"}) {
+        std::string dir = ShotFolder("badshot");
+        auto r = RunCommand(dir, ShotEnv("e2e-badshot", bad) + kShotGame + " -B -S -Lout/run");
+        EXPECT_EQ(r.exitCode, 0) << bad << r.out;
+        size_t first = r.out.find("OV_SCREENSHOT ignored");
+        EXPECT_NE(first, std::string::npos) << bad << r.out;
+        EXPECT_EQ(r.out.find("OV_SCREENSHOT ignored", first + 1), std::string::npos) << bad;
+        EXPECT_FALSE(FileExists(dir + "/out/g.tga")) << bad;
+    }
+}

@@ -1,0 +1,288 @@
+// The Direct3D-shaped layer over GL: state blocks, the calibration scenes
+// read back, texture formats, unbound texture stages, blending, the lights a
+// draw uses and the dropping of repeated states.
+#include <gtest/gtest.h>
+
+#include "../../tools/gfx_scenes.h"
+#include "engine_support.h"
+
+using namespace enginetest;
+
+namespace {
+
+const gfxscenes::Scene *current = nullptr;
+bool DrawCurrent()
+{
+    current->draw();
+    return true;
+}
+
+std::string RunScene(const char *name)
+{
+    current = gfxscenes::FindScene(name);
+    if (!current)
+        return "no scene";
+    gfxFrame(current->clear, DrawCurrent, nullptr);
+    gfxscenes::ResetSceneState();
+    Frame f = ReadFrame();
+    return gfxscenes::Verify(*current, f.px, f.w);
+}
+
+void (*drawFn)() = nullptr;
+bool DrawFn()
+{
+    drawFn();
+    return true;
+}
+Frame FrameOf(uint32_t clear, void (*fn)())
+{
+    drawFn = fn;
+    gfxFrame(clear, DrawFn, nullptr);
+    return ReadFrame();
+}
+
+} // namespace
+
+TEST(StateBlock, ABlockRecordingOnlyCullModeLeavesZEnableAlone)
+{
+    ASSERT_TRUE(TestDevice());
+    IDirect3DDevice9 *d = gfxDevice;
+    DWORD v;
+    ASSERT_EQ(d->BeginStateBlock(), D3D_OK);
+    d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    d->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);   // the last value wins
+    IDirect3DStateBlock9 *block = nullptr;
+    ASSERT_EQ(d->EndStateBlock(&block), D3D_OK);
+    // recording applied nothing
+    d->GetRenderState(D3DRS_CULLMODE, &v);
+    EXPECT_EQ(v, (DWORD)D3DCULL_CCW);
+    d->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    ASSERT_EQ(gfxApplyStateBlockNow(block), D3D_OK);
+    d->GetRenderState(D3DRS_ZENABLE, &v);
+    EXPECT_EQ(v, (DWORD)D3DZB_FALSE);
+    d->GetRenderState(D3DRS_CULLMODE, &v);
+    EXPECT_EQ(v, (DWORD)D3DCULL_CW);
+    d->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    d->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+    block->Release();
+}
+
+TEST(StateBlock, CaptureRefreshesOnlyTheRecordedStates)
+{
+    ASSERT_TRUE(TestDevice());
+    IDirect3DDevice9 *d = gfxDevice;
+    d->BeginStateBlock();
+    d->SetRenderState(D3DRS_FILLMODE, D3DFILL_SOLID);
+    d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    IDirect3DStateBlock9 *block = nullptr;
+    d->EndStateBlock(&block);
+    d->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME);
+    d->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+    ASSERT_EQ(gfxCaptureStateBlock(block), D3D_OK);
+    d->SetRenderState(D3DRS_FILLMODE, D3DFILL_SOLID);
+    d->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+    block->Apply();
+    DWORD v;
+    d->GetRenderState(D3DRS_FILLMODE, &v);
+    EXPECT_EQ(v, (DWORD)D3DFILL_WIREFRAME);
+    d->GetRenderState(D3DRS_ALPHABLENDENABLE, &v);
+    EXPECT_EQ(v, 0u);   // not recorded, not captured
+    d->SetRenderState(D3DRS_FILLMODE, D3DFILL_SOLID);
+    block->Release();
+}
+
+TEST(StateBlock, BlocksCarryTexturesLightsAndTheMaterial)
+{
+    ASSERT_TRUE(TestDevice());
+    IDirect3DDevice9 *d = gfxDevice;
+    IDirect3DTexture9 *tex = nullptr;
+    ASSERT_EQ(gfxCreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &tex), D3D_OK);
+    D3DMATERIAL9 m = {};
+    m.Diffuse = {0.25f, 0.5f, 0.75f, 1};
+    D3DLIGHT9 l = {};
+    l.Type = D3DLIGHT_DIRECTIONAL;
+    l.Direction = {0, -1, 0};
+    d->BeginStateBlock();
+    d->SetTexture(1, tex);
+    d->SetMaterial(&m);
+    d->SetLight(7, &l);
+    d->LightEnable(7, 1);
+    IDirect3DStateBlock9 *block = nullptr;
+    d->EndStateBlock(&block);
+    D3DLIGHT9 got;
+    EXPECT_NE(d->GetLight(7, &got), D3D_OK);   // nothing applied while recording
+    block->Apply();
+    IDirect3DTexture9 *bound = nullptr;
+    d->GetTexture(1, &bound);
+    EXPECT_EQ(bound, tex);
+    if (bound)
+        bound->Release();
+    D3DMATERIAL9 gm;
+    d->GetMaterial(&gm);
+    EXPECT_EQ(gm.Diffuse.g, 0.5f);
+    int32_t on = 0;
+    EXPECT_EQ(d->GetLightEnable(7, &on), D3D_OK);
+    EXPECT_EQ(on, 1);
+    d->LightEnable(7, 0);
+    d->SetTexture(1, nullptr);
+    block->Release();
+    tex->Release();
+}
+
+TEST(LayerScenes, CalibrationScenesGiveTheDirect3DResults)
+{
+    ASSERT_TRUE(TestDevice());
+    for (const char *name : {"pixels", "cull", "litquad"})
+        EXPECT_EQ(RunScene(name), "") << name;
+}
+
+TEST(LayerScenes, TextureFormatsReadBackTexelForTexel)
+{
+    ASSERT_TRUE(TestDevice());
+    struct Case {
+        D3DFORMAT format;
+        std::vector<uint8_t> texel;   // as locked, little-endian
+        uint32_t want;                // drawn over grey without blending: ARGB with the frame's alpha
+    } cases[] = {
+        {D3DFMT_R8G8B8, {0x30, 0x20, 0x10}, 0xFF102030},
+        {D3DFMT_A8R8G8B8, {0x30, 0x20, 0x10, 0x80}, 0xFF102030},
+        {D3DFMT_X8R8G8B8, {0x30, 0x20, 0x10, 0x00}, 0xFF102030},
+        {D3DFMT_R5G6B5, {0x00, 0xF8}, 0xFFFF0000},
+        {D3DFMT_X1R5G5B5, {0xE0, 0x03}, 0xFF00FF00},
+        {D3DFMT_A1R5G5B5, {0x1F, 0x80}, 0xFF0000FF},
+        {D3DFMT_A4R4G4B4, {0x0F, 0xF0}, 0xFF0000FF},
+    };
+    static IDirect3DTexture9 *tex;
+    for (const Case &c : cases) {
+        tex = nullptr;
+        ASSERT_EQ(gfxCreateTexture(3, 2, 1, 0, c.format, D3DPOOL_MANAGED, &tex), D3D_OK) << c.format;
+        D3DLOCKED_RECT lr;
+        ASSERT_EQ(tex->LockRect(0, &lr, nullptr, 0), D3D_OK);
+        EXPECT_EQ(lr.Pitch, (int)(3 * c.texel.size()));
+        for (int i = 0; i < 6; i++)
+            memcpy((uint8_t *)lr.pBits + i * c.texel.size(), c.texel.data(), c.texel.size());
+        tex->UnlockRect(0);
+        Frame f = FrameOf(0xFF808080, [] {
+            struct V {
+                float x, y, z, rhw, u, v;
+            } v[4] = {{99.5f, 99.5f, 0.5f, 1, 0, 0}, {109.5f, 99.5f, 0.5f, 1, 1, 0}, {99.5f, 109.5f, 0.5f, 1, 0, 1},
+                      {109.5f, 109.5f, 0.5f, 1, 1, 1}};
+            gfxDevice->SetTexture(0, tex);
+            gfxDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+            gfxSetFVF(D3DFVF_XYZRHW | D3DFVF_TEX1);
+            gfxDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(V));
+            gfxDevice->SetTexture(0, nullptr);
+            gfxDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+        });
+        EXPECT_EQ(Hex(f.at(104, 104)), Hex(c.want)) << c.format;
+        tex->Release();
+    }
+}
+
+TEST(LayerScenes, AStageReadingNoTextureReadsOpaqueWhite)
+{
+    ASSERT_TRUE(TestDevice());
+    Frame f = FrameOf(0xFF000000, [] {
+        gfxDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+        gfxDevice->SetTexture(0, nullptr);
+        gfxDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);   // TEXTURE
+        gfxscenes::DrawRect(10, 10, 20, 20, 0xFF204060);
+        gfxDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+        gfxscenes::DrawRect(30, 10, 40, 20, 0xFF204060);
+        gfxDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    });
+    EXPECT_EQ(Hex(f.at(15, 15)), "FFFFFFFF");
+    EXPECT_EQ(Hex(f.at(35, 15)), "FF204060");
+}
+
+TEST(LayerScenes, BlendModesGiveTheClosedFormColours)
+{
+    ASSERT_TRUE(TestDevice());
+    Frame f = FrameOf(0xFF404040, [] {
+        IDirect3DDevice9 *d = gfxDevice;
+        d->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+        d->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+        d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+        d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);   // diffuse alpha
+        gfxscenes::DrawRect(0, 0, 10, 10, 0x80FF0000);
+        d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+        d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+        gfxscenes::DrawRect(20, 0, 30, 10, 0xFF102030);
+        // alpha test: reference 8, greater or equal
+        d->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+        d->SetRenderState(D3DRS_ALPHATESTENABLE, 1);
+        d->SetRenderState(D3DRS_ALPHAREF, 8);
+        d->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
+        gfxscenes::DrawRect(40, 0, 50, 10, 0x07FFFFFF);
+        gfxscenes::DrawRect(60, 0, 70, 10, 0x08FFFFFF);
+        d->SetRenderState(D3DRS_ALPHATESTENABLE, 0);
+        d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+        d->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    });
+    double a = 128 / 255.0;
+    EXPECT_TRUE(Near(f.at(5, 5), gfxscenes::Argb(a + (1 - a) * 0x40 / 255.0, (1 - a) * 0x40 / 255.0, (1 - a) * 0x40 / 255.0), 2))
+        << Hex(f.at(5, 5));
+    EXPECT_EQ(Hex(f.at(25, 5)), "FF506070");
+    EXPECT_EQ(Hex(f.at(45, 5)), "FF404040");
+    EXPECT_EQ(Hex(f.at(65, 5)), "FFFFFFFF");
+}
+
+TEST(LayerScenes, ADrawUsesTheEightLowestEnabledLights)
+{
+    ASSERT_TRUE(TestDevice());
+    static int firstLight;
+    auto draw = [] {
+        gfxSetDefaults(1, false);
+        gfxApplyCamera(&gfxMainCamera);
+        D3DMATERIAL9 m = {};
+        m.Diffuse = {1, 1, 1, 1};
+        gfxDevice->SetMaterial(&m);
+        D3DLIGHT9 l = {};
+        l.Type = D3DLIGHT_DIRECTIONAL;
+        l.Direction = {0, 0, 1};
+        l.Diffuse = {0.1f, 0.1f, 0.1f, 1};
+        // ten lights of 0.1 each from firstLight on
+        for (int i = 0; i < 10; i++) {
+            gfxDevice->SetLight(firstLight + i, &l);
+            gfxDevice->LightEnable(firstLight + i, 1);
+        }
+        gfxscenes::LitVertex v[4] = {{-0.5f, 0.5f, 0, 0, 0, -1}, {0.5f, 0.5f, 0, 0, 0, -1},
+                                     {-0.5f, -0.5f, 0, 0, 0, -1}, {0.5f, -0.5f, 0, 0, 0, -1}};
+        gfxSetFVF(D3DFVF_XYZ | D3DFVF_NORMAL);
+        gfxDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof v[0]);
+        for (int i = 0; i < 10; i++)
+            gfxDevice->LightEnable(firstLight + i, 0);
+    };
+    for (int first : {0, 100}) {
+        firstLight = first;
+        Frame f = FrameOf(0xFF000000, draw);
+        EXPECT_TRUE(Near(f.at(512, 384), gfxscenes::Argb(0.8, 0.8, 0.8), 1)) << Hex(f.at(512, 384));
+    }
+}
+
+TEST(LayerScenes, RepeatedStatesDoNotReachGL)
+{
+    ASSERT_TRUE(TestDevice());
+    IDirect3DTexture9 *tex = nullptr;
+    ASSERT_EQ(gfxCreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &tex), D3D_OK);
+    static IDirect3DTexture9 *t;
+    t = tex;
+    gfxDevice->ResetCounters();
+    FrameOf(0xFF000000, [] {
+        gfxDevice->SetTexture(0, t);
+        for (int i = 0; i < 50; i++) {
+            gfxDevice->SetTexture(0, t);
+            gfxDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+            gfxscenes::DrawRect((float)i, 0, (float)i + 1, 1, 0xFFFFFFFF);
+        }
+        gfxDevice->SetTexture(0, nullptr);
+        gfxDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    });
+    const Gl9Counters &c = gfxDevice->Counters();
+    EXPECT_EQ(c.draws, 50u);
+    EXPECT_EQ(c.setTextureCalls, 52u);
+    EXPECT_LE(c.textureBinds, 1u);
+    EXPECT_LE(c.programSwitches, 1u);
+    tex->Release();
+}

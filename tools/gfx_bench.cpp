@@ -1,0 +1,330 @@
+// gfx_bench --scene office-stream [--frames N] [--shot FILE]: the demo
+// office's draw stream sent straight to the device layer, swap interval 0;
+// prints the first frame's, the mean and the 95th-percentile milliseconds.
+//
+// A frame: a full-screen floor, 40 walls, 200 lit textured meshes (about 9k
+// triangles, 25 textures), 8 characters of 14 skinned parts drawn twice
+// (shadow and body), 20 sprites, 150 screen quads from 3 atlases and 50 text
+// quads, each with the state changes the engine makes between them.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+#include "gfx_tool_support.h"
+#include "platform/plat_gl.h"
+
+namespace {
+
+struct LitTexVertex {
+    float x, y, z, nx, ny, nz, u, v;
+};
+struct SkinVertex {
+    float x, y, z, w0;
+    uint8_t idx[4];
+    float nx, ny, nz, u, v;
+};
+struct TLTex {
+    float x, y, z, rhw;
+    uint32_t colour;
+    float u, v;
+};
+struct WorldTex {
+    float x, y, z;
+    uint32_t colour;
+    float u, v;
+};
+
+struct Mesh {
+    IDirect3DVertexBuffer9 *vb;
+    IDirect3DIndexBuffer9 *ib;
+    uint32_t vertices, triangles;
+};
+
+std::vector<IDirect3DTexture9 *> textures, atlases;
+IDirect3DTexture9 *fontTexture = nullptr;
+Mesh floorMesh, wallMesh, officeMesh, partMesh;
+IDirect3DVertexDeclaration9 *skinDecl = nullptr;
+IDirect3DStateBlock9 *worldBlock = nullptr, *uiBlock = nullptr, *spriteBlock = nullptr;
+
+IDirect3DTexture9 *MakeTexture(int size, uint32_t seed)
+{
+    IDirect3DTexture9 *t = nullptr;
+    gfxCreateTexture(size, size, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t);
+    D3DLOCKED_RECT lr;
+    t->LockRect(0, &lr, nullptr, 0);
+    uint32_t *p = (uint32_t *)lr.pBits;
+    for (int i = 0; i < size * size; i++)
+        p[i] = 0xFF000000 | ((seed * 2654435761u + i * 40503u) & 0xFFFFFF) | ((i & 7) == 0 ? 0 : 0);
+    t->UnlockRect(0);
+    return t;
+}
+
+// A grid mesh of n x n cells bent into a bump: 2 n^2 triangles.
+Mesh MakeGrid(int n, float size, bool skinned, float bump = 0.2f)
+{
+    Mesh m = {};
+    m.vertices = (uint32_t)((n + 1) * (n + 1));
+    m.triangles = (uint32_t)(2 * n * n);
+    uint32_t stride = skinned ? sizeof(SkinVertex) : sizeof(LitTexVertex);
+    gfxCreateVertexBuffer(m.vertices * stride, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &m.vb);
+    gfxCreateIndexBuffer(m.triangles * 3 * 2, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &m.ib);
+    void *vp;
+    m.vb->Lock(0, 0, &vp, 0);
+    for (int j = 0; j <= n; j++)
+        for (int i = 0; i <= n; i++) {
+            float u = (float)i / n, v = (float)j / n;
+            float x = (u - 0.5f) * size, z = (v - 0.5f) * size, y = bump * size * sinf(u * 3.1f) * sinf(v * 3.1f);
+            int k = j * (n + 1) + i;
+            if (skinned)
+                ((SkinVertex *)vp)[k] = {x, y, z, v, {0, 1, 2, 3}, 0, 1, 0, u, v};
+            else
+                ((LitTexVertex *)vp)[k] = {x, y, z, 0, 1, 0, u, v};
+        }
+    m.vb->Unlock();
+    uint16_t *ip;
+    m.ib->Lock(0, 0, (void **)&ip, 0);
+    for (int j = 0; j < n; j++)
+        for (int i = 0; i < n; i++) {
+            uint16_t a = (uint16_t)(j * (n + 1) + i), b = (uint16_t)(a + 1), c = (uint16_t)(a + n + 1), d = (uint16_t)(c + 1);
+            uint16_t quad[6] = {a, c, b, b, c, d};
+            memcpy(ip, quad, sizeof quad);
+            ip += 6;
+        }
+    m.ib->Unlock();
+    return m;
+}
+
+IDirect3DStateBlock9 *Record(void (*fn)(IDirect3DDevice9 *))
+{
+    IDirect3DStateBlock9 *b = nullptr;
+    gfxDevice->BeginStateBlock();
+    fn(gfxDevice);
+    gfxDevice->EndStateBlock(&b);
+    return b;
+}
+
+void Setup()
+{
+    for (uint32_t i = 0; i < 25; i++)
+        textures.push_back(MakeTexture(64, i + 1));
+    for (uint32_t i = 0; i < 3; i++)
+        atlases.push_back(MakeTexture(256, 100 + i));
+    fontTexture = MakeTexture(256, 999);
+    floorMesh = MakeGrid(8, 300, false, 0.0f);
+    wallMesh = MakeGrid(2, 12, false, 0.05f);
+    officeMesh = MakeGrid(4, 2, false);   // 32 triangles; 200 of them and the rest make about 9k
+    partMesh = MakeGrid(3, 0.6f, true);
+    D3DVERTEXELEMENT9 el[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+                              {0, 12, D3DDECLTYPE_FLOAT1, 0, D3DDECLUSAGE_BLENDWEIGHT, 0},
+                              {0, 16, D3DDECLTYPE_UBYTE4, 0, D3DDECLUSAGE_BLENDINDICES, 0},
+                              {0, 20, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_NORMAL, 0},
+                              {0, 32, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0},
+                              D3DDECL_END()};
+    gfxCreateVertexDecl(el, &skinDecl);
+    worldBlock = Record([](IDirect3DDevice9 *d) {
+        d->SetRenderState(D3DRS_LIGHTING, 1);
+        d->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+        d->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+        d->SetRenderState(D3DRS_ALPHATESTENABLE, 0);
+        d->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+        d->SetRenderState(D3DRS_AMBIENT, 0x00111111);
+        d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+        d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+        d->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+        d->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+    });
+    spriteBlock = Record([](IDirect3DDevice9 *d) {
+        d->SetRenderState(D3DRS_LIGHTING, 0);
+        d->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+        d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+        d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    });
+    uiBlock = Record([](IDirect3DDevice9 *d) {
+        d->SetRenderState(D3DRS_LIGHTING, 0);
+        d->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+        d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+        d->SetRenderState(D3DRS_ALPHATESTENABLE, 1);
+        d->SetRenderState(D3DRS_ALPHAREF, 8);
+        d->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
+        d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+        d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+        d->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+        d->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+    });
+    gfxSetDefaults(1, false);
+    gfxSetCamera(&gfxMainCamera, 0, 60, -90, 0, 0, 0);
+    D3DLIGHT9 l = {};
+    l.Type = D3DLIGHT_DIRECTIONAL;
+    l.Diffuse = {0.7f, 0.7f, 0.65f, 1};
+    l.Direction = {0.3f, -1, 0.2f};
+    gfxDevice->SetLight(0, &l);
+    gfxDevice->LightEnable(0, 1);
+    l.Type = D3DLIGHT_POINT;
+    l.Diffuse = {0.5f, 0.4f, 0.2f, 1};
+    l.Position = {10, 8, 10};
+    l.Range = 80;
+    l.Attenuation1 = 0.05f;
+    gfxDevice->SetLight(1, &l);
+    gfxDevice->LightEnable(1, 1);
+}
+
+void DrawMesh(const Mesh &m, uint32_t stride)
+{
+    gfxSetStreamSource(0, m.vb, stride);
+    gfxSetIndices(m.ib);
+    gfxDrawIndexed(D3DPT_TRIANGLELIST, 0, 0, m.vertices, 0, m.triangles);
+}
+
+void SetMaterial(float r, float g, float b, float a)
+{
+    D3DMATERIAL9 mat = {};
+    mat.Diffuse = {r, g, b, a};
+    mat.Ambient = {1, 1, 1, 1};
+    gfxDevice->SetMaterial(&mat);
+}
+
+bool Frame()
+{
+    IDirect3DDevice9 *d = gfxDevice;
+    gfxApplyCamera(&gfxMainCamera);
+    gfxApplyStateBlockNow(worldBlock);
+    gfxMatrix m;
+    // floor
+    gfxSetFVF(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1);
+    SetMaterial(0.8f, 0.8f, 0.8f, 1);
+    d->SetTransform(D3DTS_WORLD, matTranslation(&m, 0, 0, 0));
+    d->SetTexture(0, textures[0]);
+    DrawMesh(floorMesh, sizeof(LitTexVertex));
+    // walls
+    for (int i = 0; i < 40; i++) {
+        matFromAnglesPosition(&m, (float)(i % 10) * 15 - 70, 5, (float)(i / 10) * 20 - 30, i * 0.5f, 1.5707f, 0);
+        d->SetTransform(D3DTS_WORLD, &m);
+        d->SetTexture(0, textures[1 + i % 3]);
+        DrawMesh(wallMesh, sizeof(LitTexVertex));
+    }
+    // office furniture and computers
+    for (int i = 0; i < 200; i++) {
+        matFromAnglesPosition(&m, (float)(i % 20) * 7 - 66, 1, (float)(i / 20) * 7 - 30, i * 0.3f, 0, 0);
+        d->SetTransform(D3DTS_WORLD, &m);
+        SetMaterial(0.5f + (i % 5) * 0.1f, 0.6f, 0.7f, 1);
+        d->SetTexture(0, textures[i % 25]);
+        DrawMesh(officeMesh, sizeof(LitTexVertex));
+    }
+    // characters: 14 skinned parts, a shadow pass and the body
+    d->SetVertexDeclaration(skinDecl);
+    d->SetRenderState(D3DRS_VERTEXBLEND, D3DVBF_1WEIGHTS);
+    d->SetRenderState(D3DRS_INDEXEDVERTEXBLENDENABLE, 1);
+    for (int c = 0; c < 8; c++)
+        for (int pass = 0; pass < 2; pass++)
+            for (int part = 0; part < 14; part++) {
+                for (int b = 0; b < 4; b++) {
+                    matFromAnglesPosition(&m, c * 8.0f - 30, pass ? 0.02f : part * 0.12f, 5.0f + b * 0.1f,
+                                          part * 0.2f + b * 0.05f, 0, 0);
+                    d->SetTransform(D3DTS_WORLDMATRIX(b), &m);
+                }
+                d->SetTexture(0, pass ? textures[20 + c % 5] : nullptr);
+                SetMaterial(pass ? 0.9f : 0.0f, 0.8f, 0.7f, pass ? 1.0f : 0.5f);
+                DrawMesh(partMesh, sizeof(SkinVertex));
+            }
+    d->SetRenderState(D3DRS_VERTEXBLEND, D3DVBF_DISABLE);
+    d->SetRenderState(D3DRS_INDEXEDVERTEXBLENDENABLE, 0);
+    // sprites: camera-facing quads through the ring
+    gfxApplyStateBlockNow(spriteBlock);
+    d->SetTransform(D3DTS_WORLD, matTranslation(&m, 0, 0, 0));
+    gfxSetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+    for (int i = 0; i < 20; i++) {
+        float x = i * 5.0f - 50, y = 6, z = 0, s = 1.5f;
+        WorldTex v[4] = {{x - s, y + s, z, 0xC0FFFFFF, 0, 0}, {x + s, y + s, z, 0xC0FFFFFF, 1, 0},
+                         {x - s, y - s, z, 0xC0FFFFFF, 0, 1}, {x + s, y - s, z, 0xC0FFFFFF, 1, 1}};
+        d->SetTexture(0, textures[5 + i % 4]);
+        d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(WorldTex));
+    }
+    // the widget tree: screen quads from three atlases, then text
+    gfxApplyStateBlockNow(uiBlock);
+    gfxSetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+    for (int i = 0; i < 150; i++) {
+        float x = (float)(i % 15) * 68, y = (float)(i / 15) * 70, w = 64, h = 24;
+        TLTex v[4] = {{x, y, 0, 1, 0xFFFFFFFF, 0, 0}, {x + w, y, 0, 1, 0xFFFFFFFF, 0.25f, 0},
+                      {x, y + h, 0, 1, 0xFFFFFFFF, 0, 0.1f}, {x + w, y + h, 0, 1, 0xFFFFFFFF, 0.25f, 0.1f}};
+        d->SetTexture(0, atlases[(i / 5) % 3]);
+        d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TLTex));
+    }
+    d->SetTexture(0, fontTexture);
+    static uint16_t indices[6 * 16];
+    for (int q = 0; q < 16; q++) {
+        uint16_t b = (uint16_t)(q * 4);
+        uint16_t quad[6] = {b, (uint16_t)(b + 1), (uint16_t)(b + 2), (uint16_t)(b + 2), (uint16_t)(b + 1), (uint16_t)(b + 3)};
+        memcpy(&indices[q * 6], quad, sizeof quad);
+    }
+    for (int t = 0; t < 50; t++) {
+        TLTex v[64];
+        for (int q = 0; q < 16; q++) {
+            float x = 20.0f + q * 7 + (t % 5) * 200, y = 600.0f + (t / 5) * 15;
+            float u = (q % 16) / 16.0f;
+            v[q * 4 + 0] = {x, y, 0, 1, 0xFFF7F7F7, u, 0};
+            v[q * 4 + 1] = {x + 7, y, 0, 1, 0xFFF7F7F7, u + 1 / 16.0f, 0};
+            v[q * 4 + 2] = {x, y + 12, 0, 1, 0xFFF7F7F7, u, 1 / 16.0f};
+            v[q * 4 + 3] = {x + 7, y + 12, 0, 1, 0xFFF7F7F7, u + 1 / 16.0f, 1 / 16.0f};
+        }
+        d->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 64, 32, indices, D3DFMT_INDEX16, v, sizeof(TLTex));
+    }
+    d->SetTexture(0, nullptr);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::string sceneName = "office-stream", shot;
+    int frames = 600;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string a = argv[i];
+        if (a == "--scene")
+            sceneName = argv[i + 1];
+        else if (a == "--frames")
+            frames = atoi(argv[i + 1]);
+        else if (a == "--shot")
+            shot = argv[i + 1];
+    }
+    if (sceneName != "office-stream" || frames < 1) {
+        fprintf(stderr, "usage: gfx_bench --scene office-stream [--frames N] [--shot FILE]\n");
+        return 2;
+    }
+    if (!gfxtool::StartEngine())
+        return 1;
+    PlatGLSetSwapInterval(0);
+    Setup();
+    std::vector<double> ms;
+    gfxDevice->ResetCounters();
+    for (int f = 0; f < frames; f++) {
+        auto t0 = std::chrono::steady_clock::now();
+        if (!gfxFrame(0xFF353523, Frame, nullptr)) {
+            fprintf(stderr, "frame %d failed\n", f);
+            return 1;
+        }
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    const Gl9Counters &c = gfxDevice->Counters();
+    double first = ms[0], sum = 0;
+    for (double v : ms)
+        sum += v;
+    std::vector<double> sorted = ms;
+    std::sort(sorted.begin(), sorted.end());
+    double p95 = sorted[std::min(sorted.size() - 1, (size_t)(sorted.size() * 0.95))];
+    printf("scene %s frames %d: first %.2f ms, mean %.2f ms, p95 %.2f ms\n", sceneName.c_str(), frames, first,
+           sum / frames, p95);
+    printf("per frame: %.0f draws, %.0f triangles, %.1f texture binds, %.1f program switches, %.0f ring bytes\n",
+           (double)c.draws / frames, (double)c.triangles / frames, (double)c.textureBinds / frames,
+           (double)c.programSwitches / frames, (double)c.ringBytes / frames);
+    if (!shot.empty()) {
+        gfxtool::MakeParents(shot);
+        gfxWriteScreenshot(shot.c_str());
+    }
+    gfxShutdown();
+    PlatVideoShutdown();
+    return 0;
+}

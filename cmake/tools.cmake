@@ -27,3 +27,8 @@ if(OV_FUZZ)
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
   endforeach()
 endif()
+
+# The image generator: content/tex/*.tex recipes into the game's TGA and BMP
+# images, packed into the archive at build time.
+add_executable(texgen tools/texgen.cpp)
+set_target_properties(texgen PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${OV_TOOLS_DIR})

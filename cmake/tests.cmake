@@ -30,3 +30,8 @@ if(Python3_Interpreter_FOUND)
   add_test(NAME CatalogueTables.GeneratedFilesMatchTheirSources
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/gen_catalogue_tables.py --check)
 endif()
+
+# texgen gives the same bytes on every run.
+add_test(NAME Texgen.SameBytesOnEveryRun
+  COMMAND ${CMAKE_COMMAND} -DTEXGEN=$<TARGET_FILE:texgen> -DRECIPES=${CMAKE_SOURCE_DIR}/content/tex
+          -DWORK=${CMAKE_BINARY_DIR}/testwork/texgen -P ${CMAKE_SOURCE_DIR}/tests/texgen_twice.cmake)

@@ -20,10 +20,16 @@ if(OV_FUZZ)
     tools/fuzz/fuzz_stubs.cpp)
   add_executable(fuzz_explode tools/fuzz/fuzz_explode.cpp src/base/explode.cpp)
   add_executable(fuzz_hrf tools/fuzz/fuzz_hrf.cpp ${ov_fuzz_base})
-  foreach(target fuzz_explode fuzz_hrf)
+  add_executable(fuzz_image tools/fuzz/fuzz_image.cpp src/engine/gfx_image.cpp)
+  foreach(target fuzz_explode fuzz_hrf fuzz_image)
     target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src)
     target_compile_options(${target} PRIVATE ${ov_fuzz_flags})
     target_link_options(${target} PRIVATE ${ov_fuzz_flags})
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
   endforeach()
 endif()
+
+# The image generator: content/tex/*.tex recipes into the game's TGA and BMP
+# images, packed into the archive at build time.
+add_executable(texgen tools/texgen.cpp)
+set_target_properties(texgen PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${OV_TOOLS_DIR})

@@ -10,7 +10,7 @@ mkdir -p "$build"
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DOV_FUZZ=ON -DOV_TESTS=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo > "$build/configure.log" 2>&1 || { cat "$build/configure.log"; exit 1; }
-cmake --build "$build" --target fuzz_hrf fuzz_explode hrfpack
+cmake --build "$build" --target fuzz_hrf fuzz_explode fuzz_image hrfpack texgen
 
 # Seed corpus: small archives (stored, imploded in both literal modes and
 # every dictionary size) and bare imploded streams.
@@ -35,11 +35,17 @@ for lit in 0 1; do
 done
 "$pack" -o "$work/hrf/mixed.HRF" -n PRIMES.TXT "$work/files/primes.txt" -n AIA.TXT "$work/files/aia.txt"
 printf '\x00\x04\x82\x24\x25\x8f\x80\x7f' > "$work/explode/example.bin"
+# Images: the game's own recipes, made small enough for the length limit.
+mkdir -p "$work/image" "$work/recipes"
+for r in "$root"/content/tex/*.tex; do
+  sed -E 's/^size [0-9]+ [0-9]+/size 8 8/; s/^anim .*/anim 4 4 4 5 2 2/' "$r" > "$work/recipes/$(basename "$r")"
+done
+"$build/tools/texgen" "$work"/recipes/*.tex -o "$work/image"
 
 export ASAN_OPTIONS=detect_leaks=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0
-for target in hrf explode; do
+for target in hrf explode image; do
   echo "== fuzz_$target: $runs runs =="
   (cd "$work" && "$build/fuzz/fuzz_$target" -runs="$runs" -seed=1 -max_len=4096 -rss_limit_mb=1024 \
      -print_final_stats=0 "$work/$target") > "$work/fuzz_$target.log" 2>&1 || status=1

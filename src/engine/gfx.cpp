@@ -3,6 +3,7 @@
 // loss and restore, one frame, the error code and its box, the hardware
 // status lines, the per-frame counters and the device wrappers.
 #include "engine/gfx.h"
+#include "engine/gfx_texture.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -324,17 +325,21 @@ static void ResetGlobals()
     gfxCurrentMaterial = nullptr;
 }
 
-// Least body until the banks land: the geometry and texture banks, the
-// light list, the pick buffers and the default declarations are made by
-// their own parts; here only the cameras and default states are set.
+// The texture bank, then the cameras and default states.  The geometry
+// bank, the light list, the pick buffers and the default declarations join
+// here as their modules land.
 bool gfxCreateResources(int displayMode, bool keepCamera)
 {
+    if (!texBankInit())
+        return false;
     return gfxSetDefaults(displayMode, keepCamera);
 }
 
 bool gfxReleaseDevice()
 {
-    // the geometry and texture banks are freed here once they exist
+    // the geometry bank is freed here once it exists
+    if (texAllocated)
+        texBankFree();
     gfxErrorCode = VOSTERR_NODEALLOCATE;
     if (gfxDevice) {
         if (gfxDevice->Release() != 0)

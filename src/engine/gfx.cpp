@@ -63,7 +63,6 @@ void gfxTimerLap(int n, float *ms, float *rate)
         *rate = elapsed > 0 ? 1000.0f / elapsed : 0;
 }
 
-bool gfxCreateFont() { return !gfxSimulateFontFailure; }
 bool gfxCheckDevice() { return true; }
 
 void gfxReportError()

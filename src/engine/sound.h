@@ -8,12 +8,10 @@
 #include "platform/plat_sound.h"
 #include "platform/plat_types.h"
 
-enum {
-    SOUND_MAX_EFFECTS = 128,
-    SOUND_STREAM_SEGMENTS = 16,
-    SOUND_GENERIC_FAILURE = (int)0x80004005,
-    SOUND_NAME_SIZE = 260,
-};
+constexpr int SOUND_MAX_EFFECTS = 128;
+constexpr int SOUND_STREAM_SEGMENTS = 16;
+constexpr int SOUND_GENERIC_FAILURE = (int)0x80004005;
+constexpr int SOUND_NAME_SIZE = 260;
 
 typedef int soundEffectId;   // a slot 0..127, -1 for none
 

@@ -9,13 +9,11 @@
 
 #include "platform/plat_event.h"
 
-enum {
-    PLAT_AUDIO_RATE = 44100,
-    PLAT_AUDIO_CHANNELS = 2,
-    PLAT_AUDIO_FRAME_BYTES = 4,      // one stereo frame of 16-bit samples
-    PLAT_AUDIO_VOICES = 128,
-    PLAT_AUDIO_FULL_VOLUME = 128,    // SDL's mixing volume
-};
+constexpr int PLAT_AUDIO_RATE = 44100;
+constexpr int PLAT_AUDIO_CHANNELS = 2;
+constexpr int PLAT_AUDIO_FRAME_BYTES = 4;     // one stereo frame of 16-bit samples
+constexpr int PLAT_AUDIO_VOICES = 128;
+constexpr int PLAT_AUDIO_FULL_VOLUME = 128;    // SDL's mixing volume
 
 // A wave in the device format.  The source format is kept for the callers
 // that size things by it.

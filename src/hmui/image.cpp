@@ -127,17 +127,13 @@ void HMUIImage::initText(HMUITextDesc *desc, int32_t left, int32_t top, int32_t 
 void HMUIImage::initLines(int32_t count, const PlatPoint *pts, uint32_t lineColour, int32_t px, int32_t py,
                           int32_t lineKind)
 {
+    // The points stay relative to the image: drawing adds its position, so
+    // lines follow their widget (adding it here as well moved them twice).
     kind = lineKind;
     colour = lineColour;
     x = px;
     y = py;
-    PlatPoint *moved = (PlatPoint *)uiAlloc(sizeof(PlatPoint) * (size_t)(count > 0 ? count : 1));
-    for (int32_t i = 0; i < count; i++) {
-        moved[i].x = pts[i].x + px;
-        moved[i].y = pts[i].y + py;
-    }
-    setLines(count, moved, lineColour);
-    uiFree(moved);
+    setLines(count, pts, lineColour);
 }
 
 void HMUIImage::release()

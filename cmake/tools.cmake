@@ -29,3 +29,8 @@ if(OV_FUZZ)
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
   endforeach()
 endif()
+
+# Widget scenes in a headless window, shot as TGA (the toolkit's smoke test).
+add_executable(ui_smoke tools/ui_smoke.cpp)
+target_link_libraries(ui_smoke PRIVATE ovcore)
+set_target_properties(ui_smoke PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${OV_TOOLS_DIR})

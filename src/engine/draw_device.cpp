@@ -36,6 +36,7 @@ bool recorded[3];
 DDState current = (DDState)0;
 int applies = 0;
 int drawCalls = 0, triangles = 0;
+int textureLocks = 0;
 std::vector<uint32_t> frame(DD_FRAME_WIDTH * DD_FRAME_HEIGHT, 0);
 
 int StateIndex(DDState s) { return s == DD_STATE_TEXT ? 0 : s == DD_STATE_TEXT_DEPTH ? 1 : 2; }
@@ -281,6 +282,8 @@ int ddTextureKind(int id)
 void *ddTextureLock(int id)
 {
     Texture *t = noDevice ? nullptr : Tex(id);
+    if (t)
+        textureLocks++;
     return t ? t->pixels.data() : nullptr;
 }
 
@@ -296,6 +299,8 @@ bool ddTextureRelease(int id)
     t->pixels.shrink_to_fit();
     return true;
 }
+
+int ddTextureLockCount() { return textureLocks; }
 
 int ddTextureCount()
 {

@@ -53,6 +53,7 @@ void *ddTextureLock(int id);
 bool ddTextureUnlock(int id);
 bool ddTextureRelease(int id);
 int ddTextureCount();            // live textures
+int ddTextureLockCount();        // locks so far (what rewrote pixels)
 
 // Vertex buffers of whole vertices.
 int ddVertexBufferCreate(const char *name, int bytes);

@@ -11,6 +11,7 @@
 
 #include "base/debug.h"
 #include "platform/plat_event.h"
+#include "platform/plat_window.h"
 #include "shell/game_flags.h"
 
 bool soundSimulateInitFailure = false;
@@ -34,7 +35,9 @@ struct StreamingSound {
 StreamingSound *currentStream = nullptr;
 // Replacing the music and refilling it exclude each other.
 std::mutex streamMutex;
-std::thread streamThread;
+// Made once and never destroyed: a process that ends without soundShutdown
+// leaves the waiting thread behind instead of aborting in its destructor.
+std::thread *streamThread = nullptr;
 bool streamQuit = false;
 bool soundStarted = false;
 PlatEvent ownWakeEvent = nullptr;   // when the shell made none (tests)
@@ -136,6 +139,11 @@ int soundInit(PlatHwnd, int, int, int)
     if (soundStarted)
         soundShutdown();
     memset(&soundEffectTable, 0, sizeof soundEffectTable);
+    // Headless runs (no display: batch runs, tests, CI) play into SDL's
+    // dummy driver unless SDL_AUDIODRIVER names another.
+    const char *driver = getenv("SDL_AUDIODRIVER");
+    if ((!driver || !driver[0]) && PlatIsHeadless())
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
     if (!PlatAudioOpen()) {
         debugPrint("Sound: no audio device: %s\n", PlatAudioError());
         return 1;
@@ -144,7 +152,7 @@ int soundInit(PlatHwnd, int, int, int)
         ownWakeEvent = PlatEventCreate(false);
     streamQuit = false;
     soundStarted = true;
-    streamThread = std::thread(soundStreamThread);
+    streamThread = new std::thread(soundStreamThread);
     return 0;
 }
 
@@ -248,8 +256,10 @@ void soundShutdown()
         streamQuit = true;
     }
     PlatEventSet(WakeEvent());
-    if (streamThread.joinable())
-        streamThread.join();
+    if (streamThread && streamThread->joinable())
+        streamThread->join();
+    delete streamThread;
+    streamThread = nullptr;
     PlatAudioClose();
     FreeStream(currentStream);
     currentStream = nullptr;

@@ -222,3 +222,21 @@ TEST_F(FontLayoutDejaVu, FontsAreSharedAndLaidOut)
     ddTextureUnlock(a->pageTexture);
     EXPECT_GT(lit, 10);
 }
+
+TEST_F(FontLayout, TextImagesAreRenderedOnlyWhenTheyChange)
+{
+    // 40 text boxes' images: drawing frames rewrites no page
+    HMUITextDesc descs[40];
+    for (HMUITextDesc &d : descs) {
+        memset(&d, 0, sizeof d);
+        font->layout("aa aa", 0, 0, 0, 100, 20, &d);
+        HMUIWidget *holder = Plain(0, 0, 100, 20);
+        HMUIImage *im = new HMUIImage();
+        im->initText(&d, 0, 0, 100, 20, 0, 0);
+        holder->setImage(im);
+    }
+    int locks = ddTextureLockCount();
+    for (int frame = 0; frame < 10; frame++)
+        uiDraw();
+    EXPECT_EQ(ddTextureLockCount(), locks);
+}

@@ -29,6 +29,7 @@
 #include "hmui/image.h"
 #include "hmui/ui_manager.h"
 #include "hmui/widget.h"
+#include "platform/plat_file.h"
 #include "platform/plat_msgqueue.h"
 #include "platform/plat_timer.h"
 #include "platform/plat_window.h"
@@ -219,6 +220,8 @@ int main(int argc, char **argv)
         if (!PlatClockIsVirtual())
             PlatSleep(1);
     }
+    if (!shot.empty() && shot.find('/') != std::string::npos)
+        PlatMakeDir(shot.substr(0, shot.rfind('/')).c_str());   // "out/c.tga": the folder as well
     if (!shot.empty() && !ddWriteFrameTga(shot.c_str())) {
         fprintf(stderr, "ui_smoke: cannot write %s\n", shot.c_str());
         return 1;

@@ -2,7 +2,7 @@
 // offscreen driver), driven by an input script, with the widgets' callback
 // log on stdout and the last frame written as a TGA.
 //
-//   ui_smoke --scene clip|events|text [--script FILE] [--frames N] [--shot FILE]
+//   ui_smoke --scene clip|events|text|office-ui [--script FILE] [--frames N] [--shot FILE]
 //
 // The script has the OV_INPUT_SCRIPT format (--script sets it); frames run
 // until N have been drawn (default 5, or until the script closes the
@@ -14,6 +14,9 @@
 //           'm' makes the second window modal, 'n' ends that
 //   text    a text image in DejaVu Sans Condensed and a line in the
 //           engine's built-in font
+//   office-ui  the widget part of the office-ui benchmark (150 images from
+//           3 atlases, 40 text boxes, 10 built-in labels); prints the draw
+//           calls of a frame
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,6 +36,7 @@
 #include "platform/plat_msgqueue.h"
 #include "platform/plat_timer.h"
 #include "platform/plat_window.h"
+#include "ui_scenes.h"
 
 namespace {
 
@@ -165,11 +169,11 @@ int main(int argc, char **argv)
         else if (a == "--shot" && i + 1 < argc)
             shot = argv[++i];
         else {
-            fprintf(stderr, "usage: ui_smoke --scene clip|events|text [--script FILE] [--frames N] [--shot FILE]\n");
+            fprintf(stderr, "usage: ui_smoke --scene clip|events|text|office-ui [--script FILE] [--frames N] [--shot FILE]\n");
             return 2;
         }
     }
-    if (scene != "clip" && scene != "events" && scene != "text") {
+    if (scene != "clip" && scene != "events" && scene != "text" && scene != "office-ui") {
         fprintf(stderr, "ui_smoke: unknown scene %s\n", scene.c_str());
         return 2;
     }
@@ -196,8 +200,13 @@ int main(int argc, char **argv)
         BuildClip();
     else if (scene == "events")
         BuildEvents();
-    else
+    else if (scene == "text")
         BuildText();
+    static uiscenes::OfficeUi officeUi;
+    if (scene == "office-ui") {
+        gfxCreateFont();
+        uiscenes::BuildOfficeUi(&officeUi);
+    }
     if (!PlatInputScriptStart())
         return 1;
     // a script runs until it closes the window
@@ -212,7 +221,13 @@ int main(int argc, char **argv)
         }
         timerPoll();
         ddClearFrame(0xFF202020);
-        uiDraw();
+        ddResetCounters();
+        if (scene == "office-ui")
+            uiscenes::DrawOfficeUi(&officeUi);
+        else
+            uiDraw();
+        if (scene == "office-ui" && frame == 0)
+            printf("office-ui: %d draw calls, %d triangles a frame\n", ddDrawCalls(), ddTrianglesDrawn());
         if (scene == "text")
             gfxDrawText(builtinLine, 100, 320, 0xFFFFFF00);
         if (scripted && frame > 100000)

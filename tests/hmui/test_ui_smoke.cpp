@@ -60,3 +60,11 @@ TEST(UiSmoke, EventsSceneLogsCallbacksAndModalFocus)
     EXPECT_EQ(log.find("first.button ldown", modal), std::string::npos) << "no click outside the modal window";
     EXPECT_NE(log.find("second.button ldown 530,330\n", modal), std::string::npos) << log;
 }
+
+TEST(UiSmoke, OfficeUiSceneDrawsItsWidgetsAndLabels)
+{
+    std::string dir = ovtest::MakeTempDir("uismoke");
+    std::string log = RunScene(dir, "--scene office-ui --frames 3", "pass 2 close\n");
+    // 150 images, 40 text images, 10 labels and the pointer: one draw each
+    EXPECT_NE(log.find("office-ui: 201 draw calls"), std::string::npos) << log;
+}

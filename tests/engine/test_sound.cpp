@@ -326,29 +326,45 @@ TEST_F(SoundMix, SilentAndRefusedPlays)
 
 TEST_F(SoundMix, ReplayRestartsTheEffect)
 {
-    int thump = soundLoadEffect(GameFile("HMS_thump.wav").c_str());
-    ASSERT_EQ(thump, 0);
-    PlatWave wave = soundEffectTable.slots[thump].wave;
-    std::vector<int16_t> expect((int16_t *)wave.data, (int16_t *)(wave.data + wave.bytes));
-    EXPECT_EQ(soundPlayEffect(thump, 255), 0);
-    SDL_Delay(60);
-    EXPECT_EQ(soundPlayEffect(thump, 255), 0);
-    SDL_Delay(400);
+    // two seconds of noise-like samples: any 64 of them appear once only,
+    // and a replay 300 ms in is surely mid-play
+    const int frames = 88200;
+    std::vector<int16_t> samples;
+    uint32_t x = 12345;
+    for (int i = 0; i < frames; i++) {
+        x = x * 214013u + 2531011u;
+        int16_t v = (int16_t)(((x >> 16) & 0x7FFF) - 16384 + (i == 0 ? 0 : 1));
+        samples.push_back(v ? v : 1);
+        samples.push_back(v ? v : 1);
+    }
+    WavSpec spec;
+    spec.channels = 2;
+    spec.rate = 44100;
+    spec.frames = (uint32_t)frames;
+    WriteFile("replay.wav", MakeWav(spec, &samples));
+    int effect = soundLoadEffect("replay.wav");
+    ASSERT_EQ(effect, 0);
+    const std::vector<int16_t> &expect = samples;
+    EXPECT_EQ(soundPlayEffect(effect, 255), 0);
+    SDL_Delay(300);
+    EXPECT_EQ(soundPlayEffect(effect, 255), 0);
+    SDL_Delay(300);
     std::vector<int16_t> heard = Heard();
-    size_t lead = FirstNonZero(expect, 0);
-    size_t first = FirstNonZero(heard, 0) - lead;
-    ASSERT_LT(first, heard.size());
-    // the onset of the sound comes again before the first play ended, and
-    // from there on the sound is heard once, not twice on top of itself
-    size_t onset = lead + 64, second = heard.size();
-    for (size_t at = first + onset; at + expect.size() <= heard.size(); at++)
-        if (std::equal(expect.begin(), expect.begin() + onset, heard.begin() + at)) {
+    size_t first = FirstNonZero(heard, 0);
+    ASSERT_LT(first + 64, heard.size());
+    // the onset comes again before the first play ended, and from there
+    // on the sound is heard once, not twice on top of itself
+    size_t second = heard.size();
+    for (size_t at = first + 64; at + 64 <= heard.size(); at++)
+        if (std::equal(expect.begin(), expect.begin() + 64, heard.begin() + at)) {
             second = at;
             break;
         }
     ASSERT_LT(second, first + expect.size()) << "no second onset inside the first play";
     EXPECT_TRUE(std::equal(heard.begin() + first, heard.begin() + second, expect.begin()));
-    EXPECT_TRUE(std::equal(expect.begin(), expect.end(), heard.begin() + second));
+    size_t rest = std::min(heard.size() - second, expect.size());
+    EXPECT_GT(rest, 1000u);
+    EXPECT_TRUE(std::equal(expect.begin(), expect.begin() + rest, heard.begin() + second));
 }
 
 TEST_F(SoundMix, TheTableHolds128Effects)

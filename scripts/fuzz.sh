@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Fuzzes the archive reader and the decoder with libFuzzer (clang) for a
+# Fuzzes the archive reader, the decoder and the wave reader with libFuzzer (clang) for a
 # bounded number of inputs from a fixed seed, on a seed corpus made by the
 # packer.  Non-zero exit on a finding.
 set -euo pipefail
@@ -10,13 +10,13 @@ mkdir -p "$build"
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DOV_FUZZ=ON -DOV_TESTS=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo > "$build/configure.log" 2>&1 || { cat "$build/configure.log"; exit 1; }
-cmake --build "$build" --target fuzz_hrf fuzz_explode fuzz_image hrfpack texgen
+cmake --build "$build" --target fuzz_hrf fuzz_explode fuzz_image fuzz_wav hrfpack texgen wavgen
 
 # Seed corpus: small archives (stored, imploded in both literal modes and
 # every dictionary size) and bare imploded streams.
 work="$build/fuzz-work"
 rm -rf "$work"
-mkdir -p "$work/files" "$work/hrf" "$work/explode"
+mkdir -p "$work/files" "$work/hrf" "$work/explode" "$work/wav"
 printf 'A' > "$work/files/one.txt"
 printf 'AIAIAIAIAIAIA' > "$work/files/aia.txt"
 for i in $(seq 1 40); do printf 'the guard checks the badge at the door %d\n' "$i"; done > "$work/files/text.txt"
@@ -42,10 +42,19 @@ for r in "$root"/content/tex/*.tex; do
 done
 "$build/tools/texgen" "$work"/recipes/*.tex -o "$work/image"
 
+# Wave seeds made by wavgen: short recipes in the game's operations (the
+# game's own sounds are larger than the inputs fuzzed).
+printf 'rate 22050\nlength 20\nnote sine 1000 0.8 0 20\n' > "$work/files/note.wav.txt"
+printf 'rate 8000\nlength 40\nloop 10\nnoise 0.5 3\nenvelope 0:0 20:1 40:0\n' > "$work/files/noise.wav.txt"
+printf 'rate 44100\nlength 10\nsweep square 200 2000 0.6\n' > "$work/files/sweep.wav.txt"
+for recipe in "$work"/files/*.wav.txt; do
+  "$build/tools/wavgen" "$recipe" "$work/wav/$(basename "$recipe" .txt)"
+done
+
 export ASAN_OPTIONS=detect_leaks=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0
-for target in hrf explode image; do
+for target in hrf explode image wav; do
   echo "== fuzz_$target: $runs runs =="
   (cd "$work" && "$build/fuzz/fuzz_$target" -runs="$runs" -seed=1 -max_len=4096 -rss_limit_mb=1024 \
      -print_final_stats=0 "$work/$target") > "$work/fuzz_$target.log" 2>&1 || status=1

@@ -652,5 +652,4 @@ bool gfxWriteScreenshot(const char *path)
 }
 
 // ---- least bodies of the text part and the draw queue ----
-bool gfxCreateFont() { return !gfxSimulateFontFailure; }
 void renderQueueReset() {}

@@ -1,22 +1,27 @@
-// Least body until the widget toolkit lands: widgets are records that
-// nobody draws; nothing consumes input.
+// Least body until the tool tips and dialog boxes land: each is one
+// widget record that nobody draws, noting what it was made with.
 #include "hmui/hmui.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "base/call_record.h"
-#include "platform/plat_window.h"
+#include "hmui/widget.h"
 
-struct HMUIWidget {
+namespace {
+
+struct LeastRecord {
     char text[512];
     int x, y, anchorX, anchorY, width;
     HMUICallback ok, cancel;
 };
 
-static HMUIWidget toolTip;
-static HMUIWidget dialogBox;
-bool uiConsumeInput = false;   // tests: make the toolkit swallow everything
+HMUIWidget toolTipWidget;
+HMUIWidget dialogBoxWidget;
+LeastRecord toolTip;
+LeastRecord dialogBox;
+
+}  // namespace
 
 HMUIWidget *HMUIToolTip(const char *text, int, int x, int y, int anchorX, int anchorY, int width)
 {
@@ -27,7 +32,7 @@ HMUIWidget *HMUIToolTip(const char *text, int, int x, int y, int anchorX, int an
     toolTip.anchorX = anchorX;
     toolTip.anchorY = anchorY;
     toolTip.width = width;
-    return &toolTip;
+    return &toolTipWidget;
 }
 
 HMUIWidget *HMUIDialogBox(const char *text, HMUICallback ok, int, HMUICallback cancel)
@@ -36,21 +41,10 @@ HMUIWidget *HMUIDialogBox(const char *text, HMUICallback ok, int, HMUICallback c
     snprintf(dialogBox.text, sizeof dialogBox.text, "%s", text ? text : "");
     dialogBox.ok = ok;
     dialogBox.cancel = cancel;
-    return &dialogBox;
+    return &dialogBoxWidget;
 }
 
-void uiRemoveAllToolTips() { RecordCall("uiRemoveAllToolTips"); }
-bool IsMouseOverUi(uint32_t, PlatWParam, PlatLParam) { return uiConsumeInput; }
 bool uiIsDragging() { return false; }
-
-void uiGetClientOrigin(PlatPoint *point)
-{
-    int x = 0, y = 0;
-    if (PlatGetGameWindow())
-        PlatGetWindowPosition(PlatGetGameWindow(), &x, &y);
-    point->x = x;
-    point->y = y;
-}
 
 void SetWireframe(bool on) { RecordCall(on ? "SetWireframe(1)" : "SetWireframe(0)"); }
 

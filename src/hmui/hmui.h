@@ -10,7 +10,8 @@ enum { HMUI_DIALOG_OK_CENTRED = 1, HMUI_DIALOG_MODAL = 4 };
 HMUIWidget *HMUIToolTip(const char *text, int style, int x, int y, int anchorX, int anchorY, int width);
 HMUIWidget *HMUIDialogBox(const char *text, HMUICallback ok, int flags, HMUICallback cancel);
 void uiRemoveAllToolTips();
-// Offers a mouse or keyboard message to the toolkit; true when consumed.
+// The screens' window procedure (src/screens): offers a mouse or keyboard
+// message to the toolkit; true when consumed.
 bool IsMouseOverUi(uint32_t message, PlatWParam wParam, PlatLParam lParam);
 bool uiIsDragging();
 void uiGetClientOrigin(PlatPoint *point);
@@ -20,4 +21,5 @@ void SetWireframe(bool on);
 const char *uiLastToolTipCall();
 // Presses OK on the last dialog box.
 void uiPressDialogOk();
+// Tests: the screens swallow every message.
 extern bool uiConsumeInput;

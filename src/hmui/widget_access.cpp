@@ -1,12 +1,19 @@
-// Least body until the widget toolkit lands: widgets have an empty
-// rectangle and destroying one is only noted.
+// What the shell asks of a widget.  Destroying a tool tip is a least body
+// until the tool tips land: it is only noted.
 #include "hmui/widget_access.h"
 
 #include "base/call_record.h"
+#include "hmui/widget.h"
 
-void uiWidgetGetRect(HMUIWidget *, int *left, int *top, int *right, int *bottom)
+void uiWidgetGetRect(HMUIWidget *widget, int *left, int *top, int *right, int *bottom)
 {
-    *left = *top = *right = *bottom = 0;
+    PlatRect r = {0, 0, 0, 0};
+    if (widget)
+        widget->getRect(&r);
+    *left = r.left;
+    *top = r.top;
+    *right = r.right;
+    *bottom = r.bottom;
 }
 
 void uiDestroyToolTip(HMUIWidget *) { RecordCall("uiDestroyToolTip"); }

@@ -9,6 +9,7 @@
 #include "base/call_record.h"
 #include "base/idset.h"
 #include "base/mem.h"
+#include "hmui/widget.h"
 #include "model/asset.h"
 #include "model/computer.h"
 #include "model/device.h"
@@ -127,10 +128,11 @@ protected:
     {
         ShellModel::SetUp();
         memset(entities, 0, sizeof entities);
-        for (Entity &entity : entities) {
+        for (int i = 0; i < 3; i++) {
+            Entity &entity = entities[i];
             entity.highlighted = 1;
             entity.hintActive = 1;
-            entity.hint = reinterpret_cast<HMUIWidget *>(&entity);   // any non-null widget
+            entity.hint = &hints[i];   // widgets of no size at (0, 0)
             entity.hintAnchor[0] = 300;
             snprintf(entity.hintText, sizeof entity.hintText, "hint");
         }
@@ -161,6 +163,7 @@ protected:
     Entity &comp() { return entities[1]; }
     Entity &dev() { return entities[2]; }
     Character entities[3];   // the user's is a character, the others plain entities
+    HMUIWidget hints[3];
     Computer *computer = nullptr;
     Device *device = nullptr;
 };

@@ -61,6 +61,7 @@ int replayEntryIndex = -1;
 int64_t replayLastChangeTime;
 int replayLastChangeMinutes;
 int replayQuitWaitMinutes;
+bool replayQuitWaitMeasured;
 // Game time of the start entry, in minutes since 1970; -1 when unknown.
 int64_t replayStartMinutes = -1;
 
@@ -195,12 +196,11 @@ bool ApplyGameEnd(const char *value, const GameClockRecord *clock, bool *counted
         return false;
     int64_t entryTime = replayLastChangeTime;
     ReplayEntryTime(currentText, &entryTime);
-    if (replayQuitWaitMinutes == 0) {
+    if (!replayQuitWaitMeasured) {
         replayQuitWaitMinutes = (int)((entryTime - replayLastChangeTime) / 60);
-        if (replayQuitWaitMinutes <= 0)
-            replayQuitWaitMinutes = 1;
-        return true;
+        replayQuitWaitMeasured = true;
     }
+    // The entry stays current until its wait has passed.
     if (clock->elapsedMinutes - replayLastChangeMinutes > replayQuitWaitMinutes) {
         RequestQuit();
         *counted = true;
@@ -380,6 +380,7 @@ bool ReplayOpen(const char *path, bool paused)
     replayEntryIndex = -1;
     replayStartMinutes = -1;
     replayQuitWaitMinutes = 0;
+    replayQuitWaitMeasured = false;
     ClearAnswers();
     free(fileBuffer);
     fileBuffer = nullptr;
@@ -522,9 +523,9 @@ int ReplayStep(GameClockRecord clock)
         if (!forced && !ReplayEntryDue(currentText, &clock))
             break;
         uint64_t before = Enterprise.changeCounter;
-        result = 1;
         if (ApplyCurrent(&clock))
             break;
+        result = 1;
         if (Enterprise.changeCounter != before) {
             ReplayEntryTime(currentText, &replayLastChangeTime);
             replayLastChangeMinutes = clock.elapsedMinutes;

@@ -301,3 +301,26 @@ TEST_F(Replay, ComponentApplierChangesAccountsAndNeedsAKnownComponent)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Replay, ARecordedQuitWaitsAsLongAsTheRecordingDid)
+{
+    LoadWithOffice("");
+    std::string log = Log(Entry("summaryEvent", "20261231100000", "\t<loan>1</loan>\n") +
+                          Entry("gameEvent", "20261231101000", "\t<end>quit</end>\n"));
+    ASSERT_TRUE(ReplayOpen(Write(log).c_str(), true));
+    quitRequested = false;
+    gamePaused = true;
+    replayResumeRequest = false;
+    EXPECT_EQ(ReplayStep(Clock(12, 31, 10, true, 0, 0)), 1);
+    EXPECT_FALSE(quitRequested);
+    gamePaused = false;
+    EXPECT_EQ(ReplayStep(Clock(12, 31, 10, true, 10, 10)), 0);   // the quit stays current
+    EXPECT_FALSE(quitRequested);
+    EXPECT_EQ(ReplayStep(Clock(12, 31, 10, true, 11, 11)), -1);
+    EXPECT_TRUE(quitRequested);
+    quitRequested = false;
+}
+
+} // namespace

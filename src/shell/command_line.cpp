@@ -1,6 +1,8 @@
 // The command line and the scenario's folders.
 #include "shell/command_line.h"
 
+#include "shell/help_viewer.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +13,7 @@
 #include "platform/plat_file.h"
 #include "shell/exchange_paths.h"
 #include "shell/fatal.h"
+#include "shell/help_viewer.h"
 #include "shell/java_bridge.h"
 #include "shell/paths.h"
 #include "shell/shell_utils_folders.h"
@@ -139,6 +142,7 @@ void ParseCommandLine(const char *commandLine)
         case 'H':
             p = ReadOptionToken(value, p);
             StoreValue(helpFolderOption, value);
+            SetHelpFolder(helpFolderOption);
             break;
         case 'I':
             skipIniFile = true;
@@ -218,6 +222,7 @@ void ParseCommandLine(const char *commandLine)
             SetExchangePathsOfDataFolder(gameDataDir);
             javaRunning = commandLineStartJava(gameDataDir, javaWorkDir);
             memcpy(helpFolderOption, gameDataDir, sizeof helpFolderOption);
+            SetHelpFolder(helpFolderOption);
             break;
         default:
             // Unknown letters are ignored; a value behind one is not taken.

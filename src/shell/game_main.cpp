@@ -237,6 +237,7 @@ void LoadGameFile(const char *path)
 
     LoadScenarioFile(loadPath);
     SetScenarioDir(loadPath);
+    HelpTakeTutorialDocument();
     LoadOfficeModel();
     PostProcessScenario();
     PaintZoneGrid();
@@ -367,6 +368,7 @@ int GameStartup(const char *commandLine, int showCommand)
 
     LoadScenarioFile(scenarioFileName);
     SetScenarioDir(scenarioFileName);
+    HelpTakeTutorialDocument();
 
     if (parseErrorCount > 0) {
         interactiveMode = true;

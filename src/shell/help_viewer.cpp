@@ -1,23 +1,178 @@
-// Least body until the help viewers land: requests are noted, nothing opens.
+// Help pages, the encyclopedia and the scenario's documents, opened with the
+// desktop's document opener (xdg-open, or OV_OPEN_CMD) without a shell.
 #include "shell/help_viewer.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "base/call_record.h"
+#include "platform/plat_process.h"
+#include "scenario/scenario_state.h"
+#include "shell/java_bridge.h"
 
 char helpTopic[256];
 bool helpTopicSet = false;
 char helpDocument[256];
 bool helpDocumentSet = false;
+char helpFolder[HELP_FOLDER_SIZE];
+bool pdfViewerAvailable = false;
+const char *pdfDownloadAddress = "https://www.pdfreaders.org/";
 
-void DetectPdfViewer() {}
+namespace {
+
+const char *const kHelpPages[] = {
+    "Ostravelle_Encyclopedia.html",
+    "Components.html",
+    "users.html",
+    "networks.html",
+    "assets.html",
+    "Physical_Security.html",
+    "Briefings.html",
+    "Enterprise_Security_Policy.html",
+    "support_staff.html",
+    "Keyboard.html",
+    "HowTo.html#Configure_a_Filter_to_Protect_Assets",
+    "IDDevices.html",
+    "Configuration_Settings.html#Access_Control_Lists",
+};
+
+const char *HelpBase()
+{
+    return helpFolder[0] ? helpFolder : ".";
+}
+
+bool EndsWith(const char *text, size_t length, const char *suffix)
+{
+    size_t n = strlen(suffix);
+    return length > n && strncmp(text + length - n, suffix, n) == 0;
+}
+
+// The absolute "encylo" folder of the help folder (as written when it
+// cannot be resolved).
+void EncyclopediaFolder(char *out, size_t size)
+{
+    char folder[HELP_FOLDER_SIZE + 16];
+    snprintf(folder, sizeof folder, "%s/encylo", HelpBase());
+    char resolved[4096];
+    if (realpath(folder, resolved))
+        snprintf(out, size, "%s", resolved);
+    else
+        snprintf(out, size, "%s", folder);
+}
+
+void WriteDebugFile(const char *encyclopediaFolder)
+{
+    char path[HELP_FOLDER_SIZE + 16];
+    snprintf(path, sizeof path, "%s/debug.txt", HelpBase());
+    FILE *f = fopen(path, "w");
+    if (!f)
+        return;   // a read-only help folder: the help opens without the log
+    fprintf(f, "begin log\n");
+    fprintf(f, "encyDir is %s  helpdir is %s\n", encyclopediaFolder, HelpBase());
+    fclose(f);
+}
+
+bool OpenInEncyclopedia(const char *name)
+{
+    char folder[4096];
+    EncyclopediaFolder(folder, sizeof folder);
+    char address[4096 + 512];
+    snprintf(address, sizeof address, "file://%s/%s", folder, name);
+    return PlatOpenDocument(address) == 0;
+}
+
+bool OnPath(const char *program)
+{
+    if (strchr(program, '/'))
+        return access(program, X_OK) == 0;
+    const char *path = getenv("PATH");
+    if (!path)
+        return false;
+    while (*path) {
+        const char *end = strchr(path, ':');
+        size_t length = end ? (size_t)(end - path) : strlen(path);
+        char candidate[4096];
+        snprintf(candidate, sizeof candidate, "%.*s/%s", (int)length, length ? path : ".", program);
+        struct stat st;
+        if (stat(candidate, &st) == 0 && S_ISREG(st.st_mode) && access(candidate, X_OK) == 0)
+            return true;
+        if (!end)
+            break;
+        path = end + 1;
+    }
+    return false;
+}
+
+} // namespace
+
+void SetHelpFolder(const char *folder)
+{
+    snprintf(helpFolder, sizeof helpFolder, "%s", folder ? folder : "");
+}
+
+bool HelpNameIsSafe(const char *name)
+{
+    if (!name || !name[0] || name[0] == '/' || strstr(name, ".."))
+        return false;
+    for (const char *p = name; *p; p++)
+        if ((unsigned char)*p < 32 || *p == '\\' || *p == ':')
+            return false;
+    const char *anchor = strchr(name, '#');
+    size_t length = anchor ? (size_t)(anchor - name) : strlen(name);
+    return EndsWith(name, length, ".html") || EndsWith(name, length, ".pdf");
+}
+
+void DetectPdfViewer()
+{
+    const char *opener = getenv("OV_OPEN_CMD");
+    pdfViewerAvailable = OnPath(opener && *opener ? opener : "xdg-open");
+}
+
+void ShowEncyclopedia(const char *topic)
+{
+    RecordCall("ShowEncyclopedia");
+    if (!topic || !topic[0])
+        topic = kHelpPages[0];
+    if (!HelpNameIsSafe(topic))
+        return;
+    char folder[4096];
+    EncyclopediaFolder(folder, sizeof folder);
+    WriteDebugFile(folder);
+    OpenInEncyclopedia(topic);
+}
 
 void ShowHelpPage(int page)
 {
-    char name[32];
-    snprintf(name, sizeof name, "ShowHelpPage(%d)", page);
-    RecordCall(name);
+    char call[32];
+    snprintf(call, sizeof call, "ShowHelpPage(%d)", page);
+    RecordCall(call);
+    if (page < 0 || page >= (int)(sizeof kHelpPages / sizeof kHelpPages[0]))
+        page = 0;
+    ShowEncyclopedia(kHelpPages[page]);
 }
 
-void ShowEncyclopedia(const char *) { RecordCall("ShowEncyclopedia"); }
-void ShowPdfDocument(const char *) { RecordCall("ShowPdfDocument"); }
+void ShowPdfDocument(const char *document)
+{
+    RecordCall("ShowPdfDocument");
+    if (!pdfViewerAvailable) {
+        char text[512];
+        snprintf(text, sizeof text, "No PDF viewer found.  Download and install from %s", pdfDownloadAddress);
+        JavaShowMessage(text, 0);
+        return;
+    }
+    if (!HelpNameIsSafe(document))
+        return;
+    if (!OpenInEncyclopedia(document))
+        JavaShowMessage("unable to open PDF file, try reinstalling a PDF viewer", 0);
+}
+
+void HelpTakeTutorialDocument()
+{
+    if (strlen(ScenarioInfo.tutorial) > 2) {
+        snprintf(helpDocument, sizeof helpDocument, "%s", ScenarioInfo.tutorial);
+        helpDocumentSet = true;
+    }
+}

@@ -1,8 +1,545 @@
-// Least body until the replay lands: a replay ends at its first step.
 #include "shell/replay.h"
 
-#include "base/call_record.h"
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 
-bool ReplayOpen(const char *, bool) { RecordCall("ReplayOpen"); return true; }
-int ReplayStep(GameClockRecord) { RecordCall("ReplayStep"); return -1; }
-void ReplayCancelAutoResume() { RecordCall("ReplayCancelAutoResume"); }
+#include "base/call_record.h"
+#include "model/enterprise.h"
+#include "platform/plat_file.h"
+#include "scenario/text_reader.h"
+#include "shell/event_log.h"
+#include "shell/fatal.h"
+#include "shell/game_flags.h"
+#include "shell/game_main.h"
+#include "shell/java_bridge.h"
+#include "sim/economy.h"
+#include "sim/game_pause.h"
+#include "model/computer.h"
+#include "model/asset.h"
+
+// The replay control's go-on question.  Least body for trees without the
+// Java bridge's own: a replay whose control never started always goes on.
+// The bridge's definition replaces it at link time.
+__attribute__((weak)) bool JavaCheckNextReplay(int)
+{
+    return true;
+}
+
+namespace {
+
+const int kMaxAnswerRows = 512;
+
+struct ReplayAnswer {
+    char trigger[REPLAY_SHORT_FIELD_SIZE];
+    char marker;
+    char *text;           // every recorded answer, joined; malloc'd
+    int length;
+    int capacity;
+    int *starts;          // where each recorded answer begins in text
+    int answers;
+    int answerCapacity;
+    int cursor;           // the answer handed out next
+    char current[TEXT_ELEMENT_SIZE > 4096 ? 4096 : TEXT_ELEMENT_SIZE];
+};
+
+ReplayAnswer *answerRows;
+int answerRowCount;
+
+TextReader reader;
+char *fileBuffer;
+char replayPath[FILE_NAME_SIZE];
+char currentLabel[TEXT_LABEL_MAX + 1];
+char *currentText;   // TEXT_ELEMENT_SIZE bytes
+bool replayOpen;
+bool replayEnded;
+bool replayStartedPaused;
+bool replayAnswersOff;
+int replayPendingResumes;
+int replayEntryIndex = -1;
+int64_t replayLastChangeTime;
+int replayLastChangeMinutes;
+int replayQuitWaitMinutes;
+bool replayQuitWaitMeasured;
+// Game time of the start entry, in minutes since 1970; -1 when unknown.
+int64_t replayStartMinutes = -1;
+
+void ClearAnswers()
+{
+    for (int i = 0; i < answerRowCount; i++) {
+        free(answerRows[i].text);
+        free(answerRows[i].starts);
+    }
+    free(answerRows);
+    answerRows = nullptr;
+    answerRowCount = 0;
+}
+
+ReplayAnswer *FindRow(const char *trigger)
+{
+    for (int i = 0; i < answerRowCount; i++)
+        if (strcmp(answerRows[i].trigger, trigger) == 0)
+            return &answerRows[i];
+    return nullptr;
+}
+
+void RowAppend(ReplayAnswer *row, const char *text)
+{
+    int add = (int)strlen(text);
+    if (row->answers == row->answerCapacity) {
+        row->answerCapacity = row->answerCapacity ? row->answerCapacity * 2 : 8;
+        row->starts = (int *)realloc(row->starts, sizeof(int) * row->answerCapacity);
+        if (!row->starts)
+            FatalError("Answer list too long for ", row->trigger, 0);
+    }
+    if (row->length + add + 1 > row->capacity) {
+        int capacity = row->capacity ? row->capacity : 64;
+        while (capacity < row->length + add + 1)
+            capacity *= 2;
+        row->text = (char *)realloc(row->text, capacity);
+        if (!row->text)
+            FatalError("Answer list too long for ", row->trigger, 0);
+        row->capacity = capacity;
+    }
+    row->starts[row->answers++] = row->length;
+    memcpy(row->text + row->length, text, add + 1);
+    row->length += add;
+}
+
+// An answer written "#n" is the character n.
+void DecodeAnswer(char *text)
+{
+    if (text[0] == '#' && text[1] >= '0' && text[1] <= '9') {
+        int value = atoi(text + 1);
+        text[0] = (char)value;
+        text[1] = '\0';
+    }
+}
+
+void AddAnswer(const char *entry)
+{
+    char multi[TEXT_ELEMENT_SIZE > 1024 ? 1024 : TEXT_ELEMENT_SIZE];
+    char answer[REPLAY_SHORT_FIELD_SIZE];
+    bool isMulti = ReplayGetField(entry, "answerMult", multi, sizeof multi);
+    const char *holder = isMulti ? multi : entry;
+    if (!ReplayGetShortField(holder, "answer", answer) && !ReplayGetShortField(holder, "previousAnswer", answer))
+        return;
+    if (!isMulti)
+        DecodeAnswer(answer);
+    char trigger[REPLAY_SHORT_FIELD_SIZE];
+    if (!ReplayGetShortField(entry, "triggerName", trigger))
+        trigger[0] = '\0';
+    ReplayAnswer *row = FindRow(trigger);
+    if (!row) {
+        if (answerRowCount == kMaxAnswerRows)
+            FatalError("Answer list too long for ", trigger, 0);
+        if (!answerRows)
+            answerRows = (ReplayAnswer *)calloc(kMaxAnswerRows, sizeof(ReplayAnswer));
+        row = &answerRows[answerRowCount++];
+        snprintf(row->trigger, sizeof row->trigger, "%s", trigger);
+        row->marker = isMulti ? answer[0] : 0;
+    }
+    // A multi-part answer's first character is the marker; the rest is its answer.
+    RowAppend(row, isMulti && answer[0] ? answer + 1 : answer);
+}
+
+bool NextEntry()
+{
+    currentLabel[0] = '\0';
+    currentText[0] = '\0';
+    return NextElement(&reader, currentLabel, currentText);
+}
+
+int64_t MinutesOf(int year, int month, int day, int hour, int minute)
+{
+    struct tm t = {};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    return (int64_t)timegm(&t) / 60;
+}
+
+struct EntryTime {
+    int year, month, day, hour, minute, second;
+};
+
+bool ReadEntryTime(const char *text, EntryTime *out)
+{
+    char stamp[REPLAY_SHORT_FIELD_SIZE];
+    if (!ReplayGetField(text, "dtimeGame", stamp, sizeof stamp))
+        return false;
+    char y[5] = {};
+    if (sscanf(stamp, "%c%c%c%c%02d%02d%02d%02d%02d", &y[0], &y[1], &y[2], &y[3], &out->month, &out->day, &out->hour,
+               &out->minute, &out->second) != 9)
+        return false;
+    out->year = atoi(y);
+    return true;
+}
+
+// The clock's 12-hour time as a 24-hour hour.
+int ClockHour24(const GameClockRecord *clock)
+{
+    int hour = clock->hour;
+    if (!clock->isAM)
+        return hour == 12 ? 12 : hour + 12;
+    return hour == 12 ? 0 : hour;
+}
+
+// The quit entry: true when it is to stay current (its wait has not passed).
+bool ApplyGameEnd(const char *value, const GameClockRecord *clock, bool *counted)
+{
+    *counted = false;
+    if (strcmp(value, "quit") != 0 || !replayStartedPaused)
+        return false;
+    int64_t entryTime = replayLastChangeTime;
+    ReplayEntryTime(currentText, &entryTime);
+    if (!replayQuitWaitMeasured) {
+        replayQuitWaitMinutes = (int)((entryTime - replayLastChangeTime) / 60);
+        replayQuitWaitMeasured = true;
+    }
+    // The entry stays current until its wait has passed.
+    if (clock->elapsedMinutes - replayLastChangeMinutes > replayQuitWaitMinutes) {
+        RequestQuit();
+        *counted = true;
+        return false;
+    }
+    return true;
+}
+
+// Applies the current entry; true when it stays current for a later step.
+bool ApplyCurrent(const GameClockRecord *clock)
+{
+    char field[TEXT_ELEMENT_SIZE > 256 ? 256 : TEXT_ELEMENT_SIZE];
+    if (strcmp(currentLabel, "componentEvent") == 0) {
+        ReplayApplyComponent(currentText);
+    } else if (strcmp(currentLabel, "zoneEvent") == 0) {
+        ReplayApplyZone(currentText);
+    } else if (strcmp(currentLabel, "userEvent") == 0) {
+        ReplayApplyUser(currentText);
+    } else if (strcmp(currentLabel, "gameEvent") == 0) {
+        bool counted = true;
+        if (ReplayGetField(currentText, "pause", field, sizeof field)) {
+            GamePause(true);
+            ReplayRelog(currentLabel, currentText);
+        } else if (ReplayGetField(currentText, "resume", field, sizeof field)) {
+            if (GameIsPaused())
+                replayResumeRequest = true;
+            else
+                replayPendingResumes++;
+            ReplayRelog(currentLabel, currentText);
+        } else if (ReplayGetField(currentText, "end", field, sizeof field)) {
+            if (ApplyGameEnd(field, clock, &counted))
+                return true;
+            counted = counted || strcmp(field, "quit") != 0;
+        }
+        if (counted)
+            ReplayCountChange(false);
+    } else if (strcmp(currentLabel, "summaryEvent") == 0) {
+        if (ReplayGetField(currentText, "loan", field, sizeof field)) {
+            int loan = 0;
+            sscanf(field, "%d", &loan);
+            EconomyState.cash += loan;
+            ReplayRelog(currentLabel, currentText);
+        }
+        ReplayCountChange(false);
+    } else if (strcmp(currentLabel, "uiEvent") == 0) {
+        ReplayGetField(currentText, "tab", field, sizeof field);
+    } else if (strcmp(currentLabel, "assetEvent") == 0) {
+        char moveType[REPLAY_SHORT_FIELD_SIZE] = "";
+        ReplayGetField(currentText, "moveType", moveType, sizeof moveType);
+        if (strstr(moveType, "PLAYER")) {
+            char asset[256], computer[256];
+            ReplayGetField(currentText, "name", asset, sizeof asset);
+            ReplayGetField(currentText, "computerName", computer, sizeof computer);
+            int computerId = ComputerFind(computer);
+            Computer *target = computerId >= 0 ? ComputerGetById(computerId) : nullptr;
+            int assetId = AssetFind(asset);
+            if (target && assetId >= 0) {
+                if (strstr(moveType, "Add"))
+                    ComputerPutAsset(target, assetId, "PLAYER");
+                else
+                    ComputerRemoveAsset(target, assetId, "PLAYER");
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool ReplayGetField(const char *text, const char *label, char *out, size_t outSize)
+{
+    if (outSize)
+        out[0] = '\0';
+    if (!text || !label)
+        return false;
+    char open[TEXT_LABEL_MAX + 3];
+    char close[TEXT_LABEL_MAX + 4];
+    snprintf(open, sizeof open, "<%s>", label);
+    snprintf(close, sizeof close, "</%s>", label);
+    const char *start = strstr(text, open);
+    if (!start)
+        return false;
+    start += strlen(open);
+    const char *end = strstr(start, close);
+    if (!end)
+        return false;
+    size_t o = 0;
+    for (const char *p = start; p < end && o + 1 < outSize;) {
+        if (strncmp(p, "&amp;", 5) == 0) {
+            out[o++] = '&';
+            p += 5;
+        } else if (strncmp(p, "&lt;", 4) == 0) {
+            out[o++] = '<';
+            p += 4;
+        } else if (strncmp(p, "&gt;", 4) == 0) {
+            out[o++] = '>';
+            p += 4;
+        } else {
+            out[o++] = *p++;
+        }
+    }
+    if (outSize)
+        out[o] = '\0';
+    return true;
+}
+
+bool ReplayGetShortField(const char *text, const char *label, char *out)
+{
+    static char longText[TEXT_ELEMENT_SIZE];
+    if (!ReplayGetField(text, label, longText, sizeof longText)) {
+        out[0] = '\0';
+        return false;
+    }
+    if (strlen(longText) >= REPLAY_SHORT_FIELD_SIZE)
+        FatalError("short block too long ", longText, 0);
+    memcpy(out, longText, strlen(longText) + 1);
+    return true;
+}
+
+void ReplayEntryTime(const char *text, int64_t *calendarTime)
+{
+    char stamp[REPLAY_SHORT_FIELD_SIZE];
+    if (!ReplayGetField(text, "dtimeGame", stamp, sizeof stamp))
+        return;
+    char formatted[32];
+    snprintf(formatted, sizeof formatted, "%.4s-%.2s-%.2s %.2s:%.2s:%.2s", stamp, stamp + 4, stamp + 6, stamp + 8,
+             stamp + 10, stamp + 12);
+    struct tm t = {};
+    const char *end = strlen(stamp) == 14 ? strptime(formatted, "%Y-%m-%d %H:%M:%S", &t) : nullptr;
+    if (!end || *end)
+        FatalError("bad time", stamp, 0);
+    *calendarTime = (int64_t)timegm(&t);
+}
+
+bool ReplayEntryDue(const char *text, const GameClockRecord *clock)
+{
+    EntryTime e;
+    if (!ReadEntryTime(text, &e))
+        return false;
+    if (clock->month == 99)
+        return true;
+    int hour = ClockHour24(clock);
+    if (replayStartMinutes < 0) {
+        // No start time known: month, day, hour and minute in that order.
+        long entry = ((e.month * 32L + e.day) * 24 + e.hour) * 60 + e.minute;
+        long now = ((clock->month * 32L + clock->day) * 24 + hour) * 60 + clock->minute;
+        return entry <= now;
+    }
+    // The clock knows no year: take the year that puts its time nearest the
+    // start time plus the elapsed game minutes.
+    int64_t approx = replayStartMinutes + clock->elapsedMinutes;
+    time_t approxSeconds = (time_t)(approx * 60);
+    struct tm at;
+    gmtime_r(&approxSeconds, &at);
+    int64_t best = 0;
+    bool found = false;
+    for (int year = at.tm_year + 1900 - 1; year <= at.tm_year + 1900 + 1; year++) {
+        int64_t candidate = MinutesOf(year, clock->month, clock->day, hour, clock->minute);
+        if (!found || llabs(candidate - approx) < llabs(best - approx)) {
+            best = candidate;
+            found = true;
+        }
+    }
+    return MinutesOf(e.year, e.month, e.day, e.hour, e.minute) <= best;
+}
+
+bool ReplayOpen(const char *path, bool paused)
+{
+    currentLabel[0] = '\0';
+    if (!currentText)
+        currentText = (char *)calloc(TEXT_ELEMENT_SIZE, 1);
+    currentText[0] = '\0';
+    replayPath[0] = '\0';
+    replayStartedPaused = paused;
+    replayOpen = false;
+    replayEnded = false;
+    replayEntryIndex = -1;
+    replayStartMinutes = -1;
+    replayQuitWaitMinutes = 0;
+    replayQuitWaitMeasured = false;
+    ClearAnswers();
+    free(fileBuffer);
+    fileBuffer = nullptr;
+
+    FILE *f = path ? PlatFileOpen(path, "rb") : nullptr;
+    if (!f)
+        return false;
+    size_t capacity = 1 << 16, size = 0;
+    fileBuffer = (char *)malloc(capacity);
+    for (;;) {
+        if (size + 4096 + 1 > capacity) {
+            capacity *= 2;
+            fileBuffer = (char *)realloc(fileBuffer, capacity);
+        }
+        size_t n = fread(fileBuffer + size, 1, capacity - size - 1, f);
+        size += n;
+        if (n == 0)
+            break;
+    }
+    fclose(f);
+    fileBuffer[size] = '\0';
+    snprintf(replayPath, sizeof replayPath, "%s", path);
+    replayOpen = true;
+
+    TextReaderInit(&reader, fileBuffer, (int32_t)size);
+    if (FindElement(&reader, "OstravelleeventLog")) {
+        while (NextEntry())
+            if (strcmp(currentLabel, "playerResponse") == 0)
+                AddAnswer(currentText);
+    }
+
+    TextReaderInit(&reader, fileBuffer, (int32_t)size);
+    bool rooted = FindElement(&reader, "OstravelleeventLog");
+    char field[8];
+    bool started = false;
+    while (rooted && NextEntry()) {
+        replayEntryIndex++;
+        if (strcmp(currentLabel, "gameEvent") == 0 && ReplayGetField(currentText, "start", field, sizeof field)) {
+            started = true;
+            EntryTime e;
+            if (ReadEntryTime(currentText, &e))
+                replayStartMinutes = MinutesOf(e.year, e.month, e.day, e.hour, e.minute);
+            ReplayEntryTime(currentText, &replayLastChangeTime);
+            break;
+        }
+    }
+    // The start entry itself is not applied.
+    currentLabel[0] = '\0';
+    currentText[0] = '\0';
+    if (!started)
+        replayEnded = true;
+    return true;
+}
+
+void ReplayClose()
+{
+    replayOpen = false;
+    replayEnded = false;
+    replayPendingResumes = 0;
+    replayPath[0] = '\0';
+    currentLabel[0] = '\0';
+    if (currentText)
+        currentText[0] = '\0';
+    replayEntryIndex = -1;
+}
+
+const char *ReplayFileName()
+{
+    return replayOpen ? replayPath : nullptr;
+}
+
+const char *ReplayAnswerFor(const char *triggerName)
+{
+    if (replayAnswersOff || !triggerName)
+        return nullptr;
+    ReplayAnswer *row = FindRow(triggerName);
+    if (!row || row->answers == 0)
+        return nullptr;
+    int index = row->cursor < row->answers ? row->cursor : row->answers - 1;
+    int end = index + 1 < row->answers ? row->starts[index + 1] : row->length;
+    snprintf(row->current, sizeof row->current, "%.*s", end - row->starts[index], row->text + row->starts[index]);
+    if (row->cursor < row->answers)
+        row->cursor++;
+    return row->current;
+}
+
+char ReplayAnswerMarker(const char *triggerName)
+{
+    ReplayAnswer *row = triggerName ? FindRow(triggerName) : nullptr;
+    return row ? row->marker : 0;
+}
+
+const char *ReplayAnswerRowText(const char *triggerName)
+{
+    ReplayAnswer *row = triggerName ? FindRow(triggerName) : nullptr;
+    return row && row->text ? row->text : nullptr;
+}
+
+void ReplayCancelAutoResume()
+{
+    RecordCall("ReplayCancelAutoResume");
+    replayPendingResumes = 0;
+}
+
+void ReplayRelog(const char *label, const char *text)
+{
+    LogRawElement(text, label);
+}
+
+void ReplayCountChange(bool config)
+{
+    Enterprise.changeCounter++;
+    if (config)
+        configChangeCount++;
+}
+
+int ReplayStep(GameClockRecord clock)
+{
+    RecordCall("ReplayStep");
+    if (!replayOpen)
+        FatalError("replay log not open", "", 0);
+    if (replayEnded)
+        return -1;
+    if (!currentLabel[0] && !currentText[0]) {
+        if (NextEntry())
+            replayEntryIndex++;
+        else
+            replayEnded = true;
+    }
+    if (GameIsPaused() && replayPendingResumes > 0) {
+        GamePause(false);
+        replayPendingResumes--;
+    }
+    bool goOn = JavaCheckNextReplay(replayEntryIndex);
+    replayAnswersOff = !goOn;
+    JavaSetAutoDismiss(1);
+    bool forced = GameIsPaused() && replayPendingResumes == 0 && !replayResumeRequest;
+    int result = 0;
+    while (!replayEnded && goOn) {
+        if (!forced && !ReplayEntryDue(currentText, &clock))
+            break;
+        uint64_t before = Enterprise.changeCounter;
+        if (ApplyCurrent(&clock))
+            break;
+        result = 1;
+        if (Enterprise.changeCounter != before) {
+            ReplayEntryTime(currentText, &replayLastChangeTime);
+            replayLastChangeMinutes = clock.elapsedMinutes;
+        }
+        EnterpriseUpdate(1, 0, 1, 1, 1);
+        if (NextEntry()) {
+            replayEntryIndex++;
+            goOn = JavaCheckNextReplay(replayEntryIndex);
+        } else {
+            replayEnded = true;
+        }
+        forced = GameIsPaused() && replayPendingResumes == 0 && !replayResumeRequest;
+    }
+    if ((!goOn || replayEnded) && !replayStartedPaused)
+        JavaSetAutoDismiss(0);
+    return replayEnded ? -1 : result;
+}

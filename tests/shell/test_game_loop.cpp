@@ -140,6 +140,10 @@ TEST(MainLoop, WithoutJavaTheGameFallsBackToBatchAndEndsAtGameEnd)
 TEST(MainLoop, ReplayFromTheCommandLineSkipsTheBriefingAndSteps)
 {
     std::string dir = GameCopy("replay");
+    // A recorded log with nothing after its start: the replay ends at its first step.
+    ovtest::WriteFile(dir + "/log", "<OstravelleeventLog>\n<gameEvent>\n\t<dtimeGame>20260101080000</dtimeGame>"
+                                    "\t<dtimeReal>20260101080000</dtimeReal>\n\t<start></start>\n</gameEvent>\n"
+                                    "</OstravelleeventLog>\n");
     EXPECT_EXIT(
         {
             javaRunning = true;
@@ -158,6 +162,10 @@ TEST(MainLoop, ReplayFromTheCommandLineSkipsTheBriefingAndSteps)
 TEST(MainLoop, ReplayWithNegativeEntryKeepsABatchGamePaused)
 {
     std::string dir = GameCopy("replayneg");
+    // A recorded log with nothing after its start: the replay ends at its first step.
+    ovtest::WriteFile(dir + "/log", "<OstravelleeventLog>\n<gameEvent>\n\t<dtimeGame>20260101080000</dtimeGame>"
+                                    "\t<dtimeReal>20260101080000</dtimeReal>\n\t<start></start>\n</gameEvent>\n"
+                                    "</OstravelleeventLog>\n");
     EXPECT_EXIT(
         {
             StartIn(dir, "-B -S -Xlog::-1", "loop-replayneg");

@@ -1,0 +1,137 @@
+// Help pages, encyclopedia topics and documents open their exact files
+// through the document opener; unsafe names open nothing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/plat_process.h"
+#include "scenario/scenario_state.h"
+#include "shell/help_viewer.h"
+#include "test_support.h"
+
+namespace {
+
+class HelpViewer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = ovtest::MakeTempDir("help");
+        mkdir((dir + "/encylo").c_str(), 0755);
+        recorder = dir + "/record.sh";
+        ovtest::WriteFile(recorder, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + dir + "/opened.txt\"\n");
+        chmod(recorder.c_str(), 0755);
+        setenv("OV_OPEN_CMD", recorder.c_str(), 1);
+        SetHelpFolder(dir.c_str());
+        DetectPdfViewer();
+    }
+    void TearDown() override
+    {
+        unsetenv("OV_OPEN_CMD");
+        SetHelpFolder("");
+        pdfViewerAvailable = false;
+    }
+    std::vector<std::string> Opened()
+    {
+        PlatWaitSpawned();
+        std::vector<std::string> lines = ovtest::SplitLines(ovtest::ReadFile(dir + "/opened.txt"));
+        while (!lines.empty() && lines.back().empty())
+            lines.pop_back();
+        return lines;
+    }
+    std::string dir, recorder;
+};
+
+TEST_F(HelpViewer, PagesOpenTheirExactFileAndAnchor)
+{
+    struct Case {
+        int page;
+        const char *topic;
+    } cases[] = {
+        {0, "Ostravelle_Encyclopedia.html"},
+        {1, "Components.html"},
+        {8, "support_staff.html"},
+        {10, "HowTo.html#Configure_a_Filter_to_Protect_Assets"},
+        {12, "Configuration_Settings.html#Access_Control_Lists"},
+    };
+    char before[4096];
+    ASSERT_NE(getcwd(before, sizeof before), nullptr);
+    for (const Case &c : cases)
+        ShowHelpPage(c.page);
+    // The opener does not wait, so the recorder's lines come in any order.
+    std::vector<std::string> opened = Opened(), expected;
+    for (const Case &c : cases)
+        expected.push_back("file://" + dir + "/encylo/" + c.topic);
+    std::sort(opened.begin(), opened.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(opened, expected);
+    char after[4096];
+    ASSERT_NE(getcwd(after, sizeof after), nullptr);
+    EXPECT_STREQ(before, after);
+    std::vector<std::string> debug = ovtest::SplitLines(ovtest::ReadFile(dir + "/debug.txt"));
+    while (!debug.empty() && debug.back().empty())
+        debug.pop_back();
+    ASSERT_EQ(debug.size(), 2u);
+    EXPECT_EQ(debug[0], "begin log");
+    EXPECT_EQ(debug[1].rfind("encyDir is ", 0), 0u);
+}
+
+TEST_F(HelpViewer, TopicsAndDocumentsMustBeSafeNames)
+{
+    ShowEncyclopedia("");
+    ShowEncyclopedia("users.html");
+    ShowPdfDocument("docs/guide.pdf");
+    const char *refused[] = {"../secret.html", "docs/../../x.pdf", "/etc/passwd.html", "run.sh", "page.html.exe",
+                             "a\\b.pdf", "x:y.pdf"};
+    for (const char *name : refused) {
+        EXPECT_FALSE(HelpNameIsSafe(name)) << name;
+        ShowEncyclopedia(name);
+        ShowPdfDocument(name);
+    }
+    std::vector<std::string> opened = Opened();
+    std::sort(opened.begin(), opened.end());
+    std::vector<std::string> expected = {"file://" + dir + "/encylo/Ostravelle_Encyclopedia.html",
+                                         "file://" + dir + "/encylo/docs/guide.pdf",
+                                         "file://" + dir + "/encylo/users.html"};
+    EXPECT_EQ(opened, expected);
+}
+
+TEST_F(HelpViewer, NoViewerOpensNothingAndEmptyFolderIsTheWorkingFolder)
+{
+    setenv("OV_OPEN_CMD", (dir + "/missing-opener").c_str(), 1);
+    DetectPdfViewer();
+    EXPECT_FALSE(pdfViewerAvailable);
+    ShowPdfDocument("guide.pdf");
+    EXPECT_TRUE(Opened().empty());
+
+    setenv("OV_OPEN_CMD", recorder.c_str(), 1);
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    SetHelpFolder("");
+    ShowHelpPage(9);
+    std::vector<std::string> opened = Opened();
+    EXPECT_TRUE(ovtest::FileExists(dir + "/debug.txt"));
+    ASSERT_EQ(chdir(cwd), 0);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], "file://" + dir + "/encylo/Keyboard.html");
+}
+
+TEST_F(HelpViewer, TutorialEntryLongerThanTwoCharactersSetsTheDocument)
+{
+    helpDocument[0] = '\0';
+    helpDocumentSet = false;
+    snprintf(ScenarioInfo.tutorial, sizeof ScenarioInfo.tutorial, "ab");
+    HelpTakeTutorialDocument();
+    EXPECT_FALSE(helpDocumentSet);
+    snprintf(ScenarioInfo.tutorial, sizeof ScenarioInfo.tutorial, "tutorial1.pdf");
+    HelpTakeTutorialDocument();
+    EXPECT_TRUE(helpDocumentSet);
+    EXPECT_STREQ(helpDocument, "tutorial1.pdf");
+    ScenarioInfo.tutorial[0] = '\0';
+}
+
+} // namespace

@@ -19,14 +19,6 @@
 #include "model/computer.h"
 #include "model/asset.h"
 
-// The replay control's go-on question.  Least body for trees without the
-// Java bridge's own: a replay whose control never started always goes on.
-// The bridge's definition replaces it at link time.
-__attribute__((weak)) bool JavaCheckNextReplay(int)
-{
-    return true;
-}
-
 namespace {
 
 const int kMaxAnswerRows = 512;

@@ -1,4 +1,4 @@
-// Least body until attack routes land: the attacker's computer name and
+// The attacker's computer of the route engine: its name and
 // domain, as the scenario loader and the trigger engine set them.
 #include "sim/attacker_computer.h"
 
@@ -20,3 +20,8 @@ void SetAttackerComputer(const char *name, const char *domain)
 
 const char *AttackerComputerName() { return attackerComputerName; }
 const char *AttackerDomainName() { return attackerDomainName; }
+
+void AttackerComputerSetNameOnly(const char *name)
+{
+    snprintf(attackerComputerName, sizeof attackerComputerName, "%s", name ? name : "");
+}

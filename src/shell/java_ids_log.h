@@ -1,0 +1,4 @@
+// The Java IDS log window.
+#pragma once
+
+void JavaAddIDSLogEntry(const char *text, int networkId);

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "base/call_record.h"
 #include "base/idset.h"
 #include "model/asset.h"
 #include "model/computer.h"
@@ -14,6 +15,7 @@
 bool AttackRouteBetween(int mode, int fromId, int toId, int level, int assetId, int userId, char *text,
                         uint64_t *reasons)
 {
+    RecordCall("AttackRouteBetween");
     if (text)
         text[0] = '\0';
     Computer *from = fromId >= 0 ? ComputerGetById(fromId) : nullptr;

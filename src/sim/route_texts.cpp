@@ -22,6 +22,15 @@
 #include "sim/it_workload.h"
 #include "sim/malware_caches.h"
 
+// The computer of a hop, none when it is gone (the temporary computer of a
+// search from a network is removed before its rows are printed).
+static Computer *HopComputer(int id)
+{
+    if (id >= 0 && id < Enterprise.totalComputers)
+        return ComputerGetById(id);
+    return ComputerIsTemporary(id) ? ComputerGetById(id) : nullptr;
+}
+
 static char computerNotes[COMPUTER_TABLE_SIZE + 1][ROUTE_TEXT_SIZE];
 
 const char *ComputerRouteNote(int computerId)
@@ -100,7 +109,7 @@ void AttackRoutePrint(AttackRoute *row, Asset *asset, uint64_t *reasons)
     AttackRouteHop *sourceHop = row->lastHop;
     if (!sourceHop)
         return;
-    Computer *source = ComputerGetById(sourceHop->componentId);
+    Computer *source = HopComputer(sourceHop->componentId);
     if (!source)
         return;
     source->problemFlags |= row->reasons;
@@ -159,9 +168,18 @@ void AttackRoutePrint(AttackRoute *row, Asset *asset, uint64_t *reasons)
             else
                 RouteTextAppend(out, size, "\t{%s}\n", name);
         } else {
-            Computer *c = ComputerGetById(hop->componentId);
-            if (!c)
+            Computer *c = HopComputer(hop->componentId);
+            if (!c) {
+                // The temporary computer stood for the attacker's.
+                if (hop->componentId == ComputerTemporaryId()) {
+                    if (needIDS)
+                        RouteTextAppend(out, size, "\t[Attackers' computer %s in domain %s]\n", AttackerComputerName(),
+                                        AttackerDomainName());
+                    else
+                        RouteTextAppend(out, size, "\t[Attacker's computer]\n");
+                }
                 continue;
+            }
             c->problemFlags |= hop->reasons;
             SetNote(hop->componentId, hop->text);
             if (needIDS && (*reasons & (0x40000ull << 32))) {

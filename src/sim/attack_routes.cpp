@@ -9,6 +9,7 @@
 #include <strings.h>
 
 #include "base/check.h"
+#include "base/dslist.h"
 #include "base/idset.h"
 #include "model/asset.h"
 #include "model/asset_goal.h"
@@ -21,6 +22,8 @@
 #include "model/user.h"
 #include "scenario/organization_options.h"
 #include "sim/attacker_computer.h"
+#include "sim/email_protection.h"
+#include "sim/malware_caches.h"
 
 static const char *ROUTE_SOURCE = "game\\attack";
 
@@ -68,10 +71,28 @@ int RouteWorkingLength() { return workingEnd + workingPass; }
 // ---------------------------------------------------------------------------
 // Hops
 
+// Hops are large (their text); freed ones are kept for the next push.
+static std::vector<AttackRouteHop *> spareHops;
+
 static AttackRouteHop *NewHop()
 {
-    AttackRouteHop *hop = new AttackRouteHop;
-    memset(hop, 0, sizeof *hop);
+    AttackRouteHop *hop;
+    if (!spareHops.empty()) {
+        hop = spareHops.back();
+        spareHops.pop_back();
+    } else {
+        hop = new AttackRouteHop;
+    }
+    hop->kind = hop->componentId = hop->passMark = 0;
+    hop->networkIn = hop->networkOut = INVALID_ID;
+    hop->encryptStrength = hop->authStrength = 0;
+    hop->tunnels = nullptr;
+    hop->reasons = 0;
+    hop->services = nullptr;
+    hop->text[0] = '\0';
+    hop->emailMark = 0;
+    hop->blocked = nullptr;
+    hop->tlsValue = 0;
     return hop;
 }
 
@@ -81,7 +102,11 @@ static void FreeHop(AttackRouteHop *hop)
     if (hop->services)
         IDSetDestroy(hop->services);
     delete hop->blocked;
-    delete hop;
+    hop->blocked = nullptr;
+    if (spareHops.size() < 256)
+        spareHops.push_back(hop);
+    else
+        delete hop;
 }
 
 AttackRouteHop *AttackRouteAddHop(int passMark, int kind, int componentId, int networkIn, int networkOut)
@@ -218,7 +243,18 @@ bool RouteNetworkRevisited(int network, int componentId, int kind, const RouteHo
 static AttackRouteHop *CopyHop(const AttackRouteHop *from)
 {
     AttackRouteHop *hop = NewHop();
-    *hop = *from;
+    // Every field; the text up to its end only.
+    hop->kind = from->kind;
+    hop->componentId = from->componentId;
+    hop->passMark = from->passMark;
+    hop->networkIn = from->networkIn;
+    hop->networkOut = from->networkOut;
+    hop->encryptStrength = from->encryptStrength;
+    hop->authStrength = from->authStrength;
+    hop->reasons = from->reasons;
+    snprintf(hop->text, sizeof hop->text, "%s", from->text);
+    hop->emailMark = from->emailMark;
+    hop->tlsValue = from->tlsValue;
     hop->services = from->services ? IDSetClone(from->services) : nullptr;
     hop->tunnels = from->tunnels ? RouteHopList::copy(from->tunnels) : nullptr;
     hop->blocked = from->blocked ? new std::vector<FilterRule *>(*from->blocked) : nullptr;
@@ -251,13 +287,29 @@ static bool AttackRouteIsDuplicate()
     return false;
 }
 
+static void MoveRow(AttackRoute *to, AttackRoute *from);
+
+// Doubles the table without copying the rows' texts beyond their ends.
+static void GrowTable()
+{
+    std::vector<AttackRoute> bigger;
+    bigger.reserve(routeTable.capacity() ? routeTable.capacity() * 2 : 8);
+    bigger.resize(routeTable.size());
+    for (size_t i = 0; i < routeTable.size(); i++)
+        MoveRow(&bigger[i], &routeTable[i]);
+    routeTable.swap(bigger);
+}
+
 void AttackRouteCommit()
 {
     if (routeTableHeld && AttackRouteIsDuplicate())
         return;
     routeTableHeld = true;
+    if (routeTable.size() == routeTable.capacity())
+        GrowTable();
     routeTable.emplace_back();
     AttackRoute &row = routeTable.back();
+    row.text[0] = '\0';
     for (auto it = workingHops.rbegin(); it != workingHops.rend(); ++it)
         row.hops.push_back(CopyHop(*it));
     row.lastHop = row.hops.empty() ? nullptr : row.hops.back();
@@ -286,6 +338,18 @@ static bool AttackRouteCompare(const AttackRoute &a, const AttackRoute &b)
     if (la != lb)
         return la < lb;
     return LinkProtectedHops(a) < LinkProtectedHops(b);
+}
+
+static void MoveRow(AttackRoute *to, AttackRoute *from)
+{
+    to->hops.swap(from->hops);
+    to->endCount = from->endCount;
+    to->passCount = from->passCount;
+    to->lastHop = from->lastHop;
+    to->reasons = from->reasons;
+    to->services = from->services;
+    from->services = nullptr;
+    snprintf(to->text, sizeof to->text, "%s", from->text);
 }
 
 static void FreeRows()
@@ -323,6 +387,71 @@ uint64_t AttackRouteSearchCount() { return searchCount; }
 // The search
 
 static int NetworkComputerCount(Network *n) { return n ? IDSetSize(n->computers) : 0; }
+
+// ---------------------------------------------------------------------------
+// The reach test before a network is expanded
+
+static bool routeShortcuts = true;
+
+void RouteSearchSetShortcuts(bool on) { routeShortcuts = on; }
+
+// Whether the target can be on any route that leaves by the network: the
+// networks reachable through every device and (with stepping stones) every
+// computer the steps could pass, a superset of what the steps try. When the
+// target is on none of them the expansion finds nothing, so it is skipped.
+// Only expansions whose walk leaves no trace are skipped: no service types
+// (no filter log lines), no filter rules with exceptions met, and no
+// computer whose remote-access check could mark it.
+static bool RouteTargetMayBeReached(const RouteSearch &s, int network)
+{
+    if (!routeShortcuts)
+        return true;
+    bool computers = s.level > 35 || (s.asset && AssetIsSentByUser(s.asset, s.user));
+    if (computers && s.asset && AssetIsSentByUser(s.asset, s.user))
+        return true;
+    std::vector<char> seen((size_t)(Enterprise.totalNetworks > 0 ? Enterprise.totalNetworks : 1), 0);
+    std::vector<int> queue;
+    auto visit = [&](int id) {
+        if (id >= 0 && id < Enterprise.totalNetworks && !seen[(size_t)id]) {
+            seen[(size_t)id] = 1;
+            queue.push_back(id);
+        }
+    };
+    visit(network);
+    bool traceless = IDSetIsEmpty(s.serviceTypes);
+    for (size_t q = 0; q < queue.size(); q++) {
+        Network *n = NetworkGetById(queue[q]);
+        if (!n)
+            continue;
+        if (IDSetIsMember(n->computers, s.target))
+            return true;
+        for (int i = 0; i < IDSetSize(n->devices); i++) {
+            int id = IDSetGet(n->devices, i);
+            Device *d = id >= 0 ? DeviceGetById(id) : nullptr;
+            if (!d || IDSetSize(d->networks) <= 1 || !DeviceJoinsNetworks(d) || !DeviceOfficeIsActive(d))
+                continue;
+            if (d->filterRules && d->filterRules->count > 0)
+                traceless = false;
+            for (int k = 0; k < IDSetSize(d->networks); k++)
+                visit(IDSetGet(d->networks, k));
+        }
+        if (!computers)
+            continue;
+        for (int i = 0; i < IDSetSize(n->computers); i++) {
+            int id = IDSetGet(n->computers, i);
+            Computer *c = id >= 0 ? ComputerGetById(id) : nullptr;
+            if (!c || IDSetSize(c->networks) <= 1)
+                continue;
+            int cached = 0;
+            ComputerServiceCache(id, &cached);
+            if (cached > 0)
+                traceless = false;
+            for (int k = 0; k < IDSetSize(c->networks); k++)
+                visit(IDSetGet(c->networks, k));
+        }
+    }
+    return !traceless;
+}
 static int NetworkDeviceCount(Network *n) { return n ? IDSetSize(n->devices) : 0; }
 
 AttackRoute *AttackRouteFind(Computer *source, Asset *asset, int targetId, int mode, int level, int *count,
@@ -436,7 +565,8 @@ AttackRoute *AttackRouteFind(Computer *source, Asset *asset, int targetId, int m
         RouteHopEntry closed;
         VPNClientTunnelHop(source, N, sourceId, targetId, level, &cStrength, userId, nullptr, &T, &broken, &value,
                            &closed, &kind, gateways, false);
-        RouteExpandNetwork(s, sourceId, N, N, sourceId, ROUTE_KIND_COMPUTER, &T);
+        if (RouteTargetMayBeReached(s, N))
+            RouteExpandNetwork(s, sourceId, N, N, sourceId, ROUTE_KIND_COMPUTER, &T);
         bool exempt = false;
         if (IDSetIsMember(network->computers, targetId) && !RouteFilterBlocksTarget(targetId, INVALID_ID, userId, &exempt)) {
             uint64_t reasons = 0;
@@ -453,7 +583,22 @@ AttackRoute *AttackRouteFind(Computer *source, Asset *asset, int targetId, int m
         routeTableHeld = false;
         return nullptr;
     }
-    std::stable_sort(routeTable.begin(), routeTable.end(), AttackRouteCompare);
+    // Equal rows keep their order. The rows are large: sort their places,
+    // then move each row once.
+    std::vector<int> order(routeTable.size());
+    for (size_t i = 0; i < order.size(); i++)
+        order[i] = (int)i;
+    std::stable_sort(order.begin(), order.end(),
+                     [](int a, int b) { return AttackRouteCompare(routeTable[(size_t)a], routeTable[(size_t)b]); });
+    bool sorted = true;
+    for (size_t i = 0; i < order.size() && sorted; i++)
+        sorted = order[i] == (int)i;
+    if (!sorted) {
+        std::vector<AttackRoute> rowsInOrder(routeTable.size());
+        for (size_t i = 0; i < order.size(); i++)
+            MoveRow(&rowsInOrder[i], &routeTable[(size_t)order[i]]);
+        routeTable.swap(rowsInOrder);
+    }
     for (AttackRoute &row : routeTable)
         row.lastHop = row.hops.empty() ? nullptr : row.hops.back();
     *count = (int)routeTable.size();

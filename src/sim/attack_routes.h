@@ -55,6 +55,8 @@ struct AttackRouteHop {
 };
 
 struct AttackRoute {
+    // A new row leaves its text's tail alone (rows are large).
+    AttackRoute() : endCount(0), passCount(0), lastHop(nullptr), reasons(0), services(nullptr) { text[0] = '\0'; }
     // From the target end (first) to the source (last).
     std::vector<AttackRouteHop *> hops;
     int32_t endCount;
@@ -89,6 +91,9 @@ void AttackRoutesDrop();
 void BogusSmartCardMark();
 void BogusSmartCardUnmark();
 bool BogusSmartCardMarked();
+// The reach test that skips expansions which cannot reach the target (on
+// by default; the benchmark compares with the plain search).
+void RouteSearchSetShortcuts(bool on);
 // The number of searches since the start (the benchmark's figure).
 uint64_t AttackRouteSearchCount();
 
@@ -186,6 +191,8 @@ bool RouteEvaluateHops(RouteHopList *list, int level, uint64_t *reasons);
 bool RouteAllowsProtection(int kind, int mode);
 
 // --- start and remote access
+// ComputerHasSetting with the keyword's id looked up once.
+bool RouteComputerHasSetting(Computer *computer, const char *keyword, int *cachedId);
 bool UserAssetServices(int userId, int assetId, int mode, int clientId, IDSet *services);
 void ComputerServiceSoftware(Computer *computer, IDSet *services, int assetId);
 bool RemoteAccessCheck(Computer *computer, int level, int assetId, int mode, int userId, int networkId,

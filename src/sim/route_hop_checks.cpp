@@ -34,6 +34,8 @@
 // ---------------------------------------------------------------------------
 // Strengths and tunnel marks
 
+static int measuredBootId = INVALID_ID;
+
 int VPNEndpointStrength(Computer *computer)
 {
     int id = ComputerGetId(computer);
@@ -43,7 +45,7 @@ int VPNEndpointStrength(Computer *computer)
     if (!ComputerGetOS(computer))
         FatalError("bad os on computer", computer->name, 0);
     int strength = ComputerGetOSProtection(computer);
-    if (ComputerHasSetting(computer, "MeasuredBoot:") && block->VPNMeasuredBoot == 2 && strength < 210)
+    if (RouteComputerHasSetting(computer, "MeasuredBoot:", &measuredBootId) && block->VPNMeasuredBoot == 2 && strength < 210)
         strength = 210;
     return strength;
 }

@@ -32,6 +32,26 @@
 
 static const int PUBLIC_GROUP = 0;
 
+bool RouteComputerHasSetting(Computer *computer, const char *keyword, int *cachedId)
+{
+    if (*cachedId == INVALID_ID)
+        *cachedId = PolicyFind(keyword);
+    int id = *cachedId;
+    if (id < 0 || id >= POLICY_COUNT)
+        return false;
+    // Whether a setting is an authentication setting never changes.
+    static int8_t authentication[POLICY_COUNT];
+    if (!authentication[id])
+        authentication[id] = PolicyIsAuthentication(id) ? 1 : -1;
+    IDSet *settings = computer->settings;
+    if (authentication[id] > 0 && computer->authServer != INVALID_ID)
+        if (Computer *server = ComputerGetById(computer->authServer))
+            settings = server->settings;
+    return settings && IDSetIsMember(settings, id);
+}
+
+static int selfAdministerId = INVALID_ID, remoteAuthenticationId = INVALID_ID;
+
 static bool UsesSSL(int assetId, int type)
 {
     SSLAssetEntry *e = assetId >= 0 ? SSLAssetFind(type, assetId) : nullptr;
@@ -93,7 +113,7 @@ bool UserAssetServices(int userId, int assetId, int mode, int clientId, IDSet *s
         AddSoftwareOfType(S, 7, services);
         return true;
     }
-    if (!ComputerHasSetting(S, "RemoteAuthentication:") && asset->ActualAccessList &&
+    if (!RouteComputerHasSetting(S, "RemoteAuthentication:", &remoteAuthenticationId) && asset->ActualAccessList &&
         (RightsGetGroupMask(asset->ActualAccessList, PUBLIC_GROUP) & mode)) {
         AddSoftwareOfType(S, 7, services);
         return true;
@@ -129,7 +149,7 @@ bool RemoteAccessCheck(Computer *C, int level, int assetId, int mode, int userId
     User *user = userId >= 0 ? UserGetById(userId) : nullptr;
     int id = ComputerGetId(C);
     bool admin = false, granted = false, tried = false, local = false;
-    if (ComputerHasSetting(C, "SelfAdminister:") && user && ComputerHasLocalUser(C, userId)) {
+    if (RouteComputerHasSetting(C, "SelfAdminister:", &selfAdministerId) && user && ComputerHasLocalUser(C, userId)) {
         *reasons |= 0x100ull << 32;
         snprintf(text, (size_t)textSize, " %s has admin access.", user->Name);
         admin = true;
@@ -187,7 +207,7 @@ bool RemoteAccessCheck(Computer *C, int level, int assetId, int mode, int userId
                 granted = done = true;
             }
         } else if (!done) {
-            if (!ComputerHasSetting(C, "RemoteAuthentication:") && (assetId < 0 || !AssetRequiresAnyTLS(assetId))) {
+            if (!RouteComputerHasSetting(C, "RemoteAuthentication:", &remoteAuthenticationId) && (assetId < 0 || !AssetRequiresAnyTLS(assetId))) {
                 local = true;
                 granted = RemoteAccessGrant(C, assetId, false, true, false, reasons, services, mode, level, networkId);
             }
@@ -292,7 +312,7 @@ bool ComputerVulnerableServices(Computer *C, IDSet *services, int level)
     const ServiceExposure *cache = ComputerServiceCache(ComputerGetId(C), &count);
     bool any = false;
     uint64_t patchBits = 0;
-    bool current = ComputerPatchesCurrent(C);
+    bool current = count > 0 && ComputerPatchesCurrent(C);
     for (int i = 0; i < count; i++) {
         const ServiceExposure &e = cache[i];
         if (e.value < level) {

@@ -161,6 +161,10 @@ static void AllNetworksBut(IDSet *S, IDSet *networks, int except)
     }
 }
 
+// All the component's networks as the next networks: a copy, without the
+// sorted inserts (the device loop skips the arrival network itself).
+static IDSet *AllNetworks(IDSet *networks) { return IDSetClone(networks); }
+
 void RouteThroughDevice(const RouteSearch &s, Device *device, int fromKind, int fromId, int networkId,
                         int lastComputer, RouteHopList *T, int entryNetwork, bool tunnelMode)
 {
@@ -205,7 +209,8 @@ void RouteThroughDevice(const RouteSearch &s, Device *device, int fromKind, int 
     bool vpn = DeviceIsVPNGateway(device);
     int protectedNetwork = vpn ? ProtectedNetworkOfDevice(deviceId) : INVALID_ID;
     RouteHopList *T0 = RouteHopList::copy(T);
-    IDSet *S = IDSetCreate(4);
+    bool plainDevice = !DeviceIsLinkEncryptor(device) && !vpn;
+    IDSet *S = plainDevice ? AllNetworks(device->networks) : IDSetCreate(4);
     bool paired = false, entering = false, broken = false, subverted = false, opened = false;
     int linkStrength = 0;
     RouteHopEntry closed;
@@ -222,8 +227,6 @@ void RouteThroughDevice(const RouteSearch &s, Device *device, int fromKind, int 
         AllNetworksBut(S, device->networks, INVALID_ID);
     } else if (vpn) {
         VPNGatewayRouteCheck(deviceId, networkId, lastComputer, s.target, S);
-    } else {
-        AllNetworksBut(S, device->networks, networkId);
     }
     bool closedHere = closed.startId != INVALID_ID;
 
@@ -366,10 +369,12 @@ void RouteThroughComputer(const RouteSearch &s, Computer *computer, int fromKind
                 broken = true;
         }
         if (!noNetworks) {
-            if (ComputerHasMAC(computer))
+            if (ComputerHasMAC(computer)) {
                 ComputerLabelNetworks(computer, networkId, S, s.level, s.mode, s.asset);
-            else
-                AllNetworksBut(S, computer->networks, INVALID_ID);
+            } else {
+                IDSetDestroy(S);
+                S = AllNetworks(computer->networks);
+            }
         }
     }
     bool closedHere = closed.startId != INVALID_ID;

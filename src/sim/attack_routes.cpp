@@ -186,6 +186,16 @@ static void RouteTriedListAdd(const AttackRouteHop *hop)
         {hop->kind, hop->componentId, hop->networkIn, hop->networkOut, RouteHopList::copy(hop->tunnels)});
 }
 
+bool RouteTriedListLeftInto(int network)
+{
+    if (!routeTried)
+        return false;
+    for (const RouteTried &t : *routeTried)
+        if (t.networkOut == network)
+            return true;
+    return false;
+}
+
 // ---------------------------------------------------------------------------
 // Revisits
 

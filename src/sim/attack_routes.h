@@ -137,6 +137,8 @@ AttackRouteHop *RouteSourceHop();
 bool RouteNetworkRevisited(int network, int componentId, int kind, const RouteHopList *tunnels,
                            bool tunnelChanged, bool emailMark, bool exempt);
 void AttackRouteCommit();
+// Some entry of the tried list left into the network.
+bool RouteTriedListLeftInto(int network);
 int RouteDeviceRunStrength();
 bool RouteInternetBlocked(int networkId);
 bool NetworkIsInternet(int networkId);

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "base/debug.h"
 #include "model/domains.h"
 #include "model/enterprise.h"
 
@@ -14,8 +15,13 @@ void SetAttackerComputer(const char *name, const char *domain)
 {
     snprintf(attackerComputerName, sizeof attackerComputerName, "%s", name ? name : "");
     snprintf(attackerDomainName, sizeof attackerDomainName, "%s", domain ? domain : "");
-    if (attackerDomainName[0] && DomainFind(attackerDomainName) == INVALID_ID && !DomainTableFull())
-        DomainAdd(attackerDomainName, false, true);
+    if (attackerDomainName[0] && DomainFind(attackerDomainName) == INVALID_ID) {
+        // The domain comes from scenario text: a full table refuses it.
+        if (DomainTableFull())
+            debugPrint("attacker domain %s refused: the domain table is full\n", attackerDomainName);
+        else
+            DomainAdd(attackerDomainName, false, true);
+    }
 }
 
 const char *AttackerComputerName() { return attackerComputerName; }

@@ -189,8 +189,6 @@ bool VPNClientTunnelHop(Computer *computer, int network, int peerAhead, int peer
     return opened;
 }
 
-static bool TriedLeftInto(int network);
-
 bool VPNGatewayTunnelHop(Device *gateway, int network, int target, int lastComputer, int level, int devProtection,
                          int user, IDSet *S, RouteHopList *T, RouteHopEntry *closed, int gateways,
                          RouteHopList *visits)
@@ -239,7 +237,7 @@ bool VPNGatewayTunnelHop(Device *gateway, int network, int target, int lastCompu
         return false;
     }
     if (T->count() < (gateways + 1) / 2) {
-        if (protectedNetwork != INVALID_ID && TriedLeftInto(protectedNetwork) &&
+        if (protectedNetwork != INVALID_ID && RouteTriedListLeftInto(protectedNetwork) &&
             !(_routeTunnelEvent == 2 && _routeTunnelGateway == id))
             return false;
         T->addDeviceHop(id, restrict, domain);
@@ -249,16 +247,6 @@ bool VPNGatewayTunnelHop(Device *gateway, int network, int target, int lastCompu
         _routeTunnelGateway = INVALID_ID;
         return true;
     }
-    return false;
-}
-
-static bool TriedLeftInto(int network)
-{
-    // The working route stands in for the tried list here: a hop that left
-    // into the network on the current route.
-    for (AttackRouteHop *hop : RouteWorkingHops())
-        if (hop->networkOut == network)
-            return true;
     return false;
 }
 

@@ -148,7 +148,7 @@ TEST_F(AttackRouteTopologies, ComputersAreSteppingStonesOnlyAboveLevel35)
     }
 }
 
-TEST_F(AttackRouteTopologies, ARunOfDevicesMayNotLeaveToTheInternetBelowItsWeakestOS)
+TEST_F(AttackRouteTopologies, TheShortestRouteThroughTheInternetComesFirst)
 {
     // Server1 - LAN A - R1 - Internet - R2 - Transit - R3 - Internet: the
     // only way to Outside2 goes Internet, R2, R3 and back to the Internet.

@@ -7,6 +7,7 @@
 #include "model/asset.h"
 #include "model/policy.h"
 #include "model/rights.h"
+#include "model/vpn_blocks.h"
 #include "model/zones.h"
 #include "route_support.h"
 
@@ -161,6 +162,58 @@ TEST_F(RouteStart, ASearchDoesNotDependOnTheSearchesBeforeIt)
         AttackRouteFree(rows);
     EXPECT_GE(RecordedCallCount("VPNGatewayProtection"), 1);
     EXPECT_GE(RecordedCallCount("VPNGatewayRouteCheck"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+using routetest::RouteTest;
+
+class VPNHops : public RouteTest {};
+
+TEST_F(VPNHops, AClientBelowTheAttackLevelIsBrokenAndLeavesByAnyNetwork)
+{
+    int inside = Lan("Inside"), outside = Lan("Outside");
+    int client = Pc("Laptop", {inside, outside});
+    Pc("Peer", {inside});
+    VPNBlock *block = ComputerVPNBlock(client);
+    block->VPNProtectedNetwork = inside;
+    ConnectionProfile profile{};
+    snprintf(profile.lanName, sizeof profile.lanName, "*");
+    snprintf(profile.protection, sizeof profile.protection, "EA");
+    VPNBlockAddProfile(block, &profile);
+    int strength = VPNEndpointStrength(C(client));
+    ASSERT_GT(strength, 0);
+    struct {
+        int level;
+        bool broken;
+        int networks;
+    } cases[] = {{strength + 1, true, 2}, {strength, false, 2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.level);
+        RouteHopList T;
+        IDSet *S = IDSetCreate(2);
+        bool broken = false;
+        int cStrength = 0, value = 0, kind = 0;
+        RouteHopEntry closed;
+        bool opened = VPNClientTunnelHop(C(client), outside, INVALID_ID, INVALID_ID, c.level, &cStrength, INVALID_ID,
+                                         S, &T, &broken, &value, &closed, &kind, 0, false);
+        EXPECT_EQ(broken, c.broken);
+        EXPECT_EQ(cStrength, strength);
+        EXPECT_EQ(closed.startId, INVALID_ID);
+        // Broken, it opens no tunnel and the route may leave by any network.
+        if (c.broken) {
+            EXPECT_FALSE(opened);
+            EXPECT_EQ(T.count(), 0);
+        }
+        EXPECT_EQ(IDSetSize(S), c.networks);
+        EXPECT_TRUE(IDSetIsMember(S, inside));
+        IDSetDestroy(S);
+    }
+    // A computer without a protected network is no VPN client.
+    ComputerVPNBlock(client)->VPNProtectedNetwork = INVALID_ID;
+    EXPECT_EQ(VPNEndpointStrength(C(client)), 0);
 }
 
 }  // namespace

@@ -216,10 +216,14 @@ void RouteThroughDevice(const RouteSearch &s, Device *device, int fromKind, int 
     RouteHopEntry closed;
     closed.startId = INVALID_ID;
     RouteHopList visits;
+    // The last tunnel event of the route, put back on the way back.
+    int savedEvent = _routeTunnelEvent, savedGateway = _routeTunnelGateway;
     if (DeviceIsLinkEncryptor(device)) {
         LinkEncryptorNextNetworks(S, fromId, device, networkId, s.level, devProtection, fromKind, &paired, &entering,
                                   &broken, &linkStrength);
     } else if (vpn && tunnelMode) {
+        savedEvent = _routeTunnelEvent;
+        savedGateway = _routeTunnelGateway;
         opened = VPNGatewayTunnelHop(device, networkId, s.target, lastComputer, s.level, devProtection, s.user, S, T,
                                      &closed, s.gateways, &visits);
     } else if (vpn && devProtection < s.level) {
@@ -311,6 +315,8 @@ void RouteThroughDevice(const RouteSearch &s, Device *device, int fromKind, int 
     }
     IDSetDestroy(S);
     RouteHopListFree(&T0);
+    _routeTunnelEvent = savedEvent;
+    _routeTunnelGateway = savedGateway;
     if (vpn) {
         if (opened)
             T->removeLast();

@@ -27,7 +27,7 @@
 #include "shell/event_log.h"
 #include "shell/fatal.h"
 #include "sim/attack.h"
-#include "sim/attack_route_find.h"
+#include "sim/attack_routes.h"
 #include "sim/economy.h"
 
 namespace {

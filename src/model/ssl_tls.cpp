@@ -20,7 +20,7 @@
 #include "model/software.h"
 #include "model/ssl_service_types.h"
 #include "model/user.h"
-#include "sim/attack_route_find.h"
+#include "sim/attack_routes.h"
 #include "sim/email_goal_profiles.h"
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "base/call_record.h"
 #include "base/idset.h"
 #include "base/textstr.h"
 #include "model/computer.h"
@@ -258,6 +259,7 @@ bool VPNKeysMatch(const VPNBlock *a, const VPNBlock *b, const ConnectionProfile 
 bool VPNGatewayRouteCheck(int gatewayId, int networkId, int remoteComponentId, int localComponentId,
                           IDSet *networks)
 {
+    RecordCall("VPNGatewayRouteCheck");
     Device *gateway = LiveDevice(gatewayId);
     VPNBlock *block;
     int count;

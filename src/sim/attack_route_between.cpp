@@ -1,12 +1,50 @@
-// Least body until the route engine lands: no route is found.
+// Whether traffic can pass from one component to another, with the route's
+// text for the caller.
 #include "sim/attack_route_between.h"
 
-#include "base/call_record.h"
+#include <cstdio>
 
-bool AttackRouteBetween(int, int, int, int, int, int, char *text, uint64_t *)
+#include "base/call_record.h"
+#include "base/idset.h"
+#include "model/asset.h"
+#include "model/computer.h"
+#include "model/user.h"
+#include "sim/attack_routes.h"
+#include "sim/email_protection.h"
+
+bool AttackRouteBetween(int mode, int fromId, int toId, int level, int assetId, int userId, char *text,
+                        uint64_t *reasons)
 {
     RecordCall("AttackRouteBetween");
     if (text)
         text[0] = '\0';
-    return false;
+    Computer *from = fromId >= 0 ? ComputerGetById(fromId) : nullptr;
+    Computer *to = toId >= 0 ? ComputerGetById(toId) : nullptr;
+    if (!from || !to || IDSetIsEmpty(from->networks) || IDSetIsEmpty(to->networks))
+        return false;
+    Asset *asset = assetId >= 0 ? AssetGetById(assetId) : nullptr;
+    if (level < 0 && asset) {
+        int attacker = UserFind("Attacker");
+        int read = AssetGetMotiveValue(asset, attacker, 1), modify = AssetGetMotiveValue(asset, attacker, 2);
+        level = read > modify ? read : modify;
+    }
+    uint64_t scratch = 0;
+    if (!reasons)
+        reasons = &scratch;
+    if (asset && mode != 64 && RouteEmailProtectionTest(assetId, mode, level, 0, userId, reasons))
+        return false;
+    IDSet *none = IDSetCreate(1);
+    int count = 0;
+    AttackRoute *rows = AttackRouteFind(asset ? nullptr : from, asset, toId, mode, level, &count, none, userId, false,
+                                        0, INVALID_ID);
+    IDSetDestroy(none);
+    if (!rows)
+        return false;
+    RouteServiceCompromiseText(&rows[0], asset);
+    if (asset)
+        AttackRoutePrint(&rows[0], asset, reasons);
+    if (text)
+        snprintf(text, ROUTE_TEXT_SIZE, "%s", rows[0].text);
+    AttackRouteFree(rows);
+    return true;
 }

@@ -6,3 +6,5 @@
 void SetAttackerComputer(const char *name, const char *domain);
 const char *AttackerComputerName();
 const char *AttackerDomainName();
+// Replaces the name only (a search from a network borrows it).
+void AttackerComputerSetNameOnly(const char *name);

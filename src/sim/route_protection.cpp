@@ -1,4 +1,64 @@
-// Least body until the route hop checks land: a route adds no protection.
+// The strength of the protections along a stored route: the tunnels of a
+// network route entry, valued at their two ends.
 #include "sim/route_protection.h"
 
-void RouteProtectionStrength(NetworkRouteEntry *, int, int, uint32_t *, int *) {}
+#include "base/idset.h"
+#include "model/cert_chain.h"
+#include "model/computer.h"
+#include "model/device.h"
+#include "model/network.h"
+#include "model/vpn_blocks.h"
+#include "sim/attack_routes.h"
+
+static int EndStrength(int kind, int id, VPNBlock **block, uint64_t **flags)
+{
+    if (kind == ROUTE_KIND_DEVICE) {
+        Device *d = id >= 0 ? DeviceGetById(id) : nullptr;
+        *block = DeviceVPNBlockIfAny(id);
+        *flags = d ? &d->problemFlags : nullptr;
+        return d ? DeviceGetOSProtection(d) : 0;
+    }
+    Computer *c = id >= 0 ? ComputerGetById(id) : nullptr;
+    *block = c ? ComputerVPNBlockIfAny(id) : nullptr;
+    *flags = c ? &c->problemFlags : nullptr;
+    return c ? VPNEndpointStrength(c) : 0;
+}
+
+static void WeakestCA(VPNBlock *block, int domain, uint8_t restrict, int level, int *value, uint64_t *flags)
+{
+    IDSet *domains = IDSetCreate(1);
+    IDSetAdd(domains, domain);
+    uint64_t reasons = 0;
+    if (CertChainWeakestCASimple(block ? block->VPNRootList : nullptr, domains, level, value, &reasons, restrict) &&
+        flags)
+        *flags |= reasons;
+    IDSetDestroy(domains);
+}
+
+void RouteProtectionStrength(NetworkRouteEntry *entry, int level, int mode, uint32_t *, int *strength)
+{
+    RouteHopList *list = entry ? (RouteHopList *)entry->hops : nullptr;
+    if (!list)
+        return;
+    for (int i = 0; i < list->count(); i++) {
+        RouteHopEntry *e = list->get(i);
+        if (e->peerId == INVALID_ID)
+            continue;
+        if (e->kind == TUNNEL_B) {
+            *strength = 1000;
+            continue;
+        }
+        if (!RouteAllowsProtection(e->kind, mode))
+            continue;
+        VPNBlock *block;
+        uint64_t *flags;
+        int value = EndStrength(e->startKind, e->startId, &block, &flags);
+        WeakestCA(block, e->startDomain, e->startRestrict, level, &value, flags);
+        int peer = EndStrength(e->peerKind, e->peerId, &block, &flags);
+        if (peer < value)
+            value = peer;
+        WeakestCA(block, e->peerDomain, e->peerRestrict, level, &value, flags);
+        if (value > *strength)
+            *strength = value;
+    }
+}

@@ -17,6 +17,7 @@
 #include "model/ssl_tls.h"
 #include "model/vpn_blocks.h"
 #include "objects_support.h"
+#include "sim/attack_routes.h"
 
 using namespace objtest;
 
@@ -344,9 +345,11 @@ TEST_F(TLSTest, ProxiesSearchARouteOnlyToTargetsTheyTrust)
     PKIApp *app = ServerPKIAppGet(proxy, 2, true);
     app->proxyFor = target;
     app->proxyReached = 1;
+    // The searches the route engine makes, counted from here.
+    uint64_t searches = AttackRouteSearchCount();
     ServerPKIAppsCheckProxies(proxy);
-    EXPECT_EQ(app->proxyReached, 0);   // the route engine found no route
-    EXPECT_EQ(RecordedCallCount("AttackRouteFind"), 1);
+    EXPECT_EQ(app->proxyReached, 0);   // the two servers share no network
+    EXPECT_EQ(AttackRouteSearchCount() - searches, 1u);
 
     // A TLS target whose certificate the proxy does not trust: no search.
     PKIApp *secured = ServerPKIAppGet(target, 2, true);
@@ -354,10 +357,10 @@ TEST_F(TLSTest, ProxiesSearchARouteOnlyToTargetsTheyTrust)
     secured->sslAssets[secured->sslAssetCount++] = SSLAssetEntry{};
     secured->sslAssets[0].useSSL = 1;
     ServerPKIAppsCheckProxies(proxy);
-    EXPECT_EQ(RecordedCallCount("AttackRouteFind"), 1);
+    EXPECT_EQ(AttackRouteSearchCount() - searches, 1u);
     IDSetAdd(app->root, target);
     ServerPKIAppsCheckProxies(proxy);
-    EXPECT_EQ(RecordedCallCount("AttackRouteFind"), 2);
+    EXPECT_EQ(AttackRouteSearchCount() - searches, 2u);
 }
 
 }  // namespace

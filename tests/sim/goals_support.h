@@ -10,6 +10,7 @@
 #include "model/asset_goal.h"
 #include "model/computer.h"
 #include "model/game_clock.h"
+#include "model/network.h"
 #include "model/objects_support.h"
 #include "model/user.h"
 #include "screens/screens.h"
@@ -74,6 +75,13 @@ protected:
             }
         }
         return id;
+    }
+    // Takes a component off the office LAN: no network route leads to or
+    // from it, so only a user at its own keyboard reaches what it holds.
+    void Unwire(int computerId)
+    {
+        NetworkRemoveComputer(N(lan), computerId);
+        ASSERT_TRUE(IDSetIsEmpty(C(computerId)->networks));
     }
     int PlacedAsset(const char *name, int computerId)
     {

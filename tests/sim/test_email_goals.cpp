@@ -167,6 +167,7 @@ TEST_F(EmailGoalsTest, TrialMoveToTheProxyLeavesNoTrace)
     ASSERT_NE(mailSoftware, INVALID_ID);
     int server = Desk("Mail", -1, false);
     int proxy = Desk("Proxy", -1, false);
+    Unwire(server);   // the desk reaches the e-mail only through the proxy
     IDSetAdd(C(server)->software, mailSoftware);   // the OS check aside
     IDSetAdd(C(proxy)->software, mailSoftware);
     PKIApp *app = ServerPKIAppGet(proxy, mailType, true);
@@ -183,7 +184,9 @@ TEST_F(EmailGoalsTest, TrialMoveToTheProxyLeavesNoTrace)
     IDSetAdd(candidates, deskA);
     IDSet *proxies = IDSetCreate(1);
     IDSet *reachable = GoalWorkstationRoutes(true, proxies, U(ann), candidates, G(send), true);
-    EXPECT_TRUE(IDSetIsEmpty(reachable));   // no route either way without the route engine
+    // The search from the server finds nothing; the trial from the proxy does.
+    EXPECT_TRUE(IDSetIsMember(reachable, deskA));
+    EXPECT_TRUE(IDSetIsMember(proxies, deskA));
     EXPECT_EQ(GoalRouteSearchCount(), searches + 2);
     EXPECT_EQ(A(mail)->computerId, server);
     EXPECT_EQ(A(mail)->moveInProgress, 0);

@@ -80,6 +80,7 @@ TEST_F(GoalsTest, AvailabilityIsARunningMinimumAcrossGoals)
     int ann = Worker("Ann");
     int slow = Desk("Slow", ann, true);
     int fast = Desk("Fast", ann, false);
+    Unwire(fast);   // B is reached only at Fast's keyboard (level 2)
     C(slow)->availability = 75;
     int a = PlacedAsset("A", slow);
     int b = PlacedAsset("B", fast);
@@ -103,6 +104,7 @@ TEST_F(GoalsTest, BlockedGoalReportsOncePerChange)
     int ann = Worker("Ann");
     Desk("Desk", ann, true);
     int server = Desk("Server", -1, false);
+    Unwire(server);   // no route from the desk
     int plans = PlacedAsset("Plans", server);
     int goal = Goal("Edit Plans", {plans}, {ann}, 0.5f, 0.25f, 120);
     Check();
@@ -136,6 +138,7 @@ TEST_F(GoalsTest, SharedGoalFailedByTwoUsers)
     Desk("DeskA", ann, true);
     Desk("DeskB", bob, true);
     int server = Desk("Server", -1, false);
+    Unwire(server);   // neither desk has a route to it
     int plans = PlacedAsset("Plans", server);
     int goal = Goal("Plan", {plans}, {ann, bob}, 0.5f, 0.25f, 60);
     G(goal)->Shared = 1;
@@ -171,7 +174,8 @@ TEST_F(GoalsTest, SharedGoalSpoiledByOneUser)
     int ann = Worker("Ann");
     int bob = Worker("Bob");
     int deskA = Desk("DeskA", ann, true);
-    Desk("DeskB", bob, true);
+    int deskB = Desk("DeskB", bob, true);
+    Unwire(deskB);
     int plans = PlacedAsset("Plans", deskA);   // Bob has no route to it
     int goal = Goal("Plan", {plans}, {ann, bob}, 0.5f, 0.25f, 10);
     G(goal)->Shared = 1;

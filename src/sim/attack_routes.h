@@ -1,0 +1,213 @@
+// The route engine: by which routes traffic passes from a source component
+// (normally the asset's computer) to a target computer through networks,
+// devices and stepping-stone computers. A search fills the route table,
+// sorted shortest first; callers read the first row or the count.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "sim/route_hop_list.h"
+
+struct Asset;
+struct Computer;
+struct Device;
+struct IDSet;
+struct Network;
+struct FilterRule;
+
+enum { ROUTE_TEXT_SIZE = 4096, ROUTE_BEST_START = 999 };
+
+// Reason bits of the route engine (low word; high word shifted by 32).
+enum : uint64_t {
+    REASON_ISLAND_VPN = 0x20,          // low 0x20 broken VPN client / subverted gateway
+    REASON_ISLAND_HOP = 0x40,          // low 0x40
+    REASON_UNPROTECTED = 0x80,         // low 0x80
+    REASON_PUBLIC_RIGHTS = 0x2000,     // low 0x2000
+    REASON_PERMITTED = 0x40000,        // low 0x40000
+    REASON_FLAWED_FILTER = 0x400000,   // low 0x400000
+    REASON_LOOSE_FILTER = 0x800000,    // low 0x800000
+    REASON_STEPPING_STONE = 0x40ull << 32,
+    REASON_SMARTCARD_HOP = 0x800ull << 32,
+    REASON_NEEDS_VPN = 0x2000ull << 32,
+};
+
+// A blocked-service entry: the network it blocks on and the filter's item.
+struct RouteBlocked {
+    int32_t network;
+    FilterRule *item;
+};
+
+struct AttackRouteHop {
+    int32_t kind;                  // 2 computer, 12 device
+    int32_t componentId;
+    int32_t passMark;              // 0 source / allowed target, 1 transit / denied target
+    int32_t networkIn;
+    int32_t networkOut;
+    int32_t encryptStrength;
+    int32_t authStrength;
+    RouteHopList *tunnels;         // none when none
+    uint64_t reasons;
+    IDSet *services;               // software ids, none when none
+    char text[ROUTE_TEXT_SIZE];
+    uint8_t emailMark;
+    std::vector<FilterRule *> *blocked;   // none when none
+    int32_t tlsValue;
+};
+
+struct AttackRoute {
+    // A new row leaves its text's tail alone (rows are large).
+    AttackRoute() : endCount(0), passCount(0), lastHop(nullptr), reasons(0), services(nullptr) { text[0] = '\0'; }
+    // From the target end (first) to the source (last).
+    std::vector<AttackRouteHop *> hops;
+    int32_t endCount;
+    int32_t passCount;
+    AttackRouteHop *lastHop;
+    uint64_t reasons;
+    IDSet *services;
+    char text[ROUTE_TEXT_SIZE];
+};
+
+inline int AttackRouteLength(const AttackRoute *route) { return route->endCount + route->passCount; }
+
+// The search. Returns the sorted table with its count, or none (count 0).
+AttackRoute *AttackRouteFind(Computer *source, Asset *asset, int targetId, int mode, int level, int *count,
+                             IDSet *serviceTypes, int userId, bool reachWithoutAccess, int filterDirection,
+                             int goalId);
+// Search from the source to a computer on the network; targetId -2 places
+// the reserved temporary computer there. The table is handed out.
+bool AttackRouteFromNetwork(Computer *source, Asset *asset, int networkId, int targetId, IDSet *serviceTypes,
+                            int filterDirection, bool noMotive, bool anonymous, AttackRoute **rows, int *count);
+bool AssetRouteFromNetwork(Asset *asset, int networkId, int targetId, IDSet *serviceTypes, int filterDirection,
+                           bool noMotive);
+bool NetworkRouteToComputer(Network *network, int computerId, IDSet *serviceTypes, bool noMotive,
+                            AttackRoute **rows, int *count);
+bool ComputerServicesReachInternet(Computer *computer, int networkId, AttackRoute **rows, int *count);
+bool ComputerReachesInternet(Computer *computer, int networkId);
+bool GoalBackEndReachable(int assetGoalId, int userId);
+// Frees the table, which must be the one held (fatal otherwise).
+void AttackRouteFree(AttackRoute *rows);
+// Drops whatever is held, also nothing.
+void AttackRoutesDrop();
+void BogusSmartCardMark();
+void BogusSmartCardUnmark();
+bool BogusSmartCardMarked();
+// The reach test that skips expansions which cannot reach the target (on
+// by default; the benchmark compares with the plain search).
+void RouteSearchSetShortcuts(bool on);
+// The number of searches since the start (the benchmark's figure).
+uint64_t AttackRouteSearchCount();
+
+// --- texts
+void AttackRoutePrint(AttackRoute *row, Asset *asset, uint64_t *reasons);
+void ComputerRouteLabel(const AttackRouteHop *hop, Computer *computer, char *label, int size);
+void FormatComputerHopLine(Computer *computer, const AttackRouteHop *hop, const char *label, uint64_t *reasons,
+                           char *line, int size);
+void RouteServiceCompromiseText(AttackRoute *row, Asset *asset);
+const char *FormatRouteHops(AttackRoute *row, char *text, int size);
+// The note a route left on the computer (how it was entered).
+const char *ComputerRouteNote(int computerId);
+// Appends with a bound: the text stays terminated and is cut when full.
+void RouteTextAppend(char *text, int size, const char *format, ...) __attribute__((format(printf, 3, 4)));
+
+// --- internal state shared by the route modules
+struct RouteSearch {
+    Computer *source;
+    Asset *asset;
+    int target;
+    int mode;
+    int level;
+    int user;
+    IDSet *serviceTypes;
+    int gateways;
+    int filterDirection;
+    bool readTrojan;
+    int goal;
+};
+
+extern int _routeBestLength;
+extern int _routeTunnelEvent;
+extern int _routeTunnelGateway;
+bool RouteIsAttackerComputer(int computerId);
+// The working route, newest hop last.
+std::vector<AttackRouteHop *> &RouteWorkingHops();
+int RouteWorkingLength();
+AttackRouteHop *AttackRouteAddHop(int passMark, int kind, int componentId, int networkIn, int networkOut);
+void AttackRouteRemoveHop(AttackRouteHop *hop);
+AttackRouteHop *RouteSourceHop();
+bool RouteNetworkRevisited(int network, int componentId, int kind, const RouteHopList *tunnels,
+                           bool tunnelChanged, bool emailMark, bool exempt);
+void AttackRouteCommit();
+// Some entry of the tried list left into the network.
+bool RouteTriedListLeftInto(int network);
+int RouteDeviceRunStrength();
+bool RouteInternetBlocked(int networkId);
+bool NetworkIsInternet(int networkId);
+
+// --- steps
+void RouteExpandNetwork(const RouteSearch &s, int lastComputer, int entryNetwork, int network, int fromId,
+                        int fromKind, RouteHopList *T);
+void RouteThroughDevice(const RouteSearch &s, Device *device, int fromKind, int fromId, int network,
+                        int lastComputer, RouteHopList *T, int entryNetwork, bool tunnelMode);
+void RouteThroughComputer(const RouteSearch &s, Computer *computer, int fromKind, int fromId, int network,
+                          int lastComputer, RouteHopList *T, int entryNetwork, bool tunnelMode, bool replace,
+                          int tlsValue);
+void RouteReachTarget(const RouteSearch &s, RouteHopList *T, bool targetIsAttacker, int viaDevice,
+                      int targetNetwork, int lastComputer, int entryNetwork, uint64_t *reasons);
+
+// --- hop checks
+int VPNEndpointStrength(Computer *computer);
+int RouteHopStrength(const RouteHopEntry *entry, int value);
+int RouteTunnelOuterNetwork(const RouteHopEntry *entry);
+void RouteMarkTunnel(int value, const RouteHopEntry *entry, int kind, int peerId, int peerKind);
+void RouteClearHopFlags(const RouteHopEntry *entry);
+void RouteHopMarkTunnel(AttackRouteHop *hop, int kind, int value, const RouteHopEntry *entry, int peerId,
+                        int peerKind);
+bool VPNClientTunnelHop(Computer *computer, int network, int peerAhead, int peerBehind, int level, int *cStrength,
+                        int user, IDSet *S, RouteHopList *T, bool *broken, int *value, RouteHopEntry *closed,
+                        int *kind, int gateways, bool replace);
+bool VPNGatewayTunnelHop(Device *gateway, int network, int target, int lastComputer, int level, int devProtection,
+                         int user, IDSet *S, RouteHopList *T, RouteHopEntry *closed, int gateways,
+                         RouteHopList *visits);
+bool AttackerVPNTunnel(Computer *target, RouteHopEntry *entry, int expected, int lastComputer, int level,
+                       uint64_t *reasons, int *kind);
+void LinkEncryptorNextNetworks(IDSet *S, int fromId, Device *device, int network, int level, int devProtection,
+                               int fromKind, bool *paired, bool *entering, bool *broken, int *strength);
+bool FilterRuleBlocksService(int direction, int nearComputer, std::vector<RouteBlocked> *list, bool *noException,
+                             int deviceId, int type, int netIn, int netOut, int farComputer);
+bool FilterDevicePasses(IDSet *services, int netIn, int netOut, int devProtection, int mode, uint64_t *reasons,
+                        int target, int lastComputer, int direction, std::vector<RouteBlocked> *list, int level,
+                        Device *device);
+int FilterDeviceNextNetworks(IDSet *S, std::vector<RouteBlocked> *list, Device *device, IDSet *serviceTypes,
+                             int netIn, int direction, bool secureMail, int target, int lastComputer);
+void RouteHopAddBlocked(std::vector<RouteBlocked> *list, int network, AttackRouteHop *hop);
+bool RouteFilterBlocksTarget(int target, int goal, int user, bool *exempt);
+bool RouteFiltersBlockAllServices(IDSet *services, int target);
+bool RouteFirstFilterExempts(int computerId);
+void FilterBlockComplaint(int goal, Device *device, int type, int user, int network);
+struct LabelRange {
+    int secLow, secHigh, intLow, intHigh;
+};
+bool ComputerLabelRange(Computer *computer, int network, int mode, Asset *asset, bool useAsset, LabelRange *range);
+void ComputerLabelNetworks(Computer *computer, int network, IDSet *S, int level, int mode, Asset *asset);
+bool RouteEvaluateHops(RouteHopList *list, int level, uint64_t *reasons);
+bool RouteAllowsProtection(int kind, int mode);
+
+// --- start and remote access
+// ComputerHasSetting with the keyword's id looked up once.
+bool RouteComputerHasSetting(Computer *computer, const char *keyword, int *cachedId);
+bool UserAssetServices(int userId, int assetId, int mode, int clientId, IDSet *services);
+void ComputerServiceSoftware(Computer *computer, IDSet *services, int assetId);
+bool RemoteAccessCheck(Computer *computer, int level, int assetId, int mode, int userId, int networkId,
+                       uint64_t *reasons, IDSet *services, char *text, int textSize);
+bool RemoteAccessGrant(Computer *computer, int assetId, bool tried, bool local, bool vulnerable, uint64_t *reasons,
+                       IDSet *services, int mode, int level, int networkId);
+bool ComputerVulnerableServices(Computer *computer, IDSet *services, int level);
+bool KeyAssetOnSharedNetwork(Computer *computer, Asset *asset, int networkId);
+bool CredentialExposureFind(Computer *computer, int attacker, int level, int *exposedUser, uint64_t *kind,
+                            int *place, int *code);
+bool UserCanReachZone(int userId, int zoneId, int level, bool *brokeIn);
+bool ZoneWeakerThanAttack(int userId, int zoneId, int level);
+bool RouteSendsViaMailServer(int userId, int clientId, int goal, uint8_t *secure, int *mailServer);
+bool ComputerPatchesCurrent(Computer *computer);
+int ApplyPatchLevel(Computer *computer, int softwareId, uint64_t *reasons);
+const char *PatchLevelText(uint64_t reasons);

@@ -1,0 +1,550 @@
+// The recursive steps of the route search: from a network to its devices
+// and computers, through each of them to their other networks, and onto
+// the target. Every step pops what it pushed and leaves the tunnel list as
+// it found it.
+#include <cstdio>
+#include <cstring>
+
+#include "base/dslist.h"
+#include "base/idset.h"
+#include "model/access_matrix.h"
+#include "model/asset.h"
+#include "model/computer.h"
+#include "model/computer_access.h"
+#include "model/device.h"
+#include "model/network.h"
+#include "model/pki_records.h"
+#include "model/software.h"
+#include "model/user.h"
+#include "model/vpn_blocks.h"
+#include "model/tls_checks.h"
+#include "model/vpn_protection.h"
+#include "scenario/filter_section.h"
+#include "scenario/organization_options.h"
+#include "sim/attack_routes.h"
+#include "sim/email_protection.h"
+#include "sim/filter_blocks.h"
+
+static const int NO_BLOCKED_TYPE = 39;
+
+static int ProtectedNetworkOfComputer(int id)
+{
+    VPNBlock *block = ComputerVPNBlockIfAny(id);
+    return block ? block->VPNProtectedNetwork : INVALID_ID;
+}
+
+static int ProtectedNetworkOfDevice(int id)
+{
+    VPNBlock *block = DeviceVPNBlockIfAny(id);
+    return block ? block->VPNProtectedNetwork : INVALID_ID;
+}
+
+static bool IsVPNClient(int computerId) { return ProtectedNetworkOfComputer(computerId) != INVALID_ID; }
+
+static bool UselessNetwork(Network *n)
+{
+    return !n || (IDSetSize(n->computers) == 1 && IDSetSize(n->devices) == 0);
+}
+
+static User *SearchUser(const RouteSearch &s) { return s.user >= 0 ? UserGetById(s.user) : nullptr; }
+
+static void Complain(const RouteSearch &s, const char *text)
+{
+    User *user = SearchUser(s);
+    if (user && !user->complaint[0])
+        snprintf(user->complaint, sizeof user->complaint, "%s", text);
+}
+
+// ---------------------------------------------------------------------------
+// Network step
+
+void RouteExpandNetwork(const RouteSearch &s, int lastComputer, int entryNetwork, int networkId, int fromId,
+                        int fromKind, RouteHopList *T)
+{
+    Network *network = NetworkGetById(networkId);
+    if (RouteWorkingLength() >= _routeBestLength || !network ||
+        (IDSetIsEmpty(network->devices) && IDSetIsEmpty(network->computers)))
+        return;
+    if (RouteInternetBlocked(entryNetwork) || RouteInternetBlocked(networkId))
+        return;
+
+    for (int i = 0; i < IDSetSize(network->devices); i++) {
+        int id = IDSetGet(network->devices, i);
+        Device *device = id >= 0 ? DeviceGetById(id) : nullptr;
+        if (!device || !DeviceOfficeIsActive(device))
+            continue;
+        if (DeviceIsVPNGateway(device))
+            RouteThroughDevice(s, device, fromKind, fromId, networkId, lastComputer, T, entryNetwork, true);
+        RouteThroughDevice(s, device, fromKind, fromId, networkId, lastComputer, T, entryNetwork, false);
+    }
+
+    bool sent = s.asset && RouteAssetIsSentByUser(s.asset, s.user);
+    if (s.level <= 35 && !sent)
+        return;
+    for (int i = 0; i < IDSetSize(network->computers); i++) {
+        int id = IDSetGet(network->computers, i);
+        Computer *computer = id >= 0 ? ComputerGetById(id) : nullptr;
+        if (!computer)
+            continue;
+        bool mailPath = false;
+        if (sent && ComputerHasSoftwareType(computer, 2) && ComputerHasLocalUser(computer, s.user)) {
+            bool exempt = false;
+            if (TLSCheckServerPair(lastComputer, id, 2, s.goal))
+                mailPath = !RouteFilterBlocksTarget(id, s.goal, s.user, &exempt);
+            else
+                Complain(s, "My email server could not talk to the recepient's email server. Is there some SSL "
+                            "problem between the two servers?");
+        }
+        bool exempt = false;
+        if (!mailPath && IDSetSize(computer->networks) == 1)
+            exempt = RouteFirstFilterExempts(id);
+        bool vpnClient = IsVPNClient(id);
+        Computer *last = lastComputer >= 0 ? ComputerGetById(lastComputer) : nullptr;
+        bool patchSkip = last && (last->problemFlags & 0x20000) && !(last->problemFlags & 0x10000) && s.level < 55;
+        if (_routeTunnelEvent != 2 && !vpnClient) {
+            if (exempt ? patchSkip : (IDSetSize(computer->networks) <= 1 && !mailPath))
+                continue;
+        } else if (exempt && patchSkip) {
+            continue;
+        }
+        if (RouteIsAttackerComputer(id) || !ComputerOfficeIsActive(computer) || !(s.level > 35 || mailPath) ||
+            id == s.target || id == lastComputer || (fromKind == ROUTE_KIND_COMPUTER && fromId == id))
+            continue;
+        RouteThroughComputer(s, computer, fromKind, fromId, networkId, lastComputer, T, entryNetwork, false, false, 0);
+        if (vpnClient) {
+            RouteThroughComputer(s, computer, fromKind, fromId, networkId, lastComputer, T, entryNetwork, true, false,
+                                 0);
+            RouteThroughComputer(s, computer, fromKind, fromId, networkId, lastComputer, T, entryNetwork, true, true,
+                                 0);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Device step
+
+static bool RuleLetsEverythingPass(int deviceId, int networkId, int direction)
+{
+    FilterEntry *rule = FilterRuleFind(deviceId, networkId, direction);
+    return !rule || !rule->rules || rule->rules->count == 0;
+}
+
+// The lowest OS protection of the run of devices since the last computer
+// with this device, when that run was entered from the Internet; -1 when
+// it was not.
+static int DeviceRunStrength(int network, int devProtection)
+{
+    int lowest = devProtection;
+    bool fromInternet = NetworkIsInternet(network);
+    std::vector<AttackRouteHop *> &hops = RouteWorkingHops();
+    for (auto it = hops.rbegin(); it != hops.rend(); ++it) {
+        AttackRouteHop *hop = *it;
+        if (hop->kind != ROUTE_KIND_DEVICE)
+            break;
+        Device *d = DeviceGetById(hop->componentId);
+        int p = d && d->osId != INVALID_ID ? DeviceGetOSProtection(d) : 1000;
+        if (p < lowest)
+            lowest = p;
+        fromInternet = NetworkIsInternet(hop->networkIn);
+    }
+    return fromInternet ? lowest : -1;
+}
+
+int RouteDeviceRunStrength() { return DeviceRunStrength(INVALID_ID, 1000); }
+
+static void AllNetworksBut(IDSet *S, IDSet *networks, int except)
+{
+    for (int i = 0; i < IDSetSize(networks); i++) {
+        int id = IDSetGet(networks, i);
+        if (id >= 0 && id != except)
+            IDSetAdd(S, id);
+    }
+}
+
+// All the component's networks as the next networks: a copy, without the
+// sorted inserts (the device loop skips the arrival network itself).
+static IDSet *AllNetworks(IDSet *networks) { return IDSetClone(networks); }
+
+void RouteThroughDevice(const RouteSearch &s, Device *device, int fromKind, int fromId, int networkId,
+                        int lastComputer, RouteHopList *T, int entryNetwork, bool tunnelMode)
+{
+    int deviceId = DeviceGetId(device);
+    int devProtection = 1000;
+    if (device->osId != INVALID_ID) {
+        int p = DeviceGetOSProtection(device);
+        if (p < 1000)
+            devProtection = p;
+    }
+    AttackRouteHop *sourceHop = nullptr;
+    IDSet *savedServices = nullptr;
+    if (s.level > 0) {
+        sourceHop = RouteSourceHop();
+        if (sourceHop && sourceHop->services)
+            savedServices = IDSetClone(sourceHop->services);
+    }
+    bool emailMark = false, secureMail = false;
+    if (s.asset && RouteAssetIsSentByUser(s.asset, s.user)) {
+        uint8_t secure = 0;
+        int server = INVALID_ID;
+        if (RouteSendsViaMailServer(s.user, INVALID_ID, s.goal, &secure, &server)) {
+            secureMail = secure != 0;
+        } else {
+            emailMark = true;
+            SSLAssetEntry *entry = lastComputer >= 0 ? ServerPKIAppFirstSSLAsset(2, lastComputer) : nullptr;
+            secureMail = entry && (entry->useSSL || entry->requiresTLS);
+        }
+    }
+    bool foreignStop = false;
+    Computer *target = ComputerGetById(s.target);
+    Computer *last = lastComputer >= 0 ? ComputerGetById(lastComputer) : nullptr;
+    if (s.level == 0 && NetworkIsInternet(networkId) && !emailMark && target && target->zone != INVALID_ID)
+        foreignStop = target->domain != device->domain && (!last || last->domain != device->domain);
+    if (foreignStop || (fromKind == ROUTE_KIND_DEVICE && fromId == deviceId) || IDSetSize(device->networks) <= 1 ||
+        !DeviceJoinsNetworks(device)) {
+        if (savedServices)
+            IDSetDestroy(savedServices);
+        return;
+    }
+
+    bool vpn = DeviceIsVPNGateway(device);
+    int protectedNetwork = vpn ? ProtectedNetworkOfDevice(deviceId) : INVALID_ID;
+    RouteHopList *T0 = RouteHopList::copy(T);
+    bool plainDevice = !DeviceIsLinkEncryptor(device) && !vpn;
+    IDSet *S = plainDevice ? AllNetworks(device->networks) : IDSetCreate(4);
+    bool paired = false, entering = false, broken = false, subverted = false, opened = false;
+    int linkStrength = 0;
+    RouteHopEntry closed;
+    closed.startId = INVALID_ID;
+    RouteHopList visits;
+    // The last tunnel event of the route, put back on the way back.
+    int savedEvent = _routeTunnelEvent, savedGateway = _routeTunnelGateway;
+    if (DeviceIsLinkEncryptor(device)) {
+        LinkEncryptorNextNetworks(S, fromId, device, networkId, s.level, devProtection, fromKind, &paired, &entering,
+                                  &broken, &linkStrength);
+    } else if (vpn && tunnelMode) {
+        savedEvent = _routeTunnelEvent;
+        savedGateway = _routeTunnelGateway;
+        opened = VPNGatewayTunnelHop(device, networkId, s.target, lastComputer, s.level, devProtection, s.user, S, T,
+                                     &closed, s.gateways, &visits);
+    } else if (vpn && devProtection < s.level) {
+        subverted = true;
+        AllNetworksBut(S, device->networks, INVALID_ID);
+    } else if (vpn) {
+        VPNGatewayRouteCheck(deviceId, networkId, lastComputer, s.target, S);
+    }
+    bool closedHere = closed.startId != INVALID_ID;
+
+    std::vector<RouteBlocked> blocked, passBlocked;
+    if (!IDSetIsEmpty(s.serviceTypes) && !vpn) {
+        int before = IDSetIsEmpty(S) ? INVALID_ID : IDSetGet(S, 0);
+        (void)before;
+        int type = FilterDeviceNextNetworks(S, &blocked, device, s.serviceTypes, networkId, s.filterDirection,
+                                            secureMail, s.target, lastComputer);
+        if (s.asset && type != NO_BLOCKED_TYPE && IDSetIsEmpty(S)) {
+            const char *typeName = SoftwareTypeGetName(type);
+            char text[256];
+            snprintf(text, sizeof text, "Did %s block %s traffic?", device->name, typeName ? typeName : "");
+            Complain(s, text);
+            char line[DEVICE_LOG_LINE_SIZE];
+            snprintf(line, sizeof line, "Blocked %s traffic from %s, destined for %s\n", SoftwareTypeUpperName(type),
+                     target ? target->name : "", last ? last->name : "");
+            DeviceLogMessage(device, line);
+        }
+    }
+    if (closedHere)
+        T->removeLast();
+
+    for (int i = 0; i < IDSetSize(S); i++) {
+        int X = IDSetGet(S, i);
+        if (X < 0 || RouteInternetBlocked(X) || (X == networkId && !vpn))
+            continue;
+        uint64_t hopReasons = 0;
+        bool skipFilter = s.readTrojan && RuleLetsEverythingPass(deviceId, X, 1) &&
+                          RuleLetsEverythingPass(deviceId, networkId, 0);
+        if (sourceHop && savedServices) {
+            if (sourceHop->services)
+                IDSetDestroy(sourceHop->services);
+            sourceHop->services = IDSetClone(savedServices);
+        }
+        if (!vpn && !skipFilter &&
+            FilterDevicePasses(sourceHop ? sourceHop->services : nullptr, networkId, X, devProtection, s.mode,
+                               &hopReasons, s.target, lastComputer, s.filterDirection, &passBlocked, s.level, device))
+            continue;
+        if (NetworkIsInternet(X)) {
+            int run = DeviceRunStrength(networkId, devProtection);
+            if (run >= 0 && s.level < run)
+                continue;
+        }
+        bool tunnelChanged = vpn && (T->count() != T0->count() || closedHere);
+        if (RouteNetworkRevisited(X, deviceId, ROUTE_KIND_DEVICE, T0, tunnelChanged, emailMark, false))
+            continue;
+        AttackRouteHop *H = AttackRouteAddHop(1, ROUTE_KIND_DEVICE, deviceId, networkId, X);
+        H->reasons |= hopReasons;
+        H->emailMark = emailMark;
+        H->tunnels = RouteHopList::copy(T0);
+        if (vpn && X != protectedNetwork)
+            H->tunnels->addDeviceHop(deviceId, 0, INVALID_ID);
+        RouteHopAddBlocked(&blocked, X, H);
+        RouteHopAddBlocked(&passBlocked, X, H);
+        if (subverted)
+            H->reasons |= REASON_ISLAND_VPN;
+        if (closedHere) {
+            int value = visits.findValue(X), kind = visits.findKind(X);
+            RouteMarkTunnel(value, &closed, kind, deviceId, ROUTE_KIND_DEVICE);
+            RouteHopMarkTunnel(H, kind, value, &closed, deviceId, ROUTE_KIND_DEVICE);
+        }
+        if (paired)
+            H->encryptStrength = H->authStrength = linkStrength;
+        Network *xNet = NetworkGetById(X);
+        if (xNet && IDSetIsMember(xNet->computers, s.target) && !entering) {
+            bool stop;
+            AttackRouteHop *src = RouteSourceHop();
+            if (src && src->services && !IDSetIsEmpty(src->services)) {
+                stop = RouteFiltersBlockAllServices(src->services, s.target);
+            } else {
+                bool exempt = false;
+                stop = RouteFilterBlocksTarget(s.target, s.goal, s.user, &exempt);
+            }
+            bool targetIsAttacker = RouteIsAttackerComputer(s.target);
+            if (!stop && !emailMark &&
+                (T->count() == 0 || (T->count() == 1 && IsVPNClient(s.target)) || targetIsAttacker))
+                RouteReachTarget(s, T, targetIsAttacker, deviceId, X, lastComputer, entryNetwork, &H->reasons);
+        }
+        RouteExpandNetwork(s, lastComputer, entryNetwork, X, deviceId, ROUTE_KIND_DEVICE, T);
+        AttackRouteRemoveHop(H);
+    }
+    IDSetDestroy(S);
+    RouteHopListFree(&T0);
+    _routeTunnelEvent = savedEvent;
+    _routeTunnelGateway = savedGateway;
+    if (vpn) {
+        if (opened)
+            T->removeLast();
+        if (closedHere) {
+            RouteClearHopFlags(&closed);
+            T->push(closed);
+        }
+    }
+    if (sourceHop && savedServices) {
+        if (sourceHop->services)
+            IDSetDestroy(sourceHop->services);
+        sourceHop->services = savedServices;
+    } else if (savedServices) {
+        IDSetDestroy(savedServices);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Computer step
+
+void RouteThroughComputer(const RouteSearch &s, Computer *computer, int fromKind, int fromId, int networkId,
+                          int lastComputer, RouteHopList *T, int entryNetwork, bool tunnelMode, bool replace,
+                          int tlsValue)
+{
+    if (computer->state == COMPUTER_STATE_OFF)
+        return;
+    int id = ComputerGetId(computer);
+    int cStrength = VPNEndpointStrength(computer);
+    uint8_t secure = 0;
+    int server = INVALID_ID;
+    bool emailMark = s.asset && RouteAssetIsSentByUser(s.asset, s.user) &&
+                     !RouteSendsViaMailServer(s.user, INVALID_ID, s.goal, &secure, &server);
+    bool exempt = false;
+    RouteFilterBlocksTarget(id, s.goal, s.user, &exempt);
+
+    IDSet *S = IDSetCreate(4);
+    bool broken = false, opened = false;
+    int value = 0, kind = TUNNEL_OTHER;
+    RouteHopEntry closed;
+    closed.startId = INVALID_ID;
+    if (tunnelMode) {
+        opened = VPNClientTunnelHop(computer, networkId, s.target, lastComputer, s.level, &cStrength, s.user, S, T,
+                                    &broken, &value, &closed, &kind, s.gateways, replace);
+        if (closed.startId != INVALID_ID) {
+            if (replace && opened)
+                T->removeBeforeLast();
+            else
+                T->removeLast();
+        }
+    } else {
+        bool noNetworks = false;
+        if (IsVPNClient(id)) {
+            if (cStrength >= s.level)
+                noNetworks = true;
+            else
+                broken = true;
+        }
+        if (!noNetworks) {
+            if (ComputerHasMAC(computer)) {
+                ComputerLabelNetworks(computer, networkId, S, s.level, s.mode, s.asset);
+            } else {
+                IDSetDestroy(S);
+                S = AllNetworks(computer->networks);
+            }
+        }
+    }
+    bool closedHere = closed.startId != INVALID_ID;
+    User *user = SearchUser(s);
+    Computer *target = ComputerGetById(s.target);
+
+    for (int i = 0; i < IDSetSize(S); i++) {
+        int Y = IDSetGet(S, i);
+        Network *yNet = Y >= 0 ? NetworkGetById(Y) : nullptr;
+        if (UselessNetwork(yNet) || RouteInternetBlocked(Y))
+            continue;
+        uint64_t hopReasons = 0;
+        char hopText[ROUTE_TEXT_SIZE];
+        hopText[0] = '\0';
+        IDSet *scratch = IDSetCreate(2);
+        bool leave = (user && UserCanLogInRemotely(user, id, lastComputer)) ||
+                     RemoteAccessCheck(computer, s.level, INVALID_ID, 0, s.user, Y, &hopReasons, scratch, hopText,
+                                       sizeof hopText);
+        if (!leave || RouteNetworkRevisited(Y, id, ROUTE_KIND_COMPUTER, T, true, emailMark, exempt)) {
+            IDSetDestroy(scratch);
+            continue;
+        }
+        AttackRouteHop *H = AttackRouteAddHop(1, ROUTE_KIND_COMPUTER, id, networkId, Y);
+        H->reasons = hopReasons |
+                     ((NetworkIsSmartcard(Y) || NetworkIsSmartcard(networkId)) ? REASON_SMARTCARD_HOP
+                                                                                 : REASON_STEPPING_STONE);
+        H->tlsValue = tlsValue;
+        H->tunnels = RouteHopList::copy(T);
+        if (!IDSetIsEmpty(scratch))
+            H->services = scratch;
+        else
+            IDSetDestroy(scratch);
+        snprintf(H->text, sizeof H->text, "%s", hopText);
+        if (broken)
+            H->reasons |= REASON_ISLAND_VPN;
+        if (closedHere && target) {
+            RouteHopMarkTunnel(H, kind, value, &closed, id, ROUTE_KIND_COMPUTER);
+            for (int z = 0; z < IDSetSize(target->networks); z++) {
+                int k;
+                uint8_t noX;
+                int domain;
+                if (VPNHopProtection(id, nullptr, IDSetGet(target->networks, z), s.target, s.level, &k, &noX,
+                                     &domain)) {
+                    H->reasons |= REASON_ISLAND_HOP;
+                    H->reasons &= ~(uint64_t)REASON_ISLAND_VPN;
+                    break;
+                }
+            }
+        }
+        bool exemptTarget = false;
+        if (target && yNet && IDSetIsMember(yNet->computers, s.target) && T->count() <= 1 &&
+            !RouteFilterBlocksTarget(id, s.goal, s.user, &exemptTarget)) {
+            RouteHopEntry *E = T->last();
+            RouteHopEntry entry;
+            if (E)
+                entry = *E;
+            int expected = E ? RouteTunnelOuterNetwork(&entry) : INVALID_ID;
+            int k = TUNNEL_OTHER, domain;
+            uint8_t noX;
+            if (VPNHopProtection(s.target, E ? &entry : nullptr, expected, lastComputer, s.level, &k, &noX,
+                                 &domain)) {
+                int v = 0;
+                if (E) {
+                    v = RouteHopStrength(&entry, VPNEndpointStrength(target));
+                    RouteMarkTunnel(v, &closed, k, s.target, ROUTE_KIND_COMPUTER);
+                }
+                int reason, mode;
+                Computer *last = lastComputer >= 0 ? ComputerGetById(lastComputer) : nullptr;
+                int access = last ? AccessTableCheck(last, target, entryNetwork, Y,
+                                                     s.asset ? AssetGetId(s.asset) : INVALID_ID, s.mode, &reason, &mode)
+                                  : ACCESS_ALLOWED;
+                if (access == ACCESS_ALLOWED || access == ACCESS_DENIED) {
+                    AttackRouteHop *targetHop =
+                        AttackRouteAddHop(access == ACCESS_ALLOWED ? 0 : 1, ROUTE_KIND_COMPUTER, s.target, Y, Y);
+                    if (T->count() > 0)
+                        targetHop->tunnels = RouteHopList::copy(T);
+                    RouteHopMarkTunnel(targetHop, k, v, &closed, s.target, ROUTE_KIND_COMPUTER);
+                    AttackRouteCommit();
+                    AttackRouteRemoveHop(targetHop);
+                }
+            }
+        }
+        RouteSearch next = s;
+        next.filterDirection = 0;
+        RouteExpandNetwork(next, id, Y, Y, id, ROUTE_KIND_COMPUTER, T);
+        AttackRouteRemoveHop(H);
+    }
+    IDSetDestroy(S);
+    if (opened)
+        T->removeLast();
+    if (closedHere) {
+        RouteClearHopFlags(&closed);
+        T->push(closed);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Reaching the target
+
+void RouteReachTarget(const RouteSearch &s, RouteHopList *T, bool targetIsAttacker, int viaDevice,
+                      int targetNetwork, int lastComputer, int entryNetwork, uint64_t *reasons)
+{
+    Computer *target = ComputerGetById(s.target);
+    if (!target)
+        return;
+    int kind = TUNNEL_OTHER, value = 0;
+    bool taken = T->count() == 1;
+    RouteHopEntry E;
+    int expected = INVALID_ID;
+    if (taken) {
+        E = *T->get(0);
+        expected = RouteTunnelOuterNetwork(&E);
+    }
+    bool broken = false;
+    if (T->count() > 0 && targetIsAttacker && !SimpleVPNs) {
+        RouteHopList *copy = RouteHopList::copy(T);
+        broken = RouteEvaluateHops(copy, s.level, reasons);
+        if (broken) {
+            T->last()->reasons |= *reasons;
+            kind = TUNNEL_B;
+            if (taken)
+                RouteMarkTunnel(0, &E, TUNNEL_B, s.target, ROUTE_KIND_COMPUTER);
+        }
+    }
+    uint8_t noX;
+    int domain;
+    if (T->count() == 0) {
+        if (IsVPNClient(s.target) &&
+            !VPNHopProtection(s.target, nullptr, INVALID_ID, lastComputer, s.level, &kind, &noX, &domain)) {
+            target->problemFlags |= REASON_NEEDS_VPN;
+            return;
+        }
+    } else if (!broken) {
+        if (T->count() != 1)
+            return;
+        bool fits;
+        if (targetIsAttacker) {
+            uint64_t r = 0;
+            fits = AttackerVPNTunnel(target, &E, expected, lastComputer, s.level, &r, &kind);
+            target->problemFlags |= r;
+        } else {
+            fits = VPNHopProtection(s.target, &E, expected, lastComputer, s.level, &kind, &noX, &domain);
+        }
+        if (!fits)
+            return;
+    }
+    if (taken && !broken) {
+        value = RouteHopStrength(&E, VPNEndpointStrength(target));
+        RouteMarkTunnel(value, &E, kind, s.target, ROUTE_KIND_COMPUTER);
+    }
+    Computer *last = lastComputer >= 0 ? ComputerGetById(lastComputer) : nullptr;
+    int reason, mode;
+    int access = last ? AccessTableCheck(last, target, entryNetwork, targetNetwork,
+                                         s.asset ? AssetGetId(s.asset) : INVALID_ID, s.mode, &reason, &mode)
+                      : ACCESS_ALLOWED;
+    if (access != ACCESS_ALLOWED && access != ACCESS_DENIED)
+        return;
+    AttackRouteHop *hop = AttackRouteAddHop(access == ACCESS_ALLOWED ? 0 : 1, ROUTE_KIND_COMPUTER, s.target,
+                                            targetNetwork, targetNetwork);
+    if (T->count() > 0)
+        hop->tunnels = RouteHopList::copy(T);
+    if (taken && hop->tunnels)
+        hop->tunnels->update(E, viaDevice >= 0 ? ROUTE_KIND_DEVICE : ROUTE_KIND_COMPUTER,
+                             viaDevice >= 0 ? viaDevice : lastComputer, kind, value);
+    AttackRouteCommit();
+    AttackRouteRemoveHop(hop);
+}

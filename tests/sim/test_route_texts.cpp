@@ -1,0 +1,283 @@
+// The route and hop texts, the tunnel list and the filter checks at a hop.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "model/asset.h"
+#include "model/software.h"
+#include "model/vpn_blocks.h"
+#include "route_support.h"
+#include "scenario/filter_section.h"
+#include "scenario/organization_options.h"
+
+namespace {
+
+using routetest::RouteTest;
+
+class RouteTexts : public RouteTest {
+protected:
+    void SetUp() override
+    {
+        RouteTest::SetUp();
+        needIDS = false;
+        lan = Lan("LAN");
+        server = Pc("Server1", {lan});
+        desk = Pc("Desk", {lan});
+        asset = NewAsset("Plans");
+        ComputerPutAsset(C(server), asset, "SCENARIO_FILE");
+    }
+    void TearDown() override
+    {
+        needIDS = false;
+        RouteTest::TearDown();
+    }
+    // A row built by hand: source first in the list given, as the search
+    // pushes them; stored target end first.
+    AttackRoute *HandRow(std::initializer_list<AttackRouteHop *> fromSource)
+    {
+        row_ = AttackRoute{};
+        for (AttackRouteHop *h : fromSource)
+            row_.hops.insert(row_.hops.begin(), h);
+        row_.lastHop = row_.hops.back();
+        row_.endCount = 2;
+        row_.passCount = (int)row_.hops.size() - 2;
+        return &row_;
+    }
+    static AttackRouteHop *Hop(int kind, int id, int in, int out)
+    {
+        AttackRouteHop *h = new AttackRouteHop{};
+        h->kind = kind;
+        h->componentId = id;
+        h->networkIn = in;
+        h->networkOut = out;
+        return h;
+    }
+    void FreeHand()
+    {
+        for (AttackRouteHop *h : row_.hops) {
+            RouteHopListFree(&h->tunnels);
+            delete h;
+        }
+        row_.hops.clear();
+    }
+    int lan = -1, server = -1, desk = -1, asset = -1;
+    AttackRoute row_{};
+};
+
+TEST_F(RouteTexts, PrintedRoutesGiveTheExactText)
+{
+    // Two hops from a real search.
+    int count = 0;
+    AttackRoute *rows = Find(server, desk, 0, &count);
+    ASSERT_EQ(count, 1);
+    uint64_t reasons = 0;
+    AttackRoutePrint(&rows[0], A(asset), &reasons);
+    EXPECT_STREQ(A(asset)->routeText,
+                 "<start attack route>\n\tAsset: Plans on component:\n\t[Server1]\n\t\t<=== LAN ===>\n\t[Desk]\n"
+                 "<end attack route>\n");
+    AttackRouteFree(rows);
+
+    // The attacker's computer: a search from the network, printed after the
+    // temporary computer is gone; without IDS lines.
+    SetAttackerComputer("Mallory", "");
+    RecordedCallsClear();
+    ASSERT_TRUE(AttackRouteFromNetwork(C(server), nullptr, lan, INVALID_ID, empty, 0, true, false, &rows, &count));
+    reasons = 0;
+    AttackRoutePrint(&rows[0], A(asset), &reasons);
+    EXPECT_STREQ(A(asset)->routeText,
+                 "<start attack route>\n\tAsset: Plans on component:\n\t[Server1]\n\t\t<=== LAN ===>\n"
+                 "\t[Attacker's computer]\n<end attack route>\n");
+    EXPECT_EQ(RecordedCallCount("JavaAddIDSLogEntry"), 0);
+    AttackRouteFree(rows);
+
+    // A real computer named as the attacker's.
+    snprintf(C(desk)->name, sizeof C(desk)->name, "Mallory");
+    char label[128];
+    ComputerRouteLabel(nullptr, C(desk), label, sizeof label);
+    EXPECT_STREQ(label, "Attacker's computer");
+    needIDS = true;
+    SetAttackerComputer("Mallory", "evil.example");
+    ComputerRouteLabel(nullptr, C(desk), label, sizeof label);
+    EXPECT_STREQ(label, "Attackers' computer Mallory in domain evil.example");
+}
+
+TEST_F(RouteTexts, AGatewayWithoutTunnelsAheadIsUnprotected)
+{
+    int outside = Lan("Outside");
+    int gw = Router("Gate", {lan, outside}, objtest::HW_VPN);
+    DeviceVPNBlock(gw)->VPNProtectedNetwork = lan;
+    int far = Pc("Far", {outside});
+    AttackRouteHop *src = Hop(ROUTE_KIND_COMPUTER, server, INVALID_ID, INVALID_ID);
+    AttackRouteHop *g = Hop(ROUTE_KIND_DEVICE, gw, lan, outside);
+    AttackRouteHop *t = Hop(ROUTE_KIND_COMPUTER, far, outside, outside);
+    AttackRoute *row = HandRow({src, g, t});
+    uint64_t reasons = 0;
+    D(gw)->problemFlags = 0;
+    AttackRoutePrint(row, A(asset), &reasons);
+    EXPECT_STREQ(A(asset)->routeText,
+                 "<start attack route>\n\tAsset: Plans on component:\n\t[Server1]\n\t\t<=== LAN ===>\n"
+                 "\t{Gate!!unprotected!!}\n\t\t<=== Outside ===>\n\t[Far]\n<end attack route>\n");
+    EXPECT_TRUE(reasons & 0x80);
+    EXPECT_TRUE(D(gw)->problemFlags & 0x80);
+    // With the gateway's own tunnel on the hop it arrived on, it is a VPN hop.
+    g->tunnels = new RouteHopList;
+    g->tunnels->addDeviceHop(gw, 0, INVALID_ID);
+    g->tunnels->get(0)->kind = TUNNEL_EA;
+    AttackRoutePrint(row, A(asset), &reasons);
+    EXPECT_NE(std::string(A(asset)->routeText).find("\t{Gate-vpn-}\n"), std::string::npos);
+    FreeHand();
+}
+
+TEST_F(RouteTexts, APermittedStartGivesOnlyTheAccessSentence)
+{
+    int web = INVALID_ID;
+    ASSERT_TRUE(OSFindSoftware(&web, objtest::OS_SERVER, 0, 0));
+    ComputerAddSoftware(C(server), web);
+    int count = 0;
+    AttackRoute *rows = Find(server, desk, 0, &count);
+    ASSERT_EQ(count, 1);
+    EXPECT_TRUE(rows[0].reasons & REASON_PERMITTED);
+    RouteServiceCompromiseText(&rows[0], A(asset));
+    EXPECT_EQ(std::string(rows[0].text), std::string("access was permitted.  The ") + SoftwareGetById(web)->name +
+                                             " service was used to access the asset.");
+    EXPECT_FALSE(rows[0].reasons & 0x20000);
+    AttackRouteFree(rows);
+}
+
+TEST_F(RouteTexts, LongRoutesAreCutNotOverrun)
+{
+    char text[32] = "";
+    for (int i = 0; i < 10; i++)
+        RouteTextAppend(text, sizeof text, "\t{%s}\n", "a-long-device-name");
+    EXPECT_EQ(strlen(text), sizeof text - 1);
+    EXPECT_STREQ(PatchLevelText(0x30000), "Old patch level, vulnerable application.");
+    EXPECT_STREQ(PatchLevelText(0x20000), "Latest of many patches, but zero-day a month club member.");
+    EXPECT_STREQ(PatchLevelText(0), "Patches up-to-date.");
+}
+
+TEST(RouteHopListTest, LookupsCopiesAndEquality)
+{
+    RouteHopList a, b;
+    EXPECT_EQ(a.findValue(7), -1);
+    EXPECT_EQ(a.findKind(7), 4);
+    a.addVisit(7, 55, TUNNEL_A);
+    a.addVisit(8, 55, TUNNEL_OTHER);
+    EXPECT_EQ(a.findValue(7), 55);
+    EXPECT_EQ(a.findValue(8), 0);
+    EXPECT_TRUE(RouteHopList::equals(&b, nullptr));
+    a.addComputerHop(3, 0, INVALID_ID);
+    b.addComputerHop(3, 1, 4);
+    b.get(0)->peerId = 9;
+    b.get(0)->kind = TUNNEL_EA;
+    EXPECT_TRUE(RouteHopList::equals(&a, &b));
+    b.addDeviceHop(3, 0, INVALID_ID);
+    EXPECT_FALSE(RouteHopList::equals(&a, &b));
+    b.get(0)->value = 300;
+    RouteHopList *c = RouteHopList::copy(&b);
+    EXPECT_EQ(c->count(), 2);
+    EXPECT_EQ(c->get(0)->value, 0);
+    EXPECT_EQ(c->get(0)->peerId, 9);
+    c->removeBeforeLast();
+    EXPECT_TRUE(c->hasDevice(3));
+    EXPECT_FALSE(c->hasComputer(3));
+    RouteHopListFree(&c);
+    EXPECT_EQ(c, nullptr);
+}
+
+class RouteFilters : public RouteTest {
+protected:
+    // A rule on the device for the network and direction blocking the types.
+    static void Block(int device, int network, int direction, std::initializer_list<int> types)
+    {
+        Device *d = D(device);
+        if (!d->filterRules)
+            d->filterRules = DSListCreate(nullptr, nullptr);
+        FilterEntry entry{};
+        entry.networkId = network;
+        entry.direction = direction;
+        entry.rules = DSListCreate(nullptr, nullptr);
+        for (int t : types) {
+            FilterRule rule{};
+            rule.type = t;
+            DSListAppend(entry.rules, DSListNewNodeCopy(entry.rules, &rule, sizeof rule));
+        }
+        DSListAppend(d->filterRules, DSListNewNodeCopy(d->filterRules, &entry, sizeof entry));
+    }
+    static std::string LastLogLine(int device)
+    {
+        Device *d = D(device);
+        return d->messageLog && d->messageNewest >= 0 ? d->messageLog[d->messageNewest] : "";
+    }
+};
+
+TEST_F(RouteFilters, BlockedTrafficIsLoggedWithItsOrigin)
+{
+    int a = Lan("LAN A"), b = Lan("LAN B");
+    int server = Pc("Server1", {a});
+    int desk = Pc("Desk", {b});
+    int r = Router("Wall", {a, b});
+    Block(r, b, 1, {2});
+    struct {
+        const char *deskName;
+        const char *line;
+    } cases[] = {
+        {"Desk", "Blocked EMAIL SERVER traffic from Desk, destined for Server1\n"},
+        {"tempComputer", "Blocked EMAIL SERVER traffic from unknown address, destined for Server1\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.deskName);
+        snprintf(C(desk)->name, sizeof C(desk)->name, "%s", c.deskName);
+        IDSet *S = IDSetCreate(2);
+        IDSetAdd(S, b);
+        IDSet *types = IDSetCreate(1);
+        IDSetAdd(types, 2);
+        std::vector<RouteBlocked> list;
+        EXPECT_EQ(FilterDeviceNextNetworks(S, &list, D(r), types, a, 0, false, desk, server), 2);
+        EXPECT_TRUE(IDSetIsEmpty(S));
+        std::string line = LastLogLine(r);
+        EXPECT_NE(line.find(c.line), std::string::npos) << line;
+        IDSetDestroy(S);
+        IDSetDestroy(types);
+    }
+    // The search with that service type finds no route; without it, one.
+    IDSet *types = IDSetCreate(1);
+    IDSetAdd(types, 2);
+    int count = -1;
+    AttackRoute *rows =
+        AttackRouteFind(C(server), nullptr, desk, 1, 0, &count, types, INVALID_ID, false, 0, INVALID_ID);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(rows, nullptr);
+    IDSetDestroy(types);
+    rows = Find(server, desk, 0, &count);
+    EXPECT_EQ(count, 1);
+    AttackRouteFree(rows);
+}
+
+TEST_F(RouteFilters, BlockingTheMailServerButNotItsSecureFormKeepsTheSoftware)
+{
+    int a = Lan("LAN A"), b = Lan("LAN B");
+    int server = Pc("Server1", {a});
+    int desk = Pc("Desk", {b});
+    int r = Router("Wall", {a, b});
+    int mail = INVALID_ID;
+    ASSERT_TRUE(OSFindSoftware(&mail, objtest::OS_SERVER, 2, 0));
+    struct {
+        std::initializer_list<int> blocked;
+        bool kept;
+    } cases[] = {{{2}, true}, {{2, 3}, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kept);
+        D(r)->filterRules = nullptr;
+        Block(r, b, 1, c.blocked);
+        IDSet *services = IDSetCreate(1);
+        IDSetAdd(services, mail);
+        uint64_t reasons = 0;
+        std::vector<RouteBlocked> list;
+        bool stops = FilterDevicePasses(services, a, b, 1000, 1, &reasons, desk, server, 0, &list, 40, D(r));
+        EXPECT_EQ(stops, !c.kept);
+        EXPECT_EQ(IDSetIsMember(services, mail), c.kept);
+        IDSetDestroy(services);
+    }
+}
+
+}  // namespace

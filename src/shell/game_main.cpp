@@ -44,6 +44,7 @@
 #include "shell/java_bridge.h"
 #include "shell/paths.h"
 #include "shell/replay.h"
+#include "sim/attack_routes.h"
 #include "sim/app_filter.h"
 #include "sim/attack.h"
 #include "sim/economy.h"
@@ -578,6 +579,8 @@ void GameShutdown()
     ShutdownUi();
     timerShutdown();
     gfxShutdown();
+    // The route engine allocates directly, but its id sets live in the pools.
+    AttackRoutesDrop();
     memShutdown();
     soundShutdown();
     PlatInstanceRelease();

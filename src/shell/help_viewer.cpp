@@ -172,7 +172,7 @@ void ShowPdfDocument(const char *document)
 void HelpTakeTutorialDocument()
 {
     if (strlen(ScenarioInfo.tutorial) > 2) {
-        snprintf(helpDocument, sizeof helpDocument, "%s", ScenarioInfo.tutorial);
+        snprintf(helpDocument, sizeof helpDocument, "%.*s", (int)sizeof helpDocument - 1, ScenarioInfo.tutorial);
         helpDocumentSet = true;
     }
 }

@@ -386,6 +386,9 @@ void AttackRoutesDrop()
 {
     FreeRows();
     FreeWorkingRoute();
+    for (AttackRouteHop *hop : spareHops)
+        delete hop;
+    spareHops.clear();
 }
 
 void BogusSmartCardMark() { bogusSmartCardMarked = true; }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,6 +48,25 @@ inline void WriteFile(const std::string &path, const std::string &text)
 {
     std::ofstream out(path, std::ios::binary);
     out << text;
+}
+
+// Runs fn with stderr going to a file; returns what was written.
+template <typename Fn> std::string CaptureStderr(Fn fn)
+{
+    static std::string dir;
+    if (dir.empty())
+        dir = MakeTempDir("stderr");
+    std::string path = dir + "/stderr.txt";
+    fflush(stderr);
+    int saved = dup(2);
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fd, 2);
+    close(fd);
+    fn();
+    fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    return ReadFile(path);
 }
 
 // The demo ends by itself with its win or loss: a copy of a scenario whose

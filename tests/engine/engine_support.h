@@ -72,24 +72,7 @@ inline std::string Hex(uint32_t c)
     return buf;
 }
 
-// Runs fn with stderr going to a file; returns what was written.
-template <typename Fn> std::string CaptureStderr(Fn fn)
-{
-    static std::string dir;
-    if (dir.empty())
-        dir = ovtest::MakeTempDir("stderr");
-    std::string path = dir + "/stderr.txt";
-    fflush(stderr);
-    int saved = dup(2);
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(fd, 2);
-    close(fd);
-    fn();
-    fflush(stderr);
-    dup2(saved, 2);
-    close(saved);
-    return ovtest::ReadFile(path);
-}
+using ovtest::CaptureStderr;
 
 // A pre-transformed, coloured vertex.
 struct TLVertex {

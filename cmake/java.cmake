@@ -71,7 +71,9 @@ if(OV_TESTS)
     add_test(NAME JavaSwing.EveryDialogAnsweredBySyntheticInput
       COMMAND sh ${CMAKE_SOURCE_DIR}/tests/java/swing/run_swing_check.sh ${Java_JAVA_EXECUTABLE}
               ${CMAKE_BINARY_DIR}/java-swing-check ${CMAKE_BINARY_DIR}/testwork/swing-transcript.txt)
+    # Synthetic input waits on real Swing timing: it runs alone, not beside
+    # the busy tests of a parallel run.
     set_tests_properties(JavaSwing.EveryDialogAnsweredBySyntheticInput PROPERTIES
-      TIMEOUT 120 ENVIRONMENT "OV_JAVA_MODE=swing")
+      TIMEOUT 120 RUN_SERIAL TRUE ENVIRONMENT "OV_JAVA_MODE=swing")
   endif()
 endif()

@@ -20,9 +20,9 @@ inline void WriteAtlas(const char *name, uint32_t tint)
     FILE *f = fopen(name, "wb");
     if (!f)
         return;
-    uint8_t head[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 32, 0x28};
+    uint8_t head[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 32, 0x08};
     fwrite(head, 1, 18, f);
-    for (int y = 0; y < 256; y++)
+    for (int y = 255; y >= 0; y--)   // bottom row first
         for (int x = 0; x < 256; x++) {
             // cells of 32 x 32 with a border and a transparent corner
             bool border = x % 32 == 0 || y % 32 == 0 || x % 32 == 31 || y % 32 == 31;

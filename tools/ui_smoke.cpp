@@ -25,7 +25,7 @@
 #include "base/mem.h"
 #include "base/textstr.h"
 #include "base/timer.h"
-#include "engine/draw_device.h"
+#include "engine/gfx.h"
 #include "engine/gfx_font.h"
 #include "hmui/cursor.h"
 #include "hmui/font.h"
@@ -51,9 +51,9 @@ void WriteTga(const char *name, int w, int h, uint32_t (*fn)(int, int))
         exit(1);
     }
     uint8_t head[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, (uint8_t)w, (uint8_t)(w >> 8), (uint8_t)h,
-                        (uint8_t)(h >> 8), 32, 0x28};
+                        (uint8_t)(h >> 8), 32, 0x08};
     fwrite(head, 1, 18, f);
-    for (int y = 0; y < h; y++)
+    for (int y = h - 1; y >= 0; y--)   // bottom row first
         for (int x = 0; x < w; x++) {
             uint32_t p = fn(x, y);
             uint8_t px[4] = {(uint8_t)p, (uint8_t)(p >> 8), (uint8_t)(p >> 16), (uint8_t)(p >> 24)};
@@ -135,6 +135,21 @@ void BuildText()
     gfxCreateFont();
 }
 
+std::string drawScene;
+uiscenes::OfficeUi officeUi;
+
+bool DrawScene()
+{
+    if (drawScene == "office-ui") {
+        uiscenes::DrawOfficeUi(&officeUi);
+    } else {
+        uiDraw();
+        if (drawScene == "text")
+            gfxDrawText(builtinLine, 100, 320, 0xFFFFFF00);
+    }
+    return true;
+}
+
 PlatLResult WndProc(PlatHwnd window, uint32_t message, PlatWParam w, PlatLParam l)
 {
     if (message == WM_CLOSE) {
@@ -190,6 +205,10 @@ int main(int argc, char **argv)
     memInit(10);
     textStrInit();
     timerInit(window, 10);
+    if (!gfxInit(1, window, true)) {
+        fprintf(stderr, "ui_smoke: no graphics device (error %d)\n", gfxGetErrorCode());
+        return 1;
+    }
     uiInit(window, HMUI_DISPLAY_1024X768);
     WriteTga("ui_smoke_pointer.tga", 32, 32, Pointer);
     HMUIImage *pointer = new HMUIImage();
@@ -202,7 +221,6 @@ int main(int argc, char **argv)
         BuildEvents();
     else if (scene == "text")
         BuildText();
-    static uiscenes::OfficeUi officeUi;
     if (scene == "office-ui") {
         gfxCreateFont();
         uiscenes::BuildOfficeUi(&officeUi);
@@ -220,16 +238,11 @@ int main(int argc, char **argv)
                 break;
         }
         timerPoll();
-        ddClearFrame(0xFF202020);
-        ddResetCounters();
-        if (scene == "office-ui")
-            uiscenes::DrawOfficeUi(&officeUi);
-        else
-            uiDraw();
+        drawScene = scene;
+        gfxFrame(0xFF202020, DrawScene, nullptr);
         if (scene == "office-ui" && frame == 0)
-            printf("office-ui: %d draw calls, %d triangles a frame\n", ddDrawCalls(), ddTrianglesDrawn());
-        if (scene == "text")
-            gfxDrawText(builtinLine, 100, 320, 0xFFFFFF00);
+            printf("office-ui: %d draw calls, %d triangles a frame\n", gfxFrameStats.drawCalls,
+                   (int)gfxFrameStats.primitives);
         if (scripted && frame > 100000)
             break;
         if (!PlatClockIsVirtual())
@@ -237,11 +250,12 @@ int main(int argc, char **argv)
     }
     if (!shot.empty() && shot.find('/') != std::string::npos)
         PlatMakeDir(shot.substr(0, shot.rfind('/')).c_str());   // "out/c.tga": the folder as well
-    if (!shot.empty() && !ddWriteFrameTga(shot.c_str())) {
+    if (!shot.empty() && !gfxWriteScreenshot(shot.c_str())) {
         fprintf(stderr, "ui_smoke: cannot write %s\n", shot.c_str());
         return 1;
     }
     uiShutdown();
+    gfxShutdown();
     PlatDestroyWindow(window);
     PlatVideoShutdown();
     return 0;

@@ -1,52 +1,128 @@
-// The built-in font, texts, screen quads and fading lines.
+// The built-in font, texts and screen quads.
 #include "engine/gfx_font.h"
 
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/draw_device.h"
 #include "engine/gfx.h"
+#include "engine/gfx_camera.h"
+#include "engine/gfx_texture.h"
 #include "platform/plat_font.h"
 
-GfxFont gfxFont = {DD_TEXTURE_INVALID_ID, -1, {}};
-int32_t gfxLineTexture = DD_TEXTURE_INVALID_ID;
+GfxFont gfxFont = {TEXTURE_INVALID_ID, -1, {}};
+IDirect3DVertexBuffer9 *gfxFontBuffer = nullptr;
 
 constexpr int GFX_ERROR_FONT = 12;
 constexpr int GFX_ERROR_FONT_STREAM = 14;
 constexpr int GFX_ERROR_TEXT_STATE = 16;
 constexpr int FONT_PAGE = 256;
+constexpr int TEXT_SLOT = 11, TEXT_DEPTH_SLOT = 12;
 
-static float lineScroll = 0;
+// The text state blocks and the texture bank they were made with: a device
+// restore makes a new bank, and every id and block of the old one is stale.
+static IDirect3DStateBlock9 *textStates[2];
+static int fontGeneration = -1;
 
-// LEAST BODY until the camera is wired in: the viewport starts at the
-// window's top-left.
+static bool FontCurrent() { return gfxDevice && fontGeneration == texGeneration(); }
+
 void gfxTextOrigin(float *x, float *y)
 {
-    *x = 0;
-    *y = 0;
+    *x = gfxCurrentCamera ? (float)gfxCurrentCamera->viewport.X : 0.0f;
+    *y = gfxCurrentCamera ? (float)gfxCurrentCamera->viewport.Y : 0.0f;
+}
+
+IDirect3DStateBlock9 *gfxTextStateBlock(int slot)
+{
+    if (slot != TEXT_SLOT && slot != TEXT_DEPTH_SLOT)
+        return nullptr;
+    return FontCurrent() ? textStates[slot - TEXT_SLOT] : nullptr;
+}
+
+bool gfxUseStateBlock(IDirect3DStateBlock9 *block)
+{
+    if (!block)
+        return false;
+    if (gfxCurrentStateBlock == block)
+        return true;
+    if (D3D_FAILED(gfxApplyStateBlockNow(block)))
+        return false;
+    gfxCurrentStateBlock = block;
+    return true;
 }
 
 bool gfxRecordTextState(int slot, bool depthTest)
 {
-    if (!ddDeviceReady())
+    if (!gfxDevice || (slot != TEXT_SLOT && slot != TEXT_DEPTH_SLOT))
         return false;
-    return ddRecordState(depthTest ? DD_STATE_TEXT_DEPTH : (slot == DD_STATE_TEXT_DEPTH ? DD_STATE_TEXT_DEPTH : DD_STATE_TEXT));
+    IDirect3DStateBlock9 *&held = textStates[slot - TEXT_SLOT];
+    if (held) {
+        if (gfxCurrentStateBlock == held)
+            gfxCurrentStateBlock = nullptr;
+        held->Release();
+        held = nullptr;
+    }
+    IDirect3DDevice9 *d = gfxDevice;
+    if (D3D_FAILED(d->BeginStateBlock()))
+        return false;
+    d->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+    d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    d->SetRenderState(D3DRS_ALPHATESTENABLE, 1);
+    d->SetRenderState(D3DRS_ALPHAREF, 8);
+    d->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
+    d->SetRenderState(D3DRS_CLIPPING, 1);
+    d->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+    d->SetRenderState(D3DRS_FILLMODE, D3DFILL_SOLID);
+    d->SetRenderState(D3DRS_ZENABLE, depthTest ? D3DZB_TRUE : D3DZB_FALSE);
+    d->SetRenderState(D3DRS_STENCILENABLE, 0);
+    d->SetRenderState(D3DRS_ANTIALIASEDLINEENABLE, 0);
+    d->SetRenderState(D3DRS_CLIPPLANEENABLE, 0);
+    d->SetRenderState(D3DRS_VERTEXBLEND, D3DVBF_DISABLE);
+    d->SetRenderState(D3DRS_POINTSPRITEENABLE, 0);
+    d->SetRenderState(D3DRS_POINTSCALEENABLE, 0);
+    d->SetRenderState(D3DRS_INDEXEDVERTEXBLENDENABLE, 0);
+    d->SetRenderState(D3DRS_FOGENABLE, 0);
+    d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    d->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    d->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    d->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    d->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+    d->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+    d->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
+    d->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 0);
+    d->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, 0);
+    d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+    d->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+    IDirect3DStateBlock9 *block = nullptr;
+    if (D3D_FAILED(d->EndStateBlock(&block)) || !block)
+        return false;
+    DWORD passes = 0;
+    if (!gfxSetFVF(GFX_SCREEN_FVF) || D3D_FAILED(d->ValidateDevice(&passes))) {
+        block->Release();
+        return false;
+    }
+    held = block;
+    return true;
 }
 
 bool gfxCreateFont()
 {
     gfxSetErrorCode(GFX_ERROR_FONT);
-    if (gfxSimulateFontFailure || !ddDeviceReady() || ddMaxTextureWidth() < FONT_PAGE)
+    if (gfxSimulateFontFailure || !gfxDevice || gfxMaxTextureWidth() < FONT_PAGE)
         return false;
-    if (gfxFont.textureId >= 0)
-        ddTextureRelease(gfxFont.textureId);
-    if (gfxFont.geometryId >= 0)
-        ddVertexBufferRelease(gfxFont.geometryId);
-    gfxFont.geometryId = -1;
-    gfxFont.textureId = ddTextureCreate("GFX Font", FONT_PAGE, FONT_PAGE, DD_TEXTURE_KIND_A4R4G4B4);
-    if (gfxFont.textureId < 0)
+    // what the previous font left: released when it belongs to this bank,
+    // forgotten when a restore took the bank away
+    if (fontGeneration == texGeneration() && texIsLive(gfxFont.textureId))
+        texRelease(gfxFont.textureId);
+    gfxFont.textureId = TEXTURE_INVALID_ID;
+    gfxReleaseScreenBuffer(&gfxFontBuffer);
+    fontGeneration = texGeneration();
+    int texture = TEXTURE_INVALID_ID;
+    if (!texCreate(FONT_PAGE, FONT_PAGE, 1, "GFX Font", -1, &texture))
         return false;
+    gfxFont.textureId = texture;
     uint32_t *dib = (uint32_t *)calloc((size_t)FONT_PAGE * FONT_PAGE, sizeof(uint32_t));
     if (!dib)
         return false;
@@ -84,7 +160,7 @@ bool gfxCreateFont()
     }
     gfxFont.glyphs[127 - 32] = {(float)x2 / FONT_PAGE, (float)y / FONT_PAGE, (float)x2 / FONT_PAGE,
                                 (float)y2 / FONT_PAGE};
-    uint16_t *texels = (uint16_t *)ddTextureLock(gfxFont.textureId);
+    uint16_t *texels = (uint16_t *)texLock(gfxFont.textureId, 0);
     if (!texels) {
         free(dib);
         return false;
@@ -93,33 +169,47 @@ bool gfxCreateFont()
         uint32_t v = (dib[i] >> 4) & 15;
         texels[i] = v == 0 ? 0 : (uint16_t)((v << 12) | 0x0FFF);
     }
-    ddTextureUnlock(gfxFont.textureId);
+    texUnlock(gfxFont.textureId, 0);
     free(dib);
-    gfxFont.geometryId = ddVertexBufferCreate("Font VB", GFX_FONT_VB_VERTICES * DD_VERTEX_BYTES);
-    if (gfxFont.geometryId < 0)
+    gfxFontBuffer = gfxCreateScreenBuffer(GFX_FONT_VB_VERTICES);
+    if (!gfxFontBuffer)
         return false;
-    if (!gfxRecordTextState(DD_STATE_TEXT, false) || !gfxRecordTextState(DD_STATE_TEXT_DEPTH, true))
+    if (!gfxRecordTextState(TEXT_SLOT, false) || !gfxRecordTextState(TEXT_DEPTH_SLOT, true))
         return false;
     gfxSetErrorCode(0);
     return true;
 }
 
-static DDVertex Vertex(float x, float y, float z, uint32_t colour, float u, float v)
+static gfxScreenVertex Vertex(float x, float y, float z, uint32_t colour, float u, float v)
 {
-    return DDVertex{x, y, z, 1.0f, colour, u, v};
+    return gfxScreenVertex{x, y, z, 1.0f, colour, u, v};
+}
+
+// Two triangles of the rectangle (x, y) - (x + w, y + h) at depth z, in
+// the vertex order the engine has always written.
+static void WriteQuad(gfxScreenVertex *q, float x, float y, float w, float h, float z, uint32_t colour, float u0,
+                      float u1, float v0, float v1)
+{
+    q[0] = Vertex(x - 0.5f, y + h - 0.5f, z, colour, u0, v1);
+    q[1] = Vertex(x - 0.5f, y - 0.5f, z, colour, u0, v0);
+    q[2] = Vertex(x + w - 0.5f, y + h - 0.5f, z, colour, u1, v1);
+    q[3] = Vertex(x + w - 0.5f, y - 0.5f, z, colour, u1, v0);
+    q[4] = Vertex(x + w - 0.5f, y + h - 0.5f, z, colour, u1, v1);
+    q[5] = Vertex(x - 0.5f, y - 0.5f, z, colour, u0, v0);
 }
 
 bool gfxDrawText(char *text, float x, float y, uint32_t colour)
 {
-    if (!ddDeviceReady() || !ddStateRecorded(DD_STATE_TEXT))
+    IDirect3DStateBlock9 *block = gfxTextStateBlock(TEXT_SLOT);
+    if (!block)
         return false;
-    if (!ddApplyState(DD_STATE_TEXT)) {
+    if (!gfxUseStateBlock(block)) {
         gfxSetErrorCode(GFX_ERROR_TEXT_STATE);
         return false;
     }
-    if (gfxFont.textureId < 0)
+    if (!texIsLive(gfxFont.textureId))
         return false;
-    if (gfxFont.geometryId < 0) {
+    if (!gfxFontBuffer) {
         gfxSetErrorCode(GFX_ERROR_FONT_STREAM);
         return false;
     }
@@ -131,7 +221,7 @@ bool gfxDrawText(char *text, float x, float y, uint32_t colour)
     gfxTextOrigin(&ox, &oy);
     x += ox;
     y += oy;
-    DDVertex *v = (DDVertex *)ddVertexBufferLock(gfxFont.geometryId);
+    gfxScreenVertex *v = gfxLockScreenBuffer(gfxFontBuffer);
     if (!v)
         return false;
     int written = 0;
@@ -140,32 +230,28 @@ bool gfxDrawText(char *text, float x, float y, uint32_t colour)
             continue;
         const GfxGlyph &g = gfxFont.glyphs[*p - 32];
         float W = (g.u1 - g.u0) * FONT_PAGE, H = (g.v1 - g.v0) * FONT_PAGE;
-        DDVertex *q = v + written * 6;
-        q[0] = Vertex(x - 0.5f, y + H - 0.5f, 0.9f, colour, g.u0, g.v1);
-        q[1] = Vertex(x - 0.5f, y - 0.5f, 0.9f, colour, g.u0, g.v0);
-        q[2] = Vertex(x + W - 0.5f, y + H - 0.5f, 0.9f, colour, g.u1, g.v1);
-        q[3] = Vertex(x + W - 0.5f, y - 0.5f, 0.9f, colour, g.u1, g.v0);
-        q[4] = Vertex(x + W - 0.5f, y + H - 0.5f, 0.9f, colour, g.u1, g.v1);
-        q[5] = Vertex(x - 0.5f, y - 0.5f, 0.9f, colour, g.u0, g.v0);
+        WriteQuad(v + written * 6, x, y, W, H, 0.9f, colour, g.u0, g.u1, g.v0, g.v1);
         x += W;
         if (++written == GFX_FONT_BATCH_CHARS) {
-            ddVertexBufferUnlock(gfxFont.geometryId);
-            if (!ddDraw(gfxFont.geometryId, gfxFont.textureId, 2 * written, 0))
+            gfxUnlockScreenBuffer(gfxFontBuffer);
+            if (!gfxDrawScreenTriangles(gfxFontBuffer, gfxFont.textureId, D3DPT_TRIANGLELIST, 2 * written))
                 return false;
             written = 0;
-            v = (DDVertex *)ddVertexBufferLock(gfxFont.geometryId);
+            v = gfxLockScreenBuffer(gfxFontBuffer);
             if (!v)
                 return false;
         }
     }
-    ddVertexBufferUnlock(gfxFont.geometryId);
-    if (written > 0 && !ddDraw(gfxFont.geometryId, gfxFont.textureId, 2 * written, 0))
+    gfxUnlockScreenBuffer(gfxFontBuffer);
+    if (written > 0 && !gfxDrawScreenTriangles(gfxFontBuffer, gfxFont.textureId, D3DPT_TRIANGLELIST, 2 * written))
         return false;
     return true;
 }
 
-static float ScreenDepth(float depth)
+float gfxScreenDepth(float depth)
 {
+    // a depth at or below 0 (a point at or behind the eye) would divide by
+    // 0 or give z above 1
     float z = depth > 0 ? 1.0f - 0.5f / depth : 0.0f;
     return z < 0 ? 0 : z > 1 ? 1 : z;
 }
@@ -173,59 +259,15 @@ static float ScreenDepth(float depth)
 bool gfxDrawScreenQuad(int32_t textureId, float x, float y, float depth, float w, float h, float u0, float u1,
                        float v0, float v1)
 {
-    if (!ddDeviceReady() || !ddStateRecorded(DD_STATE_TEXT_DEPTH) || !ddApplyState(DD_STATE_TEXT_DEPTH))
+    IDirect3DStateBlock9 *block = gfxTextStateBlock(TEXT_DEPTH_SLOT);
+    if (!block || !gfxUseStateBlock(block))
         return false;
-    int tw, th;
-    if (!ddTextureGetSize(textureId, &tw, &th) || gfxFont.geometryId < 0)
+    if (!texIsLive(textureId) || !gfxFontBuffer)
         return false;
-    DDVertex *v = (DDVertex *)ddVertexBufferLock(gfxFont.geometryId);
+    gfxScreenVertex *v = gfxLockScreenBuffer(gfxFontBuffer);
     if (!v)
         return false;
-    float z = ScreenDepth(depth);
-    const uint32_t white = 0xFFFFFFFF;
-    v[0] = Vertex(x - 0.5f, y + h - 0.5f, z, white, u0, v1);
-    v[1] = Vertex(x - 0.5f, y - 0.5f, z, white, u0, v0);
-    v[2] = Vertex(x + w - 0.5f, y + h - 0.5f, z, white, u1, v1);
-    v[3] = Vertex(x + w - 0.5f, y - 0.5f, z, white, u1, v0);
-    v[4] = Vertex(x + w - 0.5f, y + h - 0.5f, z, white, u1, v1);
-    v[5] = Vertex(x - 0.5f, y - 0.5f, z, white, u0, v0);
-    ddVertexBufferUnlock(gfxFont.geometryId);
-    return ddDraw(gfxFont.geometryId, textureId, 2, 0);
-}
-
-bool gfxDrawFadingLine(const float *start, const float *end)
-{
-    if (!ddDeviceReady() || !ddStateRecorded(DD_STATE_TEXT_DEPTH) || !ddApplyState(DD_STATE_TEXT_DEPTH))
-        return false;
-    int tw, th;
-    if (!ddTextureGetSize(gfxLineTexture, &tw, &th) || gfxFont.geometryId < 0)
-        return false;
-    // the normal of the line in the screen plane, 2 pixels long each way
-    float dx = start[0] - end[0], dy = start[1] - end[1];
-    float nx = dy, ny = -dx, length = std::sqrt(nx * nx + ny * ny);
-    if (length > 0) {
-        nx = nx / length * 2;
-        ny = ny / length * 2;
-    }
-    lineScroll += 0.005f;
-    if (lineScroll > 0.5f)
-        lineScroll -= 0.5f;
-    float s = lineScroll;
-    auto alpha = [](float depth, float range) {
-        float a = 1.0f - depth / range;
-        return (uint32_t)(255.0f * (a > 0 ? a : 0));
-    };
-    uint32_t c0 = (alpha(start[2], 150) << 24) | 0xFFFFFF, c1 = (alpha(end[2], 100) << 24) | 0xFFFFFF;
-    float z0 = ScreenDepth(start[2]), z1 = ScreenDepth(end[2]);
-    DDVertex *v = (DDVertex *)ddVertexBufferLock(gfxFont.geometryId);
-    if (!v)
-        return false;
-    v[0] = Vertex(start[0] + nx, start[1] + ny, z0, c0, s, 1);
-    v[1] = Vertex(start[0] - nx, start[1] - ny, z0, c0, s, 0);
-    v[2] = Vertex(end[0] + nx, end[1] + ny, z1, c1, s + 0.5f, 1);
-    v[3] = Vertex(end[0] - nx, end[1] - ny, z1, c1, s + 0.5f, 0);
-    v[4] = Vertex(end[0] + nx, end[1] + ny, z1, c1, s + 0.5f, 1);
-    v[5] = Vertex(start[0] - nx, start[1] - ny, z0, c0, s, 0);
-    ddVertexBufferUnlock(gfxFont.geometryId);
-    return ddDraw(gfxFont.geometryId, gfxLineTexture, 2, 0);
+    WriteQuad(v, x, y, w, h, gfxScreenDepth(depth), 0xFFFFFFFF, u0, u1, v0, v1);
+    gfxUnlockScreenBuffer(gfxFontBuffer);
+    return gfxDrawScreenTriangles(gfxFontBuffer, textureId, D3DPT_TRIANGLELIST, 2);
 }

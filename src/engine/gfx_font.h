@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/gfx_screen_draw.h"
+
 constexpr int GFX_FONT_GLYPHS = 96;
 constexpr int GFX_FONT_VB_VERTICES = 300;
 constexpr int GFX_FONT_BATCH_CHARS = 50;
@@ -15,29 +17,35 @@ struct GfxGlyph {
 
 struct GfxFont {
     int32_t textureId;
-    int32_t geometryId;
+    int32_t geometryId;                 // -1 until the geometry bank holds "Font VB"
     GfxGlyph glyphs[GFX_FONT_GLYPHS];   // codes 32..127
 };
 extern GfxFont gfxFont;
-
-// The texture of the fading lines (set by the office world's characters).
-extern int32_t gfxLineTexture;
+// "Font VB": the dynamic buffer of 300 screen vertices the texts, screen
+// quads and fading lines are written into.
+extern IDirect3DVertexBuffer9 *gfxFontBuffer;
 
 // Renders "Arial" 12 pt bold into "GFX Font", makes "Font VB" and records
 // the text states 11 and 12.  The error code is 12 while it runs and 0
 // when it succeeds.  Called at start-up and again after a device restore.
 bool gfxCreateFont();
+// slot 11 (no depth test) or 12 (depth test); false without a device or
+// when the device refuses a step, the slot then empty.
 bool gfxRecordTextState(int slot, bool depthTest);
+// The recorded block of text slot 11 or 12 (none when not recorded, or
+// recorded on a device since replaced).
+IDirect3DStateBlock9 *gfxTextStateBlock(int slot);
+// Applies the block unless it is the current one.
+bool gfxUseStateBlock(IDirect3DStateBlock9 *block);
 // Draws text at (x, y) pixels from the current camera's viewport origin.
 // A text longer than 50 characters is cut in place to its first 49: the
 // caller passes a buffer it owns, never a literal.
 bool gfxDrawText(char *text, float x, float y, uint32_t colour);
-// One textured quad in screen pixels at a scene depth (z = 1 - 0.5 / depth,
-// kept within 0..1), white.
+// One textured quad in screen pixels at a scene depth (z = 1 - 0.5 / depth;
+// a depth at or below 0 gives 0, so z stays within 0..1), white.
 bool gfxDrawScreenQuad(int32_t textureId, float x, float y, float depth, float width, float height, float u0,
                        float u1, float v0, float v1);
-// A draw-queue callback: a line 4 pixels wide between two screen points
-// (x, y pixels and the depth), fading with depth, its texture scrolling.
-bool gfxDrawFadingLine(const float *start, const float *end);
+// The vertex depth of a scene depth, within 0..1.
+float gfxScreenDepth(float depth);
 // The viewport origin texts are placed from (the current camera's).
 void gfxTextOrigin(float *x, float *y);

@@ -17,6 +17,7 @@ int texLiveCount = 0;
 int texAllocated = 0;
 int texFreedCount = 0;
 double texBytesFreed = 0;
+int texBankGeneration = 0;
 
 namespace {
 
@@ -175,6 +176,7 @@ bool ReadWholeFile(const char *path, std::vector<uint8_t> &out)
 
 bool texBankInit()
 {
+    texBankGeneration++;
     records.assign(101, texRecord{});
     for (texRecord &r : records)
         ResetRecord(r);

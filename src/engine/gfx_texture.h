@@ -30,6 +30,8 @@ extern int texLiveCount;
 extern int texAllocated;
 extern int texFreedCount;
 extern double texBytesFreed;
+// Counts the banks made (texBankInit): ids of an older bank are stale.
+extern int texBankGeneration;
 
 bool texBankInit();
 bool texBankFree();

@@ -9,7 +9,8 @@
 #include "base/debug.h"
 #include "base/dslist.h"
 #include "base/textstr.h"
-#include "engine/draw_device.h"
+#include "engine/gfx_screen_draw.h"
+#include "engine/gfx_texture.h"
 #include "hmui/ui_manager.h"
 #include "platform/plat_font.h"
 
@@ -26,7 +27,7 @@ static int32_t pageCounter = 0;
 void *HMUIFont::operator new(size_t size) { return uiAlloc(size); }
 void HMUIFont::operator delete(void *block) { uiFree(block); }
 
-HMUIFont::HMUIFont() : pageTexture(-1), name(nullptr), size(0), lineHeight(0), bold(0), underline(0), italic(0)
+HMUIFont::HMUIFont() : pageTexture(-1), pageGeneration(-1), name(nullptr), size(0), lineHeight(0), bold(0), underline(0), italic(0)
 {
     memset(chars, 0, sizeof chars);
 }
@@ -39,18 +40,22 @@ HMUIFont::HMUIFont(const char *faceName, int32_t points, uint8_t isBold, uint8_t
     bold = isBold;
     underline = isUnderline;
     italic = isItalic;
-    if (ddMaxTextureWidth() <= 255)
+    if (gfxMaxTextureWidth() <= 255)
         FontFatal("HMUI: hardware cannot support font page\n", 93);
     buildPage(false);
 }
 
 void HMUIFont::buildPage(bool rebuild)
 {
-    if (pageTexture >= 0)
-        ddTextureRelease(pageTexture);
+    // the old page goes unless a device restore took it with the old bank
+    if (pageTexture >= 0 && pageGeneration == texGeneration() && texIsLive(pageTexture))
+        texRelease(pageTexture);
     char textureName[32];
     snprintf(textureName, sizeof textureName, "Font%d", pageCounter++);
-    pageTexture = ddTextureCreate(textureName, HMUI_FONT_PAGE, HMUI_FONT_PAGE, DD_TEXTURE_KIND_A4R4G4B4);
+    pageTexture = -1;
+    if (!texCreate(HMUI_FONT_PAGE, HMUI_FONT_PAGE, 1, textureName, -1, &pageTexture))
+        pageTexture = -1;
+    pageGeneration = texGeneration();
     if (pageTexture < 0)
         FontFatal("HMUI: cannot create font texture\n", 171);
     uint32_t *dib = (uint32_t *)calloc((size_t)HMUI_FONT_PAGE * HMUI_FONT_PAGE, sizeof(uint32_t));
@@ -93,7 +98,7 @@ void HMUIFont::buildPage(bool rebuild)
         rec.y = y;
         x += w + 1;
     }
-    uint16_t *page = (uint16_t *)ddTextureLock(pageTexture);
+    uint16_t *page = (uint16_t *)texLock(pageTexture, 0);
     if (!page) {
         free(dib);
         PlatDeleteFont(gdi);
@@ -103,7 +108,7 @@ void HMUIFont::buildPage(bool rebuild)
         uint32_t v = (dib[i] >> 4) & 15;
         page[i] = v == 0 ? 0 : (uint16_t)(v * 4096 + 4095);
     }
-    if (!ddTextureUnlock(pageTexture))
+    if (!texUnlock(pageTexture, 0))
         FontFatal("HMUI: Failed to unlock texture\n", 299);
     free(dib);
     PlatDeleteFont(gdi);
@@ -136,8 +141,9 @@ void fontRebuildAll()
 void fontForgetAll()
 {
     for (HMUIFont **node = (HMUIFont **)DSListFirst(fontList); node; node = (HMUIFont **)DSListNext(node))
-        if ((*node)->pageTexture >= 0)
-            ddTextureRelease((*node)->pageTexture);
+        if ((*node)->pageTexture >= 0 && (*node)->pageGeneration == texGeneration() &&
+            texIsLive((*node)->pageTexture))
+            texRelease((*node)->pageTexture);
     fontList = nullptr;
 }
 
@@ -408,19 +414,20 @@ void HMUIFont::drawText(const HMUITextDesc *desc, int32_t texture, int32_t px, i
     if (!desc || !desc->text)
         return;
     int dw = 0, dh = 0;
-    ddTextureGetSize(texture, &dw, &dh);
+    if (!texIsLive(texture) || !texGetSize(texture, &dw, &dh))
+        FontFatal("HMUI: Cannot Lock dest text memory\n", 1066);
     const uint16_t *src;
     uint16_t *dst;
     if (texture == pageTexture) {
-        dst = (uint16_t *)ddTextureLock(texture);
+        dst = (uint16_t *)texLock(texture, 0);
         if (!dst)
             FontFatal("HMUI: Cannot Lock src/dest text memory\n", 1076);
         src = dst;
     } else {
-        src = (const uint16_t *)ddTextureLock(pageTexture);
+        src = (const uint16_t *)texLockRead(pageTexture);
         if (!src)
             FontFatal("HMUI: Cannot Lock src font page\n", 1059);
-        dst = (uint16_t *)ddTextureLock(texture);
+        dst = (uint16_t *)texLock(texture, 0);
         if (!dst)
             FontFatal("HMUI: Cannot Lock dest text memory\n", 1066);
     }
@@ -469,7 +476,7 @@ void HMUIFont::drawText(const HMUITextDesc *desc, int32_t texture, int32_t px, i
                     put(xx, yy, bg);
         rowY += lineHeight;
     }
-    ddTextureUnlock(pageTexture);
+    texUnlock(pageTexture, 0);
     if (texture != pageTexture)
-        ddTextureUnlock(texture);
+        texUnlock(texture, 0);
 }

@@ -51,6 +51,7 @@ constexpr int HMUI_FONT_PAGE = 256;
 
 struct HMUIFont {
     int32_t pageTexture;
+    int32_t pageGeneration;   // the texture bank pageTexture belongs to
     char *name;
     int32_t size;
     int32_t lineHeight;

@@ -7,15 +7,47 @@
 
 #include "base/check.h"
 #include "base/debug.h"
+#include "base/resource.h"
 #include "base/textstr.h"
-#include "engine/draw_device.h"
+#include "engine/gfx.h"
+#include "engine/gfx_font.h"
+#include "engine/gfx_screen_draw.h"
+#include "engine/gfx_texture.h"
 #include "hmui/font.h"
 #include "hmui/imagecache.h"
 #include "hmui/ui_manager.h"
+#include "platform/plat_file.h"
 
 static const char *IMAGE_SOURCE = "image";
 static uint32_t imageSerial = 0;
 static int32_t textImageCounter = 0;
+static IDirect3DStateBlock9 *stateBlock = nullptr;
+static int stateGeneration = -1;
+
+IDirect3DStateBlock9 *uiStateBlock()
+{
+    return gfxDevice && stateGeneration == texGeneration() ? stateBlock : nullptr;
+}
+
+static bool TextureSize(int32_t id, int *w, int *h)
+{
+    if (!texIsLive(id))
+        return false;
+    return texGetSize(id, w, h);
+}
+
+// Lets go of the image's texture when it belongs to the current bank; a
+// device restore took the old bank's textures away already.
+static void DropTexture(HMUIImage *im)
+{
+    if (im->textureId >= 0 && im->textureGeneration == texGeneration() && texIsLive(im->textureId)) {
+        if (im->kind == HMUI_IMAGE_TEXT_TYPE)
+            imageCacheDeleteTexture(im->textureId);
+        else
+            texRelease(im->textureId);
+    }
+    im->textureId = -1;
+}
 
 [[noreturn]] static void ImageFatal(const char *line, int number)
 {
@@ -57,7 +89,8 @@ void HMUIImage::setDefaults()
 {
     memset(this, 0, sizeof *this);
     textureId = -1;
-    geometryId = -1;
+    textureGeneration = -1;
+    vertexBuffer = nullptr;
     uLeft = 0;
     uRight = 1;
     vTop = 0;
@@ -69,7 +102,7 @@ void HMUIImage::setDefaults()
 static void SetUVs(HMUIImage *im, const PlatRect &src)
 {
     int tw = 1, th = 1;
-    if (!ddTextureGetSize(im->textureId, &tw, &th))
+    if (!TextureSize(im->textureId, &tw, &th))
         ImageFatal("HMUI: GFX failed to src texture size.\n", 119);
     im->uLeft = (float)src.left / tw;
     im->uRight = (float)src.right / tw;
@@ -102,7 +135,7 @@ void HMUIImage::initFromFile(const char *imageName, int32_t w, int32_t h, int32_
     uiSetRect(left, top, right, bottom, &srcRect);
     initialSrcRect = srcRect;
     int tw, th;
-    if (!ddTextureGetSize(textureId, &tw, &th))
+    if (!TextureSize(textureId, &tw, &th))
         ImageFatal("HMUI: GFX failed to src texture size.\n", 92);
     SetUVs(this, srcRect);
     setPosition(px, py);
@@ -138,42 +171,42 @@ void HMUIImage::initLines(int32_t count, const PlatPoint *pts, uint32_t lineColo
 
 void HMUIImage::release()
 {
-    if (geometryId >= 0)
-        ddVertexBufferRelease(geometryId);
-    if (kind == HMUI_IMAGE_TEXT_TYPE) {
-        if (textureId >= 0)
-            imageCacheDeleteTexture(textureId);
-    } else if (textureId >= 0) {
-        ddTextureRelease(textureId);
-    }
-    textureId = -1;
+    gfxReleaseScreenBuffer(&vertexBuffer);
+    DropTexture(this);
     if (name)
         uiFree(name), name = nullptr;
     if (points)
         uiFree(points), points = nullptr;
-    geometryId = -1;
 }
 
 void HMUIImage::loadTexture()
 {
     if (!name || !name[0])
         ImageFatal("HMUI: Invalid name for image\n", 279);
-    int id = DD_TEXTURE_INVALID_ID;
-    if (!ddTextureLoad(name, HMUI_COLOUR_KEY, &id)) {
+    // the resource archive first, then a loose file
+    int id = TEXTURE_INVALID_ID;
+    bool found = (_hmDirectoryLoaded && texLoadResource(name, HMUI_COLOUR_KEY, &id)) ||
+                 texLoadFile(name, HMUI_COLOUR_KEY, &id);
+    if (!found) {
+        char resolved[1024];
+        found = PlatFileResolve(resolved, sizeof resolved, name) && texLoadFile(resolved, HMUI_COLOUR_KEY, &id);
+    }
+    if (!found) {
         debugPrint("HMUI: Cannot find texture: %s\n", name);
         FatalError("0", IMAGE_SOURCE, 290);
     }
-    OV_CHECK(id != DD_TEXTURE_INVALID_ID, "textureId != TEXTURE_INVALID_ID", IMAGE_SOURCE, 295);
+    OV_CHECK(id != TEXTURE_INVALID_ID && id >= 0, "textureId != TEXTURE_INVALID_ID", IMAGE_SOURCE, 295);
     textureId = id;
+    textureGeneration = texGeneration();
     createVertexBuffer();
 }
 
 void HMUIImage::createVertexBuffer()
 {
-    int id = ddVertexBufferCreate(name, 4 * DD_VERTEX_BYTES);
-    if (id < 0)
+    gfxReleaseScreenBuffer(&vertexBuffer);
+    vertexBuffer = gfxCreateScreenBuffer(4);
+    if (!vertexBuffer)
         ImageFatal("HMUI: Failed to create vertex buffer\n", 262);
-    geometryId = id;
 }
 
 void HMUIImage::setLines(int32_t count, const PlatPoint *pts, uint32_t lineColour)
@@ -181,14 +214,11 @@ void HMUIImage::setLines(int32_t count, const PlatPoint *pts, uint32_t lineColou
     if (kind != HMUI_IMAGE_LINES_TYPE && kind != HMUI_IMAGE_STRIP_TYPE)
         FatalError("0", IMAGE_SOURCE, 375);
     colour = lineColour;
-    if (count != pointCount && geometryId >= 0) {
-        ddVertexBufferRelease(geometryId);
-        geometryId = -1;
-    }
-    if (geometryId < 0 && count > 0) {
-        int bytes = count * DD_VERTEX_BYTES * (kind == HMUI_IMAGE_LINES_TYPE ? 2 : 1);
-        geometryId = ddVertexBufferCreate("UI Lines", bytes);
-        if (geometryId < 0)
+    if (count != pointCount)
+        gfxReleaseScreenBuffer(&vertexBuffer);
+    if (!vertexBuffer && count > 0) {
+        vertexBuffer = gfxCreateScreenBuffer(count * (kind == HMUI_IMAGE_LINES_TYPE ? 2 : 1));
+        if (!vertexBuffer)
             ImageFatal("HMUI: Failed to create vertex buffer\n", 397);
     }
     if (points)
@@ -200,7 +230,7 @@ void HMUIImage::setLines(int32_t count, const PlatPoint *pts, uint32_t lineColou
 
 static void WriteQuad(HMUIImage *im)
 {
-    DDVertex *v = (DDVertex *)ddVertexBufferLock(im->geometryId);
+    gfxScreenVertex *v = gfxLockScreenBuffer(im->vertexBuffer);
     if (!v)
         ImageFatal("HMUI: Failed to get a Vertex Buffer back from GFX\n", 668);
     float l = im->x - 0.5f, t = im->y - 0.5f, r = im->x + im->width - 0.5f, b = im->y + im->height - 0.5f;
@@ -208,14 +238,14 @@ static void WriteQuad(HMUIImage *im)
     v[1] = {r, t, 0, 1, im->colour, im->uRight, im->vTop};
     v[2] = {l, b, 0, 1, im->colour, im->uLeft, im->vBottom};
     v[3] = {r, b, 0, 1, im->colour, im->uRight, im->vBottom};
-    ddVertexBufferUnlock(im->geometryId);
+    gfxUnlockScreenBuffer(im->vertexBuffer);
 }
 
 void HMUIImage::setPosition(int32_t px, int32_t py)
 {
     x = px;
     y = py;
-    if (kind == HMUI_IMAGE_LINES_TYPE || kind == HMUI_IMAGE_STRIP_TYPE || geometryId < 0)
+    if (kind == HMUI_IMAGE_LINES_TYPE || kind == HMUI_IMAGE_STRIP_TYPE || !vertexBuffer)
         return;
     WriteQuad(this);
 }
@@ -268,13 +298,13 @@ DSBoolMap *HMUIImage::makeHitMask(int32_t left, int32_t top, int32_t right, int3
     int32_t w = right - left, h = bottom - top;
     DSBoolMap *mask = DSBoolMapCreate(w, h, 1, uiAlloc, uiFree);
     int tw = 0, th = 0;
-    OV_CHECK(ddTextureGetSize(textureId, &tw, &th), "texture != NULL", IMAGE_SOURCE, 803);
-    const uint8_t *pixels = (const uint8_t *)ddTextureLock(textureId);
+    OV_CHECK(TextureSize(textureId, &tw, &th), "texture != NULL", IMAGE_SOURCE, 803);
+    const uint8_t *pixels = (const uint8_t *)texLockRead(textureId);
     if (!pixels) {
         debugPrint("HMUI: Cannot Lock texture: %s\n", name ? name : "");
         FatalError("0", IMAGE_SOURCE, 810);
     }
-    bool wide = ddTextureKind(textureId) == DD_TEXTURE_KIND_A8R8G8B8;
+    bool wide = texTexelBytes(textureId) == 4;
     for (int32_t j = 0; j < h; j++)
         for (int32_t i = 0; i < w; i++) {
             int32_t tx = left + i, ty = top + j;
@@ -292,7 +322,7 @@ DSBoolMap *HMUIImage::makeHitMask(int32_t left, int32_t top, int32_t right, int3
             if ((p >> 24) == 0 || (p & 0xFFFFFF) == 0xFB00E7)
                 DSBoolMapClearBit(mask, i, j);
         }
-    ddTextureUnlock(textureId);
+    texUnlock(textureId, 0);
     return mask;
 }
 
@@ -306,12 +336,12 @@ void HMUIImage::renderText(HMUITextDesc *desc)
     imageCacheClear(textureId, cachePos.x, cachePos.y, cachePos.x + areaWidth, cachePos.y + areaHeight, 0);
     desc->font->drawText(desc, textureId, cachePos.x, cachePos.y);
     int tw = 1, th = 1;
-    ddTextureGetSize(textureId, &tw, &th);
+    TextureSize(textureId, &tw, &th);
     uLeft = (float)cachePos.x / tw;
     uRight = (float)(cachePos.x + width) / tw;
     vTop = (float)cachePos.y / th;
     vBottom = (float)(cachePos.y + height) / th;
-    if (geometryId >= 0)
+    if (vertexBuffer)
         WriteQuad(this);
 }
 
@@ -321,13 +351,14 @@ void HMUIImage::restoreText()
     int32_t texture = -1;
     imageCacheAlloc(0, 0, areaWidth, areaHeight, &texture, &cachePos);
     textureId = texture;
+    textureGeneration = texGeneration();
     int tw = 0, th = 0;
-    ddTextureGetSize(textureId, &tw, &th);   // areas of 1024 and more are cut to the page
+    TextureSize(textureId, &tw, &th);   // areas of 1024 and more are cut to the page
     if (areaWidth > tw)
         areaWidth = tw;
     if (areaHeight > th)
         areaHeight = th;
-    if (geometryId < 0)
+    if (!vertexBuffer)
         createVertexBuffer();
     uiSetRect(0, 0, areaWidth, areaHeight, &initialSrcRect);
     srcRect = initialSrcRect;
@@ -338,16 +369,22 @@ void HMUIImage::restoreText()
 void HMUIImage::restore()
 {
     if (kind == HMUI_IMAGE_QUAD_TYPE) {
-        if (textureId >= 0)
-            ddTextureRelease(textureId);
-        if (geometryId >= 0)
-            ddVertexBufferRelease(geometryId);
-        geometryId = -1;
+        DropTexture(this);
+        gfxReleaseScreenBuffer(&vertexBuffer);
         loadTexture();
         SetUVs(this, cropped ? srcRect : initialSrcRect);
     } else if (kind == HMUI_IMAGE_TEXT_TYPE) {
+        // the cache gave its pages back: a new page, the text drawn into it again
+        textureId = -1;
         restoreText();
     } else {
+        // lines: a buffer on the new device, the points kept
+        if (pointCount > 0) {
+            gfxReleaseScreenBuffer(&vertexBuffer);
+            vertexBuffer = gfxCreateScreenBuffer(pointCount * (kind == HMUI_IMAGE_LINES_TYPE ? 2 : 1));
+            if (!vertexBuffer)
+                ImageFatal("HMUI: Failed to create vertex buffer\n", 397);
+        }
         return;
     }
     setPosition(x, y);
@@ -355,23 +392,68 @@ void HMUIImage::restore()
 
 void HMUIImage::createStateBlock()
 {
-    if (!ddDeviceReady())
+    if (!gfxDevice)
         ImageFatal("HMUI: D3D Device hasn't been initialized yet\n", 1110);
-    if (!ddRecordState(DD_STATE_UI))
+    if (stateBlock) {
+        if (gfxCurrentStateBlock == stateBlock)
+            gfxCurrentStateBlock = nullptr;
+        stateBlock->Release();
+        stateBlock = nullptr;
+    }
+    IDirect3DDevice9 *d = gfxDevice;
+    if (D3D_FAILED(d->BeginStateBlock()))
         ImageFatal("HMUI: Cannot make the image state block\n", 1156);
+    d->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+    d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    d->SetRenderState(D3DRS_ALPHATESTENABLE, 1);
+    d->SetRenderState(D3DRS_ALPHAREF, 8);
+    d->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
+    d->SetRenderState(D3DRS_CLIPPING, 0);
+    d->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+    d->SetRenderState(D3DRS_FILLMODE, D3DFILL_SOLID);
+    d->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    d->SetRenderState(D3DRS_ZWRITEENABLE, 1);
+    d->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+    d->SetRenderState(D3DRS_STENCILENABLE, 0);
+    d->SetRenderState(D3DRS_CLIPPLANEENABLE, 0);
+    d->SetRenderState(D3DRS_VERTEXBLEND, D3DVBF_DISABLE);
+    d->SetRenderState(D3DRS_POINTSPRITEENABLE, 0);
+    d->SetRenderState(D3DRS_POINTSCALEENABLE, 0);
+    d->SetRenderState(D3DRS_INDEXEDVERTEXBLENDENABLE, 0);
+    d->SetRenderState(D3DRS_FOGENABLE, 0);
+    d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    d->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    d->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    d->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    d->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 0);
+    d->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, 0);
+    gfxSetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+    gfxSetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+    gfxSetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
+    d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+    d->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+    IDirect3DStateBlock9 *block = nullptr;
+    if (D3D_FAILED(d->EndStateBlock(&block)) || !block)
+        ImageFatal("HMUI: Cannot make the image state block\n", 1156);
+    stateBlock = block;
+    stateGeneration = texGeneration();
 }
 
 void HMUIImage::draw(const HMUIDrawContext &context)
 {
-    if (!ddDeviceReady() || !ddStateRecorded(DD_STATE_UI))
+    IDirect3DStateBlock9 *block = uiStateBlock();
+    if (!block)
         return;
-    OV_CHECK(ddApplyState(DD_STATE_UI), "!(FAILED(hr))", IMAGE_SOURCE, 926);
+    OV_CHECK(gfxUseStateBlock(block), "!(FAILED(hr))", IMAGE_SOURCE, 926);
     if (kind == HMUI_IMAGE_TEXT_TYPE && (!textDesc || !textDesc->text || !textDesc->text[0]))
         return;
     if (kind == HMUI_IMAGE_LINES_TYPE || kind == HMUI_IMAGE_STRIP_TYPE) {
-        if (geometryId < 0 || pointCount < 3 - (kind == HMUI_IMAGE_LINES_TYPE))
+        if (!vertexBuffer || pointCount < 3 - (kind == HMUI_IMAGE_LINES_TYPE))
             return;
-        DDVertex *v = (DDVertex *)ddVertexBufferLock(geometryId);
+        gfxScreenVertex *v = gfxLockScreenBuffer(vertexBuffer);
         if (!v)
             ImageFatal("HMUI: Bad Geometry\n", 960);
         if (kind == HMUI_IMAGE_LINES_TYPE) {
@@ -385,11 +467,15 @@ void HMUIImage::draw(const HMUIDrawContext &context)
                 v[i] = {(float)(x + points[i].x), (float)(y + points[i].y), 0, 1, colour, 0, 0};
             primitiveCount = pointCount - 2;
         }
-        ddVertexBufferUnlock(geometryId);
-        ddDraw(geometryId, -1, primitiveCount, DD_DRAW_STRIP | DD_DRAW_NO_CULL);
+        gfxUnlockScreenBuffer(vertexBuffer);
+        gfxDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        bool drawn = gfxDrawScreenTriangles(vertexBuffer, TEXTURE_INVALID_ID, D3DPT_TRIANGLESTRIP, primitiveCount);
+        gfxDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+        if (!drawn)
+            ImageFatal("HMUI: Bad Geometry\n", 960);
         return;
     }
-    if (geometryId < 0)
+    if (!vertexBuffer)
         return;
     bool clip = context.clipped && !cropped;
     int32_t keepX = x, keepY = y, keepW = width, keepH = height;
@@ -417,7 +503,19 @@ void HMUIImage::draw(const HMUIDrawContext &context)
         height = context.height;
         WriteQuad(this);
     }
-    ddDraw(geometryId, textureId, 2, DD_DRAW_STRIP | (highlight ? (unsigned)DD_DRAW_HIGHLIGHT : 0u));
+    if (!texIsLive(textureId))
+        ImageFatal("HMUI: Bad Texture\n", 1025);
+    if (highlight) {
+        gfxDevice->SetRenderState(D3DRS_ZWRITEENABLE, 0);
+        gfxDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
+    }
+    bool drawn = gfxDrawScreenTriangles(vertexBuffer, textureId, D3DPT_TRIANGLESTRIP, 2);
+    if (highlight) {
+        gfxDevice->SetRenderState(D3DRS_ZWRITEENABLE, 1);
+        gfxDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    }
+    if (!drawn)
+        ImageFatal("HMUI: Bad Geometry\n", 1037);
     if (clip) {
         x = keepX;
         y = keepY;
@@ -425,7 +523,7 @@ void HMUIImage::draw(const HMUIDrawContext &context)
         height = keepH;
         if (kind == HMUI_IMAGE_TEXT_TYPE) {
             int tw = 1, th = 1;
-            ddTextureGetSize(textureId, &tw, &th);
+            TextureSize(textureId, &tw, &th);
             uLeft = (float)cachePos.x / tw;
             uRight = (float)(cachePos.x + width) / tw;
             vTop = (float)cachePos.y / th;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "base/dsboolmap.h"
+#include "platform/plat_gfx.h"
 #include "platform/plat_types.h"
 
 struct HMUITextDesc;
@@ -50,7 +51,8 @@ struct HMUIImage {
     uint32_t colour;
     int32_t primitiveCount;
     int32_t textureId;
-    int32_t geometryId;
+    int32_t textureGeneration;   // the texture bank textureId belongs to
+    IDirect3DVertexBuffer9 *vertexBuffer;   // 4 screen vertices, or the line points
     HMUITextDesc *textDesc;
     PlatPoint *points;
     int32_t pointCount;
@@ -96,6 +98,10 @@ struct HMUIImage {
 
     static void createStateBlock();
 };
+
+// The UI state block (none before createStateBlock, or after the device it
+// was recorded on went away).
+IDirect3DStateBlock9 *uiStateBlock();
 
 void pixelRectToUV(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t width, int32_t height,
                    float out[4]);

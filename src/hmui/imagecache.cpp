@@ -5,12 +5,14 @@
 #include <cstring>
 
 #include "base/debug.h"
-#include "engine/draw_device.h"
+#include "engine/gfx_screen_draw.h"
+#include "engine/gfx_texture.h"
 #include "hmui/ui_manager.h"
 #include "shell/fatal.h"
 
 static const char *CACHE_SOURCE = "imagecache";
 static int32_t pageCounter = 0;
+static int cacheGeneration = -1;   // the texture bank the pages belong to
 
 [[noreturn]] static void CacheFatal(const char *line, int number)
 {
@@ -53,6 +55,8 @@ static void AddPage(int32_t texture, int32_t w, int32_t h)
         cache->pages = pages;
         cache->capacity = capacity;
     }
+    if (cache->count == 0)
+        cacheGeneration = texGeneration();
     HMUICachePage &page = cache->pages[cache->count++];
     page.texture = texture;
     uiSetRect(0, 0, w, h, &page.rect);
@@ -64,14 +68,14 @@ void imageCacheAlloc(int32_t left, int32_t top, int32_t right, int32_t bottom, i
                      PlatPoint *outPosition)
 {
     int32_t w = right - left, h = bottom - top;
-    if (ddSquareTexturesOnly())
+    if (gfxSquareTexturesOnly())
         w = h = w > h ? w : h;
     w = imageCachePageSize(w);
     h = imageCachePageSize(h);
     char name[48];
     snprintf(name, sizeof name, "TextImage-Cache %d", ++pageCounter);
-    int32_t texture = ddTextureCreate(name, w, h, DD_TEXTURE_KIND_A4R4G4B4);
-    if (texture < 0)
+    int32_t texture = TEXTURE_INVALID_ID;
+    if (!texCreate(w, h, 1, name, -1, &texture) || texture < 0)
         CacheFatal("HMUI: Failed to allocate TextImage Cache from GFX\n", 258);
     imageCacheClear(texture, 0, 0, w, h, 0);
     AddPage(texture, w, h);
@@ -83,8 +87,7 @@ void imageCacheAlloc(int32_t left, int32_t top, int32_t right, int32_t bottom, i
 void imageCacheClear(int32_t texture, int32_t left, int32_t top, int32_t right, int32_t bottom, uint16_t fill)
 {
     int tw = 0, th = 0;
-    ddTextureGetSize(texture, &tw, &th);
-    uint16_t *pixels = (uint16_t *)ddTextureLock(texture);
+    uint16_t *pixels = texIsLive(texture) && texGetSize(texture, &tw, &th) ? (uint16_t *)texLock(texture, 0) : nullptr;
     if (!pixels)
         CacheFatal("HMUI: Cannot lock texture for font\n", 130);
     if (left < 0) left = 0;
@@ -94,7 +97,7 @@ void imageCacheClear(int32_t texture, int32_t left, int32_t top, int32_t right, 
     for (int32_t y = top; y < bottom; y++)
         for (int32_t x = left; x < right; x++)
             pixels[(size_t)y * tw + x] = fill;
-    if (!ddTextureUnlock(texture))
+    if (!texUnlock(texture, 0))
         CacheFatal("HMUI: Failed to unlock texture\n", 145);
 }
 
@@ -102,7 +105,7 @@ void imageCacheDeleteTexture(int32_t texture)
 {
     HMUIImageCache *cache = uiManager.textCache;
     int tw, th;
-    if (!ddTextureGetSize(texture, &tw, &th))
+    if (!texIsLive(texture) || !texGetSize(texture, &tw, &th))
         CacheFatal("HMUI: Failed to get texture sizes\n", 327);
     int32_t at = -1;
     for (int32_t i = 0; cache && i < cache->count; i++)
@@ -112,7 +115,7 @@ void imageCacheDeleteTexture(int32_t texture)
         CacheFatal("HMUI: Failed to find texture in Image Cache\n", 338);
     memmove(cache->pages + at, cache->pages + at + 1, sizeof(HMUICachePage) * (size_t)(cache->count - at - 1));
     cache->count--;
-    if (!ddTextureRelease(texture))
+    if (!texRelease(texture))
         CacheFatal("HMUI: Failed to delete texture\n", 345);
 }
 
@@ -121,9 +124,12 @@ void imageCacheRestore()
     HMUIImageCache *cache = uiManager.textCache;
     if (!cache)
         return;
-    // the pages' textures do not outlive the reset here: give them back
-    for (int32_t i = 0; i < cache->count; i++)
-        ddTextureRelease(cache->pages[i].texture);
+    // the pages' textures are given back, unless a device restore took
+    // them away with the old texture bank
+    if (cacheGeneration == texGeneration())
+        for (int32_t i = 0; i < cache->count; i++)
+            if (texIsLive(cache->pages[i].texture))
+                texRelease(cache->pages[i].texture);
     cache->count = 0;
 }
 

@@ -1,25 +1,46 @@
 // The built-in font: glyph table, texts in batches, screen quads and the
-// fading line, drawn through the software device.
+// fading line, drawn on the headless device and read back.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 
-#include "engine/draw_device.h"
-#include "engine/gfx.h"
+#include "engine/gfx_fading_line.h"
 #include "engine/gfx_font.h"
+#include "engine/gfx_texture.h"
+#include "engine_support.h"
+
+using namespace enginetest;
 
 namespace {
+
+std::function<void()> frameBody;
+bool RunBody()
+{
+    if (frameBody)
+        frameBody();
+    return true;
+}
+
+// One frame on black that runs body, then the frame read back.
+Frame DrawFrame(const std::function<void()> &body)
+{
+    frameBody = body;
+    gfxFrame(0xFF000000, RunBody, nullptr);
+    frameBody = nullptr;
+    return ReadFrame();
+}
+
+const gfxScreenVertex *FontVertices() { return (const gfxScreenVertex *)gfxFontBuffer->bits.data(); }
 
 class BuiltinText : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ddSimulateNoDevice(false);
+        ASSERT_TRUE(TestDevice());
         gfxSimulateFontFailure = false;
         ASSERT_TRUE(gfxCreateFont());
-        ddClearFrame(0xFF000000);
-        ddResetCounters();
     }
     float Width(const char *text)
     {
@@ -30,6 +51,16 @@ protected:
         return w;
     }
     float Height() { return (gfxFont.glyphs['H' - 32].v1 - gfxFont.glyphs['H' - 32].v0) * 256; }
+    int Texture(const char *name, uint32_t argb)
+    {
+        int id = TEXTURE_INVALID_ID;
+        EXPECT_TRUE(texCreate(8, 8, 0, name, -1, &id));
+        uint32_t *px = (uint32_t *)texLock(id, 0);
+        for (int i = 0; i < 64; i++)
+            px[i] = argb;
+        texUnlock(id, 0);
+        return id;
+    }
 };
 
 }  // namespace
@@ -37,12 +68,16 @@ protected:
 TEST_F(BuiltinText, CreationSetsTheErrorCode)
 {
     EXPECT_EQ(gfxGetErrorCode(), 0);
+    int live = texLiveCount;
     gfxSimulateFontFailure = true;
     EXPECT_FALSE(gfxCreateFont());
     EXPECT_EQ(gfxGetErrorCode(), 12);
     gfxSimulateFontFailure = false;
     EXPECT_TRUE(gfxCreateFont()) << "again on a restore";
     EXPECT_EQ(gfxGetErrorCode(), 0);
+    EXPECT_EQ(texLiveCount, live) << "the old page was given back";
+    EXPECT_EQ(gfxScreenBufferVertices(gfxFontBuffer), 300);
+    EXPECT_EQ(gfxFontBuffer->desc.FVF, 0x144u);
     // the glyph table: left to right, rows within the page, 127 of no width
     for (int c = 33; c <= 126; c++) {
         const GfxGlyph &g = gfxFont.glyphs[c - 32];
@@ -56,12 +91,14 @@ TEST_F(BuiltinText, CreationSetsTheErrorCode)
 TEST_F(BuiltinText, HelloLightsPixelsOnlyInsideItsGlyphBoxes)
 {
     char text[] = "Hello 123";
-    ASSERT_TRUE(gfxDrawText(text, 10, 20, 0xFFFFFFFF));
+    bool drawn = false;
+    Frame f = DrawFrame([&] { drawn = gfxDrawText(text, 10, 20, 0xFFFFFFFF); });
+    ASSERT_TRUE(drawn);
     float right = 10 + Width(text), bottom = 20 + Height();
     int lit = 0;
     for (int y = 0; y < 80; y++)
         for (int x = 0; x < 200; x++)
-            if (ddFramePixel(x, y) != 0xFF000000u) {
+            if (f.at(x, y) != 0xFF000000u) {
                 lit++;
                 EXPECT_TRUE(x >= 9 && x <= right && y >= 19 && y <= bottom) << x << "," << y;
             }
@@ -73,7 +110,7 @@ TEST_F(BuiltinText, HelloLightsPixelsOnlyInsideItsGlyphBoxes)
         int columnLit = 0;
         for (int px = (int)x; px < (int)(x + w); px++)
             for (int py = 19; py <= (int)bottom; py++)
-                columnLit += ddFramePixel(px, py) != 0xFF000000u;
+                columnLit += f.at(px, py) != 0xFF000000u;
         if (*p == ' ') {
             EXPECT_EQ(columnLit, 0);
         } else {
@@ -81,6 +118,24 @@ TEST_F(BuiltinText, HelloLightsPixelsOnlyInsideItsGlyphBoxes)
         }
         x += w;
     }
+}
+
+TEST_F(BuiltinText, TextStartsAtTheCameraViewport)
+{
+    gfxCamera *keepCamera = gfxCurrentCamera;
+    D3DVIEWPORT9 keep = gfxSecondCamera.viewport;
+    char text[] = "W";
+    gfxCurrentCamera = nullptr;
+    DrawFrame([&] { gfxDrawText(text, 10, 20, 0xFFFFFFFF); });
+    EXPECT_FLOAT_EQ(FontVertices()[1].x, 9.5f) << "no camera yet: the window's corner";
+    gfxCurrentCamera = &gfxSecondCamera;
+    gfxSecondCamera.viewport.X = 100;
+    gfxSecondCamera.viewport.Y = 50;
+    DrawFrame([&] { gfxDrawText(text, 10, 20, 0xFFFFFFFF); });
+    EXPECT_FLOAT_EQ(FontVertices()[1].x, 109.5f);
+    EXPECT_FLOAT_EQ(FontVertices()[1].y, 69.5f);
+    gfxSecondCamera.viewport = keep;
+    gfxCurrentCamera = keepCamera;
 }
 
 TEST_F(BuiltinText, BatchesAndCuts)
@@ -94,10 +149,17 @@ TEST_F(BuiltinText, BatchesAndCuts)
         char text[80];
         memset(text, 'x', sizeof text);
         text[c.length] = 0;
-        ddResetCounters();
-        EXPECT_TRUE(gfxDrawText(text, 0, 0, 0xFFFFFFFF)) << c.length;
-        EXPECT_EQ(ddDrawCalls(), c.draws) << c.length;
-        EXPECT_EQ(ddTrianglesDrawn(), 2 * c.drawn) << c.length;
+        bool drawn = false;
+        int draws = -1;
+        float triangles = -1;
+        DrawFrame([&] {
+            drawn = gfxDrawText(text, 0, 0, 0xFFFFFFFF);
+            draws = gfxFrameStats.drawCalls;
+            triangles = gfxFrameStats.primitives;
+        });
+        EXPECT_TRUE(drawn) << c.length;
+        EXPECT_EQ(draws, c.draws) << c.length;
+        EXPECT_EQ(triangles, 2.0f * c.drawn) << c.length;
         EXPECT_EQ(strlen(text), c.after) << c.length;
     }
 }
@@ -105,32 +167,36 @@ TEST_F(BuiltinText, BatchesAndCuts)
 TEST_F(BuiltinText, TabAndNewlineLeaveNoGap)
 {
     char plain[] = "abc", controls[] = "a\tb\nc";
-    ASSERT_TRUE(gfxDrawText(plain, 100, 100, 0xFFFFFFFF));
-    std::string first(reinterpret_cast<const char *>(ddFramePixels()), DD_FRAME_WIDTH * DD_FRAME_HEIGHT * 4);
-    ddClearFrame(0xFF000000);
-    ddResetCounters();
-    ASSERT_TRUE(gfxDrawText(controls, 100, 100, 0xFFFFFFFF));
-    EXPECT_EQ(ddTrianglesDrawn(), 6) << "no triangle for the tab or the newline";
-    std::string second(reinterpret_cast<const char *>(ddFramePixels()), DD_FRAME_WIDTH * DD_FRAME_HEIGHT * 4);
-    EXPECT_TRUE(first == second);
+    Frame first = DrawFrame([&] { gfxDrawText(plain, 100, 100, 0xFFFFFFFF); });
+    float triangles = 0;
+    Frame second = DrawFrame([&] {
+        gfxDrawText(controls, 100, 100, 0xFFFFFFFF);
+        triangles = gfxFrameStats.primitives;
+    });
+    EXPECT_EQ(triangles, 6.0f) << "no triangle for the tab or the newline";
+    EXPECT_TRUE(first.px == second.px);
 }
 
 TEST_F(BuiltinText, NothingWithoutADevice)
 {
     char text[] = "abc";
-    ddSimulateNoDevice(true);
+    IDirect3DDevice9 *keep = gfxDevice;
+    gfxDevice = nullptr;
     EXPECT_FALSE(gfxDrawText(text, 0, 0, 0xFFFFFFFF));
     EXPECT_FALSE(gfxCreateFont());
-    ddSimulateNoDevice(false);
+    EXPECT_EQ(gfxGetErrorCode(), 12);
+    gfxDevice = keep;
 }
 
 TEST_F(BuiltinText, ScreenQuadDepths)
 {
-    int texture = ddTextureCreate("quad", 8, 8, DD_TEXTURE_KIND_A8R8G8B8);
+    int texture = Texture("quad", 0xFF00FF00);
     struct Case { float depth, z; } cases[] = {{0.5f, 0}, {1.0f, 0.5f}, {10, 0.95f}, {0, 0}, {0.25f, 0}, {-2, 0}};
     for (const Case &c : cases) {
-        ASSERT_TRUE(gfxDrawScreenQuad(texture, 10, 10, c.depth, 8, 8, 0, 1, 0, 1));
-        const DDVertex *v = (const DDVertex *)ddVertexBufferLock(gfxFont.geometryId);
+        bool drawn = false;
+        Frame f = DrawFrame([&] { drawn = gfxDrawScreenQuad(texture, 10, 10, c.depth, 8, 8, 0, 1, 0, 1); });
+        ASSERT_TRUE(drawn) << c.depth;
+        const gfxScreenVertex *v = FontVertices();
         for (int i = 0; i < 6; i++) {
             EXPECT_NEAR(v[i].z, c.z, 1e-6) << c.depth;
             EXPECT_GE(v[i].z, 0.0f);
@@ -138,24 +204,46 @@ TEST_F(BuiltinText, ScreenQuadDepths)
         }
         EXPECT_EQ(v[1].x, 9.5f);
         EXPECT_EQ(v[2].x, 17.5f);
-        ddVertexBufferUnlock(gfxFont.geometryId);
+        // the quad covers exactly [10, 18) x [10, 18)
+        EXPECT_EQ(f.at(10, 10), 0xFF00FF00u) << c.depth;
+        EXPECT_EQ(f.at(17, 17), 0xFF00FF00u) << c.depth;
+        EXPECT_EQ(f.at(18, 17), 0xFF000000u) << c.depth;
+        EXPECT_EQ(f.at(9, 10), 0xFF000000u) << c.depth;
     }
+    // a nearer quad hides a farther one drawn after it, whatever the order
+    int red = Texture("quad red", 0xFFFF0000);
+    Frame f = DrawFrame([&] {
+        gfxDrawScreenQuad(red, 100, 100, 2, 20, 20, 0, 1, 0, 1);
+        gfxDrawScreenQuad(texture, 100, 100, 10, 20, 20, 0, 1, 0, 1);
+    });
+    EXPECT_EQ(f.at(110, 110), 0xFFFF0000u) << "depth 10 lies behind depth 2";
     EXPECT_FALSE(gfxDrawScreenQuad(12345, 0, 0, 1, 8, 8, 0, 1, 0, 1)) << "an unknown texture";
+    texRelease(texture);
+    texRelease(red);
 }
 
 TEST_F(BuiltinText, FadingLineAlphaAndWidth)
 {
-    gfxLineTexture = ddTextureCreate("line", 16, 16, DD_TEXTURE_KIND_A8R8G8B8);
+    int texture = Texture("line", 0xFFFFFFFF);
+    gfxLineTexture = texture;
     float start[3] = {100, 100, 150}, end[3] = {300, 100, 50};
-    ASSERT_TRUE(gfxDrawFadingLine(start, end));
-    const DDVertex *v = (const DDVertex *)ddVertexBufferLock(gfxFont.geometryId);
+    bool drawn = false;
+    float scroll = gfxFadingLineScroll();
+    Frame f = DrawFrame([&] { drawn = gfxDrawFadingLine(start, end); });
+    ASSERT_TRUE(drawn);
+    EXPECT_NEAR(gfxFadingLineScroll(), scroll + 0.005f > 0.5f ? scroll + 0.005f - 0.5f : scroll + 0.005f, 1e-6);
+    const gfxScreenVertex *v = FontVertices();
     EXPECT_EQ(v[0].diffuse >> 24, 0u) << "150 deep: transparent";
     EXPECT_EQ(v[2].diffuse >> 24, 127u) << "50 deep at the end: half";
     EXPECT_EQ(v[0].diffuse & 0xFFFFFF, 0xFFFFFFu);
     EXPECT_FLOAT_EQ(v[0].y - v[1].y, 4.0f) << "4 pixels wide";
     EXPECT_FLOAT_EQ(v[0].x, v[1].x);
     EXPECT_FLOAT_EQ(v[2].u - v[0].u, 0.5f);
-    ddVertexBufferUnlock(gfxFont.geometryId);
-    gfxLineTexture = DD_TEXTURE_INVALID_ID;
+    // the end is half opaque white on black, the start invisible
+    EXPECT_EQ(f.at(110, 100), 0xFF000000u);
+    EXPECT_TRUE(Near(f.at(295, 100), 0xFF7A7A7A, 12)) << Hex(f.at(295, 100));
+    gfxLineTexture = TEXTURE_INVALID_ID;
     EXPECT_FALSE(gfxDrawFadingLine(start, end)) << "no line texture";
+    EXPECT_TRUE(gfxDrawFadingLineQueued(start, end) == false);
+    texRelease(texture);
 }

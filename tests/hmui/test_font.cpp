@@ -24,12 +24,13 @@ protected:
         font->lineHeight = 10;
         for (int c = 32; c <= 126; c++)
             font->chars[c - 32].width = c == ' ' ? 5 : c == 'W' ? 50 : 10;
-        font->pageTexture = ddTextureCreate("test font", 256, 256, DD_TEXTURE_KIND_A4R4G4B4);
-        uint16_t *page = (uint16_t *)ddTextureLock(font->pageTexture);
+        font->pageTexture = uitest::NewTexture("test font", 256, 256, 1);
+        font->pageGeneration = texGeneration();
+        uint16_t *page = (uint16_t *)texLock(font->pageTexture, 0);
         for (int y = 0; y < 10; y++)
             for (int x = 0; x < 10; x++)
                 page[y * 256 + x] = (x + y) % 2 ? 0xFFFF : 0;   // 'a': a chequer, half transparent
-        ddTextureUnlock(font->pageTexture);
+        texUnlock(font->pageTexture, 0);
         for (int c = 32; c <= 126; c++)
             font->chars[c - 32].x = font->chars[c - 32].y = c == 'a' ? 0 : 20;
         font->chars['z' - 32].x = font->chars['z' - 32].y = -1;
@@ -123,16 +124,16 @@ TEST_F(FontLayout, DrawingCopiesGlyphsAndPaintsTheBackground)
     d.backgroundColour = 0xF00F;
     font->layout("za", 0, 0, 0, 40, 10, &d);
     ASSERT_EQ(d.width, 40);
-    int texture = ddTextureCreate("target", 64, 64, DD_TEXTURE_KIND_A4R4G4B4);
+    int texture = uitest::NewTexture("target", 64, 64, 1);
     font->drawText(&d, texture, 0, 0);
-    const uint16_t *px = (const uint16_t *)ddTextureLock(texture);
+    const uint16_t *px = (const uint16_t *)texLockRead(texture);
     EXPECT_EQ(px[0], 0xF00F) << "'z' has no glyph on the page: background only";
     EXPECT_EQ(px[10], 0xF00F) << "'a' starts at 10: its transparent texels take the background";
     EXPECT_EQ(px[11], 0xFFFF);
     EXPECT_EQ(px[35], 0xF00F) << "filled to the whole width";
     EXPECT_EQ(px[40], 0) << "and no further";
     EXPECT_EQ(px[64 * 10 + 5], 0) << "one line high";
-    ddTextureUnlock(texture);
+    texUnlock(texture, 0);
     // copies near the page's edge are cut to it
     font->drawText(&d, texture, 58, 60);
 }
@@ -148,15 +149,17 @@ TEST_F(FontLayout, TextImagesDrawTheirPage)
     EXPECT_EQ(im->getWidth(), 20);
     HMUIDrawContext whole;
     whole.init();
-    im->draw(whole);
-    EXPECT_EQ(ddFramePixel(201, 100), 0xFFFFFFFFu);
-    EXPECT_EQ(ddFramePixel(200, 100), 0xFF000000u);
-    EXPECT_EQ(ddFramePixel(211, 100), 0xFFFFFFFFu);
-    ddClearFrame(0xFF000000);
+    Draw([&] { im->draw(whole); });
+    EXPECT_EQ(Pixel(201, 100), 0xFFFFFFFFu);
+    EXPECT_EQ(Pixel(200, 100), 0xFF000000u);
+    EXPECT_EQ(Pixel(211, 100), 0xFFFFFFFFu);
     text[0] = 0;
-    int draws = ddDrawCalls();
-    im->draw(whole);
-    EXPECT_EQ(ddDrawCalls(), draws) << "an empty text draws nothing";
+    int draws = -1;
+    Draw([&] {
+        im->draw(whole);
+        draws = gfxFrameStats.drawCalls;
+    });
+    EXPECT_EQ(draws, 0) << "an empty text draws nothing";
     int pages = imageCachePageCount();
     im->release();
     EXPECT_EQ(imageCachePageCount(), pages - 1) << "the page goes back";
@@ -172,7 +175,7 @@ TEST_F(FontLayout, PageSizes)
         PlatPoint at;
         imageCacheAlloc(0, 0, c.side, 10, &texture, &at);
         int w, h;
-        ASSERT_TRUE(ddTextureGetSize(texture, &w, &h));
+        ASSERT_TRUE(texIsLive(texture) && texGetSize(texture, &w, &h));
         EXPECT_EQ(w, c.page) << c.side;
         EXPECT_EQ(h, 64);
         EXPECT_EQ(at.x, 0);
@@ -214,12 +217,12 @@ TEST_F(FontLayoutDejaVu, FontsAreSharedAndLaidOut)
     EXPECT_EQ(d.lineLengths[1], 5);
     // the page holds the glyphs: 'H' has opaque white texels
     const HMUIFontChar &h = a->chars['H' - 32];
-    const uint16_t *page = (const uint16_t *)ddTextureLock(a->pageTexture);
+    const uint16_t *page = (const uint16_t *)texLockRead(a->pageTexture);
     int lit = 0;
     for (int y = h.y; y < h.y + a->getHeight(); y++)
         for (int x = h.x; x < h.x + h.width; x++)
             lit += (page[y * 256 + x] & 0x0FFF) == 0x0FFF && (page[y * 256 + x] >> 12) > 8;
-    ddTextureUnlock(a->pageTexture);
+    texUnlock(a->pageTexture, 0);
     EXPECT_GT(lit, 10);
 }
 
@@ -235,8 +238,14 @@ TEST_F(FontLayout, TextImagesAreRenderedOnlyWhenTheyChange)
         im->initText(&d, 0, 0, 100, 20, 0, 0);
         holder->setImage(im);
     }
-    int locks = ddTextureLockCount();
+    Draw([] { uiDraw(); });
+    uint64_t uploads = gfxDevice->Counters().bufferUploads;
+    int locks = 0;
     for (int frame = 0; frame < 10; frame++)
-        uiDraw();
-    EXPECT_EQ(ddTextureLockCount(), locks);
+        Draw([&] {
+            uiDraw();
+            locks += gfxFrameStats.textureLocks;
+        });
+    EXPECT_EQ(gfxDevice->Counters().bufferUploads, uploads) << "no page sent to the device again";
+    EXPECT_EQ(locks, 0);
 }

@@ -33,30 +33,29 @@ TEST_F(UiImage, StraddlingImageIsCutAtTheWindowEdge)
 {
     HMUIWidget *window = Plain(100, 100, 200, 100);
     ImageWidget(170, 20, 64, 32, window, 1);   // screen 270..333, the window ends at 300
-    uiDraw();
+    Draw([] { uiDraw(); });
     for (int x = 270; x < 300; x++) {
-        uint32_t p = ddFramePixel(x, 130);
+        uint32_t p = Pixel(x, 130);
         EXPECT_EQ(p, Strip(x - 270, 0)) << "texel " << x - 270 << " at x " << x;
     }
-    EXPECT_EQ(ddFramePixel(300, 130), 0xFF000000u) << "cut exactly at the edge";
-    EXPECT_EQ(ddFramePixel(269, 130), 0xFF000000u);
-    EXPECT_EQ(ddFramePixel(280, 119), 0xFF000000u);
-    EXPECT_EQ(ddFramePixel(280, 120), Strip(10, 0));
-    EXPECT_EQ(ddFramePixel(280, 151), Strip(10, 0));
-    EXPECT_EQ(ddFramePixel(280, 152), 0xFF000000u);
+    EXPECT_EQ(Pixel(300, 130), 0xFF000000u) << "cut exactly at the edge";
+    EXPECT_EQ(Pixel(269, 130), 0xFF000000u);
+    EXPECT_EQ(Pixel(280, 119), 0xFF000000u);
+    EXPECT_EQ(Pixel(280, 120), Strip(10, 0));
+    EXPECT_EQ(Pixel(280, 151), Strip(10, 0));
+    EXPECT_EQ(Pixel(280, 152), 0xFF000000u);
 }
 
 TEST_F(UiImage, WhollyOutsideFollowsAlwaysDraw)
 {
     struct Case { uint8_t always; bool drawn; } cases[] = {{0, false}, {1, true}};
     for (const Case &c : cases) {
-        ddClearFrame(0xFF000000);
         HMUIWidget *window = Plain(300, 300, 100, 100);
         HMUIWidget *w = ImageWidget(-150, 10, 64, 32, window, c.always);   // left of the window
-        uiDraw();
-        EXPECT_EQ(ddFramePixel(150 + 5, 315) != 0xFF000000u, c.drawn) << "always-draw " << (int)c.always;
+        Draw([] { uiDraw(); });
+        EXPECT_EQ(Pixel(150 + 5, 315) != 0xFF000000u, c.drawn) << "always-draw " << (int)c.always;
         if (c.drawn) {
-            EXPECT_EQ(ddFramePixel(150 + 5, 315), Strip(5, 0)) << "drawn unclipped";
+            EXPECT_EQ(Pixel(150 + 5, 315), Strip(5, 0)) << "drawn unclipped";
         }
         uiManager.root->removeChild(window);
         HMUIWidget::destroyChild(window);
@@ -78,10 +77,10 @@ TEST_F(UiImage, CropKeepsAPartOrRefuses)
     // the quad holds the crop: 50 texels from column 10 on
     HMUIDrawContext whole;
     whole.init();
-    im->draw(whole);
-    EXPECT_EQ(ddFramePixel(20, 15), Strip(10, 0));
-    EXPECT_EQ(ddFramePixel(69, 15), Strip(59, 0));
-    EXPECT_EQ(ddFramePixel(70, 15), 0xFF000000u);
+    Draw([&] { im->draw(whole); });
+    EXPECT_EQ(Pixel(20, 15), Strip(10, 0));
+    EXPECT_EQ(Pixel(69, 15), Strip(59, 0));
+    EXPECT_EQ(Pixel(70, 15), 0xFF000000u);
     // a screen size that vanishes while the source does not
     HMUIImage *stretched = new HMUIImage();
     stretched->initFromFile("strip.tga", 3, 8, 0, 0, 2, 32, 0, 0);
@@ -125,12 +124,12 @@ TEST_F(UiImage, HighlightShowsTheWholeRectangleInTheVertexColour)
     im->setPosition(0, 0);
     HMUIDrawContext whole;
     whole.init();
-    im->draw(whole);
-    EXPECT_EQ(ddFramePixel(6, 2), 0xFF000000u) << "transparent texels are not drawn";
+    Draw([&] { im->draw(whole); });
+    EXPECT_EQ(Pixel(6, 2), 0xFF000000u) << "transparent texels are not drawn";
     im->setHighlight(1);
-    im->draw(whole);
-    EXPECT_EQ(ddFramePixel(2, 2), 0xFF00FF00u);
-    EXPECT_NE(ddFramePixel(6, 2), 0xFF000000u) << "highlighted: the transparent part too";
+    Draw([&] { im->draw(whole); });
+    EXPECT_EQ(Pixel(2, 2), 0xFF00FF00u);
+    EXPECT_NE(Pixel(6, 2), 0xFF000000u) << "highlighted: the transparent part too";
 }
 
 TEST_F(UiImage, LinesAndStrips)
@@ -140,15 +139,14 @@ TEST_F(UiImage, LinesAndStrips)
     line->initLines(3, pts, 0xFFFF0000, 100, 100, HMUI_IMAGE_LINES_TYPE);
     HMUIDrawContext whole;
     whole.init();
-    line->draw(whole);
+    Draw([&] { line->draw(whole); });
     EXPECT_EQ(line->primitiveCount, 4);
-    EXPECT_EQ(ddFramePixel(120, 100), 0xFFFF0000u) << "on the first segment, moved by the image's position";
-    EXPECT_EQ(ddFramePixel(140, 120), 0xFFFF0000u) << "on the second";
-    EXPECT_EQ(ddFramePixel(240, 200), 0xFF000000u) << "moved once, not twice";
+    EXPECT_EQ(Pixel(120, 100), 0xFFFF0000u) << "on the first segment, moved by the image's position";
+    EXPECT_EQ(Pixel(140, 120), 0xFFFF0000u) << "on the second";
+    EXPECT_EQ(Pixel(240, 200), 0xFF000000u) << "moved once, not twice";
     line->setPosition(0, 0);
-    ddClearFrame(0xFF000000);
-    line->draw(whole);
-    EXPECT_EQ(ddFramePixel(20, 0), 0xFFFF0000u) << "lines follow their image";
+    Draw([&] { line->draw(whole); });
+    EXPECT_EQ(Pixel(20, 0), 0xFFFF0000u) << "lines follow their image";
 }
 
 TEST_F(UiImage, CursorSitsAtTheMouseLessItsHotPoint)
@@ -159,14 +157,13 @@ TEST_F(UiImage, CursorSitsAtTheMouseLessItsHotPoint)
     uiManager.cursor->setImage(im, 4, 3);
     uiManager.cursor->clearTextEntry();
     Pointer(500, 400);
-    uiManager.cursor->draw();
-    EXPECT_EQ(ddFramePixel(500, 400), 0xFFFF0000u) << "the hot point is under the mouse";
-    EXPECT_EQ(ddFramePixel(496, 397), 0xFF0000FFu);
-    EXPECT_EQ(ddFramePixel(495, 397), 0xFF000000u);
+    Draw([] { uiManager.cursor->draw(); });
+    EXPECT_EQ(Pixel(500, 400), 0xFFFF0000u) << "the hot point is under the mouse";
+    EXPECT_EQ(Pixel(496, 397), 0xFF0000FFu);
+    EXPECT_EQ(Pixel(495, 397), 0xFF000000u);
     uiManager.cursor->setTextEntry();
-    ddClearFrame(0xFF000000);
-    uiManager.cursor->draw();
-    EXPECT_EQ(ddFramePixel(500, 400), 0xFF000000u) << "hidden while a text box is edited";
+    Draw([] { uiManager.cursor->draw(); });
+    EXPECT_EQ(Pixel(500, 400), 0xFF000000u) << "hidden while a text box is edited";
 }
 
 TEST(CursorFatal, HotPointOnTheEdge)
@@ -176,6 +173,7 @@ TEST(CursorFatal, HotPointOnTheEdge)
     for (const Case &c : cases)
         basetest::ExpectFatal(
             [&] {
+                uitest::TestDevice();
                 basetest::EnsurePools();
                 textStrInit();
                 PlatClockReset(1);

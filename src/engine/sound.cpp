@@ -247,6 +247,8 @@ void soundStreamThread()
     }
 }
 
+bool soundRunning() { return soundStarted; }
+
 void soundShutdown()
 {
     if (!soundStarted)

@@ -50,6 +50,8 @@ void soundStreamThread();
 // Stops the streaming thread, the music and the device and empties the
 // effect table (safe to call without soundInit, and twice).
 void soundShutdown();
+// Whether soundInit opened the device (and soundShutdown has not run).
+bool soundRunning();
 
 // Gain of an effect's volume: hundredths of a decibel
 // 100 x trunc(10 x log10(volume / 255)), as a factor 10^(cB / 2000).

@@ -2,8 +2,11 @@
 #include "office/office_furnishing.h"
 
 #include "base/call_record.h"
+#include "engine/sound_effects.h"
 
 void FurnishOffice()
 {
     RecordCall("FurnishOffice");
+    // the furniture and the world grid land here with the office world
+    LoadSoundEffects();
 }

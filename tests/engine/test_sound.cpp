@@ -9,10 +9,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
 #include "engine/sound.h"
+#include "engine/sound_effects.h"
+#include "shell/game_flags.h"
+#include "shell/ini_file.h"
 #include "platform/plat_sound.h"
 
 namespace {
@@ -447,4 +451,35 @@ TEST_F(SoundMix, TraceNamesEveryEffectPlayed)
     fclose(f);
     text[n] = 0;
     EXPECT_EQ(std::string(text), "HMS_thump.wav 128\nHMS_thump.wav 255\n");
+}
+
+TEST_F(SoundMix, TheOfficeLoadsItsEightEffectsOnceAndStartsTheMusic)
+{
+    SoundEffectsForget();
+    bool keepSound = soundEnabled, keepMusic = musicStreamingEnabled;
+    soundEnabled = false;
+    LoadSoundEffects();
+    EXPECT_FALSE(SoundEffectsLoaded()) << "sound off: nothing, and it may run again";
+    EXPECT_EQ(soundEffectTable.count, 0);
+    soundEnabled = true;
+    musicStreamingEnabled = true;
+    char here[1024];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    ASSERT_EQ(chdir(OV_GAME_DIR), 0);
+    LoadSoundEffects();
+    LoadSoundEffects();
+    ASSERT_EQ(chdir(here), 0);
+    EXPECT_TRUE(SoundEffectsLoaded());
+    EXPECT_EQ(soundEffectTable.count, 8) << "loaded once";
+    const soundEffectId ids[8] = {_sfxRicco, _sfxBoom2, _sfxBoom1, _sfxKaching, _sfxPoing, _sfxBwing, _sfxClink, _sfxThump};
+    for (int i = 0; i < 8; i++)
+        EXPECT_EQ(ids[i], i);
+    EXPECT_STREQ(soundEffectTable.slots[_sfxKaching].name, "HMS_kaching.wav");
+    EXPECT_EQ(soundPlayEffect(_sfxBwing, 10), 0);
+    SDL_Delay(300);
+    std::vector<int16_t> heard = Heard();
+    EXPECT_GT(Peak(heard, 0, heard.size()), 0) << "the music plays";
+    SoundEffectsForget();
+    soundEnabled = keepSound;
+    musicStreamingEnabled = keepMusic;
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/gfx.h"
+#include "engine/gfx_camera.h"
 #include "engine/gfx_font.h"
 #include "engine/gfx_texture.h"
 
@@ -60,3 +61,38 @@ bool gfxDrawFadingLineQueued(void *start, void *end)
 {
     return gfxDrawFadingLine((const float *)start, (const float *)end);
 }
+
+// Lines queued during the frame, drawn after the scene.
+constexpr int WAITING_LINES = 99;
+static float waiting[WAITING_LINES][2][3];
+static int waitingCount = 0;
+
+bool gfxQueueFadingLine(const gfxVector *start, const gfxVector *end)
+{
+    if (!start || !end || waitingCount >= WAITING_LINES)
+        return false;
+    gfxVector a, b;
+    if (!gfxProjectSegment(&gfxMainCamera, start, end, &a, &b))
+        return false;
+    float *line = &waiting[waitingCount][0][0];
+    line[0] = a.x;
+    line[1] = a.y;
+    line[2] = a.z;
+    line[3] = b.x;
+    line[4] = b.y;
+    line[5] = b.z;
+    waitingCount++;
+    return true;
+}
+
+int gfxDrawWaitingFadingLines()
+{
+    int drawn = 0;
+    for (int i = 0; i < waitingCount; i++)
+        drawn += gfxDrawFadingLine(waiting[i][0], waiting[i][1]);
+    waitingCount = 0;
+    return drawn;
+}
+
+void gfxDiscardWaitingFadingLines() { waitingCount = 0; }
+int gfxWaitingFadingLines() { return waitingCount; }

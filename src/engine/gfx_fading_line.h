@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/gfx_math.h"
+
 // The texture of the fading lines (set by the office world's characters).
 extern int32_t gfxLineTexture;
 
@@ -15,3 +17,14 @@ bool gfxDrawFadingLine(const float *start, const float *end);
 bool gfxDrawFadingLineQueued(void *start, void *end);
 // The scroll offset of the next draw's texture (tests).
 float gfxFadingLineScroll();
+
+// Projects the world segment with the main camera and keeps the line for
+// the end of the frame; false when the segment is not in view or 99 lines
+// already wait.  Until the deferred draw queue holds them, the lines wait
+// here and the frame draws them with gfxDrawWaitingFadingLines.
+bool gfxQueueFadingLine(const gfxVector *start, const gfxVector *end);
+// Draws the waiting lines in the order queued and forgets them; the count drawn.
+int gfxDrawWaitingFadingLines();
+// Forgets the waiting lines undrawn (a frame that does not draw).
+void gfxDiscardWaitingFadingLines();
+int gfxWaitingFadingLines();

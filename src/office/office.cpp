@@ -7,6 +7,7 @@
 
 #include "base/call_record.h"
 #include "engine/gfx.h"
+#include "engine/gfx_fading_line.h"
 #include "office/workspace_table.h"
 #include "platform/plat_window.h"
 
@@ -33,6 +34,8 @@ static bool FrameCallback()
     realSecondFlag = secondMs >= 1000;
     if (realSecondFlag)
         secondMs -= 1000;
+    // after the scene: the lines queued while it was drawn
+    gfxDrawWaitingFadingLines();
     return true;
 }
 

@@ -247,3 +247,33 @@ TEST_F(BuiltinText, FadingLineAlphaAndWidth)
     EXPECT_TRUE(gfxDrawFadingLineQueued(start, end) == false);
     texRelease(texture);
 }
+
+TEST_F(BuiltinText, QueuedFadingLinesWaitForTheEndOfTheFrame)
+{
+    int texture = Texture("queued line", 0xFFFFFFFF);
+    gfxLineTexture = texture;
+    gfxCamera keep = gfxMainCamera;
+    ASSERT_TRUE(gfxSetCamera(&gfxMainCamera, 0, 0, -20, 0, 0, 0));
+    gfxDiscardWaitingFadingLines();
+    gfxVector a = {-2, 0, 0}, b = {2, 0, 0}, behind0 = {-2, 0, -40}, behind1 = {2, 0, -40};
+    EXPECT_TRUE(gfxQueueFadingLine(&a, &b));
+    EXPECT_FALSE(gfxQueueFadingLine(&behind0, &behind1)) << "behind the eye: not in view";
+    EXPECT_EQ(gfxWaitingFadingLines(), 1);
+    int drawn = -1;
+    DrawFrame([&] { drawn = gfxDrawWaitingFadingLines(); });
+    EXPECT_EQ(drawn, 1);
+    EXPECT_EQ(gfxWaitingFadingLines(), 0);
+    // the line lies across the middle of the screen, left to right
+    const gfxScreenVertex *v = FontVertices();
+    EXPECT_LT(v[0].x, 512.0f);
+    EXPECT_GT(v[2].x, 512.0f);
+    EXPECT_NEAR(v[0].y + v[1].y, 2 * 384.0f, 2.0f);
+    for (int i = 0; i < 99; i++)
+        EXPECT_TRUE(gfxQueueFadingLine(&a, &b)) << i;
+    EXPECT_FALSE(gfxQueueFadingLine(&a, &b)) << "at most 99 wait";
+    gfxDiscardWaitingFadingLines();
+    EXPECT_EQ(gfxWaitingFadingLines(), 0);
+    gfxMainCamera = keep;
+    gfxLineTexture = TEXTURE_INVALID_ID;
+    texRelease(texture);
+}

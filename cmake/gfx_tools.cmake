@@ -24,4 +24,12 @@ if(OV_TESTS)
     add_test(NAME GfxSmoke.Scene_${scene} COMMAND ${CMAKE_BINARY_DIR}/tools/gfx_smoke --scene ${scene})
     set_tests_properties(GfxSmoke.Scene_${scene} PROPERTIES ENVIRONMENT "${ov_gfx_env}")
   endforeach()
+  # the benchmark's scenes run and print their figures (the speed is the
+  # benchmark's to report, not a test's)
+  foreach(scene office-stream office-ui)
+    add_test(NAME GfxBench.Scene_${scene} COMMAND ${CMAKE_BINARY_DIR}/tools/gfx_bench --scene ${scene} --frames 3
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    set_tests_properties(GfxBench.Scene_${scene} PROPERTIES ENVIRONMENT "${ov_gfx_env}"
+      PASS_REGULAR_EXPRESSION "scene ${scene} frames 3: first [0-9.]+ ms, mean [0-9.]+ ms")
+  endforeach()
 endif()

@@ -1,6 +1,10 @@
-// gfx_bench --scene office-stream [--frames N] [--shot FILE]: the demo
-// office's draw stream sent straight to the device layer, swap interval 0;
-// prints the first frame's, the mean and the 95th-percentile milliseconds.
+// gfx_bench --scene office-stream|office-ui [--frames N] [--shot FILE]: the
+// demo office's draw stream sent straight to the device layer, swap interval
+// 0; prints the first frame's, the mean and the 95th-percentile milliseconds.
+//
+// office-ui: the same 3D part, then the real toolkit and built-in font on
+// top of it: 10 labels in the built-in font and a widget tree of 150
+// images from 3 atlases in 5 windows and 40 text boxes (laid out once).
 //
 // A frame: a full-screen floor, 40 walls, 200 lit textured meshes (about 9k
 // triangles, 25 textures), 8 characters of 14 skinned parts drawn twice
@@ -11,8 +15,11 @@
 #include <cmath>
 #include <vector>
 
+#include "base/textstr.h"
+#include "base/timer.h"
 #include "gfx_tool_support.h"
 #include "platform/plat_gl.h"
+#include "ui_scenes.h"
 
 namespace {
 
@@ -186,7 +193,7 @@ void SetMaterial(float r, float g, float b, float a)
     gfxDevice->SetMaterial(&mat);
 }
 
-bool Frame()
+void Draw3D()
 {
     IDirect3DDevice9 *d = gfxDevice;
     gfxApplyCamera(&gfxMainCamera);
@@ -242,6 +249,24 @@ bool Frame()
         d->SetTexture(0, textures[5 + i % 4]);
         d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(WorldTex));
     }
+    d->SetTexture(0, nullptr);
+    gfxCurrentTexture[0] = -1;
+    gfxCurrentStateBlock = nullptr;   // the engine's caches no longer know the device's states
+}
+
+uiscenes::OfficeUi officeUi;
+
+bool FrameWithToolkit()
+{
+    Draw3D();
+    uiscenes::DrawOfficeUi(&officeUi);
+    return true;
+}
+
+bool Frame()
+{
+    IDirect3DDevice9 *d = gfxDevice;
+    Draw3D();
     // the widget tree: screen quads from three atlases, then text
     gfxApplyStateBlockNow(uiBlock);
     gfxSetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
@@ -290,19 +315,30 @@ int main(int argc, char **argv)
         else if (a == "--shot")
             shot = argv[i + 1];
     }
-    if (sceneName != "office-stream" || frames < 1) {
-        fprintf(stderr, "usage: gfx_bench --scene office-stream [--frames N] [--shot FILE]\n");
+    bool withToolkit = sceneName == "office-ui";
+    if ((sceneName != "office-stream" && !withToolkit) || frames < 1) {
+        fprintf(stderr, "usage: gfx_bench --scene office-stream|office-ui [--frames N] [--shot FILE]\n");
         return 2;
     }
     if (!gfxtool::StartEngine())
         return 1;
     PlatGLSetSwapInterval(0);
     Setup();
+    if (withToolkit) {
+        textStrInit();
+        timerInit(nullptr, 10);
+        uiInit(nullptr, HMUI_DISPLAY_1024X768);
+        if (!gfxCreateFont()) {
+            fprintf(stderr, "no built-in font: %s", gfxErrorText(gfxErrorCode).c_str());
+            return 1;
+        }
+        uiscenes::BuildOfficeUi(&officeUi);
+    }
     std::vector<double> ms;
     gfxDevice->ResetCounters();
     for (int f = 0; f < frames; f++) {
         auto t0 = std::chrono::steady_clock::now();
-        if (!gfxFrame(0xFF353523, Frame, nullptr)) {
+        if (!gfxFrame(0xFF353523, withToolkit ? FrameWithToolkit : Frame, nullptr)) {
             fprintf(stderr, "frame %d failed\n", f);
             return 1;
         }
@@ -324,6 +360,8 @@ int main(int argc, char **argv)
         gfxtool::MakeParents(shot);
         gfxWriteScreenshot(shot.c_str());
     }
+    if (withToolkit)
+        uiShutdown();
     gfxShutdown();
     PlatVideoShutdown();
     return 0;

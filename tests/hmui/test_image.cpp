@@ -2,6 +2,7 @@
 // images, and the cursor.
 #include <string>
 
+#include "hmui/imagecache.h"
 #include "hmui_support.h"
 
 using uitest::Toolkit;
@@ -185,4 +186,49 @@ TEST(CursorFatal, HotPointOnTheEdge)
                 uiManager.cursor->setImage(im, c.x, c.y);
             },
             c.text, "cursor", c.line);
+}
+
+TEST_F(UiImage, ADeviceRestoreBringsImagesAndTextBack)
+{
+    HMUIWidget *window = Plain(100, 100, 200, 100);
+    ImageWidget(170, 20, 64, 32, window, 1);
+    HMUIFont *font = uiGetFont("Arial", 12, 1, 0, 0);
+    static char text[] = "Hello";
+    HMUITextDesc desc;
+    memset(&desc, 0, sizeof desc);
+    font->layout(text, HMUI_ALIGN_LEFT, 0, 0, 100, 30, &desc);
+    HMUIWidget *holder = Plain(500, 500, 100, 30);
+    HMUIImage *im = new HMUIImage();
+    im->initText(&desc, 0, 0, 100, 30, 500, 500);
+    holder->setImage(im);
+    auto litText = [&] {
+        int lit = 0;
+        for (int y = 500; y < 530; y++)
+            for (int x = 500; x < 600; x++)
+                lit += Pixel(x, y) != 0xFF000000u;
+        return lit;
+    };
+    Draw([] { uiDraw(); });
+    int before = litText();
+    ASSERT_GT(before, 20);
+    EXPECT_EQ(Pixel(280, 130), Strip(10, 0));
+    int pages = imageCachePageCount();
+
+    // the device goes and comes back with a new texture bank
+    PlatHwnd gameWindow = gfxPresentParams.hDeviceWindow;
+    ASSERT_TRUE(gfxReleaseDevice());
+    ASSERT_TRUE(gfxCreateDevice(gameWindow, 1, true));
+    ASSERT_TRUE(gfxCreateResources(1, true));
+    uiRestore();
+    Draw([] { uiDraw(); });
+    EXPECT_EQ(Pixel(280, 130), Strip(10, 0)) << "the image reloaded its texture";
+    EXPECT_EQ(Pixel(300, 130), 0xFF000000u) << "and is cut at the window's edge still";
+    EXPECT_EQ(litText(), before) << "the text drawn into a new page";
+    EXPECT_EQ(imageCachePageCount(), pages);
+    // a second restore on the same bank gives the pages back before it takes new ones
+    int live = texLiveCount;
+    uiRestore();
+    EXPECT_EQ(texLiveCount, live);
+    Draw([] { uiDraw(); });
+    EXPECT_EQ(litText(), before);
 }

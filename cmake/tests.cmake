@@ -35,3 +35,11 @@ endif()
 add_test(NAME Texgen.SameBytesOnEveryRun
   COMMAND ${CMAKE_COMMAND} -DTEXGEN=$<TARGET_FILE:texgen> -DRECIPES=${CMAKE_SOURCE_DIR}/content/tex
           -DWORK=${CMAKE_BINARY_DIR}/testwork/texgen -P ${CMAKE_SOURCE_DIR}/tests/texgen_twice.cmake)
+# Its text operation: the same bytes twice, the glyphs lit, the panel
+# around them untouched.
+add_test(NAME Texgen.TextThroughThePlatformFont
+  COMMAND ${CMAKE_COMMAND} -DTEXGEN=$<TARGET_FILE:texgen> -DRECIPES=${CMAKE_SOURCE_DIR}/tests/texgen
+          -DWORK=${CMAKE_BINARY_DIR}/testwork/texgen_text -P ${CMAKE_SOURCE_DIR}/tests/texgen_twice.cmake)
+add_test(NAME Texgen.TextLightsItsGlyphsOnly
+  COMMAND sh -c "$<TARGET_FILE:texgen> ${CMAKE_SOURCE_DIR}/tests/texgen/text_label.tex -o . && $<TARGET_FILE:pixelprobe> text_label.tga 0,0=FF141828 119,79=FF141828 100,30=FF141828 && ! $<TARGET_FILE:pixelprobe> text_label.tga 12,30=FF141828"
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testwork)

@@ -33,7 +33,10 @@ endif()
 
 # The image generator: content/tex/*.tex recipes into the game's TGA and BMP
 # images, packed into the archive at build time.
-add_executable(texgen tools/texgen.cpp)
+# Its text goes through the platform's fonts, built in on their own.
+add_executable(texgen tools/texgen.cpp src/platform/plat_font.cpp)
+target_include_directories(texgen PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(texgen PRIVATE Freetype::Freetype)
 set_target_properties(texgen PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${OV_TOOLS_DIR})
 
 # Widget scenes in a headless window, shot as TGA (the toolkit's smoke test).

@@ -17,6 +17,14 @@
 //                            colour takes all four channels here
 //   noise SEED AMOUNT        adds -AMOUNT..AMOUNT to every R, G, B
 //   grid FW FH C             lines at every FW-th column and FH-th row
+//   text X Y POINTS WEIGHT FACE R G B A TEXT...
+//                            TEXT (the rest of the line, one space after
+//                            the colour) in the platform font of the
+//                            Windows face FACE ('_' for a space, e.g.
+//                            Courier_New) at POINTS (96 pixels an inch) and
+//                            WEIGHT (400, 700 bold); each glyph's grey
+//                            levels blend the colour over the canvas, its
+//                            cell's top-left at the pen (X, Y)
 //   anim H W COUNT PERIOD EXTRA PERROW
 //                            TGA animation data: the developer directory
 //                            with tag 13 and the TGA 2.0 footer
@@ -30,6 +38,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "platform/plat_font.h"
 
 namespace {
 
@@ -224,6 +234,46 @@ bool InsidePolygon(const std::vector<double> &pts, double x, double y)
     return in;
 }
 
+// Each character drawn opaque into a cell of its own, its grey level then
+// the coverage that blends the colour over the canvas.
+void DrawText(Canvas &c, int x, int y, int points, int weight, const std::string &face, uint32_t colour,
+              const std::string &text, const std::string &where)
+{
+    PlatFont *font = PlatCreateFont(PlatFontHeightForPoints(points), weight, false, false, face.c_str());
+    if (!font)
+        Fail(where, "no font file for \"" + face + "\" (OV_FONT_DIR names their folder)");
+    std::vector<uint32_t> cell;
+    for (unsigned char ch : text) {
+        int w = 0, h = 0;
+        PlatFontCharExtent(font, ch, &w, &h);
+        if (w <= 0 || h <= 0)
+            continue;
+        cell.assign((size_t)w * h, 0);
+        PlatFontDrawChar(font, cell.data(), w, h, 0, 0, ch);
+        for (int j = 0; j < h; j++)
+            for (int i = 0; i < w; i++) {
+                int px = x + i, py = y + j;
+                if (px < 0 || py < 0 || px >= c.w || py >= c.h)
+                    continue;
+                uint32_t cover = cell[(size_t)j * w + i] & 0xFF;
+                uint32_t a = cover * (colour >> 24) / 255;
+                if (a == 0)
+                    continue;
+                uint32_t &dst = c.px[(size_t)py * c.w + px];
+                uint32_t out = 0;
+                for (int sh = 0; sh < 32; sh += 8) {
+                    uint32_t s = (colour >> sh) & 0xFF, d = (dst >> sh) & 0xFF;
+                    if (sh == 24)
+                        s = 255;
+                    out |= ((s * a + d * (255 - a) + 127) / 255) << sh;
+                }
+                dst = out;
+            }
+        x += w;
+    }
+    PlatDeleteFont(font);
+}
+
 void RunRecipe(const std::string &path, const std::string &outDir)
 {
     std::ifstream file(path);
@@ -336,6 +386,22 @@ void RunRecipe(const std::string &path, const std::string &outDir)
                 for (int x = 0; x < c.w; x++)
                     if (x % fw == 0 || y % fh == 0)
                         Put(c, x, y, col);
+        } else if (cmd == "text") {
+            int x, y, points, weight;
+            std::string face;
+            if (!(in >> x >> y >> points >> weight >> face) || points <= 0 || points > 200)
+                Fail(where, "text needs X Y POINTS WEIGHT FACE R G B A TEXT");
+            uint32_t col = ReadColour(in, where, true);
+            std::string text;
+            std::getline(in, text);
+            if (!text.empty() && text[0] == ' ')
+                text.erase(0, 1);
+            if (text.empty())
+                Fail(where, "text needs something to write");
+            for (char &ch : face)
+                if (ch == '_')
+                    ch = ' ';
+            DrawText(c, x, y, points, weight, face, col, text, where);
         } else if (cmd == "anim") {
             for (int32_t &v : c.animData)
                 if (!(in >> v))

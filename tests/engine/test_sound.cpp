@@ -470,7 +470,7 @@ TEST_F(SoundMix, TheOfficeLoadsItsEightEffectsOnceAndStartsTheMusic)
     LoadSoundEffects();
     ASSERT_EQ(chdir(here), 0);
     EXPECT_TRUE(SoundEffectsLoaded());
-    EXPECT_EQ(soundEffectTable.count, 8) << "loaded once";
+    ASSERT_EQ(soundEffectTable.count, 8) << "loaded once";
     const soundEffectId ids[8] = {_sfxRicco, _sfxBoom2, _sfxBoom1, _sfxKaching, _sfxPoing, _sfxBwing, _sfxClink, _sfxThump};
     for (int i = 0; i < 8; i++)
         EXPECT_EQ(ids[i], i);

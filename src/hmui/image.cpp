@@ -374,8 +374,10 @@ void HMUIImage::restore()
         loadTexture();
         SetUVs(this, cropped ? srcRect : initialSrcRect);
     } else if (kind == HMUI_IMAGE_TEXT_TYPE) {
-        // the cache gave its pages back: a new page, the text drawn into it again
+        // the cache gave its pages back: a new page, the text drawn into it
+        // again, and a buffer on the new device
         textureId = -1;
+        gfxReleaseScreenBuffer(&vertexBuffer);
         restoreText();
     } else {
         // lines: a buffer on the new device, the points kept

@@ -93,6 +93,12 @@ TEST_F(Questions, AnsweredEntriesAnswerOnlyTheirOwnQuestion)
     std::string log = Fire(0);
     EXPECT_EQ(Answer(), 'a');
     EXPECT_NE(log.find("<previousAnswer>a</previousAnswer>"), std::string::npos) << log;
+    // "Q1:a" does not answer "Q10": the dialog asks (its headless answer
+    // is the first choice), and without Java the answer is "n".
+    log = Fire(1);
+    EXPECT_EQ(Answer(), 'a');
+    EXPECT_EQ(log.find("previousAnswer"), std::string::npos) << log;
+    javaRunning = false;
     log = Fire(1);
     EXPECT_EQ(Answer(), 'n');
     EXPECT_EQ(log.find("previousAnswer"), std::string::npos) << log;

@@ -1,0 +1,243 @@
+// The condition kinds that read the economy's history, the IT staff, VPN
+// blocks, connections, routes and certificate chains, on a small model
+// completed in code; the change gate of the route kinds.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "base/idset.h"
+#include "model/asset.h"
+#include "model/asset_goal.h"
+#include "model/computer.h"
+#include "model/computer_access.h"
+#include "model/domains.h"
+#include "model/network.h"
+#include "model/rights.h"
+#include "model/user.h"
+#include "model/vpn_blocks.h"
+#include "model/zones.h"
+#include "scenario/scenario_support.h"
+#include "sim/economy.h"
+#include "sim/it_workload.h"
+#include "sim/route_hop_list.h"
+#include "triggers/trigger_pass.h"
+
+namespace {
+
+const char *kModel =
+    "NETWORK: Name: Office LAN :end :end\n"
+    "ZONE: Name: Office :end ULC: 5 30 :end LRC: 35 5 :end :end\n"
+    "ASSET: Name: Memo :end :end\n"
+    "ASSET: Name: Plans :end :end\n"
+    "ASSETGOAL: Name: Mail :end asset: Name: Memo :end AccessMode: YN :end :end :end\n"
+    "USER: Name: Eve Engineer :end Dept: Engineering :end PosIndex: 0 :end :end\n"
+    "USER: Name: Mo Marketing :end Dept: MARKETING :end PosIndex: 1 :end :end\n"
+    "COMPONENT: Name: Eve PC :end HW: Blato Desktop Select :end OS: Populos V9 Desktop :end posindex: 0 :end"
+    "  User: Eve Engineer :end assets: Memo :end Network: Name: Office LAN :end :end :end\n"
+    "COMPONENT: Name: Mo PC :end HW: Blato Desktop Select :end OS: Populos V9 Desktop :end posindex: 1 :end"
+    "  User: Mo Marketing :end assets: Plans :end Network: Name: Office LAN :end :end :end\n"
+    "COMPONENT: Name: CA One :end HW: Blato Desktop Select :end OS: Populos V9 Desktop :end posindex: 5 :end :end\n"
+    "COMPONENT: Name: CA Two :end HW: Blato Desktop Select :end OS: Populos V9 Desktop :end posindex: 6 :end :end\n"
+    "COMPONENT: Name: CA Far :end HW: Blato Desktop Select :end OS: Populos V9 Desktop :end posindex: 7 :end :end\n";
+
+class SecurityConditions : public scentest::ScenarioTest {
+protected:
+    void SetUp() override
+    {
+        scentest::ScenarioTest::SetUp();
+        Load(std::string(scentest::kPrologue) + kModel);
+        ASSERT_EQ(parseErrorCount, 0) << Errors();
+    }
+    void TearDown() override
+    {
+        EconomyResetState();
+        scentest::ScenarioTest::TearDown();
+    }
+    Condition Make(const char *cls, const char *t1 = "", const char *t2 = "", const char *t3 = "",
+                   std::initializer_list<int> p = {})
+    {
+        Condition c;
+        ConditionInit(&c);
+        c.kind = ConditionKindFromKeyword(cls, &c.configuration);
+        EXPECT_NE(c.kind, 0) << cls;
+        snprintf(c.ConditionText, sizeof c.ConditionText, "%s", t1);
+        snprintf(c.SecondConditionText, sizeof c.SecondConditionText, "%s", t2);
+        snprintf(c.ThirdConditionText, sizeof c.ThirdConditionText, "%s", t3);
+        int i = 0;
+        for (int v : p)
+            c.Parameter[i++] = v;
+        c.EvalAnswer = EVAL_ANSWER_UNSET;
+        return c;
+    }
+    bool Truth(const char *cls, const char *t1 = "", const char *t2 = "", const char *t3 = "",
+               std::initializer_list<int> p = {}, int *answer = nullptr)
+    {
+        Condition c = Make(cls, t1, t2, t3, p);
+        RunConditionEvaluator(&c);
+        if (answer)
+            *answer = c.EvalAnswer;
+        return c.truth != 0;
+    }
+    int Id(const char *computer) { return ComputerFind(computer); }
+    Computer *C(const char *computer) { return ComputerGetById(ComputerFind(computer)); }
+};
+
+TEST_F(SecurityConditions, AverageCashWaitsForFourteenDays)
+{
+    for (int day = 0; day < 13; day++) {
+        EconomyState.cash = day < 7 ? 1000 : 3000;
+        EconomyClearDailyTotals();
+    }
+    EXPECT_FALSE(Truth("AvgCash", "", "", "", {0, 5000}));
+    EconomyState.cash = 3000;
+    EconomyClearDailyTotals();
+    // 7 days at 1000, 7 at 3000: the average is 2000.
+    int answer = 0;
+    EXPECT_TRUE(Truth("AvgCash", "", "", "", {1, 2000}, &answer));
+    EXPECT_EQ(answer, 2000);
+    EXPECT_FALSE(Truth("AvgCash", "", "", "", {1, 2001}));
+    EXPECT_TRUE(Truth("AvgCash", "", "", "", {0, 2000}));
+    EXPECT_FALSE(Truth("AvgCash", "", "", "", {0, 1999}));
+    // A fifteenth day drops the first: 6 at 1000, 8 at 3000.
+    EconomyClearDailyTotals();
+    EXPECT_TRUE(Truth("AvgCash", "", "", "", {1, 2142}, &answer));
+    EXPECT_EQ(answer, 2142);
+}
+
+TEST_F(SecurityConditions, ItStatusSelectors)
+{
+    int workload = ITWorkload, strength = ITStaffStrength;
+    ITWorkload = 60;
+    ITStaffStrength = 40;
+    int answer = 0;
+    EXPECT_TRUE(Truth("ItSecStatus", "", "", "", {0, 149}, &answer));
+    EXPECT_EQ(answer, 150);
+    EXPECT_FALSE(Truth("ItSecStatus", "", "", "", {0, 150}));
+    EXPECT_TRUE(Truth("ItSecStatus", "", "", "", {1, 65}, &answer));
+    EXPECT_EQ(answer, 66);
+    EXPECT_FALSE(Truth("ItSecStatus", "", "", "", {2, -1}, &answer));
+    EXPECT_EQ(answer, 0);
+    ITWorkload = workload;
+    ITStaffStrength = strength;
+}
+
+TEST_F(SecurityConditions, ConnectionsAndVpnBlocks)
+{
+    Computer *mo = C("Mo PC");
+    int lan = NetworkFind("Office LAN");
+    // Both computers on the LAN: connected; the connection's kind decides
+    // between single-level and multilevel.
+    EXPECT_TRUE(Truth("ComputersAreConnected", "Memo", "Mo Marketing"));
+    EXPECT_FALSE(Truth("ComputersAreConnected", "Memo", "Nobody"));
+    Rights *r = ComputerFindNetworkAccess(C("Eve PC"), lan);
+    ASSERT_NE(r, nullptr);
+    r->connectType = CONNECT_LABEL_RANGE;
+    EXPECT_TRUE(Truth("AssetComputerMLNet", "Memo", "Mo Marketing"));
+    EXPECT_FALSE(Truth("AssetComputerSLNet", "Memo", "Mo Marketing"));
+    r->connectType = CONNECT_SINGLE_LABEL;
+    EXPECT_FALSE(Truth("AssetComputerMLNet", "Memo", "Mo Marketing"));
+    EXPECT_TRUE(Truth("AssetComputerSLNet", "Memo", "Mo Marketing"));
+    // Measured boot: the VPN block's own flag, with profiles.
+    EXPECT_FALSE(Truth("AssetComputerVPNNeedsMeasuredBoot", "Plans"));
+    VPNBlock *block = ComputerVPNBlock(ComputerGetId(mo));
+    ConnectionProfile profile = {"*", "*", "EA", "*", "*", "k", ""};
+    ASSERT_TRUE(VPNBlockAddProfile(block, &profile));
+    EXPECT_FALSE(Truth("AssetComputerVPNNeedsMeasuredBoot", "Plans"));
+    block->VPNMeasuredBoot = 1;
+    EXPECT_TRUE(Truth("AssetComputerVPNNeedsMeasuredBoot", "Plans"));
+}
+
+TEST_F(SecurityConditions, GoalsThroughVpnsAndRevocationLists)
+{
+    int goal = AssetGoalFind("Mail");
+    ASSERT_GE(goal, 0);
+    AssetGoal *g = AssetGoalGetById(goal);
+    EXPECT_FALSE(Truth("GoalFailsCRL", "Mail"));
+    g->needsCRLServer = 1;
+    EXPECT_TRUE(Truth("GoalFailsCRL", "Mail"));
+    EXPECT_FALSE(Truth("GoalFailsCRL", "No such goal"));
+
+    // A route of the user for the goal that runs through a tunnel.
+    Condition used = Make("GoalUsedVPN", "Eve Engineer", "Mail");
+    RunConditionEvaluator(&used);
+    EXPECT_FALSE(used.truth);
+    static RouteHopList tunnel;
+    tunnel.clear();
+    tunnel.addComputerHop(ComputerFind("Eve PC"), 0, INVALID_ID);
+    NetworkRouteEntry e = {};
+    e.assetId = AssetFind("Memo");
+    e.userId = UserFind("Eve Engineer");
+    e.goalId = goal;
+    e.componentId = ComputerFind("Eve PC");
+    e.hops = &tunnel;
+    Network *lan = NetworkGetById(NetworkFind("Office LAN"));
+    NetworkRouteListAppend(lan, &e);
+    RunConditionEvaluator(&used);
+    EXPECT_TRUE(used.truth);
+    EXPECT_FALSE(Truth("GoalUsedVPN", "Mo Marketing", "Mail"));
+    // Once true it stays true.
+    NetworkRouteListClear(lan);
+    RunConditionEvaluator(&used);
+    EXPECT_TRUE(used.truth);
+}
+
+// Cross-certification chains: CAs of one top-level domain certify each
+// other; the server is linked to the CA through them.
+TEST_F(SecurityConditions, CrossCertificationChains)
+{
+    int orgA = DomainAdd("a.org.test", false, false), orgB = DomainAdd("b.org.test", false, false);
+    int far = DomainAdd("far.example", false, false);
+    int server = Id("Eve PC"), one = Id("CA One"), two = Id("CA Two"), farCA = Id("CA Far");
+    C("Eve PC")->domain = orgA;
+    C("CA One")->domain = orgB;
+    C("CA Two")->domain = orgA;
+    C("CA Far")->domain = far;
+    auto certifies = [](int issuer, int subject) { IDSetAdd(ComputerVPNBlock(subject)->VPNRootList, issuer); };
+    EXPECT_FALSE(CrossCertChainLinks(server, one));
+    // Through a CA of the same top-level domain as the first.
+    certifies(two, one);
+    EXPECT_FALSE(CrossCertChainLinks(server, one));
+    certifies(server, two);
+    EXPECT_TRUE(CrossCertChainLinks(server, one));
+    // A CA of another top-level domain on the way breaks the chain.
+    IDSetRemove(ComputerVPNBlock(two)->VPNRootList, server);
+    certifies(farCA, one);
+    certifies(server, farCA);
+    EXPECT_FALSE(CrossCertChainLinks(server, one));
+    // The server's own cross-certified CAs stand in for it: the server
+    // lists CA Two, which CA One lists.
+    for (int id : {server, one, two, farCA})
+        IDSetClear(ComputerVPNBlock(id)->VPNRootList);
+    certifies(two, server);
+    certifies(two, two);   // a CA listing itself ends the search too
+    EXPECT_FALSE(CrossCertChainLinks(server, one));
+    certifies(two, one);
+    EXPECT_TRUE(CrossCertChainLinks(server, one));
+    // Not through a stand-in of another top-level domain.
+    IDSetClear(ComputerVPNBlock(server)->VPNRootList);
+    IDSetClear(ComputerVPNBlock(one)->VPNRootList);
+    certifies(farCA, server);
+    certifies(farCA, one);
+    EXPECT_FALSE(CrossCertChainLinks(server, one));
+}
+
+TEST_F(SecurityConditions, RouteKindsKeepTheirTruthUntilTheModelChanges)
+{
+    Condition c = Make("AssetToNetwork", "Memo", "Office LAN", "", {0, 0});
+    c.changeStamp = Enterprise.changeCounter;
+    c.truth = 1;
+    c.EvalAnswer = 1;
+    RunConditionEvaluator(&c);
+    EXPECT_EQ(c.truth, 1);
+    EXPECT_EQ(c.EvalAnswer, 1);
+    Enterprise.changeCounter++;
+    RunConditionEvaluator(&c);
+    EXPECT_EQ(c.changeStamp, Enterprise.changeCounter);
+    // No attacker route without the attack engine's path search: false.
+    EXPECT_EQ(c.truth, 0);
+    EXPECT_FALSE(Truth("AssetVulnerable", "Memo", "", "", {1, 0}));
+    EXPECT_FALSE(Truth("FilterNamesComponent", "Eve PC"));
+    EXPECT_FALSE(Truth("EmailProtected", "Memo", "", "", {1, 10, 0}));
+}
+
+}  // namespace

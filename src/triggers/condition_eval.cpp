@@ -258,8 +258,9 @@ static void EvalCheckPointFail(Condition *c)
             c->EvalAnswer = 0;
             return false;
         }
-        // The zone where the result was recorded is the user's ZoneEntering.
-        if (u->ZoneEntering != zoneId)
+        // A refusal (positive) is recorded with the zone being entered, an
+        // admission (negative) with the zone the user was let into.
+        if ((result > 0 ? u->ZoneEntering : u->Good2Go) != zoneId)
             return false;
         c->EvalAnswer = result;
         if (c->Parameter[0] != result)

@@ -11,6 +11,7 @@
 #include "model/computer.h"
 #include "model/computer_access.h"
 #include "model/domains.h"
+#include "model/game_clock.h"
 #include "model/network.h"
 #include "model/rights.h"
 #include "model/user.h"
@@ -238,6 +239,38 @@ TEST_F(SecurityConditions, RouteKindsKeepTheirTruthUntilTheModelChanges)
     EXPECT_FALSE(Truth("AssetVulnerable", "Memo", "", "", {1, 0}));
     EXPECT_FALSE(Truth("FilterNamesComponent", "Eve PC"));
     EXPECT_FALSE(Truth("EmailProtected", "Memo", "", "", {1, 10, 0}));
+}
+
+// A refusal counts at the zone being entered, an admission at the zone the
+// user was let into; a new failure moves the time it last turned true.
+TEST_F(SecurityConditions, CheckPointResultsAtTheirZones)
+{
+    User *eve = UserGetById(UserFind("Eve Engineer"));
+    int office = ZoneFind("Office");
+    eve->CheckPointFail = 1;
+    eve->ZoneEntering = INVALID_ID;
+    eve->Good2Go = office;
+    int answer = 0;
+    EXPECT_FALSE(Truth("CheckPointFail", "Office", "Eve Engineer", "", {1}));
+    eve->ZoneEntering = office;
+    Condition c = Make("CheckPointFail", "Office", "Eve Engineer", "", {1});
+    eve->CheckPointFailCount = 3;
+    GameClock.elapsedSeconds = 500;
+    GameClock.second = 0;
+    RunConditionEvaluator(&c);
+    EXPECT_TRUE(c.truth);
+    EXPECT_EQ(c.MscCounter, 3);
+    EXPECT_EQ(c.MostRecentlyTurnedTrue, 500);
+    EXPECT_FALSE(Truth("CheckPointFail", "Office", "Eve Engineer", "", {2}, &answer));
+    EXPECT_EQ(answer, 1);
+    eve->CheckPointFail = -2;
+    eve->ZoneEntering = INVALID_ID;
+    EXPECT_TRUE(Truth("CheckPointFail", "Office", "", "", {-2}, &answer));
+    EXPECT_EQ(answer, -2);
+    eve->CheckPointFail = 0;
+    EXPECT_FALSE(Truth("CheckPointFail", "Office", "Eve Engineer", "", {0}, &answer));
+    EXPECT_EQ(answer, 0);
+    GameClock.elapsedSeconds = 0;
 }
 
 }  // namespace

@@ -1028,7 +1028,7 @@ static bool ConfigGated(int kind)
     switch (kind) {
     case 13: case 14: case 15: case 16: case 22: case 23: case 24: case 26: case 28: case 29: case 30: case 31:
     case 41: case 42: case 43: case 44: case 45: case 47: case 48: case 49: case 50: case 51: case 80: case 81:
-    case 84: case 95: return true;
+    case 84: case 85: case 89: case 90: case 91: case 94: case 95: return true;
     default: return false;
     }
 }

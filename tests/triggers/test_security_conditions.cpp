@@ -16,10 +16,12 @@
 #include "model/rights.h"
 #include "model/user.h"
 #include "model/vpn_blocks.h"
+#include "model/vpn_protecting_pair.h"
 #include "model/zones.h"
 #include "scenario/scenario_support.h"
 #include "sim/economy.h"
 #include "sim/it_workload.h"
+#include "shell/java_bridge.h"
 #include "sim/route_hop_list.h"
 #include "triggers/trigger_pass.h"
 
@@ -271,6 +273,59 @@ TEST_F(SecurityConditions, CheckPointResultsAtTheirZones)
     EXPECT_FALSE(Truth("CheckPointFail", "Office", "Eve Engineer", "", {0}, &answer));
     EXPECT_EQ(answer, 0);
     GameClock.elapsedSeconds = 0;
+}
+
+// The certificate actions find the authorities of the first public-key
+// hop on the user's route to the asset.
+TEST_F(SecurityConditions, VpnAuthoritiesComeFromTheProtectedHop)
+{
+    Load(std::string(scentest::kPrologue) + kModel +
+         "CONDITIONS: Condition: Tagname: Always :end ConditionClass: Custom :end Parameter: 0 :end :end :end\n"
+         "TRIGGERS:\n"
+         " Trigger: TriggerName: CA Far :end TriggerClass: VPNXCertCA :end TriggerText: Eve Engineer :end"
+         "  SecondTriggerText: Memo :end Parameter: 1 :end ConditionList: Always :end :end\n"
+         " Trigger: TriggerName: Mo PC :end TriggerClass: VPNCA :end TriggerText: Eve Engineer :end"
+         "  SecondTriggerText: Memo :end Parameter: 1 :end ConditionList: Always :end :end\n"
+         ":end\n");
+    ASSERT_EQ(parseErrorCount, 0) << Errors();
+    int eve = Id("Eve PC"), mo = Id("Mo PC"), one = Id("CA One"), two = Id("CA Two"), far = Id("CA Far");
+    int caA = 0, caB = 0;
+    EXPECT_FALSE(RouteFindProtectingPair(AssetFind("Memo"), UserFind("Eve Engineer"), &caA, &caB));
+    FireTrigger(0);
+    EXPECT_FALSE(IDSetIsMember(ComputerVPNBlock(one)->VPNRootList, far));
+
+    // Blocks are made on first use (which may move the others).
+    ComputerVPNBlock(eve);
+    ComputerVPNBlock(mo);
+    C("Eve PC")->vpnKeyType = 1;   // the block reads its key type from the record
+    ComputerVPNBlock(eve)->VPNMyCA = one;
+    ComputerVPNBlock(mo)->VPNMyCA = two;
+    static RouteHopList hops;
+    hops.clear();
+    hops.addComputerHop(eve, 0, INVALID_ID);
+    hops.get(0)->peerKind = ROUTE_KIND_COMPUTER;
+    hops.get(0)->peerId = mo;
+    NetworkRouteEntry e = {};
+    e.assetId = AssetFind("Memo");
+    e.userId = UserFind("Eve Engineer");
+    e.goalId = INVALID_ID;
+    e.componentId = eve;
+    e.hops = &hops;
+    Network *lan = NetworkGetById(NetworkFind("Office LAN"));
+    NetworkRouteListAppend(lan, &e);
+    ASSERT_TRUE(RouteFindProtectingPair(AssetFind("Memo"), UserFind("Eve Engineer"), &caA, &caB));
+    EXPECT_EQ(caA, one);
+    EXPECT_EQ(caB, two);
+    configChangeCount++;
+    FireTrigger(0);
+    EXPECT_TRUE(IDSetIsMember(ComputerVPNBlock(one)->VPNRootList, far));
+    // The action's re-evaluation made the route lists again.
+    NetworkRouteListClear(lan);
+    NetworkRouteListAppend(lan, &e);
+    FireTrigger(1);
+    EXPECT_EQ(ComputerVPNBlock(mo)->VPNMyCA, one);
+    EXPECT_TRUE(IDSetIsMember(ComputerVPNBlock(mo)->VPNRootList, one));
+    NetworkRouteListClear(lan);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "base/idset.h"
 #include "model/asset.h"
+#include "model/asset_goal.h"
 #include "model/clearance.h"
 #include "model/computer.h"
 #include "model/domains.h"
@@ -24,6 +25,8 @@
 #include "screens/quit_box.h"
 #include "shell/event_log.h"
 #include "shell/game_flags.h"
+#include "shell/help_viewer.h"
+#include "sim/attacker_computer.h"
 #include "shell/java_bridge.h"
 #include "sim/economy.h"
 #include "triggers/trigger_pass.h"
@@ -37,6 +40,7 @@ const char *kModel =
     "SECRECY: Name: Secret :end Level: 2 :end AttackerValue: 10 :end :end\n"
     "ASSET: Name: Memo :end CostList: Access: *.* :end AccessMode: YNNN :end Cost: 100 :end"
     "  AttackerMotive: 5 :end :end :end\n"
+    "ASSETGOAL: Name: Mail :end asset: Name: Memo :end AccessMode: YN :end :end :end\n"
     "USER: Name: Eve Engineer :end Dept: Engineering :end PosIndex: 0 :end Happiness: 20 :end"
     "  Productivity: 80 :end :end\n"
     "COMPONENT: Name: Eve PC :end HW: Blato Desktop Select :end OS: Populos V9 Desktop :end posindex: 0 :end"
@@ -130,6 +134,34 @@ TEST_F(TriggerActions, OneRowPerKind)
          "CATALOGUE_EXISTS"},
         {"TriggerClass: CustomTrigger :end TriggerText: one \"two three\" four :end SecondTriggerText: Reg :end",
          nullptr, [&] { EXPECT_EQ(Named("Reg")->EvalAnswer, 'n'); }, "CUSTOM_TRIGGER"},
+        {"TriggerClass: AddZoneAccess :end TriggerText: Office :end SecondTriggerText: Eve Engineer :end", nullptr,
+         [&] { EXPECT_TRUE(IDSetIsMember(ZoneGetById(ZoneFind("Office"))->PermittedUsers, UserFind("Eve Engineer"))); },
+         "ADD_ZONE_ACCESS"},
+        {"TriggerClass: VPNLimit :end TriggerText: Office :end Parameter: 3 :end", nullptr,
+         [&] { EXPECT_EQ(ZoneGetById(ZoneFind("Office"))->VPNLimit, 3); }, "VPN_LIMIT"},
+        {"TriggerClass: AttackerName :end TriggerText: evil1 :end SecondTriggerText: bad.example :end", nullptr,
+         [&] {
+             EXPECT_STREQ(AttackerComputerName(), "evil1");
+             EXPECT_STREQ(AttackerDomainName(), "bad.example");
+         },
+         "ATTACKER_NAME"},
+        {"TriggerClass: ComputerAddUser :end TriggerText: Eve PC :end SecondTriggerText: Eve Engineer :end", nullptr,
+         [&] { EXPECT_TRUE(IDSetIsMember(EvePC()->localUsers, UserFind("Eve Engineer"))); }, "COMPUTER_ADD_USER"},
+        {"TriggerClass: ChangeEncyloTrigger :end TriggerText: topics/firewalls.html :end", nullptr,
+         [&] {
+             EXPECT_STREQ(helpTopic, "topics/firewalls.html");
+             EXPECT_TRUE(helpTopicSet);
+         },
+         "ECONTEXT_TRIGGER"},
+        {"TriggerClass: ChangeEncyloTrigger :end TriggerText: ../../etc/passwd :end",
+         [&] { helpTopic[0] = '\0'; }, [&] { EXPECT_STREQ(helpTopic, ""); }, "ECONTEXT_TRIGGER"},
+        {"TriggerClass: ResetEncyclopedia :end", [&] { helpTopicSet = true; }, [&] { EXPECT_FALSE(helpTopicSet); },
+         "RESET_ENCY"},
+        {"TriggerClass: ChangeAssetUsageTrigger :end TriggerText: Eve Engineer :end SecondTriggerText: mail :end"
+         " Parameter: 40 :end",
+         [&] { UserAddAssetUsage(Eve(), AssetGoalFind("Mail"), 10, 1, 1); },
+         [&] { EXPECT_EQ(UserGetAssetUsage(Eve(), AssetGoalFind("Mail"))->TargetUsage, 40); },
+         "CHANGE_ASSET_USAGE_TRIGGER"},
         {"TriggerClass: HideSite :end TriggerText: Office :end Parameter: 1 :end",
          [&] { OfficeType.active[0] = 1; }, [&] { EXPECT_EQ(OfficeType.active[0], 1); }, "HIDE_SITE"},
         {"TriggerClass: TrustAdjTrigger :end TriggerText: Eve Engineer :end Parameter: 12 :end", nullptr,
@@ -308,6 +340,14 @@ TEST_F(TriggerActions, CertificateActionsRunOncePerOutsideChange)
 
 TEST_F(TriggerActions, ActionsWithoutTheirObjectsDoNothingOrStop)
 {
+    // RemoveAsset deletes the asset its trigger is named after.
+    FireOne("TriggerClass: RemoveAsset :end TriggerText: yes :end", nullptr, "Memo");
+    EXPECT_LT(AssetFind("Memo"), 0);
+    std::string usage = scentest::CrashText([&] {
+        FireOne("TriggerClass: ChangeAssetUsageTrigger :end TriggerText: Eve Engineer :end"
+                " SecondTriggerText: Mail :end Parameter: 40 :end");
+    });
+    EXPECT_NE(usage.find("attempt to change usage of goal not assigned to user."), std::string::npos) << usage;
     // No CA of the main domain: the slaves do not follow.
     FireOne("TriggerClass: XCertCA :end Slave: Follower :end", nullptr, "Eve PC",
             "Trigger: TriggerName: Follower :end TriggerClass: LogTrigger :end ConditionList: Always :end :end ");

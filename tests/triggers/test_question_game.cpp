@@ -5,9 +5,18 @@
 
 #include <string>
 
+#include <cstring>
+#include <vector>
+
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/plat_timer.h"
+#include "shell/game_flags.h"
+#include "shell/game_main.h"
+#include "shell/replay.h"
 #include "test_support.h"
+#include "triggers/trigger_pass.h"
 
 using ovtest::MakeTempDir;
 using ovtest::ReadFile;
@@ -78,6 +87,65 @@ TEST(QuestionGame, TheScriptedChoiceIsLoggedAndReplayedWithoutJava)
     EXPECT_NE(replayed.find("<answer>b</answer>"), std::string::npos) << replayed;
     EXPECT_NE(replayed.find("Shipped"), std::string::npos) << replayed;
     EXPECT_EQ(CountOf(replayed, "<end>win</end>"), 1) << replayed;
+}
+
+// With the Java classes up, a replayed yes/no answer keeps the dialog up
+// for exactly 15 polls and then closes it (the game runs in a child: a
+// process holds one virtual machine).
+TEST(QuestionGame, AReplayedYesNoAnswerClosesTheDialogAfterFifteenPolls)
+{
+    std::string dir = MakeTempDir("quizyn");
+    RunCommand(dir, "cp '" OV_GAME_DIR "'/*.HRF '" OV_GAME_DIR "'/*.txt . 2>/dev/null; mkdir -p data; true");
+    std::string text = QuizScenario();
+    size_t at = text.find("TriggerText: Which plan? (a) Keep it (b) Ship it :end");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, strlen("TriggerText: Which plan? (a) Keep it (b) Ship it :end"), "TriggerText: Ship it? :end");
+    WriteFile(dir + "/quiz.sdf", text);
+    WriteFile(dir + "/recorded.log",
+              "<?xml version=\"1.0\"?>\n<OstravelleeventLog>\n<playerResponse>\n"
+              "\t<dtimeGame>20260302090000</dtimeGame>\n\t<triggerName>Ask</triggerName>\n"
+              "\t<answer>y</answer>\n</playerResponse>\n</OstravelleeventLog>\n");
+    fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(dir.c_str()) != 0)
+            _exit(90);
+        setenv("OV_JAVA_MODE", "script", 1);
+        setenv("OV_JAVA_TRANSCRIPT", "t.txt", 1);
+        setenv("OV_JAVA_ANSWERS", "none.txt", 1);
+        setenv("OV_CLOCK_STEP_MS", "10", 1);
+        setenv("OV_INSTANCE_NAME", ("quizyn-" + std::to_string(getpid())).c_str(), 1);
+        PlatClockReset(10);
+        if (GameStartup(("-B -S -Fquiz.sdf -Y" + kJava + " -Zdata").c_str(), 1) != -1)
+            _exit(91);
+        if (!javaRunning)
+            _exit(92);
+        if (!ReplayOpen("recorded.log", false))
+            _exit(93);
+        int ask = TriggerFindByName("Ask");
+        if (ask < 0)
+            _exit(94);
+        FireTrigger(ask);
+        int d, f;
+        _exit(conditionTable[FindCondition("Choice", &d, &f)].EvalAnswer == 'y' ? 0 : 95);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::vector<std::string> lines = ovtest::SplitLines(ReadFile(dir + "/t.txt"));
+    size_t shown = lines.size();
+    for (size_t i = 0; i < lines.size(); i++)
+        if (lines[i].rfind("OVforms.showYesNo(", 0) == 0)
+            shown = i;
+    ASSERT_LT(shown, lines.size()) << ReadFile(dir + "/t.txt");
+    int polls = 0;
+    size_t i = shown + 1;
+    for (; i < lines.size() && lines[i].rfind("OVforms.getYNResponse(", 0) == 0; i++)
+        polls++;
+    EXPECT_EQ(polls, 15) << ReadFile(dir + "/t.txt");
+    ASSERT_LT(i, lines.size());
+    EXPECT_EQ(lines[i], "OVforms.disposeYN()");
 }
 
 }  // namespace

@@ -226,6 +226,25 @@ void EconomyClearDailyTotals()
 {
     EconomyState.hwSpentToday = 0;
     EconomyState.incomeToday = 0;
+    const int days = (int)(sizeof EconomyState.dailyCash / sizeof EconomyState.dailyCash[0]);
+    if (EconomyState.dailyCashCount >= days) {
+        for (int i = 1; i < days; i++)
+            EconomyState.dailyCash[i - 1] = EconomyState.dailyCash[i];
+        EconomyState.dailyCashCount = days - 1;
+    }
+    EconomyState.dailyCash[EconomyState.dailyCashCount++] = EconomyState.cash;
+}
+
+bool EconomyAverageDailyCash(double *average)
+{
+    const int days = (int)(sizeof EconomyState.dailyCash / sizeof EconomyState.dailyCash[0]);
+    if (EconomyState.dailyCashCount < days)
+        return false;
+    double sum = 0;
+    for (int i = 0; i < days; i++)
+        sum += EconomyState.dailyCash[i];
+    *average = sum / days;
+    return true;
 }
 
 void EconomyClearMonthlyTotals()

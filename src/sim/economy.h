@@ -33,6 +33,9 @@ struct EconomyStateRec {
     int32_t TotalLosses;          // money lost so far, whole dollars
     bool loansAllowed;            // cleared by "NoLoans:"
     int32_t baseSpeed;            // the scenario's time compression
+    // The cash at the end of each of the last days, newest last.
+    double dailyCash[14];
+    int32_t dailyCashCount;       // days recorded, up to 14
 };
 extern EconomyStateRec EconomyState;
 
@@ -71,6 +74,9 @@ void EconomyExpense(const char *item, int dollars);
 void EconomyIncome(const char *item, int dollars);
 
 // The game clock clears the purchase and income totals at a new day and a
-// new month.
+// new month; a new day also records the cash of the day that ended.
 void EconomyClearDailyTotals();
+// The average of the last 14 daily cash records; false while fewer days
+// were recorded.
+bool EconomyAverageDailyCash(double *average);
 void EconomyClearMonthlyTotals();

@@ -26,6 +26,7 @@
 #include "model/ssl_asset_auth.h"
 #include "model/pki_records.h"
 #include "model/user.h"
+#include "model/rights.h"
 #include "model/zones.h"
 #include "office/office.h"
 #include "platform/game_rand.h"
@@ -35,6 +36,7 @@
 #include "shell/fatal.h"
 #include "shell/java_bridge.h"
 #include "sim/economy.h"
+#include "sim/attack_routes.h"
 #include "sim/it_workload.h"
 #include "triggers/trigger_pass.h"
 #include "triggers/triggers.h"
@@ -256,8 +258,9 @@ static void EvalCheckPointFail(Condition *c)
             c->EvalAnswer = 0;
             return false;
         }
-        // The zone where the result was recorded is the user's ZoneEntering.
-        if (u->ZoneEntering != zoneId)
+        // A refusal (positive) is recorded with the zone being entered, an
+        // admission (negative) with the zone the user was let into.
+        if ((result > 0 ? u->ZoneEntering : u->Good2Go) != zoneId)
             return false;
         c->EvalAnswer = result;
         if (c->Parameter[0] != result)
@@ -417,8 +420,6 @@ static void EvalUserFailsGoal(Condition *c)
     }
 }
 
-static void EvalCrossCertKinds(Condition *) {}
-
 // Change-gated kinds: nothing while the model has not changed since.
 static bool ChangeGateOpen(Condition *c)
 {
@@ -436,6 +437,21 @@ static Zone *ZoneAtCharacter(const User *u)
     return ZoneAtPosition(p[0], p[1], p[2]);
 }
 
+// The attack route test from the network to the asset's computer for the
+// service types, with the filter direction; anonymous and without motive.
+static bool AttackRouteTest(Asset *a, int network, IDSet *types, int direction)
+{
+    AttackRoute *rows = nullptr;
+    int count = 0;
+    bool found = AttackRouteFromNetwork(AssetComputer(a), a, network, INVALID_ID, types, direction, true, true, &rows,
+                                        &count);
+    if (rows)
+        AttackRouteFree(rows);
+    return found;
+}
+
+static bool ChangeGated(int kind) { return kind == 32 || kind == 40 || kind == 68 || kind == 78 || kind == 79; }
+
 void RunConditionEvaluator(Condition *c)
 {
     if (c->broken) {
@@ -443,10 +459,15 @@ void RunConditionEvaluator(Condition *c)
         return;
     }
     int k = c->kind;
+    // A change-gated kind keeps its results while the model stands still.
+    if (ChangeGated(k) && !ChangeGateOpen(c))
+        return;
     // Kinds that keep their truth between evaluations.
     bool keep = k == 38 || k == 56 || k == 46 || k == 55 || k == 88 || k == 89 || k == 12;
     if (!keep)
         c->truth = 0;
+    if (RunSecurityCondition(c))
+        return;
     const char *t1 = c->ConditionText, *t2 = c->SecondConditionText, *t3 = c->ThirdConditionText;
     int p1 = c->Parameter[0], p2 = c->Parameter[1];
     switch (k) {
@@ -472,7 +493,14 @@ void RunConditionEvaluator(Condition *c)
         break;
     case 8: EvalAverage(c, false); break;
     case 9: EvalAverage(c, true); break;
-    case 10: break;   // the economy keeps no daily cash records yet
+    case 10: {
+        double average = 0;
+        if (!EconomyAverageDailyCash(&average))
+            break;
+        c->EvalAnswer = (int32_t)average;
+        c->truth = p1 != 0 ? (double)p2 <= average : (double)p2 >= average;
+        break;
+    }
     case 11: {
         bool met = true;
         ForEachStaff([&](User *u) {
@@ -568,25 +596,30 @@ void RunConditionEvaluator(Condition *c)
     case 31: c->truth = UserComputer(UserNamed(t1)) != nullptr; break;
     case 32:
     case 40:
-        if (!ChangeGateOpen(c))
-            break;
         if (Asset *a = AssetNamed(t1)) {
-            Network *n = NetworkNamed(t2);
-            if (!n)
+            int network = t2[0] ? NetworkFind(t2) : -1;
+            if (network < 0 || !a->placed)
                 break;
-            int value = 0, component = 0, user = 0, goal = 0;
-            uint32_t reasons = 0;
-            bool viaHops = false;
             if (k == 32) {
-                c->truth = NetworkFindAssetRoute(AssetGetId(a), n, 0, p1, &value, &component, &user, &reasons, &goal,
-                                                 &viaHops);
+                IDSet *types = IDSetCreate(1);
+                int type = t3[0] && !TextEqualsNoCase(t3, "none") ? SoftwareTypeFind(t3) : INVALID_ID;
+                if (type != INVALID_ID)
+                    IDSetAdd(types, type);
+                if (p2 == 1) {
+                    c->truth = AttackRouteTest(a, network, types, 1) && (p1 == 1 || AttackRouteTest(a, network, types, 0));
+                } else {
+                    c->truth = AssetRouteFromNetwork(a, network, INVALID_ID, types, p1, true);
+                }
+                IDSetDestroy(types);
             } else {
+                IDSet *types = IDSetCreate(1);
                 int passing = 0;
-                for (int type = 0; type <= 16; type++)
-                    passing += NetworkFindAssetRoute(AssetGetId(a), n, type, p1, &value, &component, &user, &reasons,
-                                                     &goal, &viaHops)
-                                   ? 1
-                                   : 0;
+                for (int type = 0; type <= 16; type++) {
+                    IDSetClear(types);
+                    IDSetAdd(types, type);
+                    passing += AssetRouteFromNetwork(a, network, INVALID_ID, types, p1, true) ? 1 : 0;
+                }
+                IDSetDestroy(types);
                 c->EvalAnswer = passing;
                 c->truth = passing > p2;
             }
@@ -596,7 +629,10 @@ void RunConditionEvaluator(Condition *c)
     case 34: c->truth = c->EvalAnswer = GameIsPaused() ? 1 : 0; break;
     case 35:
         if (p1 == 0) {
-            c->EvalAnswer = ITWorkload;
+            c->EvalAnswer = ITWorkload * 100 / (ITStaffStrength > 1 ? ITStaffStrength : 1);
+            c->truth = c->EvalAnswer > p2;
+        } else if (p1 == 1) {
+            c->EvalAnswer = ITStaffStrength * 100 / (ITWorkload > 1 ? ITWorkload : 1);
             c->truth = c->EvalAnswer > p2;
         } else {
             c->EvalAnswer = 0;
@@ -681,7 +717,7 @@ void RunConditionEvaluator(Condition *c)
                 Device *d = DeviceGetById(id);
                 if (!d || !d->exists || !DeviceIsLinkEncryptor(d))
                     continue;
-                int life = d->attachKind == 2 ? -2 : d->keyIndex;
+                int life = d->attachKind == 2 ? -2 : LinkEncryptorGetKeyLife(d, NetworkGetId(n));
                 if (life > best) {
                     best = life;
                     bestDevice = d;
@@ -699,7 +735,7 @@ void RunConditionEvaluator(Condition *c)
             int value = 0, component = 0, user = 0, goal = 0;
             uint32_t reasons = 0;
             bool viaHops = false;
-            if (NetworkFindAssetRoute(AssetGetId(a), internet, 0, p1, &value, &component, &user, &reasons, &goal,
+            if (NetworkFindAssetRoute(AssetGetId(a), internet, p1, 0, &value, &component, &user, &reasons, &goal,
                                       &viaHops)) {
                 c->EvalAnswer = value;
                 c->truth = !viaHops;
@@ -789,7 +825,7 @@ void RunConditionEvaluator(Condition *c)
         if (!computer || computer->attachedIdDevice < 0)
             break;
         Computer *device = ComputerById(computer->attachedIdDevice);
-        int kind = device && device->entity ? device->entity->type : -1;
+        int kind = device && device->entity ? device->entity->subtype : -1;
         c->EvalAnswer = kind;
         c->truth = p1 < 0 || kind == p1;
         break;
@@ -859,15 +895,28 @@ void RunConditionEvaluator(Condition *c)
         static IDSet *reach;
         if (!reach)
             reach = IDSetCreate(4);
+        int label = k == 82 && t3[0] ? ClearanceFind(t3) : -1;
         for (int i = 0; i < IDSetSize(computer->networks) && !c->truth; i++) {
+            int network = IDSetGet(computer->networks, i);
             IDSetClear(reach);
-            NetworkReachableComputers(IDSetGet(computer->networks, i), reach, nullptr);
-            c->truth = IDSetIsMember(reach, UserGetId(u) >= 0 ? u->computer : -1);
-        }
-        if (k != 72 && c->truth) {
-            int label = t3[0] ? ClearanceFind(t3) : -1;
-            bool multi = computer->clearanceProfile && IDSetSize(computer->clearanceProfile) > 1;
-            c->truth = k == 82 ? !multi && (label < 0 || IDSetIsMember(computer->clearanceProfile, label)) : multi;
+            NetworkReachableComputers(network, reach, nullptr);
+            if (!IDSetIsMember(reach, u->computer))
+                continue;
+            if (k == 72) {
+                c->truth = 1;
+                continue;
+            }
+            // The computer's connection to that network decides.
+            const Rights *r = ComputerFindNetworkAccess(computer, network);
+            if (!r)
+                continue;
+            if (k == 83) {
+                c->truth = r->connectType == CONNECT_LABEL_RANGE;
+            } else {
+                bool labelled = label < 0 || r->secrecyLabel == label || r->integrityLabel == label ||
+                                r->maxSecrecyLabel == label || r->maxIntegrityLabel == label;
+                c->truth = r->connectType == CONNECT_SINGLE_LABEL && labelled;
+            }
         }
         break;
     }
@@ -875,7 +924,7 @@ void RunConditionEvaluator(Condition *c)
         const Asset *a = AssetNamed(t1);
         Computer *computer = AssetComputer(a);
         const VPNBlock *block = computer ? ComputerVPNBlockIfAny(a->computerId) : nullptr;
-        c->truth = computer && (computer->vpnFlags & 1) && block && block->profileCount > 0;
+        c->truth = computer && block && block->VPNMeasuredBoot && block->profileCount > 0;
         break;
     }
     case 75: EvalAssetAttackCount(c); break;
@@ -883,10 +932,7 @@ void RunConditionEvaluator(Condition *c)
         if (User *u = UserNamed(t1))
             c->truth = InRange(u->effectiveTrust, c);
         break;
-    case 79:
-        if (ChangeGateOpen(c))
-            c->truth = AssetInference(t1, t2, t3);
-        break;
+    case 79: c->truth = AssetInference(t1, t2, t3); break;
     case 80: {
         Asset *a = AssetNamed(t1);
         int type = t2[0] ? SoftwareTypeFind(t2) : INVALID_ID;
@@ -936,10 +982,6 @@ void RunConditionEvaluator(Condition *c)
         c->truth = computer && computer->vpnComponent >= 0;
         break;
     }
-    case 88:
-    case 89:
-    case 90:
-    case 91: EvalCrossCertKinds(c); break;
     case 92: {
         Asset *a = AssetNamed(t1), *b = AssetNamed(t2);
         c->truth = a && b && a->placed && b->placed && a->computerId == b->computerId;
@@ -949,7 +991,6 @@ void RunConditionEvaluator(Condition *c)
         if (Asset *a = AssetNamed(t1))
             c->truth = a->dosComponents && IDSetSize(a->dosComponents) > 0;
         break;
-    case 94: break;   // the goal check keeps no revocation-list failure flag yet
     case 95:
         if (Network *n = NetworkNamed(t1))
             for (int i = 0; i < IDSetSize(n->devices) && !c->truth; i++) {
@@ -973,15 +1014,6 @@ void RunConditionEvaluator(Condition *c)
             }
         }
         break;
-    case 68:
-    case 77:
-    case 78:
-    case 85:
-        // These ask the attack engine (attacker routes, CA and e-mail tests,
-        // attack tries, filter names), which offers no such test yet.
-        if (k == 68 || k == 78)
-            ChangeGateOpen(c);
-        break;
     default:
         FatalError("unknown condition type for condition:", c->Tagname, 0);
     }
@@ -996,7 +1028,7 @@ static bool ConfigGated(int kind)
     switch (kind) {
     case 13: case 14: case 15: case 16: case 22: case 23: case 24: case 26: case 28: case 29: case 30: case 31:
     case 41: case 42: case 43: case 44: case 45: case 47: case 48: case 49: case 50: case 51: case 80: case 81:
-    case 84: case 95: return true;
+    case 84: case 85: case 89: case 90: case 91: case 94: case 95: return true;
     default: return false;
     }
 }

@@ -5,9 +5,11 @@
 // text names, and into the event log.
 //
 // Without a Java virtual machine (batch runs) no dialog is shown and no
-// bridge call is made: an answer from "answered.txt" is used where the
-// action consults it, otherwise the question counts as answered "n", so
-// that an unattended game never waits.
+// bridge call is made: the replay's recorded answer, or an answer from
+// "answered.txt" where the action consults it, otherwise the question
+// counts as answered "n", so that an unattended game never waits.  A
+// replayed answer also answers a dialog that is shown: the dialog stands
+// for a moment and closes by itself.
 #include <cstdio>
 #include <cstring>
 
@@ -21,7 +23,10 @@
 #include "shell/game_flags.h"
 #include "shell/java_bridge.h"
 #include "shell/java_check_list.h"
+#include "shell/java_call.h"
 #include "shell/java_dialogs.h"
+#include "shell/game_window.h"
+#include "shell/replay.h"
 #include "scenario/section_helpers.h"
 #include "triggers/trigger_pass.h"
 
@@ -73,13 +78,21 @@ int SplitQuestionOptions(char *text, char open, char close, char options[6][TRIG
     return found;
 }
 
+// The first character of the replay's answer for the key, 0 none.
+static int ReplayedAnswer(const char *key)
+{
+    const char *answer = key && key[0] ? ReplayAnswerFor(key) : nullptr;
+    return answer && answer[0] ? (unsigned char)answer[0] : 0;
+}
+
+enum { REPLAY_DISPOSE_POLLS = 15 };
+
 static int AskQuestion(Trigger *t)
 {
     Condition *c = AnswerCondition(t);
     static char question[TRIGGER_TEXT_SIZE];
     static char options[OPTION_COUNT][TRIGGER_TEXT_SIZE];
     CopyText(question, (unsigned)(sizeof question), t->TriggerText);
-    int answer = NO_ANSWER;
     bool multiple = strstr(question, "(a)") != nullptr;
     bool checklist = !multiple && strstr(question, "[a]") != nullptr;
     int count = 0;
@@ -87,28 +100,46 @@ static int AskQuestion(Trigger *t)
         count = SplitQuestionOptions(question, '(', ')', options);
     else if (checklist)
         count = SplitQuestionOptions(question, '[', ']', options);
+    int replayed = ReplayedAnswer(t->TriggerName);
+    int answer = replayed ? replayed : NO_ANSWER;
     if (javaRunning) {
         bool wasOpen = javaDialogOpen, wasModal = modalDialogOpen;
         javaDialogOpen = modalDialogOpen = true;
         if (checklist) {
-            static char rows[OPTION_COUNT + 1][JAVA_CHECK_LIST_ROW_SIZE];
-            CopyText(rows[0], (unsigned)(sizeof rows[0]), question);
-            int n = 0;
-            for (int i = 0; i < OPTION_COUNT; i++)
-                if (options[i][0])
-                    snprintf(rows[++n], sizeof rows[0], "%.*s", (int)sizeof rows[0] - 1, options[i]);
-            JavaShowCheckList(rows, n, 'c');
-            answer = JavaGetCheckListResponse();
+            // A replayed answer stands for the dialog: a replay never waits.
+            if (!replayed) {
+                static char rows[OPTION_COUNT + 1][JAVA_CHECK_LIST_ROW_SIZE];
+                CopyText(rows[0], (unsigned)(sizeof rows[0]), question);
+                int n = 0;
+                for (int i = 0; i < OPTION_COUNT; i++)
+                    if (options[i][0])
+                        snprintf(rows[++n], sizeof rows[0], "%.*s", (int)sizeof rows[0] - 1, options[i]);
+                JavaShowCheckList(rows, n, 'c');
+                answer = JavaGetCheckListResponse();
+            }
         } else if (multiple) {
-            // The bridge has no multiple-choice dialog yet.
-            debugPrint("Question %s: %d options, no multiple-choice dialog\n", t->TriggerName, count);
+            static char rows[JAVA_ABC_ROWS][JAVA_ABC_ROW_SIZE];
+            memset(rows, 0, sizeof rows);
+            CopyText(rows[0], (unsigned)(sizeof rows[0]), "Multiple Choice");
+            CopyText(rows[1], (unsigned)(sizeof rows[1]), question);
+            for (int i = 0; i < OPTION_COUNT; i++)
+                CopyText(rows[2 + i], (unsigned)(sizeof rows[0]), options[i]);
+            JavaShowABC(rows);
+            if (replayed)
+                JavaWaitABCDispose(REPLAY_DISPOSE_POLLS);
+            else
+                answer = (unsigned char)JavaGetABCResponse();
         } else {
             JavaShowYesNo(question, "Yes", "No");
-            answer = JavaGetYesNoResponse() ? 'y' : 'n';
+            if (replayed)
+                JavaWaitYesNoDispose(REPLAY_DISPOSE_POLLS);
+            else
+                answer = JavaGetYesNoResponse() ? 'y' : 'n';
         }
         javaDialogOpen = wasOpen;
         modalDialogOpen = wasModal;
     }
+    (void)count;
     c->EvalAnswer = answer;
     // A question waiting on a user's character is answered by this one.
     for (int i = 0; i < IDSetSize(Enterprise.userIds); i++) {
@@ -127,6 +158,14 @@ static int AskQuestion(Trigger *t)
     EnterpriseUpdate(1, 0, 0, 0, 1);
     LogAnswer(t, 66, answer, nullptr, nullptr);
     return answer;
+}
+
+static void QuestionAnswered(Trigger *t, const char *answer, const char *type)
+{
+    Condition *c = AnswerCondition(t);
+    size_t n = strlen(answer);
+    c->EvalAnswer = n ? (int)(unsigned char)answer[n - 1] : (int)NO_ANSWER;
+    LogAnswer(t, 67, c->EvalAnswer, answer, type);
 }
 
 static void QuestionMult(Trigger *t)
@@ -151,12 +190,42 @@ static void QuestionMult(Trigger *t)
                      ScenarioInfo.sdfId, name);
     if (n < 0 || (size_t)n >= sizeof file)
         FatalError("xml file name too long", t->TriggerName, 0);
-    // The bridge has no question-file dialog yet: the question goes
-    // unanswered ("n"), with or without a virtual machine.
-    debugPrint("Question file %s: no dialog, answered n\n", file);
-    Condition *c = AnswerCondition(t);
-    c->EvalAnswer = NO_ANSWER;
-    LogAnswer(t, 67, NO_ANSWER, "n", javaRunning ? "None" : "batch");
+    const char *replay = ReplayAnswerFor(t->TriggerText);
+    if (!javaRunning) {
+        // No dialog can be shown: a recorded answer, else "n".
+        const char *answer = replay && replay[0] ? replay : "n";
+        debugPrint("Question file %s: no dialog, answered %s\n", file, answer);
+        QuestionAnswered(t, answer, "batch");
+        return;
+    }
+    JavaShowQuestion(file, t->SecondTriggerText, replay ? replay : "");
+    char type[JAVA_TEXT_SIZE];
+    JavaGetQuestionType(type, sizeof type);
+    bool speaking = t->ThirdTriggerText[0] != '\0';
+    static char answer[JAVA_QUESTION_TEXT_SIZE];
+    static char reply[JAVA_QUESTION_TEXT_SIZE];
+    for (;;) {
+        if (JavaQuestionAnswered(answer, sizeof answer, !speaking) && answer[0]) {
+            QuestionAnswered(t, answer, type);
+            return;
+        }
+        JavaLastQuestionResponse(reply, sizeof reply);
+        if (!speaking) {
+            if (strcmp(reply, "None") != 0)
+                FatalError("unknown condition in doQuestionMult", t->TriggerName, 0);
+            continue;
+        }
+        if (!reply[0])
+            FatalError("missing reply in doQuestionMult", t->TriggerName, 0);
+        int id = UserFind(t->ThirdTriggerText);
+        User *u = id >= 0 ? UserGetById(id) : nullptr;
+        if (!u || !u->slotTaken)
+            FatalError("Bad user name: ", t->ThirdTriggerText, 0);
+        UserSpeak(u, reply, 0, true);
+        JavaPeekQuestionCorrect();
+        PumpWhileWaiting(0);
+        leftButtonDown = false;
+    }
 }
 
 static void QuestionUser(Trigger *t, int index)

@@ -15,6 +15,7 @@
 #include "model/game_clock.h"
 #include "model/software.h"
 #include "model/user.h"
+#include "model/user_thoughts.h"
 #include "model/zones.h"
 #include "screens/screens.h"
 #include "shell/event_log.h"
@@ -148,8 +149,17 @@ static void ChangeAssetUsage(Trigger *t)
     if (!usage)
         FatalError("attempt to change usage of goal not assigned to user.", t->TriggerName, 0);
     usage->TargetUsage = t->Parameter[0];
+    UserUpdatePresence(u);
+    // A zone user's new goal is known to the ID device at its zone's door.
+    if (u->jobDesc == USERJOB_ZONE && t->Parameter[0] > 0 && u->postZone >= 0) {
+        Zone *zone = ZoneGetById(u->postZone);
+        int device = zone ? ZoneGetDoorIDDevice(zone) : INVALID_ID;
+        if (device >= 0)
+            IdDeviceAddDatabase(device, usage->goalId);
+    }
     Enterprise.changeCounter++;
     Reevaluate();
+    RefreshInfoPanel();
 }
 
 bool RunModelAction(Trigger *t, int)
@@ -162,6 +172,7 @@ bool RunModelAction(Trigger *t, int)
         u->Happiness = Clamp100(u->Happiness + p1);
         u->baseHappiness = Clamp100(u->baseHappiness + p1);
         Reevaluate();
+        RefreshInfoPanel();
         return true;
     }
     case 9: {
@@ -172,8 +183,12 @@ bool RunModelAction(Trigger *t, int)
     }
     case 10: {
         User *u = UserOrFatal(t->TriggerText);
+        // The goal check starts every pass from the base value, which
+        // therefore moves too: the change lasts.
         u->Productivity = Clamp100(u->Productivity + p1);
+        u->baseProductivity = Clamp100(u->baseProductivity + p1);
         Reevaluate();
+        RefreshInfoPanel();
         return true;
     }
     case 13: ChangeAssetUsage(t); return true;
@@ -341,11 +356,12 @@ bool RunModelAction(Trigger *t, int)
                 c->hasDisk = 0;
         }
         return true;
-    default:
-        // Internet down (54), hiding a site (58), the certificate actions
-        // (57, 60, 61, 62), packet transforms (76) and exposed keys (78)
-        // need model services that do not exist yet.
-        debugPrint("Trigger %s: kind %d has no action yet\n", t->TriggerName, t->kind);
+    default: {
+        bool followed = true;
+        if (RunSecurityAction(t, &followed))
+            return followed;
+        debugPrint("Trigger %s: kind %d has no action\n", t->TriggerName, t->kind);
         return false;
+    }
     }
 }

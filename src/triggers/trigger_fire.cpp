@@ -7,6 +7,7 @@
 
 #include "base/debug.h"
 #include "hmui/hmui.h"
+#include "hmui/ui_manager.h"
 #include "model/asset.h"
 #include "model/config.h"
 #include "model/enterprise.h"
@@ -14,6 +15,7 @@
 #include "scenario/save_game.h"
 #include "scenario/text_reader.h"
 #include "scenario/value_readers.h"
+#include "screens/buy_screen.h"
 #include "screens/quit_box.h"
 #include "screens/screens.h"
 #include "shell/event_log.h"
@@ -22,6 +24,7 @@
 #include "shell/help_viewer.h"
 #include "shell/java_bridge.h"
 #include "shell/java_help_link.h"
+#include "shell/java_menus.h"
 #include "sim/attack.h"
 #include "sim/attack_state.h"
 #include "sim/economy.h"
@@ -139,12 +142,25 @@ static void SetPhase(Trigger *t)
     Enterprise.changeCounter++;
 }
 
+enum { CUSTOM_TOKENS = 20 };
+
 static void CustomTrigger(Trigger *t)
 {
     int d, f;
     Condition *c = ConditionGet(FindCondition(t->SecondTriggerText, &d, &f));
-    // Without the scenario's Java trigger the answer is "no".
-    c->EvalAnswer = 'n';
+    static char tokens[CUSTOM_TOKENS][JAVA_MENU_ROW_SIZE];
+    static TextReader reader;
+    TextReaderInitEx(&reader, t->TriggerText, (int32_t)strlen(t->TriggerText), true, true);
+    int n = 0;
+    while (n < CUSTOM_TOKENS && NextToken(&reader, tokens[n], JAVA_MENU_ROW_SIZE) >= 0 && tokens[n][0])
+        n++;
+    if (!javaRunning) {
+        // Nobody can answer the scenario's Java trigger: "no".
+        c->EvalAnswer = 'n';
+        return;
+    }
+    JavaCustomTrigger(tokens, n, 30, 30);
+    c->EvalAnswer = (unsigned char)JavaGetCustomAnswer();
 }
 
 bool RunTriggerAction(int index)
@@ -210,7 +226,10 @@ bool RunTriggerAction(int index)
             CopyText(lastSaveName, (unsigned)(sizeof lastSaveName), name);
         return true;
     }
-    case 19: return true;   // tool tips of the screens
+    case 19:
+        if (t->TriggerText[0] && !uiFindToolTip(t->TriggerText))
+            HMUIToolTip(t->TriggerText, 0, t->Parameter[0], t->Parameter[1], t->Parameter[2], t->Parameter[3], 300);
+        return true;
     case 20: {
         int o = ObjectiveFindByName(t->TriggerText);
         if (o < 0) {
@@ -243,8 +262,10 @@ bool RunTriggerAction(int index)
         return true;
     case 35: {
         int config = ConfigFind(t->TriggerText);
-        if (ConfigRecord *c = config >= 0 ? ConfigGetById(config) : nullptr)
+        if (ConfigRecord *c = config >= 0 ? ConfigGetById(config) : nullptr) {
             c->listed = t->Parameter[0] != 0;
+            BuildBuyScreen(false);
+        }
         return true;
     }
     case 56: EconomyState.Loan = t->Parameter[0]; return true;

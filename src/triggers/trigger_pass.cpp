@@ -206,7 +206,7 @@ void UpdateTrigger(int index)
         default: break;
         }
     }
-    if (CertificateAction(t->kind) && configChangeCount == t->lastCertChange)
+    if (CertificateAction(t->kind) && CertChangeCount() == t->lastCertChange)
         return;
     if (!t->RunsWhilePaused) {
         if ((uint32_t)(GameClock.elapsedMinutes - t->lastEvalMinute) < 5u) {

@@ -35,6 +35,15 @@ void RunConditionEvaluator(Condition *c);
 void CheckConditionNames();
 // The users whose job makes them staff (jobs 2 to 6).
 bool UserIsStaff(int userId);
+// The kinds that ask the attack engine and the certificate records; false
+// for another kind.
+bool RunSecurityCondition(Condition *c);
+// The computer of the goal's first placed filtered asset, else of its first
+// placed back-end asset; INVALID_ID none.
+struct AssetGoal;
+int GoalServerComputer(const AssetGoal *g);
+// A chain of cross-certifications links the server and the CA.
+bool CrossCertChainLinks(int serverId, int caId);
 // Draws a new value of a RandomValue condition.
 void DrawRandomValue(Condition *c);
 
@@ -53,6 +62,13 @@ void FireTrigger(int index);
 // Performs the kind's action; false when it did nothing that its slaves
 // should follow.
 bool RunTriggerAction(int index);
+// The actions on certificates, VPN authorities, exposed keys, the Internet
+// link, sites and packet transforms: false for another kind; followed
+// false when the slaves are not to follow.
+bool RunSecurityAction(Trigger *t, bool *followed);
+// The configuration and certificate counter without the advances of the
+// certificate actions themselves: what re-arms a certificate action.
+int CertChangeCount();
 // The actions of the model and the questions; false as above.
 bool RunModelAction(Trigger *t, int index);
 bool RunQuestionAction(Trigger *t, int index);

@@ -134,6 +134,23 @@ TEST_F(ConditionKinds, OneRowPerKind)
         {"ReimageCount", "Eve Engineer", "", {0}, true, 0},
         {"ReimageCount", "Eve Engineer", "", {1}, false, 0},
         {"AssetAttacked", "Memo", "", {-1, 1, 10}, false, EVAL_ANSWER_UNSET},
+        {"UserTrust", "Eve Engineer", "", {0, 100}, true, EVAL_ANSWER_UNSET},
+        {"UserTrust", "Eve Engineer", "", {101, 200}, false, EVAL_ANSWER_UNSET},
+        {"CompanyHasWorkstations", "", "", {3, 3}, true, 3},
+        {"CompanyHasWorkstations", "", "", {4, 9}, false, 3},
+        {"NumLinkEncryptOnNetwork", "Office LAN", "", {0, 0}, true, 0},
+        {"CompanyHasVPN", "", "", {1, 5}, false, 0},
+        // No link encryptor: the key life -3, out of any sensible range.
+        {"NetworkKeyLife", "Office LAN", "", {-5, 100}, false, -3},
+        {"IdsOnNetwork", "Office LAN", "", {}, false, EVAL_ANSWER_UNSET},
+        {"AssetSuffersDoS", "Memo", "", {}, false, EVAL_ANSWER_UNSET},
+        {"AssetSuffersDoS", "Nothing", "", {}, false, EVAL_ANSWER_UNSET},
+        {"ComputerHasVPNClient", "Eve Engineer", "", {}, false, EVAL_ANSWER_UNSET},
+        {"ComputerDiagnosticUser", "Eve Engineer", "", {}, true, EVAL_ANSWER_UNSET},
+        {"ComputerDiagnosticUser", "Gus Guard", "", {}, false, EVAL_ANSWER_UNSET},
+        {"UserWsHasIdDevice", "Eve Engineer", "", {-1}, false, EVAL_ANSWER_UNSET},
+        {"ItSecStatus", "", "", {7, -5}, false, 0},
+        {"GoalFailsCRL", "No goal", "", {}, false, EVAL_ANSWER_UNSET},
     };
     customConditionFlags[3] = 1;
     gamePaused = true;

@@ -9,6 +9,7 @@
 #include "shell/event_log.h"
 #include "shell/game_flags.h"
 #include "shell/java_check_list.h"
+#include "shell/replay.h"
 #include "triggers/trigger_pass.h"
 
 namespace {
@@ -93,6 +94,12 @@ TEST_F(Questions, AnsweredEntriesAnswerOnlyTheirOwnQuestion)
     std::string log = Fire(0);
     EXPECT_EQ(Answer(), 'a');
     EXPECT_NE(log.find("<previousAnswer>a</previousAnswer>"), std::string::npos) << log;
+    // "Q1:a" does not answer "Q10": the dialog asks (its headless answer
+    // is the first choice), and without Java the answer is "n".
+    log = Fire(1);
+    EXPECT_EQ(Answer(), 'a');
+    EXPECT_EQ(log.find("previousAnswer"), std::string::npos) << log;
+    javaRunning = false;
     log = Fire(1);
     EXPECT_EQ(Answer(), 'n');
     EXPECT_EQ(log.find("previousAnswer"), std::string::npos) << log;
@@ -123,6 +130,64 @@ TEST_F(Questions, TheAnsweredListHoldsFiftyEntries)
     ovtest::WriteFile(dir + "/answered.txt", "\n");
     TriggerSystemInit("", "", 1, dir.c_str(), 1);
     EXPECT_EQ(answeredCount, 0);
+}
+
+// Multiple choice: the ABC dialog with its options; a replayed answer
+// answers every kind of question, with or without the dialogs.
+TEST_F(Questions, ReplayedAnswersAnswerWithoutWaiting)
+{
+    LoadQuestions(Question("Question", "YesNo", "Is the door locked?") +
+                  Question("Question", "Pick", "Which colour? (a) red (b) blue") +
+                  Question("Question", "Checks", "Which are on? [a] Lights [b] Heating [c] Radio"));
+    javaRunning = true;
+    std::string recorded = dir + "/quiz.log";
+    std::string log = Fire(1);
+    EXPECT_EQ(Answer(), 'a');
+    EXPECT_NE(log.find("<triggerName>Pick</triggerName>"), std::string::npos) << log;
+    // Record a game: yes, the first choice, the third box.
+    OpenGameLog(recorded.c_str());
+    FireTrigger(0);
+    FireTrigger(1);
+    JavaCheckListSetAnswer('c');
+    FireTrigger(2);
+    CloseGameLog();
+    std::string saved = dir + "/recorded.log";
+    ovtest::WriteFile(saved, ovtest::ReadFile(recorded));
+    ASSERT_TRUE(ReplayOpen(saved.c_str(), false));
+    // Without Java: the recorded answers instead of "n".
+    javaRunning = false;
+    JavaCheckListSetAnswer('a');
+    Fire(0);
+    EXPECT_EQ(Answer(), 'y');
+    Fire(1);
+    EXPECT_EQ(Answer(), 'a');
+    log = Fire(2);
+    EXPECT_EQ(Answer(), 'c');
+    EXPECT_NE(log.find("<answer>c</answer>"), std::string::npos) << log;
+    // With the dialogs: the yes/no dialog is shown and closed by itself,
+    // the check list is not shown at all.
+    javaRunning = true;
+    Fire(0);
+    EXPECT_EQ(Answer(), 'y');
+    EXPECT_EQ(RecordedCallCount("JavaShowYesNo"), 1);
+    JavaCheckListSetAnswer('a');
+    Fire(2);
+    EXPECT_EQ(Answer(), 'c');
+    ReplayClose();
+}
+
+TEST_F(Questions, CustomTriggersAskTheScenariosJavaClass)
+{
+    LoadQuestions(" Trigger: TriggerName: Custom :end TriggerClass: CustomTrigger :end"
+                  " TriggerText: alpha \"beta gamma\" delta :end SecondTriggerText: Answer :end"
+                  " ConditionList: OneTime :end :end\n");
+    javaRunning = false;
+    Fire(0);
+    EXPECT_EQ(Answer(), 'n');
+    // The bridge's headless answer is the first choice.
+    javaRunning = true;
+    Fire(0);
+    EXPECT_EQ(Answer(), 'a');
 }
 
 }  // namespace

@@ -7,15 +7,27 @@
 
 #include "base/idset.h"
 #include "model/asset.h"
+#include "model/asset_goal.h"
 #include "model/clearance.h"
 #include "model/computer.h"
+#include "model/domains.h"
+#include "model/packet_xform.h"
+#include "model/pki.h"
+#include "model/vpn_blocks.h"
 #include "model/software.h"
 #include "model/user.h"
 #include "model/zones.h"
 #include "scenario/scenario_support.h"
+#include "hmui/hmui.h"
+#include "office/office_layout.h"
+#include "scenario/organization_options.h"
+#include "screens/buy_screen.h"
 #include "screens/quit_box.h"
 #include "shell/event_log.h"
 #include "shell/game_flags.h"
+#include "shell/help_viewer.h"
+#include "sim/attacker_computer.h"
+#include "shell/java_bridge.h"
 #include "sim/economy.h"
 #include "triggers/trigger_pass.h"
 
@@ -28,6 +40,7 @@ const char *kModel =
     "SECRECY: Name: Secret :end Level: 2 :end AttackerValue: 10 :end :end\n"
     "ASSET: Name: Memo :end CostList: Access: *.* :end AccessMode: YNNN :end Cost: 100 :end"
     "  AttackerMotive: 5 :end :end :end\n"
+    "ASSETGOAL: Name: Mail :end asset: Name: Memo :end AccessMode: YN :end :end :end\n"
     "USER: Name: Eve Engineer :end Dept: Engineering :end PosIndex: 0 :end Happiness: 20 :end"
     "  Productivity: 80 :end :end\n"
     "COMPONENT: Name: Eve PC :end HW: Blato Desktop Select :end OS: Populos V9 Desktop :end posindex: 0 :end"
@@ -58,10 +71,11 @@ protected:
         scentest::ScenarioTest::TearDown();
     }
     // Loads the model with one trigger, fires it and returns the event log.
-    std::string FireOne(const std::string &trigger, const std::function<void()> &before = nullptr)
+    std::string FireOne(const std::string &trigger, const std::function<void()> &before = nullptr,
+                        const std::string &name = "T", const std::string &more = "")
     {
-        Load(std::string(scentest::kPrologue) + kModel + "TRIGGERS: Trigger: TriggerName: T :end " + trigger +
-             " ConditionList: Always :end :end :end\n");
+        Load(std::string(scentest::kPrologue) + kModel + "TRIGGERS: Trigger: TriggerName: " + name + " :end " +
+             trigger + " ConditionList: Always :end :end " + more + ":end\n");
         EXPECT_EQ(parseErrorCount, 0) << Errors();
         exitAtGameEnd = false;
         snprintf(triggerSaveDir, sizeof triggerSaveDir, "%s", dir.c_str());
@@ -81,6 +95,7 @@ protected:
 
 TEST_F(TriggerActions, OneRowPerKind)
 {
+    int builds = 0;
     struct Row {
         const char *trigger;
         std::function<void()> before;
@@ -92,10 +107,63 @@ TEST_F(TriggerActions, OneRowPerKind)
         {"TriggerClass: HappyAdjTrigger :end TriggerText: Eve Engineer :end Parameter: 50 :end",
          [&] { Eve()->Happiness = Eve()->baseHappiness = 80; }, [&] { EXPECT_EQ(Eve()->Happiness, 100); },
          "<trigger>"},
-        // The re-evaluation's goal check starts productivity from its base
-        // again, so the change lasts until that pass.
+        // The re-evaluation's goal check starts productivity from its base:
+        // the base moves too, so the change outlasts that pass.
+        {"TriggerClass: ProdAdjTrigger :end TriggerText: Eve Engineer :end Parameter: -30 :end", nullptr,
+         [&] {
+             EXPECT_EQ(Eve()->baseProductivity, 50);
+             EXPECT_EQ(Eve()->Productivity, Eve()->baseProductivity);
+         },
+         "PRODADJ_TRIGGER"},
         {"TriggerClass: ProdAdjTrigger :end TriggerText: Eve Engineer :end Parameter: 30 :end", nullptr,
-         [&] { EXPECT_EQ(Eve()->Productivity, Eve()->baseProductivity); }, "PRODADJ_TRIGGER"},
+         [&] { EXPECT_EQ(Eve()->baseProductivity, 100); }, "PRODADJ_TRIGGER"},
+        {"TriggerClass: InternetDown :end Parameter: 1 :end", nullptr,
+         [&] {
+             EXPECT_FALSE(InternetWorking);
+             InternetWorking = true;
+         },
+         "INTERNET_DOWN"},
+        {"TriggerClass: InternetDown :end Parameter: 0 :end", [&] { InternetWorking = false; },
+         [&] { EXPECT_TRUE(InternetWorking); }, "INTERNET_DOWN"},
+        {"TriggerClass: HelpTipTrigger :end TriggerText: Look here. :end Parameter: 10 :end Parameter: 20 :end"
+         " Parameter: 30 :end Parameter: 40 :end",
+         nullptr, [&] { EXPECT_STREQ(uiLastToolTipCall(), "HMUIToolTip(Look here.,0,10,20,30,40,300)"); },
+         "HELPTIP_TRIGGER"},
+        {"TriggerClass: CatalogueExists :end TriggerText: No such configuration :end Parameter: 1 :end",
+         [&] { builds = BuyScreenBuildCount(); }, [&] { EXPECT_EQ(BuyScreenBuildCount(), builds); },
+         "CATALOGUE_EXISTS"},
+        {"TriggerClass: CustomTrigger :end TriggerText: one \"two three\" four :end SecondTriggerText: Reg :end",
+         nullptr, [&] { EXPECT_EQ(Named("Reg")->EvalAnswer, 'n'); }, "CUSTOM_TRIGGER"},
+        {"TriggerClass: AddZoneAccess :end TriggerText: Office :end SecondTriggerText: Eve Engineer :end", nullptr,
+         [&] { EXPECT_TRUE(IDSetIsMember(ZoneGetById(ZoneFind("Office"))->PermittedUsers, UserFind("Eve Engineer"))); },
+         "ADD_ZONE_ACCESS"},
+        {"TriggerClass: VPNLimit :end TriggerText: Office :end Parameter: 3 :end", nullptr,
+         [&] { EXPECT_EQ(ZoneGetById(ZoneFind("Office"))->VPNLimit, 3); }, "VPN_LIMIT"},
+        {"TriggerClass: AttackerName :end TriggerText: evil1 :end SecondTriggerText: bad.example :end", nullptr,
+         [&] {
+             EXPECT_STREQ(AttackerComputerName(), "evil1");
+             EXPECT_STREQ(AttackerDomainName(), "bad.example");
+         },
+         "ATTACKER_NAME"},
+        {"TriggerClass: ComputerAddUser :end TriggerText: Eve PC :end SecondTriggerText: Eve Engineer :end", nullptr,
+         [&] { EXPECT_TRUE(IDSetIsMember(EvePC()->localUsers, UserFind("Eve Engineer"))); }, "COMPUTER_ADD_USER"},
+        {"TriggerClass: ChangeEncyloTrigger :end TriggerText: topics/firewalls.html :end", nullptr,
+         [&] {
+             EXPECT_STREQ(helpTopic, "topics/firewalls.html");
+             EXPECT_TRUE(helpTopicSet);
+         },
+         "ECONTEXT_TRIGGER"},
+        {"TriggerClass: ChangeEncyloTrigger :end TriggerText: ../../etc/passwd :end",
+         [&] { helpTopic[0] = '\0'; }, [&] { EXPECT_STREQ(helpTopic, ""); }, "ECONTEXT_TRIGGER"},
+        {"TriggerClass: ResetEncyclopedia :end", [&] { helpTopicSet = true; }, [&] { EXPECT_FALSE(helpTopicSet); },
+         "RESET_ENCY"},
+        {"TriggerClass: ChangeAssetUsageTrigger :end TriggerText: Eve Engineer :end SecondTriggerText: mail :end"
+         " Parameter: 40 :end",
+         [&] { UserAddAssetUsage(Eve(), AssetGoalFind("Mail"), 10, 1, 1); },
+         [&] { EXPECT_EQ(UserGetAssetUsage(Eve(), AssetGoalFind("Mail"))->TargetUsage, 40); },
+         "CHANGE_ASSET_USAGE_TRIGGER"},
+        {"TriggerClass: HideSite :end TriggerText: Office :end Parameter: 1 :end",
+         [&] { OfficeType.active[0] = 1; }, [&] { EXPECT_EQ(OfficeType.active[0], 1); }, "HIDE_SITE"},
         {"TriggerClass: TrustAdjTrigger :end TriggerText: Eve Engineer :end Parameter: 12 :end", nullptr,
          [&] { EXPECT_EQ(Eve()->Trustworthiness, 12); }, "TRUSTADJ_TRIGGER"},
         {"TriggerClass: BudgetTrigger :end Parameter: 700 :end", [&] { EconomyState.budget = 100; },
@@ -229,6 +297,74 @@ TEST_F(TriggerActions, OneRowPerKind)
         gameOver = false;
         triggerPassesStopped = false;
     }
+}
+
+// A certificate action runs once per change of the configuration counter
+// that it did not make itself, so two of them never re-arm each other.
+TEST_F(TriggerActions, CertificateActionsRunOncePerOutsideChange)
+{
+    int ca = -1;
+    FireOne("TriggerClass: XCertCA :end",
+            [&] {
+                int domain = DomainAdd("org.test", false, false);
+                ZoneGetById(ZoneGetMainId())->Site = domain;
+                EvePC()->domain = domain;
+                SoftwareDefinition d = {"Test CA", 0, 50, "", 0, 0, CA_SOFTWARE_TYPE, 0xffffffffu, 0};
+                ASSERT_TRUE(SoftwareAdd(&d));
+                ComputerAddSoftware(EvePC(), SoftwareFind("Test CA"));
+                ca = ComputerFind("Eve PC");
+            },
+            "Eve PC", "Trigger: TriggerName: Eve PC :end TriggerClass: XCertCA :end ConditionList: Always :end :end ");
+    IDSet *set = ComputerVPNBlock(ca)->VPNRootList;
+    ASSERT_TRUE(IDSetIsMember(set, ca));
+    IDSetClear(set);
+    int config = configChangeCount;
+    // The second trigger has not run yet: it runs once.
+    FireTrigger(1);
+    EXPECT_TRUE(IDSetIsMember(set, ca));
+    EXPECT_EQ(configChangeCount, config + 1);
+    // Neither runs again on the other's change.
+    IDSetClear(set);
+    FireTrigger(0);
+    FireTrigger(1);
+    EXPECT_FALSE(IDSetIsMember(set, ca));
+    EXPECT_EQ(configChangeCount, config + 1);
+    // A change from outside re-arms both.
+    configChangeCount++;
+    FireTrigger(0);
+    EXPECT_TRUE(IDSetIsMember(set, ca));
+    IDSetClear(set);
+    FireTrigger(1);
+    EXPECT_TRUE(IDSetIsMember(set, ca));
+}
+
+TEST_F(TriggerActions, ActionsWithoutTheirObjectsDoNothingOrStop)
+{
+    // RemoveAsset deletes the asset its trigger is named after.
+    FireOne("TriggerClass: RemoveAsset :end TriggerText: yes :end", nullptr, "Memo");
+    EXPECT_LT(AssetFind("Memo"), 0);
+    std::string usage = scentest::CrashText([&] {
+        FireOne("TriggerClass: ChangeAssetUsageTrigger :end TriggerText: Eve Engineer :end"
+                " SecondTriggerText: Mail :end Parameter: 40 :end");
+    });
+    EXPECT_NE(usage.find("attempt to change usage of goal not assigned to user."), std::string::npos) << usage;
+    // No CA of the main domain: the slaves do not follow.
+    FireOne("TriggerClass: XCertCA :end Slave: Follower :end", nullptr, "Eve PC",
+            "Trigger: TriggerName: Follower :end TriggerClass: LogTrigger :end ConditionList: Always :end :end ");
+    EXPECT_EQ(triggerTable[1].TimesGoneOff, 0);
+    // A packet transform writes its file and hands it to the viewer.
+    PacketXformSetFolder(dir.c_str());
+    std::string log = FireOne("TriggerClass: PacketXform :end TriggerText: Set :end SecondTriggerText: View :end",
+                              [&] { PacketXformSetFolder(dir.c_str()); });
+    EXPECT_TRUE(ovtest::FileExists(PacketXformPath())) << PacketXformPath();
+    PacketXformSetFolder("");
+    EXPECT_NE(log.find("PACKET_XFORM"), std::string::npos);
+    // Exposed keys only for e-mail.
+    std::string crash = scentest::CrashText([&] {
+        FireOne("TriggerClass: KeyExposed :end TriggerText: Eve Engineer :end SecondTriggerText: Work :end"
+                " ThirdTriggerText: Web Server :end");
+    });
+    EXPECT_NE(crash.find("unknown goal in trigger "), std::string::npos) << crash;
 }
 
 }  // namespace

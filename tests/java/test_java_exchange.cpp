@@ -185,6 +185,54 @@ TEST_F(JavaExchange, VpnClientDialogTakesAProfileACertificateAndRunsTheTester)
     SimpleVPNs = true;
 }
 
+TEST_F(JavaExchange, VpnTesterTextsGoToTheTextSetter)
+{
+    SimpleVPNs = false;
+    static const float angles[3] = {0, 0, 0};
+    Device *g = DeviceCreate(13, 12, 12, 0, 0, 1.0f, angles);
+    snprintf(g->name, sizeof g->name, "%s", "Test Gateway");
+    int gateway = DeviceGetId(g);
+    made[2] = gateway;
+    int alice = ComputerFind("Alice Workstation"), bob = ComputerFind("Bob Workstation");
+    int lan = NetworkFind("Office LAN");
+    VPNBlock *a = ComputerVPNBlock(alice), *b = ComputerVPNBlock(bob), *gw = DeviceVPNBlock(gateway);
+    ConnectionProfile toBob{"*", "*", "EA", "*", "Bob Workstation", "k", ""};
+    ConnectionProfile toAlice{"*", "*", "EA", "*", "Alice Workstation", "k", ""};
+    ConnectionProfile any{"*", "*", "EA", "*", "*", "k", ""};
+    a->profileCount = b->profileCount = gw->profileCount = 0;
+    VPNBlockAddProfile(a, &toBob);
+    VPNBlockAddProfile(b, &toAlice);
+    VPNBlockAddProfile(gw, &any);
+    a->VPNProtectedNetwork = b->VPNProtectedNetwork = gw->VPNProtectedNetwork = lan;
+    struct Case {
+        const char *name;
+        int id, kind;
+        std::string selections;
+        std::string text;
+    } cases[] = {
+        {"two clients protected", alice, 2, "vpnTesterGetVPNClient \"Bob Workstation\"\n",
+         "Connection between Alice Workstation and Bob Workstation protected via encryption and authentication  by "
+         "VPN client  Bob Workstation and the vpn client in Alice Workstation."},
+        {"client and gateway without a remote host", alice, 2, "vpnTesterGetVPNGatway \"Test Gateway\"\n",
+         " You must select a remote host."},
+        {"gateway and client without a local host", gateway, 12, "vpnTesterGetVPNClient \"Bob Workstation\"\n",
+         "No local host selected."},
+        {"gateway and client protected", gateway, 12,
+         "vpnTesterGetHost \"Alice Workstation\"\nvpnTesterGetVPNClient \"Bob Workstation\"\n",
+         "Connection between Alice Workstation and Bob Workstation protected via encryption and authentication  by "
+         "VPN gateway Test Gateway and the VPN client in Bob Workstation."},
+    };
+    for (const Case &c : cases) {
+        auto transcript = Run("vpntester -1\nvpntester 1\n" + c.selections, [&] { VPNTesterDialog(c.id, c.kind); });
+        EXPECT_TRUE(Has(transcript, "OVforms.vpnTesterSetText(\"" + c.text + "\")"))
+            << c.name << "\n" << [&] { std::string all; for (auto &l : transcript) all += l + "\n"; return all; }();
+        EXPECT_TRUE(Has(transcript, "OVforms.enableOstraDialog()")) << c.name;
+    }
+    a->profileCount = b->profileCount = 0;
+    a->VPNProtectedNetwork = b->VPNProtectedNetwork = INVALID_ID;
+    SimpleVPNs = true;
+}
+
 TEST_F(JavaExchange, CertSignDialogSignsTheChosenCaTwice)
 {
     int signer = MakeCA("Root Signer", 0);

@@ -429,6 +429,26 @@ TEST_F(ExchangeFiles, AllCertsListsCaRootsAndSkipsBadEntries)
     EXPECT_EQ(all.find("crl"), std::string::npos) << all;   // no CRL asset in the domain
 }
 
+TEST_F(ExchangeFiles, AllCertsAsksAnUnreachableCrlOncePerDomain)
+{
+    int crl = Server("CRL Host", {15});   // on no network: no route reaches it
+    C(crl)->domain = corp;
+    CRLEnsureAsset(crl);
+    ASSERT_NE(CRLAssetFind(corp), INVALID_ID);
+    Certificate a = Cert(caOwn, CERT_KIND_IDENTITY, "d1", 0, "s1");
+    Certificate b = Cert(caOwn, CERT_KIND_EMAIL, "d2", 0, "s2");
+    b.revoked = 1;
+    CertAdd(desk, INVALID_ID, &a);
+    CertAdd(desk, INVALID_ID, &b);
+    uint64_t searches = AttackRouteSearchCount();
+    ASSERT_TRUE(WriteAllCerts(desk, SUBJECT_COMPONENT));
+    EXPECT_LE(AttackRouteSearchCount() - searches, 1u);
+    std::string all = ReadFile(AllCertsPath());
+    EXPECT_EQ(objtest::Count(all, "\t\t<crlServer>CRL Host</crlServer>\n\t\t<crlNotReached></crlNotReached>\n"), 2)
+        << all;
+    EXPECT_EQ(objtest::Count(all, "\t\t<revoked></revoked>\n"), 1);
+}
+
 // ---- SSL ----
 
 TEST_F(ExchangeFiles, SslClientsAndServerEchoedBackAreUnchanged)

@@ -12,6 +12,7 @@
 #include "model/vpn_profiles.h"
 #include "shell/event_log.h"
 #include "shell/exchange_files.h"
+#include "shell/replay.h"
 #include "shell/shell_utils_folders.h"
 #include "sim/attack_routes.h"
 
@@ -193,6 +194,24 @@ TEST_F(ExchangeFiles, FilterRulesEchoedBackAreUnchangedAndTheLogHoldsTheSameBloc
     std::string companion = ReadFile(VpnPotentialsPath());
     EXPECT_NE(companion.find("\t<lanHosts>\n\t\t<lanName>Office LAN</lanName>\n"), std::string::npos) << companion;
     EXPECT_LT(companion.find("<domainName>Dorevev ISP</domainName>"), companion.find("<domainName>www</domainName>"));
+}
+
+TEST_F(ExchangeFiles, ReplayedFilterEventGivesTheSameRules)
+{
+    FilterEntry *in = AddRule(D(router), lan, FILTER_INBOUND, true);
+    Block(in, 4, {{"a&b.test", true, true}});
+    std::string before = RulesText(D(router));
+    StartLog();
+    ASSERT_TRUE(WriteFilterData(router));
+    Echo(FilterStartPath(), FilterFinishPath());
+    ASSERT_TRUE(ReadFilterData(router));
+    std::string log = StopLog();
+    std::string entry = Between(log, "\t<name>Office Router</name>", "\t</appFilter>");
+    ASSERT_FALSE(entry.empty()) << log;
+    D(router)->filterRules->first = nullptr;   // forgotten, as a fresh game's device
+    D(router)->filterRules->count = 0;
+    ReplayApplyComponent(entry.c_str());
+    EXPECT_EQ(RulesText(D(router)), before);
 }
 
 TEST_F(ExchangeFiles, FilterFinishFileEdgeCases)

@@ -79,9 +79,9 @@ int KeyZone(int id, bool device)
     } else if (Computer *c = ExchangeComputer(id)) {
         zone = c->zone;
     }
-    if (zone == INVALID_ID || ZoneGetOffsiteOffice(zone) == INVALID_ID)
+    if (zone < 0 || ZoneGetOffsiteOffice(zone) == INVALID_ID)
         zone = ZoneGetMainId();
-    return zone;
+    return zone >= 0 ? zone : INVALID_ID;
 }
 
 void AddKeysToZone(int id, bool device, const VPNBlock *block)
@@ -387,7 +387,7 @@ void VPNTesterCollectHosts(int id, int kind, IDSet *zoneKeys, IDSet *sameDomain,
     } else if (Computer *c = ExchangeComputer(id)) {
         domain = c->domain;
     }
-    int subjectOffice = ZoneGetOffsiteOffice(zoneId);
+    int subjectOffice = zoneId >= 0 ? ZoneGetOffsiteOffice(zoneId) : INVALID_ID;
     auto sort = [&](const VPNBlock *block, int otherDomain, int otherZone, bool isStatic) {
         if (!block || block->keyType != 0)
             return;
@@ -395,7 +395,7 @@ void VPNTesterCollectHosts(int id, int kind, IDSet *zoneKeys, IDSet *sameDomain,
         IDSet *into = nullptr;
         if (!DomainSameTopLevel(otherDomain, domain))
             into = foreign;
-        else if (ZoneGetOffsiteOffice(otherZone) != subjectOffice)
+        else if ((otherZone >= 0 ? ZoneGetOffsiteOffice(otherZone) : INVALID_ID) != subjectOffice)
             into = isStatic ? sameDomainStatic : sameDomain;
         if (into)
             IDSetUnion(into, keys, into);

@@ -146,6 +146,25 @@ TEST_F(VpnTester, VerdictTexts)
     EXPECT_STREQ(text, "");
 }
 
+TEST_F(VpnTester, OtherEndsKeysSortedByDomain)
+{
+    int other = DomainAdd("branch.other", false, false);
+    C(laptop)->domain = other;
+    Client(desk, lan, {{"*", "*", "EA", "*", "*", "d1", ""}});
+    Client(laptop, wan, {{"*", "*", "EA", "*", "*", "x1", ""}});
+    Client(web, lan, {{"*", "*", "EA", "*", "*", "w1", ""}});
+    ComputerVPNBlock(web)->keyType = 1;   // public keys: not a shared-secret end
+    C(web)->vpnKeyType = 1;
+    IDSet *zoneKeys = IDSetCreate(1), *same = IDSetCreate(1), *foreign = IDSetCreate(1), *fixed = IDSetCreate(1);
+    VPNTesterCollectHosts(desk, 2, zoneKeys, same, foreign, fixed);
+    EXPECT_TRUE(IDSetIsMember(foreign, 'x'));
+    EXPECT_FALSE(IDSetIsMember(foreign, 'd'));
+    EXPECT_FALSE(IDSetIsMember(foreign, 'w'));
+    EXPECT_EQ(IDSetSize(same) + IDSetSize(fixed), 0);
+    for (IDSet *set : {zoneKeys, same, foreign, fixed})
+        IDSetDestroy(set);
+}
+
 TEST_F(VpnTester, CancelledConfigurationChangesNothing)
 {
     Client(desk, lan, {{"*", "*", "EA", "*", "Laptop", "k", ""}});

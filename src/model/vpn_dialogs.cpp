@@ -271,12 +271,8 @@ void VPNTesterGatewayClient(int gatewayId, const char *lan, const char *host, co
 {
     int hostId = LiveComputerNamed(host);
     int clientId = LiveComputerNamed(client);
-    if (hostId == INVALID_ID) {
+    if (hostId == INVALID_ID || clientId == INVALID_ID) {
         Say(text, size, "No local host selected.");
-        return;
-    }
-    if (clientId == INVALID_ID) {
-        Say(text, size, " You must select a remote client.");
         return;
     }
     const char *gateway = DeviceNameOf(gatewayId);
@@ -296,12 +292,8 @@ void VPNTesterTwoGateways(int gatewayId, const char *lan, const char *host, cons
     int hostId = LiveComputerNamed(host);
     int remoteHostId = LiveComputerNamed(remoteHost);
     int remoteId = LiveDeviceNamed(remoteGateway);
-    if (hostId == INVALID_ID || remoteHostId == INVALID_ID) {
+    if (hostId == INVALID_ID || remoteHostId == INVALID_ID || remoteId == INVALID_ID) {
         Say(text, size, "You must select a local and remote host.");
-        return;
-    }
-    if (remoteId == INVALID_ID) {
-        Say(text, size, "No VPN gateway %s.", Or(remoteGateway));
         return;
     }
     const char *gateway = DeviceNameOf(gatewayId);
@@ -337,12 +329,8 @@ void VPNTesterClientGateway(int componentId, const char *gateway, const char *re
 {
     int remoteHostId = LiveComputerNamed(remoteHost);
     int gatewayId = LiveDeviceNamed(gateway);
-    if (remoteHostId == INVALID_ID) {
+    if (remoteHostId == INVALID_ID || gatewayId == INVALID_ID) {
         Say(text, size, " You must select a remote host.");
-        return;
-    }
-    if (gatewayId == INVALID_ID) {
-        Say(text, size, "No VPN gateway %s.", Or(gateway));
         return;
     }
     const char *component = ComputerNameOf(componentId);

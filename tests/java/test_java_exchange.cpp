@@ -261,6 +261,25 @@ TEST_F(JavaExchange, CertSignDialogSignsTheChosenCaTwice)
     EXPECT_EQ(CertListSize(chosen, INVALID_ID), 2);
 }
 
+TEST_F(JavaExchange, CertValidationChecksTheAnswersAgainstTheList)
+{
+    int ca = MakeCA("Validation CA", 0);
+    int alice = ComputerFind("Alice Workstation");
+    VPNBlock *block = ComputerVPNBlock(alice);
+    IDSetClear(block->VPNRootList);
+    auto none = Run("certval 1\ncertval 0\n", [&] { CertValidateRootsDialog(alice, 2); });
+    EXPECT_TRUE(Has(none, "OVforms.setCertValText(\"This component has no installed roots \\nand therefore cannot "
+                          "validate certificates.\")"));
+    IDSetAdd(block->VPNRootList, ca);
+    auto transcript = Run("certval 99\ncertval 1\ncertval -1\n", [&] { CertValidateRootsDialog(alice, 2); });
+    int texts = 0;
+    for (const std::string &line : transcript)
+        texts += line.rfind("OVforms.setCertValText(", 0) == 0;
+    EXPECT_EQ(texts, 1);
+    EXPECT_TRUE(Has(transcript, "OVforms.showCertVal(\"Alice Workstation\""));
+    IDSetClear(block->VPNRootList);
+}
+
 TEST_F(JavaExchange, SslClientDialogTakesTheScriptedRootAndGoal)
 {
     int ca = MakeCA("SSL Root CA", 0);

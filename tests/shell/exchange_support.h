@@ -60,8 +60,18 @@ protected:
         return SoftwareFind(name.c_str());
     }
 
+    // The clock other suites of the program find is left as it was.
+    GameClockRecord savedClock{};
+
+    void TearDown() override
+    {
+        ObjectsTest::TearDown();
+        GameClock = savedClock;
+    }
+
     void SetUp() override
     {
+        savedClock = GameClock;
         ObjectsTest::SetUp();
         dir = ovtest::MakeTempDir("exchange");
         SetExchangeFolder(dir);

@@ -133,7 +133,12 @@ void UserGoalLines(FILE *file, User *u, int type, bool failedOnly)
     }
 }
 
-const char *DomainOrStar(int id) { return id == INVALID_ID ? "*" : DomainNameOf(id); }
+// The name as stored, so that the reader finds the same domain again.
+const char *DomainOrStar(int id)
+{
+    const char *name = id >= 0 ? DomainGetStoredName(id) : nullptr;
+    return name ? name : "*";
+}
 
 const char *GroupOrStar(int id)
 {

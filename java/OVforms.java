@@ -30,6 +30,8 @@ public final class OVforms {
 
     private static volatile String helpLink = "";
     private static volatile String dataFolder = "";
+    private static volatile String certStart = "";
+    private static volatile String certFinish = "";
 
     // What the open dialogs answer (Swing), or what the script mode needs.
     private static volatile int messageOK = 1;
@@ -73,6 +75,10 @@ public final class OVforms {
             helpLink = args[0];
         if (args != null && args.length > 2 && args[2] != null)
             dataFolder = args[2];
+        if (args != null && args.length > 5 && args[4] != null && args[5] != null) {
+            certStart = args[4];
+            certFinish = args[5];
+        }
     }
 
     /**
@@ -400,7 +406,14 @@ public final class OVforms {
     private static void showDataDialog(String name, String title, String start, String finish, int x, int y,
                                        boolean certificates, boolean tester) {
         if (script()) {
-            OVscript.echo(start, finish);
+            // A scripted finish file stands for the player's edits; without
+            // one the dialog answers with its start file unchanged.
+            String scripted = OVscript.text("finish:" + name, null);
+            OVscript.echo(scripted != null ? scripted : start, finish);
+            if (certificates) {
+                String certs = OVscript.text("certs:" + name, null);
+                OVscript.echo(certs != null ? certs : certStart, certFinish);
+            }
             return;
         }
         dialogResponses.put(name, PENDING);
@@ -413,6 +426,8 @@ public final class OVforms {
             buttons.add(OVwindows.button("OK", e -> {
                 if (finish != null)
                     OVscript.writeFile(finish, area.getText());
+                if (certificates)
+                    OVscript.echo(certStart, certFinish);
                 dialogResponses.put(name, 0);
                 OVwindows.close(self[0]);
                 dialogWindows.remove(name);
@@ -421,12 +436,14 @@ public final class OVforms {
                 buttons.add(OVwindows.button("Validate certificates", e -> {
                     if (finish != null)
                         OVscript.writeFile(finish, area.getText());
+                    OVscript.echo(certStart, certFinish);
                     dialogResponses.put(name, -1);
                 }));
             if (tester)
                 buttons.add(OVwindows.button("VPN tester", e -> {
                     if (finish != null)
                         OVscript.writeFile(finish, area.getText());
+                    OVscript.echo(certStart, certFinish);
                     dialogResponses.put(name, -3);
                 }));
             buttons.add(OVwindows.button("Cancel", e -> {

@@ -32,6 +32,10 @@ import java.util.Map;
  *   correct    peekQuestionCorrect   true
  *   dialog     getOstraDialogResponse 0 (OK: the finish file is the start
  *              file); "dialog:Name" answers that dialog only; -2 pending
+ *   finish:Name  the file a data dialog named Name copies as its finish
+ *              file when shown (default: its start file)
+ *   certs:Name   the file it copies as the certificate finish document
+ *              (default: the certificate start document)
  *   vpntester  getVPNTesterresponse  1 (closed)
  *   certsign   getCertSignresponse   0 (the first CA)
  *   certval    getCertValresponse    0 (done)

@@ -21,6 +21,7 @@
 #include "scenario/hire_pool.h"
 #include "scenario/text_reader.h"
 #include "screens/staff_actions.h"
+#include "shell/exchange_files.h"
 #include "shell/fatal.h"
 #include "shell/replay.h"
 #include "shell/shell_utils_text.h"
@@ -269,6 +270,13 @@ void ReplayApplyComponent(const char *text)
         computer ? ScrapComputer(computerId) : ScrapDevice(deviceId);
     } else if (!known) {
         return;
+    } else if (device && (block = Block(text, "appFilter"))) {
+        // The device's rules as the filter dialog left them; the filter
+        // event goes into the new log.
+        TextReader reader;
+        memset(&reader, 0, sizeof reader);
+        TextReaderInit(&reader, block, (int32_t)strlen(block));
+        ReadFilterRules(&reader, deviceId);
     } else if (ReplayGetField(text, "networkConnect", value, sizeof value)) {
         ConnectNetwork(computer, device, computerId, deviceId, value, true);
     } else if (ReplayGetField(text, "networkDisconnect", value, sizeof value)) {

@@ -1,6 +1,36 @@
-// Least body until the application filter lands.
+// The application filter dialog of a filter device.
 #include "sim/app_filter.h"
 
-#include "base/call_record.h"
+#include "model/device.h"
+#include "screens/screens.h"
+#include "shell/exchange_common.h"
+#include "shell/exchange_files.h"
+#include "shell/java_dialogs.h"
 
-void ShowAppFilterDialog(int) { RecordCall("ShowAppFilterDialog"); }
+namespace {
+enum { FILTER_SCREEN = 13 };
+}
+
+void ShowAppFilterDialog(int deviceId)
+{
+    Device *device = ExchangeDevice(deviceId);
+    if (!device)
+        return;
+    int savedScreen = currentScreen;
+    currentScreen = FILTER_SCREEN;
+    if (WriteFilterData(deviceId)) {
+        JavaShowFilter();
+        for (;;) {
+            int answer = JavaWaitDialogResponse("AppFilter");
+            if (answer == 0) {
+                if (ReadFilterData(deviceId))
+                    DeviceLogMessage(device, "Filter settings updated.\n");
+                break;
+            }
+            if (answer == 1)
+                break;
+        }
+        DialogChangeCommit();
+    }
+    currentScreen = savedScreen;
+}

@@ -25,6 +25,7 @@
 #include "shell/shell_utils_money.h"
 #include "sim/economy.h"
 #include "test_support.h"
+#include "java_dialogs_support.h"
 
 using ovtest::FileExists;
 using ovtest::MakeTempDir;
@@ -35,17 +36,13 @@ using ovtest::WriteFile;
 
 namespace {
 
+using javatest::GameCopy;
+using javatest::JavaDialogs;
+
 const std::string kJava = std::string(OV_GAME_DIR) + "/java";
 const std::string kFakeJre = std::string(OV_BINARY_DIR) + "/fakejvm/jre";
 const std::string kNoYesNo = std::string(OV_BINARY_DIR) + "/java-noyesno";
 
-std::string GameCopy(const char *tag)
-{
-    std::string dir = MakeTempDir(tag);
-    RunCommand(dir, "cp '" OV_GAME_DIR "'/*.HRF '" OV_GAME_DIR "'/*.sdf '" OV_GAME_DIR "'/*.txt . 2>/dev/null; true");
-    mkdir((dir + "/data").c_str(), 0755);
-    return dir;
-}
 
 // A Java folder whose jre is the stand-in library's.
 std::string FakeJavaFolder(const std::string &path)
@@ -167,43 +164,6 @@ TEST(JavaStart, ClassesWithoutShowYesNoEndALoanPurchase)
 }
 
 // ---- the dialog calls over the headless classes ----
-
-class JavaDialogs : public ::testing::Test {
-protected:
-    static std::string dir;
-
-    static void SetUpTestSuite()
-    {
-        if (!dir.empty())
-            return;
-        dir = GameCopy("dialogs");
-        ASSERT_EQ(chdir(dir.c_str()), 0);
-        setenv("OV_INSTANCE_NAME", ("java-dialogs-" + std::to_string(getpid())).c_str(), 1);
-        setenv("OV_JAVA_MODE", "script", 1);
-        setenv("OV_CLOCK_STEP_MS", "10", 1);
-        PlatClockReset(10);
-        ASSERT_EQ(GameStartup(("-B -S -Y" + kJava + " -Z" + dir + "/data").c_str(), 1), -1);
-        ASSERT_TRUE(javaRunning);
-        ASSERT_TRUE(PlatJavaFindClass("OVscript"));
-    }
-
-    // Runs the action with the answers script; the transcript it made.
-    static std::vector<std::string> Run(const std::string &answers, const std::function<void()> &action)
-    {
-        static int n;
-        std::string a = dir + "/answers" + std::to_string(++n) + ".txt";
-        std::string t = dir + "/transcript" + std::to_string(n) + ".txt";
-        WriteFile(a, answers);
-        PlatJavaArg args[2] = {PlatJavaString(a.c_str()), PlatJavaString(t.c_str())};
-        EXPECT_EQ(PlatJavaCallStatic("OVscript", "reset", "(Ljava/lang/String;Ljava/lang/String;)V", PLAT_JRET_VOID,
-                                     args, 2, nullptr, nullptr, 0),
-                  PLAT_JAVA_OK);
-        action();
-        return SplitLines(ReadFile(t));
-    }
-};
-
-std::string JavaDialogs::dir;
 
 std::vector<std::string> Repeat(const std::string &line, int n)
 {

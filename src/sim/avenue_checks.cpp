@@ -205,7 +205,7 @@ int IdDeviceCheck(int userId, Computer *c, int level, char *text, size_t size)
     } else {
         OSRow *os = ComputerGetOS(device);
         int strength = os ? std::max(os->macStrength, os->dacStrength) : 0;
-        int kind = ComputerGetIdDeviceKind(c);
+        int kind = ComputerGetIdDeviceKind(device);
         if (strength < level) {
             message = "ID Device O/S was beaten.";
             result = -1;

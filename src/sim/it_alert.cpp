@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "base/call_record.h"
 #include "hmui/hmui.h"
 #include "shell/game_flags.h"
 #include "shell/ini_file.h"
@@ -30,6 +31,7 @@ bool ITAlertIsShown() { return alertShown; }
 
 void ShowITAlert(const char *text)
 {
+    RecordCall("ShowITAlert");
     if (alertShown || javaDialogOpen || !infoPopUpsEnabled)
         return;
     // Nobody closes the box in batch mode: the game would stay paused.

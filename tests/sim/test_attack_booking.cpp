@@ -6,6 +6,8 @@
 
 #include "shell/java_bridge.h"
 #include "sim/attack_support.h"
+#include "hmui/hmui.h"
+#include "sim/it_alert.h"
 
 namespace {
 
@@ -154,6 +156,47 @@ TEST_F(AttackBooking, PopUpsOfASuccessWaitForAPlayer)
     AttackRecordSuccess(A(asset), U(thief), 1, 0, 60, 0, "R.", 17);
     // Batch mode: no box that nobody would close.
     EXPECT_FALSE(modalDialogOpen);
+}
+
+}  // namespace
+
+namespace {
+
+class ITAlert : public attacktest::AttackTest {};
+
+TEST_F(ITAlert, WaitsForAPlayerAndLeavesTheCallersTextAlone)
+{
+    infoPopUpsEnabled = true;
+    char text[64] = "Plans stolen.";
+    ShowITAlert(text);
+    EXPECT_FALSE(ITAlertIsShown());
+    EXPECT_EQ(RecordedCallCount("HMUIDialogBox"), 0);
+
+    interactiveMode = uiEnabled = true;
+    gamePaused = false;
+    ShowITAlert(text);
+    ShowITAlert("a second one");
+    EXPECT_TRUE(ITAlertIsShown());
+    EXPECT_TRUE(gamePaused);
+    EXPECT_EQ(RecordedCallCount("HMUIDialogBox"), 1);
+    EXPECT_STREQ(text, "Plans stolen.");
+    uiPressDialogOk();
+    EXPECT_FALSE(ITAlertIsShown());
+    EXPECT_FALSE(gamePaused);
+    interactiveMode = uiEnabled = false;
+}
+
+TEST_F(ITAlert, ASuccessPopUpStopsTheClockUntilClosed)
+{
+    interactiveMode = uiEnabled = true;
+    InfoPopUpShow("x");
+    EXPECT_EQ(RecordedCallCount("HMUIDialogBox"), 0);
+    InfoPopUpShow("Ann has disclosed asset Plans.");
+    EXPECT_TRUE(modalDialogOpen);
+    uiPressDialogOk();
+    EXPECT_FALSE(modalDialogOpen);
+    EXPECT_FALSE(javaDialogOpen);
+    interactiveMode = uiEnabled = false;
 }
 
 }  // namespace

@@ -113,6 +113,23 @@ bool NetworkExcluded(const Zone *zone, int networkId)
     return zone && zone->ExcludeNetwork && IDSetIsMember(zone->ExcludeNetwork, networkId);
 }
 
+// The networks an attacker in the zone can reach: the zone's own and, for
+// the main zone with networks everywhere, every network that spans
+// several zones.
+std::vector<int> ZoneNetworks(const Zone *zone, int zoneId)
+{
+    std::vector<int> out;
+    for (int i = 0; zone->networkSet && i < IDSetSize(zone->networkSet); i++)
+        out.push_back(IDSetGet(zone->networkSet, i));
+    if (zoneId == ZoneGetMainId() && NetworksEverywhere)
+        for (int i = 0; i < IDSetSize(Enterprise.networkIds); i++) {
+            int n = IDSetGet(Enterprise.networkIds, i);
+            if (NetworkInSeveralZones(n) && std::find(out.begin(), out.end(), n) == out.end())
+                out.push_back(n);
+        }
+    return out;
+}
+
 }  // namespace
 
 const char *ComputerEntryNote(int computerId)
@@ -395,10 +412,11 @@ bool IslandHopSearch(Computer *target, int level, int mode, Asset *asset, User *
         int zoneId = IDSetGet(Enterprise.zoneIds, z);
         Zone *zone = ZoneGetById(zoneId);
         bool brokeIn = false;
-        if (!zone || !zone->networkSet || !UserCanReachZone(userId, zoneId, level, &brokeIn))
+        if (!zone || !UserCanReachZone(userId, zoneId, level, &brokeIn))
             continue;
-        for (int i = 0; i < IDSetSize(zone->networkSet) && !found; i++) {
-            int n = IDSetGet(zone->networkSet, i);
+        std::vector<int> networks = ZoneNetworks(zone, zoneId);
+        for (size_t i = 0; i < networks.size() && !found; i++) {
+            int n = networks[i];
             if (n == internetNetworkId || NetworkExcluded(zone, n) || IDSetIsMember(tried, n))
                 continue;
             IDSetAdd(tried, n);
@@ -640,10 +658,11 @@ bool AttackWireTap(Asset *asset, User *user, int mode, int level, int cost, bool
         CandidateZonesFree();
         for (size_t z = 0; z < zones.size() && !ok; z++) {
             Zone *zone = ZoneGetById(zones[z].zone);
-            if (!zone || !zone->networkSet)
+            if (!zone)
                 continue;
-            for (int i = 0; i < IDSetSize(zone->networkSet) && !ok; i++) {
-                int n = IDSetGet(zone->networkSet, i);
+            std::vector<int> networks = ZoneNetworks(zone, zones[z].zone);
+            for (size_t i = 0; i < networks.size() && !ok; i++) {
+                int n = networks[i];
                 if (n == internetNetworkId || IDSetIsMember(tried, n) || NetworkExcluded(zone, n))
                     continue;
                 bool ownOnIt = ownComputer >= 0 && NetworkHasComputer(ownComputer, n);

@@ -139,11 +139,13 @@ TEST_F(AttackDispatch, UnplacedAssetsAndAssetsWithoutUtilityAreNeverAttacked)
 
 TEST_F(AttackDispatch, ADryRunReportsTheModeAndBooksNothing)
 {
-    for (int kind : {2, 8, 9, 10, 17, 18, 19}) {
+    for (int kind = 0; kind < ATTACK_KIND_COUNT; kind++) {
         SCOPED_TRACE(kind);
         int before[5][ATTACK_KIND_COUNT];
         memcpy(before, A(plans)->attackTable, sizeof before);
         int rights = RightsGetUserMask(A(plans)->ActualAccessList, insider);
+        int effective = RightsGetUserMask(A(plans)->rights, insider);
+        int publicRights = RightsGetGroupMask(A(plans)->ActualAccessList, GroupFind("Public"));
         uint64_t reasons = 0;
         int level = 0, mode = 0, user = -1, cost = 0;
         StartLog();
@@ -160,6 +162,8 @@ TEST_F(AttackDispatch, ADryRunReportsTheModeAndBooksNothing)
         EXPECT_DOUBLE_EQ(EconomyState.cash, 10000);
         EXPECT_EQ(memcmp(before, A(plans)->attackTable, sizeof before), 0);
         EXPECT_EQ(RightsGetUserMask(A(plans)->ActualAccessList, insider), rights);
+        EXPECT_EQ(RightsGetUserMask(A(plans)->rights, insider), effective);
+        EXPECT_EQ(RightsGetGroupMask(A(plans)->ActualAccessList, GroupFind("Public")), publicRights);
         EXPECT_EQ(AttackCount, 0);
     }
 }

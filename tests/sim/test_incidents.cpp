@@ -232,6 +232,64 @@ TEST_F(Thefts, ADeviceOnNoWorkspaceIsReportedToo)
     EXPECT_NE(log.find("<hwStolen>Hub</hwStolen>"), std::string::npos) << log;
 }
 
+TEST_F(Thefts, ATargetedTheftBooksTheStolenAsset)
+{
+    ZoneGetById(zone)->strength = 0;
+    int asset = PlacedAsset("Payroll", pc);
+    AssetAddCostEntry(A(asset), "Public", COST_ENTRY_GROUP, RIGHTS_READ, 700, 90);
+    AssetResolveCostEntries(A(asset));
+    MotivePickSetDraw(0.99f);
+    StartLog();
+    RunAttack(11, 100);
+    std::string log = StopLog();
+    EXPECT_FALSE(IDSetIsMember(Enterprise.computerIds, pc));
+    EXPECT_FALSE(AssetIsPlaced(asset));
+    EXPECT_EQ(Count(log, "<assetAttacked>"), 1) << log;
+    EXPECT_NE(log.find("<attacker>EXTERNAL</attacker>"), std::string::npos);
+    EXPECT_NE(log.find("<attackType>ATTACK_THIEF_TARGETED</attackType>"), std::string::npos);
+    EXPECT_NE(log.find("<hwStolen>Laptop</hwStolen>"), std::string::npos);
+    EXPECT_NE(log.find("<attackType>11</attackType>"), std::string::npos);
+    EXPECT_DOUBLE_EQ(EconomyState.cash, 10000 - 700);
+}
+
+TEST_F(Thefts, NoTargetNoTheft)
+{
+    ZoneGetById(zone)->strength = 0;
+    StartLog();
+    RunAttack(11, 100);
+    std::string log = StopLog();
+    EXPECT_TRUE(IDSetIsMember(Enterprise.computerIds, pc));
+    EXPECT_EQ(Count(log, "<warning>"), 0);
+}
+
+TEST_F(Thefts, AVirusSpreadsToTheUsersOtherComponentsButNotToStaticOnes)
+{
+    int user = Insider("Vic Victim");
+    int first = Machine("First", user), second = Machine("Second"), fixed = Machine("Fixed");
+    for (int id : {second, fixed})
+        C(id)->assignedUser = user;
+    C(fixed)->isStatic = 1;
+    int trojan = INVALID_ID;
+    ASSERT_TRUE(OSFindSoftware(&trojan, C(first)->osId, 35, 0));
+    ComputerAddSoftware(C(first), trojan);
+    StartLog();
+    for (uint32_t seed = 1; seed <= 40 && !ComputerHasSoftware(C(second), trojan); seed++) {
+        ovSrand(seed * 2654435761u);
+        RunAttack(20, 100);
+    }
+    std::string log = StopLog();
+    EXPECT_TRUE(ComputerHasSoftware(C(second), trojan));
+    EXPECT_FALSE(ComputerHasSoftware(C(fixed), trojan));
+    EXPECT_EQ(Count(log, "<malware>"), 1) << log;
+    // The operating system's protection 3 (66) stops a weaker strength.
+    ComputerRemoveSoftware(C(second), trojan);
+    for (uint32_t seed = 1; seed <= 40; seed++) {
+        ovSrand(seed * 2654435761u);
+        VirusSpread(66);
+    }
+    EXPECT_FALSE(ComputerHasSoftware(C(second), trojan));
+}
+
 TEST_F(Thefts, TheTapPathSearchFindsNothingWithoutNetworks)
 {
     int asset = PlacedAsset("Lonely", pc);

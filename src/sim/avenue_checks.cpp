@@ -13,7 +13,10 @@
 #include "model/asset_goal.h"
 #include "model/computer.h"
 #include "model/computer_access.h"
+#include "model/domains.h"
 #include "model/os.h"
+#include "model/pki_records.h"
+#include "model/ssl_tls.h"
 #include "model/policy.h"
 #include "model/user.h"
 #include "model/zones.h"
@@ -314,6 +317,20 @@ static bool PasswordSniffable(Computer *target)
     return !Has(target, "UseOneTimePasswordToken:");
 }
 
+// Whether the keys of the entry user on the stone may be taken: a public
+// workstation offsite without local authentication, or a stone of the
+// attacker's domain used from another domain.
+static bool DomainStealable(Computer *stone, User *entry, int level)
+{
+    if (level < 30)
+        return false;
+    Zone *zone = stone->zone != INVALID_ID ? ZoneGetById(stone->zone) : nullptr;
+    if (zone && !ComputerIsServer(stone) && ZoneIsOffsite(zone) && ZoneAdmitsPublic(zone) &&
+        !Has(stone, "LocalAuthentication:"))
+        return true;
+    return stone->domain >= 0 && UserGetDomain(entry) != stone->domain && DomainIsAttacker(stone->domain);
+}
+
 bool CredentialTheft(User *attacker, uint64_t *reasons, Asset *asset, Computer *stone, Computer *target, int level,
                      int mode, int *victimOut)
 {
@@ -354,10 +371,20 @@ bool CredentialTheft(User *attacker, uint64_t *reasons, Asset *asset, Computer *
         } else if (level > 20 && device != 1 && UnlockedWorkstation(stone, entryId, message, sizeof message)) {
             how = message;
             bits = 0x80000;
-        } else if (PasswordSniffable(target)) {
-            how = "a password sniffer captured the password. ";
-            bits = 0x1;
-            stone->problemFlags |= 0x1;
+        } else {
+            // The keys of a web asset's SSL entry, then the sniffer.
+            SSLAssetEntry *ssl = SSLAssetFind(0, assetId);
+            bool stealable = DomainStealable(stone, entry, level);
+            if (stealable && ssl && ssl->useSSL && !ssl->requiresTLS &&
+                !ClientMeetsServerTLS(assetId, entryId, stoneId, 0)) {
+                how = "the TLS private key was read from the client application. ";
+            } else if ((!ssl || ssl->requiresTLS) && PasswordSniffable(target)) {
+                snprintf(message, sizeof message, "%sa password sniffer captured the password. ",
+                         stealable && ssl && ssl->useSSL ? "the private key was read from the client & " : "");
+                how = message;
+                bits = 0x1;
+                stone->problemFlags |= 0x1;
+            }
         }
         if (!how)
             continue;

@@ -231,6 +231,34 @@ TEST_F(AttackAvenues, AWeakZoneIsBrokenInto)
     EXPECT_FALSE(AttackLocalAccess(C(safe), 35, asset, 1, U(owner), &reasons, text, sizeof text));
 }
 
+TEST_F(AttackAvenues, TheCredentialsOfAUserAtTheStoneAreStolen)
+{
+    int server = Machine("Server");
+    int asset = Target("Report", server, owner, RIGHTS_READ, 10, 50);
+    int goal = Goal("Write", {asset}, {owner});
+    ComputerAddAssetUsage(C(box), owner, goal);
+    uint64_t reasons = 0;
+    int victim = -1;
+    // Passwords, locks and policies hold: the sniffer is what is left.
+    ASSERT_TRUE(CredentialTheft(U(attacker), &reasons, A(asset), C(box), C(server), 40, 1, &victim));
+    EXPECT_EQ(victim, owner);
+    EXPECT_EQ(reasons & 0x1, 0x1u);
+    EXPECT_EQ(C(server)->problemFlags & 0x8001b, 0x8001bu);
+    EXPECT_STREQ(ComputerEntryNote(server), "accessed by assuming the id of Olga Owner.");
+    EXPECT_STREQ(ComputerEntryNote(box), "a password sniffer captured the password. ");
+    // The goal only reads the report.
+    EXPECT_FALSE(CredentialTheft(U(attacker), &reasons, A(asset), C(box), C(server), 40, 2, &victim));
+    // A one-time token on the target defeats the sniffer.
+    Set(server, "UseOneTimePasswordToken:");
+    EXPECT_FALSE(CredentialTheft(U(attacker), &reasons, A(asset), C(box), C(server), 40, 1, &victim));
+    // A weak password on the stone from 21 on.
+    Set(box, "PasswordLength:Long", false);
+    reasons = 0;
+    EXPECT_FALSE(CredentialTheft(U(attacker), &reasons, A(asset), C(box), C(server), 20, 1, &victim));
+    EXPECT_TRUE(CredentialTheft(U(attacker), &reasons, A(asset), C(box), C(server), 21, 1, &victim));
+    EXPECT_EQ(reasons & 0x2, 0x2u);
+}
+
 // A tap: the asset travels over the office LAN unprotected.
 class WireTap : public AttackAvenues {
 protected:

@@ -296,6 +296,17 @@ TEST_F(WireTap, TheLevelRuleOnAZonesNetwork)
     (void)desk;
 }
 
+TEST_F(WireTap, TheTapPathSearchFindsTheLanOfAWeakZone)
+{
+    uint64_t reasons = 0;
+    // With guards counted the zone's value is its strength plus 100.
+    ZoneGetById(zone)->strength = 0;
+    EXPECT_FALSE(AssetAttackPathBest(A(asset), &reasons));
+    ZoneGetById(zone)->strength = -50;
+    ASSERT_TRUE(AssetAttackPathBest(A(asset), &reasons));
+    EXPECT_EQ(reasons & 0x8000, 0x8000u);
+}
+
 TEST_F(WireTap, BooksOnlyWhenRecordingAndModeSixteenIsTheAttackers)
 {
     uint64_t reasons = 0;

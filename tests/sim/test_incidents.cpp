@@ -252,6 +252,33 @@ TEST_F(Thefts, ATargetedTheftBooksTheStolenAsset)
     EXPECT_DOUBLE_EQ(EconomyState.cash, 10000 - 700);
 }
 
+TEST_F(Thefts, AnInsiderStealsHisOwnComputerWithItsAsset)
+{
+    ZoneGetById(zone)->strength = 0;
+    int thief = Insider("Ted Thief");
+    U(thief)->effectiveTrust = 0;
+    int asset = PlacedAsset("Designs", pc);
+    AssetAddCostEntry(A(asset), "Public", COST_ENTRY_GROUP, RIGHTS_READ, 300, 90);
+    AssetResolveCostEntries(A(asset));
+    Goal("Draw", {asset}, {thief});
+    C(pc)->assignedUser = thief;
+    IDSetAdd(ZoneGetById(zone)->allowedUsers, thief);
+    MotivePickSetDraw(0.99f);
+    // Mode 1 is no insider theft.
+    InsiderTheft(100, 1);
+    EXPECT_TRUE(IDSetIsMember(Enterprise.computerIds, pc));
+    StartLog();
+    for (uint32_t seed = 1; seed <= 20 && IDSetIsMember(Enterprise.computerIds, pc); seed++) {
+        ovSrand(seed * 2654435761u);
+        RunAttack(12, 100);
+    }
+    std::string log = StopLog();
+    EXPECT_FALSE(IDSetIsMember(Enterprise.computerIds, pc));
+    EXPECT_NE(log.find("<attacker>Ted Thief</attacker>"), std::string::npos) << log;
+    EXPECT_NE(log.find("<attackType>ATTACK_THIEF_TARGETED_ANY</attackType>"), std::string::npos);
+    EXPECT_NE(log.find("<attackType>12</attackType>"), std::string::npos);
+}
+
 TEST_F(Thefts, NoTargetNoTheft)
 {
     ZoneGetById(zone)->strength = 0;

@@ -78,13 +78,15 @@ TEST(BatchStory, TheLoseVariantIsLost)
     EXPECT_NE(r.log.find("<name>LoseBroke</name>"), std::string::npos);
 }
 
-// The attack variant's attacks are launched; whether one succeeds is the
-// attack dispatcher's part.
+// The attack variant's attacks are launched and the insider breaks into
+// the server room: each success is booked as an asset-attacked event.
 TEST(BatchStory, TheAttackVariantRunsItsAttacks)
 {
     GameRun r = Play("attack", "mini-attack.sdf");
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_GE(CountOf(r.log, "<triggerType>ATTACK_TRIGGER</triggerType>"), 10) << r.log;
+    EXPECT_GE(CountOf(r.log, "<assetAttacked>"), 1) << r.log;
+    EXPECT_NE(r.log.find("<attackType>ATTACK_INSIDER_HACKING</attackType>"), std::string::npos);
     EXPECT_EQ(CountOf(r.log, "<end>"), 1);
 }
 

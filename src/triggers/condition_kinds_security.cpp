@@ -17,7 +17,8 @@
 #include "model/ssl_tls.h"
 #include "model/user.h"
 #include "model/vpn_blocks.h"
-#include "sim/attack_queries.h"
+#include "sim/attack_engine.h"
+#include "sim/later_avenues.h"
 #include "sim/attack_routes.h"
 #include "sim/email_goals.h"
 #include "sim/filter_blocks.h"
@@ -54,7 +55,6 @@ AssetGoal *GoalNamed(const char *name, int *id)
     return g && g->exists ? g : nullptr;
 }
 
-uint64_t Words(const uint32_t *r) { return (uint64_t)r[0] | ((uint64_t)r[1] << 32); }
 
 // A change-gated kind runs only when the model changed since its last run.
 bool GateOpen(Condition *c)
@@ -162,9 +162,9 @@ void EvalAssetToNetwork(Condition *c)
         found.push_back(rows[0].reasons);
     if (rows)
         AttackRouteFree(rows);
-    uint32_t path[2] = {0, 0};
-    if (AssetAttackPathBest(a, path))
-        found.push_back(Words(path));
+    uint64_t path = 0;
+    if (AssetAttackPathBest(a, &path))
+        found.push_back(path);
     for (uint64_t mask : found) {
         c->mask |= mask;
         if (c->Parameter[1] <= 0 || ((uint32_t)c->Parameter[1] & (uint32_t)mask) != 0) {
@@ -182,8 +182,10 @@ void EvalEmailProtected(Condition *c)
     User *u = c->SecondConditionText[0] ? UserNamed(c->SecondConditionText) : UserNamed("Attacker");
     int userId = u ? UserGetId(u) : INVALID_ID;
     int mode = c->Parameter[0], level = c->Parameter[1];
-    if (level > 40)
-        AttackViaCA(a, level, mode, userId);
+    if (level > 40) {
+        uint64_t caReasons = 0;
+        AttackViaCA(a, mode, level, u, false, &caReasons);
+    }
     uint32_t reasons[2] = {0, 0};
     bool passes = EmailProtectionTest(a, mode, level, c->Parameter[2] == 1, userId, reasons);
     c->truth = passes || (level < 0 && (reasons[0] & (0x200u | 0x10000u)) != 0);
@@ -196,15 +198,15 @@ void EvalAssetVulnerable(Condition *c)
     Asset *a = AssetNamed(c->ConditionText);
     if (!a)
         return;
-    uint32_t reasons[2] = {0, 0};
+    uint64_t reasons = 0;
     int level = 0, mode = 0, user = INVALID_ID, cost = 0;
     SmartcardNetworksCreate();
-    bool hit = AttackTryAsset(a, c->Parameter[0], -2, 0, false, reasons, &level, &mode, &user, &cost);
+    bool hit = AttackTryAsset(a, c->Parameter[0], -2, 0, false, &reasons, &level, &mode, &user, &cost);
     SmartcardNetworksRemove();
     if (!hit)
         return;
-    c->mask = Words(reasons);
-    if (c->Parameter[1] <= 0 || ((uint32_t)c->Parameter[1] & reasons[0]) != 0) {
+    c->mask = reasons;
+    if (c->Parameter[1] <= 0 || ((uint32_t)c->Parameter[1] & (uint32_t)reasons) != 0) {
         c->truth = 1;
         c->EvalAnswer = 1;
     }

@@ -55,7 +55,6 @@ AssetGoal *GoalNamed(const char *name, int *id)
     return g && g->exists ? g : nullptr;
 }
 
-
 // A change-gated kind runs only when the model changed since its last run.
 bool GateOpen(Condition *c)
 {

@@ -297,7 +297,10 @@ TEST_F(Replay, ComponentApplierChangesAccountsAndNeedsAKnownComponent)
     std::string relogged = NewLog();
     EXPECT_NE(relogged.find("<accountAdd>"), std::string::npos);
     EXPECT_NE(relogged.find("<newName>"), std::string::npos);
-    EXPECT_EQ(relogged.find("<sell>"), std::string::npos);
+    // The scrap logs its own sale; the entry itself is not copied.
+    size_t sell = relogged.find("<sell>");
+    EXPECT_NE(sell, std::string::npos);
+    EXPECT_EQ(relogged.find("<sell>", sell + 1), std::string::npos);
 }
 
 } // namespace

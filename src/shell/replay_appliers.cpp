@@ -187,14 +187,17 @@ void ReplayApplyUser(const char *text)
         ReplayGetField(block, "name", name, sizeof name);
         // Training is the one action whose recorded cost is a charge.
         EconomyState.cash -= IntField(text, "cost", 0);
+        // The level is the training the purchase gave (what the user
+        // screen's training changes).
         User *user = KnownUserGetById(UserFind(name));
         if (user)
-            user->Skill = IntField(block, "level", user->Skill);
+            user->InitialTraining = IntField(block, "level", user->InitialTraining);
         ReplayRelog("userEvent", text);
     } else if ((block = Block(text, "hire"))) {
         ReplayGetField(block, "name", name, sizeof name);
+        // A candidate already on staff is not hired a second time.
         for (int i = NumberInHirePool - 1; i >= 0; i--)
-            if (textStrCompareNoCase(HirePool[i].Name, name) == 0)
+            if (textStrCompareNoCase(HirePool[i].Name, name) == 0 && UserFind(HirePool[i].Name) < 0)
                 HireStaff(i);
     } else if ((block = Block(text, "assign"))) {
         ReplayGetField(block, "name", name, sizeof name);

@@ -119,6 +119,10 @@ TEST_F(ReplayAppliers, HireAndFireChangeTheStaffButNotTheCash)
                     "<cash>10000</cash>\n");
     int id = UserFind("Tim");
     ASSERT_GE(id, 0);
+    // A second entry for the same name hires nobody more.
+    int users = Enterprise.totalUsers;
+    ReplayApplyUser("\t<hire>\n\t\t<name>tim</name>\n\t</hire>\n");
+    EXPECT_EQ(Enterprise.totalUsers, users);
     User *user = UserGetById(id);
     EXPECT_EQ(user->jobDesc, USERJOB_TECH);
     EXPECT_EQ(user->Cost, 7200);

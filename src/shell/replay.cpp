@@ -493,7 +493,24 @@ void ReplayCancelAutoResume()
 
 void ReplayRelog(const char *label, const char *text)
 {
-    LogRawElement(text, label);
+    // The copy keeps its body's layout whatever the time lines were
+    // followed by, so that a log replayed again writes the same lines.
+    const char *end = text ? strstr(text, "</dtimeReal>") : nullptr;
+    if (!end) {
+        LogRawElement(text, label);
+        return;
+    }
+    const char *rest = end + strlen("</dtimeReal>");
+    while (*rest == ' ' || *rest == '\t' || *rest == '\r' || *rest == '\n')
+        rest++;
+    const char *lead = "</dtimeReal>\n\t";
+    size_t length = strlen(lead) + strlen(rest) + 1;
+    char *body = (char *)malloc(length);
+    if (!body)
+        return;
+    snprintf(body, length, "%s%s", lead, rest);
+    LogRawElement(body, label);
+    free(body);
 }
 
 void ReplayCountChange(bool config)

@@ -94,22 +94,26 @@ void ApplyZoneSetting(Zone *zone, const char *block)
     }
 }
 
-void ApplyZoneAccess(Zone *zone, const char *block, bool add)
+// False when the entry names nobody (a user fired meanwhile, whose removal
+// logged its own zone changes).
+bool ApplyZoneAccess(Zone *zone, const char *block, bool add)
 {
     char name[kNameSize];
+    int id = -1;
     if (ReplayGetField(block, "group", name, sizeof name)) {
-        int id = GroupFind(name);
+        id = GroupFind(name);
         if (id >= 0)
             add ? ZoneAddGroup(zone, id) : ZoneRemoveGroup(zone, id);
     } else if (ReplayGetField(block, "user", name, sizeof name)) {
-        int id = UserFind(name);
+        id = UserFind(name);
         if (id >= 0)
             add ? ZoneAddUser(zone, id) : ZoneRemoveUser(zone, id);
     } else if (ReplayGetField(block, "clearance", name, sizeof name)) {
-        int id = ClearanceFind(name);
+        id = ClearanceFind(name);
         if (id >= 0)
             add ? ZoneAddClearance(zone, id) : ZoneRemoveClearance(zone, id);
     }
+    return id >= 0;
 }
 
 // Whether a recorded animation mode matches the character's current one.
@@ -167,11 +171,11 @@ void ReplayApplyZone(const char *text)
             // Procedural defaults are replayed as the zone's own settings.
             ApplyZoneSetting(zone, block);
         } else if ((block = Block(text, "accessRemove"))) {
-            ApplyZoneAccess(zone, block, false);
-            ReplayRelog("zoneEvent", text);
+            if (ApplyZoneAccess(zone, block, false))
+                ReplayRelog("zoneEvent", text);
         } else if ((block = Block(text, "accessAdd"))) {
-            ApplyZoneAccess(zone, block, true);
-            ReplayRelog("zoneEvent", text);
+            if (ApplyZoneAccess(zone, block, true))
+                ReplayRelog("zoneEvent", text);
         }
         ZoneUpdatePermittedUsers(zone);
     }

@@ -397,9 +397,19 @@ bool ReplayOpen(const char *path, bool paused)
     size_t capacity = 1 << 16, size = 0;
     R.fileBuffer = (char *)malloc(capacity);
     for (;;) {
-        if (size + 4096 + 1 > capacity) {
+        if (R.fileBuffer && size + 4096 + 1 > capacity) {
             capacity *= 2;
-            R.fileBuffer = (char *)realloc(R.fileBuffer, capacity);
+            char *grown = capacity < (size_t)INT32_MAX ? (char *)realloc(R.fileBuffer, capacity) : nullptr;
+            if (!grown) {
+                free(R.fileBuffer);
+                R.fileBuffer = nullptr;
+            }
+            R.fileBuffer = grown;
+        }
+        if (!R.fileBuffer) {
+            // Too large to hold: the replay stays closed.
+            fclose(f);
+            return false;
         }
         size_t n = fread(R.fileBuffer + size, 1, capacity - size - 1, f);
         size += n;

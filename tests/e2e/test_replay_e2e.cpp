@@ -164,7 +164,7 @@ TEST(ReplayGame, APlayersPauseAndResumeAreReplayedAndTheReplayEnds)
 {
     std::string dir = MakeTempDir("e2e-replay-keys");
     RunCommand(dir, "cp '" OV_GAME_DIR "'/*.HRF '" OV_GAME_DIR "'/*.sdf '" OV_GAME_DIR "'/*.txt . 2>/dev/null; true");
-    WriteFile(dir + "/keys.txt", "at 3000 char p\nat 4000 char p\nat 8000 close\n");
+    WriteFile(dir + "/keys.txt", "at 400 char p\nat 600 char p\nat 900 close\n");
     ovtest::RunResult recording =
         RunCommand(dir, Env("keys") + "OV_INPUT_SCRIPT=keys.txt timeout 120 " + kGame + " -B -S -Fmini.sdf -Lout/rec");
     ASSERT_EQ(recording.exitCode, 0) << recording.out;

@@ -247,7 +247,9 @@ bool ApplyCurrent(const GameClockRecord *clock)
         if (ReplayGetField(R.currentText, "loan", field, sizeof field)) {
             int loan = 0;
             sscanf(field, "%d", &loan);
+            // The loan joins the balance as it did when it was taken.
             EconomyState.cash += loan;
+            EconomyState.TotalLoans += loan;
             ReplayRelog(R.currentLabel, R.currentText);
         }
         ReplayCountChange(false);

@@ -164,6 +164,7 @@ TEST_F(Replay, StepsApplyPausedEntriesAtOnceThenWaitForTheirTime)
 {
     LoadWithOffice("");
     EconomyState.cash = 1000;
+    EconomyState.TotalLoans = 0;
     std::string log = Log(Entry("summaryEvent", "20261231100100", "\t<loan>50</loan><cash>1050</cash>\n") +
                           Entry("uiEvent", "20261231100130", "\t<tab>3</tab>\n") +
                           Entry("gameEvent", "20261231100200", "\t<resume></resume>\n") +
@@ -185,6 +186,7 @@ TEST_F(Replay, StepsApplyPausedEntriesAtOnceThenWaitForTheirTime)
     EXPECT_EQ(EconomyState.cash, 1050);
     EXPECT_EQ(ReplayStep(Clock(12, 31, 10, true, 30, 30)), -1);
     EXPECT_EQ(EconomyState.cash, 1057);
+    EXPECT_EQ(EconomyState.TotalLoans, 57);
     EXPECT_EQ(ReplayStep(Clock(12, 31, 10, true, 31, 31)), -1);
     std::string relogged = NewLog();
     EXPECT_NE(relogged.find("<loan>50</loan>"), std::string::npos);

@@ -58,6 +58,8 @@ const char *kOffice =
     "noScrap: true :end :end\n"
     "COMPONENT: name: Crypto :end HW: Paint It Black :end posindex: 4 :end "
     "Network: Name: LAN :end :end Network: Name: WAN :end :end :end\n"
+    "COMPONENT: name: Web Box :end HW: Blato Server :end OS: Populos V9 Server :end software: Populos Web Slave :end "
+    "posindex: 4 :end Network: Name: LAN :end :end :end\n"
     "COMPONENT_CATALOGUE:\n"
     "COMPONENT: Name: Analyst Workstation :end IsTemplate: true :end InCatalogue: true :end "
     "HW: Blato Desktop Select :end OS: Populos V9 Desktop :end Cost: 1800 :end Resale: 300 :end :end\n";
@@ -328,6 +330,75 @@ TEST_F(ReplayAppliers, PkiRowsAddCertificatesAndChargeWhatTheIssueCost)
     crash = scentest::CrashText(
         [] { ReplayApplyComponent("\t<name>Desk PC</name>\n\t<emailEvent><user>Zed</user></emailEvent>\n"); });
     EXPECT_NE(crash.find("bad user in replay email event "), std::string::npos);
+}
+
+TEST_F(ReplayAppliers, SslRowsConfigureServerAndClientApplications)
+{
+    int web = ComputerFind("Web Box"), pc = ComputerFind("Desk PC");
+    int lab = GroupFind("Lab"), plans = AssetFind("R&D Plans"), ann = UserFind("Ann"), draw = AssetGoalFind("Draw");
+    ASSERT_GE(web, 0);
+    ReplayApplyComponent(Component("Web Box", "\t<sslServerEvent>\n\t\t<measuredBoot>None</measuredBoot>\n"
+                                              "\t\t<softwareType>Web Server</softwareType>\n\t\t<myCA>Desk PC</myCA>\n"
+                                              "\t\t\t<assetName>R&amp;D Plans</assetName>\n\t\t\t<useSSL></useSSL>\n"
+                                              "\t\t\t<domainName>*</domainName><group>Lab</group>\n"
+                                              "\t</sslServerEvent>\n")
+                             .c_str());
+    PKIApp *server = ServerPKIAppGet(web, 0, false);
+    ASSERT_NE(server, nullptr);
+    EXPECT_EQ(server->myCA, pc);
+    ASSERT_EQ(server->sslAssetCount, 1);
+    EXPECT_EQ(server->sslAssets[0].asset, plans);
+    EXPECT_TRUE(server->sslAssets[0].useSSL);
+    EXPECT_FALSE(server->sslAssets[0].requiresTLS);
+    ASSERT_EQ(server->sslAssets[0].pairCount, 1);
+    EXPECT_EQ(server->sslAssets[0].domains[0], INVALID_ID);
+    EXPECT_EQ(server->sslAssets[0].groups[0], lab);
+    EXPECT_NE(CertFind(web, INVALID_ID, CERT_KIND_IDENTITY, pc), nullptr);
+
+    ReplayApplyComponent(Component("Desk PC", "\t<sslClientEvent>\n\t\t<softwareType>Web Browser</softwareType>\n"
+                                              "\t\t<user>Ann</user>\n\t\t<measuredBoot>None</measuredBoot>\n"
+                                              "\t\t<index>0</index>\n\t\t<goal>Draw</goal>\n\t</sslClientEvent>\n")
+                             .c_str());
+    PKIApp *client = ClientPKIAppGet(pc, ann, 21, false);
+    ASSERT_NE(client, nullptr);
+    EXPECT_EQ(client->User, ann);
+    EXPECT_TRUE(IDSetIsMember(client->goal, draw));
+
+    std::string log = NewLog();
+    EXPECT_EQ(Count(log, "<sslServerEvent>"), 1);
+    EXPECT_EQ(Count(log, "<sslClientEvent>"), 0);
+}
+
+TEST_F(ReplayAppliers, SigningAndRootRowsFollowTheSimpleVpnOption)
+{
+    int pc = ComputerFind("Desk PC"), fixed = ComputerFind("Fixed PC");
+    int certificates = CertListSize(fixed, INVALID_ID);
+    ReplayApplyComponent(Component("Desk PC", "\t<signCert>Fixed PC</signCert>\n").c_str());
+    EXPECT_TRUE(IDSetIsMember(ComputerVPNBlock(fixed)->VPNRootList, pc));
+    EXPECT_EQ(CertListSize(fixed, INVALID_ID), certificates + 1);
+
+    ReplayApplyComponent(Component("Desk PC", "\t<vpnRoot>Fixed PC</vpnRoot>\n").c_str());
+    IDSet *roots = ComputerVPNBlock(pc)->VPNRootList;
+    EXPECT_FALSE(roots && IDSetIsMember(roots, fixed));
+    SimpleVPNs = false;
+    ReplayApplyComponent(Component("Desk PC", "\t<vpnRoot>Fixed PC</vpnRoot>\n").c_str());
+    EXPECT_TRUE(IDSetIsMember(ComputerVPNBlock(pc)->VPNRootList, fixed));
+    ReplayApplyComponent(Component("Desk PC", "\t<myCA>Fixed PC</myCA>\n").c_str());
+    EXPECT_EQ(ComputerVPNBlock(pc)->VPNMyCA, fixed);
+    ReplayApplyComponent(Component("Desk PC", "\t<vpnRootClear></vpnRootClear>\n").c_str());
+    EXPECT_EQ(IDSetSize(ComputerVPNBlock(pc)->VPNRootList), 0);
+
+    // A device's CA gives it its first certificate.
+    int crypto = DeviceFind("Crypto");
+    ASSERT_LT(DeviceCertCount(crypto), 1);
+    ReplayApplyComponent(Component("Crypto", "\t<myCA>Fixed PC</myCA>\n").c_str());
+    EXPECT_EQ(DeviceVPNBlock(crypto)->VPNMyCA, fixed);
+    EXPECT_EQ(DeviceCertCount(crypto), 1);
+
+    std::string log = NewLog();
+    EXPECT_EQ(Count(log, "<signCert>"), 1);
+    EXPECT_EQ(Count(log, "<vpnRoot>"), 0);
+    EXPECT_EQ(Count(log, "<vpnRootClear>"), 1);
 }
 
 TEST_F(ReplayAppliers, LongNamesAreCutNotOverrun)

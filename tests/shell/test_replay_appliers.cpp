@@ -17,6 +17,7 @@
 #include "model/group.h"
 #include "model/network.h"
 #include "model/pki_records.h"
+#include "model/policy.h"
 #include "model/recipe.h"
 #include "model/rights.h"
 #include "model/user.h"
@@ -399,6 +400,27 @@ TEST_F(ReplayAppliers, SigningAndRootRowsFollowTheSimpleVpnOption)
     EXPECT_EQ(Count(log, "<signCert>"), 1);
     EXPECT_EQ(Count(log, "<vpnRoot>"), 0);
     EXPECT_EQ(Count(log, "<vpnRootClear>"), 1);
+}
+
+TEST_F(ReplayAppliers, ZoneSettingsAndProceduralDefaultsAreBought)
+{
+    Zone *zone = ZoneGetById(ZoneFind("office"));
+    ASSERT_NE(zone, nullptr);
+    int badges = PolicyFind("Badges:"), password = PolicyFind("PasswordLength:Long");
+    ASSERT_GE(badges, 0);
+    ReplayApplyZone("\t<name>Office</name>\n\t<setting>\n\t\t<field>Badges:</field>\n\t\t<value>true</value>\n"
+                    "\t\t<newProtection>3</newProtection>\n\t</setting>\n\t<cost>250</cost><cash>9750</cash>\n");
+    EXPECT_TRUE(IDSetIsMember(zone->policySet, badges));
+    EXPECT_EQ(EconomyState.cash, 10000 - 250);
+    ReplayApplyZone("\t<name>Office</name>\n\t<defaultProc>\n\t\t<field>PasswordLength:Long</field>\n"
+                    "\t\t<value>true</value>\n\t</defaultProc>\n");
+    EXPECT_TRUE(IDSetIsMember(zone->policySet, password));
+    ReplayApplyZone("\t<name>Office</name>\n\t<setting>\n\t\t<field>Badges:</field>\n\t\t<value>false</value>\n"
+                    "\t</setting>\n");
+    EXPECT_FALSE(IDSetIsMember(zone->policySet, badges));
+    // The purchase logs each change itself; the entries are not copied.
+    std::string log = NewLog();
+    EXPECT_EQ(Count(log, "<field>Badges:</field>"), 2) << log;
 }
 
 TEST_F(ReplayAppliers, LongNamesAreCutNotOverrun)

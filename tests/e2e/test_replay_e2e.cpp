@@ -108,8 +108,8 @@ TEST(ReplayGame, ARecordedGameReplaysToTheSameSavedGame)
     std::string scenario = ScenarioWithSave(dir);
 
     // The player's actions while the game stands paused at the start: a
-    // purchase, a setting, a hire and a fire, then the game runs until the
-    // player quits.
+    // purchase, a setting, a hire, a fire and a scrap, then the game runs
+    // until the player quits.
     const char *start = "20260302090000";
     std::string actions =
         "<OstravelleeventLog>\n" + Entry("gameEvent", start, "\t<start></start>\n") +
@@ -125,6 +125,8 @@ TEST(ReplayGame, ARecordedGameReplaysToTheSameSavedGame)
                                   "\t<cost>4000</cost><cash>58050</cash>\n") +
         Entry("userEvent", start, "\t<fire>\n\t\t<name>Dan Dietz</name>\n\t\t<salary>6000</salary>\n\t</fire>\n"
                                   "\t<cost>6000</cost><cash>58050</cash>\n") +
+        Entry("componentEvent", start, "\t<name>Carol Workstation</name>\n\t<sell>\n\t</sell>\n"
+                                       "\t<cost>0</cost><cash>58050</cash>\n") +
         Entry("gameEvent", start, "\t<resume></resume>\n") +
         Entry("gameEvent", "20260302113000", "\t<end>quit</end>\n") + "</OstravelleeventLog>\n";
     WriteFile(dir + "/actions.log", actions);
@@ -140,6 +142,7 @@ TEST(ReplayGame, ARecordedGameReplaysToTheSameSavedGame)
     EXPECT_EQ(Count(recorded, "<procSetting>"), 1);
     EXPECT_EQ(Count(recorded, "<hire>"), 1);
     EXPECT_EQ(Count(recorded, "<fire>"), 1);
+    EXPECT_EQ(Count(recorded, "<sell>"), 1);
     EXPECT_EQ(Count(recorded, "<pause></pause>"), 1);
     EXPECT_EQ(Count(recorded, "<resume></resume>"), 1);
     EXPECT_EQ(Count(recorded, "<end>quit</end>"), 1);
@@ -155,6 +158,7 @@ TEST(ReplayGame, ARecordedGameReplaysToTheSameSavedGame)
     EXPECT_NE(recordedDump.find("\"Analyst Workstation_1\""), std::string::npos) << recordedDump;
     EXPECT_NE(recordedDump.find("User 7: \"Tom Tan\""), std::string::npos);
     EXPECT_EQ(recordedDump.find("\"Dan Dietz\", job"), std::string::npos);
+    EXPECT_EQ(recordedDump.find("\"Carol Workstation\""), std::string::npos);
     EXPECT_NE(recordedDump.find("Money: cash "), std::string::npos);
     EXPECT_EQ(Dump(dir, "endsave"), recordedDump);
     EXPECT_EQ(Actions(replayed), Actions(recorded));

@@ -1,35 +1,274 @@
-// Least bodies until the staff and component screens land: the actions are
-// noted and change nothing.
+// Hiring from the hire pool, firing staff and scrapping components: what
+// these actions do to the model, the money and the event log.
 #include "screens/staff_actions.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "base/call_record.h"
+#include "base/debug.h"
+#include "base/idset.h"
+#include "model/computer.h"
+#include "model/computer_access.h"
+#include "model/device.h"
+#include "model/enterprise.h"
+#include "model/game_clock.h"
+#include "model/group.h"
+#include "model/network.h"
+#include "model/physical_access.h"
+#include "model/user.h"
+#include "model/zones.h"
+#include "office/characters.h"
+#include "office/guard_zone_checks.h"
+#include "office/office_layout.h"
+#include "office/workspace_slots.h"
+#include "office/workspace_table.h"
+#include "scenario/hire_pool.h"
+#include "scenario/organization_options.h"
+#include "scenario/user_section.h"
+#include "shell/event_log.h"
+#include "shell/java_bridge.h"
+#include "shell/java_dialogs.h"
+#include "shell/shell_utils_money.h"
+#include "sim/economy.h"
 
-void HireStaff(int candidate)
+namespace {
+
+const int kLogTypeHire = 4;
+
+void CopyBounded(char *out, size_t size, const char *text)
 {
-    char name[32];
-    snprintf(name, sizeof name, "HireStaff(%d)", candidate);
-    RecordCall(name);
+    snprintf(out, size, "%s", text ? text : "");
+}
+
+bool CellIsFree(int x, int y)
+{
+    if (x < 0 || y < 0 || x >= OFFICE_GRID_SIZE || y >= OFFICE_GRID_SIZE)
+        return false;
+    return OfficeGrid.objects[x * OFFICE_GRID_SIZE + y] == 0;
+}
+
+// The cell a new hire starts on: the seat, or the first free cell beside it.
+void StartCell(const Workspace &seat, int *x, int *y)
+{
+    const int offsets[4][2] = {{0, 0}, {2, 0}, {0, -2}, {-2, -2}};
+    for (const auto &o : offsets) {
+        if (CellIsFree(seat.cellX + o[0], seat.cellY + o[1])) {
+            *x = seat.cellX + o[0];
+            *y = seat.cellY + o[1];
+            return;
+        }
+    }
+    *x = seat.cellX - 2;
+    *y = seat.cellY;
+}
+
+bool OnStaticNetwork(IDSet *networks)
+{
+    for (int i = 0; networks && i < IDSetSize(networks); i++) {
+        int id = IDSetGet(networks, i);
+        Network *network = id >= 0 ? NetworkGetById(id) : nullptr;
+        if (network && network->isStatic)
+            return true;
+    }
+    return false;
+}
+
+void Refuse(const char *message)
+{
+    if (message)
+        JavaShowMessage(message, 0);
+}
+
+// The scrap question; true when the player agreed (or nobody is asked).
+bool ConfirmScrap(const char *name, int resale)
+{
+    if (JavaGetAutoDismiss())
+        return true;
+    char question[512];
+    if (resale <= 0)
+        snprintf(question, sizeof question, "Are you sure you want to scrap %s?", name);
+    else
+        snprintf(question, sizeof question, "Are you sure you want to scrap %s and receive $%d for it?", name, resale);
+    JavaShowYesNo(question, "Scrap It!", "Cancel");
+    return JavaGetYesNoResponse();
+}
+
+} // namespace
+
+bool HireStaff(int candidate)
+{
+    char call[32];
+    snprintf(call, sizeof call, "HireStaff(%d)", candidate);
+    RecordCall(call);
+    if (candidate < 0 || candidate >= NumberInHirePool)
+        return false;
+    UserParseRecord *p = &HirePool[candidate];
+    if (!WorkspaceAt(p->PosIndex))
+        return false;
+    Workspace seat;
+    GetWorkspaceSeat(p->PosIndex, &seat);
+    int job = DeptToJob(p->Dept);
+
+    if (job == USERJOB_SECURITY && GuardCostsAtStartup) {
+        int answer = OfferLoan(p->Cost);
+        if (answer == -1) {
+            JavaShowMessage("You don't have the cash for that!", 0);
+            return false;
+        }
+        if (answer == 0)
+            return false;
+        // An accepted loan stays in the cash; the cost enters the salaries.
+        EconomyState.pendingLoan = 0;
+    }
+
+    User *user;
+    if (job == USERJOB_SECURITY) {
+        user = MakeGuard(p->PosIndex, p->sex);
+    } else {
+        int x, y;
+        StartCell(seat, &x, &y);
+        user = UserCreate(job, p->sex, x, y, seat.facing, 0, 0, 0, 0, INVALID_ID);
+    }
+    if (!user)
+        return false;
+    int id = UserGetId(user);
+    user->PosIndex = p->PosIndex;
+    user->StartIndex = p->StartIndex;
+    user->sex = p->sex;
+    if (Enterprise.hireCandidates)
+        IDSetAdd(Enterprise.hireCandidates, id);
+    user->Cost = p->Cost;
+    user->Skill = p->Skill;
+    user->InitialTraining = p->InitialTraining;
+    user->Trustworthiness = p->Trustworthiness;
+    user->Happiness = user->baseHappiness = p->Happiness;
+    user->Productivity = user->baseProductivity = p->Productivity;
+    user->HWSupportSkill = p->HWSupportSkill;
+    user->SWSupportSkill = p->SWSupportSkill;
+    user->HISupportSkill = p->HISupportSkill;
+    user->DaysTillAvailable = -1;
+    CopyBounded(user->Name, sizeof user->Name, p->Name);
+    CopyBounded(user->UserDescription, sizeof user->UserDescription, p->UserDescription);
+    CopyBounded(user->Dept, sizeof user->Dept, p->Dept);
+    // The candidate is on staff now.
+    p->DaysTillAvailable = -1;
+
+    if (job == USERJOB_SECURITY)
+        ZonesUpdateStrength();
+    for (int i = 0; i < p->groupCount && i < USER_PARSE_GROUPS; i++) {
+        int group = GroupFind(p->groups[i]);
+        if (group < 0) {
+            debugPrint("ReadUser Error- undefined DAC Group: %s\n", p->groups[i]);
+            continue;
+        }
+        GroupAddUser(GroupGetById(group), id);
+    }
+    for (int i = 0; Enterprise.zoneIds && i < IDSetSize(Enterprise.zoneIds); i++)
+        if (Zone *zone = ZoneGetById(IDSetGet(Enterprise.zoneIds, i)))
+            ZoneUpdatePermittedUsers(zone);
+    user = UserGetById(id);
+    UserUpdateTrust(user);
+    SetInitialPose(id);
+    StaffCostUpdate();
+
+    LogEvent event;
+    event.type = kLogTypeHire;
+    event.code = 0;
+    ClearLogEvent(&event);
+    event.amount = (float)p->Cost;
+    event.texts[0] = UserGetById(id)->Name;
+    LogGameEvent(&event);
+    return true;
 }
 
 void FireStaffUser(int userId)
 {
-    char name[32];
-    snprintf(name, sizeof name, "FireStaffUser(%d)", userId);
-    RecordCall(name);
+    char call[32];
+    snprintf(call, sizeof call, "FireStaffUser(%d)", userId);
+    RecordCall(call);
+    User *user = userId >= 0 ? UserGetById(userId) : nullptr;
+    if (!user || !user->exists)
+        return;
+    bool guard = user->jobDesc == USERJOB_SECURITY;
+    if (!guard && user->jobDesc != USERJOB_TECH) {
+        if (user->character)
+            EconomyRefuseFire(user->Name);
+        return;
+    }
+    if (!user->character)
+        return;
+    char name[USER_NAME_SIZE];
+    CopyBounded(name, sizeof name, user->Name);
+    EconomyFire(name, user->Cost, UserJobName(user->jobDesc));
+    if (Enterprise.hireCandidates)
+        IDSetRemove(Enterprise.hireCandidates, userId);
+    UserRemove(userId);
+    StaffCostUpdate();
+    if (guard) {
+        RecheckUserZoneAccess();
+        ZonesUpdateStrength();
+    }
+    Enterprise.changeCounter++;
+    EnterpriseUpdate(true, false, false, false, true);
 }
 
-void ScrapComputer(int computerId)
+int ScrapComputer(int computerId)
 {
-    char name[32];
-    snprintf(name, sizeof name, "ScrapComputer(%d)", computerId);
-    RecordCall(name);
+    char call[32];
+    snprintf(call, sizeof call, "ScrapComputer(%d)", computerId);
+    RecordCall(call);
+    Computer *computer = computerId >= 0 ? ComputerGetById(computerId) : nullptr;
+    if (!computer || !computer->exists)
+        return 0;
+    if (ComputerHasSoftwareType(computer, SERVICE_CERTIFICATION_AUTHORITY)) {
+        Refuse("You cannot scrap a Certification Authority.");
+        return 0;
+    }
+    if (computer->isStatic || computer->noScrap) {
+        Refuse("You cannot scrap this computer.");
+        return 0;
+    }
+    if (OnStaticNetwork(computer->networks)) {
+        Refuse("Nothing on this network can be disconnected or scrapped");
+        return 0;
+    }
+    char name[COMPUTER_NAME_SIZE];
+    CopyBounded(name, sizeof name, computer->name);
+    int resale = computer->resale;
+    if (!ConfirmScrap(name, resale))
+        return 1;
+    EconomyIncome(name, resale > 0 ? resale : 0);
+    int index;
+    if (FindComputerWorkspace(computerId, &index))
+        RemoveComputerFromWorkspace(index, computerId);
+    ComputerRemove(computerId, true);
+    EnterpriseUpdate(true, true, false, false, true);
+    Enterprise.changeCounter++;
+    return 1;
 }
 
-void ScrapDevice(int deviceId)
+int ScrapDevice(int deviceId)
 {
-    char name[32];
-    snprintf(name, sizeof name, "ScrapDevice(%d)", deviceId);
-    RecordCall(name);
+    char call[32];
+    snprintf(call, sizeof call, "ScrapDevice(%d)", deviceId);
+    RecordCall(call);
+    Device *device = deviceId >= 0 ? DeviceGetById(deviceId) : nullptr;
+    if (!device || !device->exists)
+        return 0;
+    if (device->isStatic || javaDialogOpen || OnStaticNetwork(device->networks))
+        return 0;
+    char name[DEVICE_NAME_SIZE];
+    CopyBounded(name, sizeof name, device->name);
+    int resale = device->resale;
+    if (!ConfirmScrap(name, resale))
+        return 1;
+    EconomyIncome(name, resale > 0 ? resale : 0);
+    int index;
+    if (FindDeviceWorkspace(deviceId, &index))
+        RemoveDeviceFromWorkspace(index, deviceId);
+    DeviceRemove(deviceId);
+    EnterpriseUpdate(true, true, false, false, true);
+    Enterprise.changeCounter++;
+    return 1;
 }

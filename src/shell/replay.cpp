@@ -36,43 +36,57 @@ struct ReplayAnswer {
     char current[TEXT_ELEMENT_SIZE > 4096 ? 4096 : TEXT_ELEMENT_SIZE];
 };
 
-ReplayAnswer *answerRows;
-int answerRowCount;
+// Everything one open replay holds.  The component dialog applies its
+// result file as a replay of its own while a recorded game may be
+// replaying: it sets this aside and puts it back afterwards.
+struct ReplayStateRec {
+    ReplayAnswer *answerRows;
+    int answerRowCount;
+    TextReader reader;
+    char *fileBuffer;
+    char replayPath[FILE_NAME_SIZE];
+    char currentLabel[TEXT_LABEL_MAX + 1];
+    char *currentText;   // TEXT_ELEMENT_SIZE bytes
+    bool replayOpen;
+    bool replayEnded;
+    bool replayStartedPaused;
+    bool replayAnswersOff;
+    int replayPendingResumes;
+    int replayEntryIndex;
+    int64_t replayLastChangeTime;
+    int replayLastChangeMinutes;
+    int replayQuitWaitMinutes;
+    bool replayQuitWaitMeasured;
+    // Game time of the start entry, in minutes since 1970; -1 when unknown.
+    int64_t replayStartMinutes;
+};
 
-TextReader reader;
-char *fileBuffer;
-char replayPath[FILE_NAME_SIZE];
-char currentLabel[TEXT_LABEL_MAX + 1];
-char *currentText;   // TEXT_ELEMENT_SIZE bytes
-bool replayOpen;
-bool replayEnded;
-bool replayStartedPaused;
-bool replayAnswersOff;
-int replayPendingResumes;
-int replayEntryIndex = -1;
-int64_t replayLastChangeTime;
-int replayLastChangeMinutes;
-int replayQuitWaitMinutes;
-bool replayQuitWaitMeasured;
-// Game time of the start entry, in minutes since 1970; -1 when unknown.
-int64_t replayStartMinutes = -1;
+ReplayStateRec FreshState()
+{
+    ReplayStateRec state{};
+    state.replayEntryIndex = -1;
+    state.replayStartMinutes = -1;
+    return state;
+}
+
+ReplayStateRec R = FreshState();
 
 void ClearAnswers()
 {
-    for (int i = 0; i < answerRowCount; i++) {
-        free(answerRows[i].text);
-        free(answerRows[i].starts);
+    for (int i = 0; i < R.answerRowCount; i++) {
+        free(R.answerRows[i].text);
+        free(R.answerRows[i].starts);
     }
-    free(answerRows);
-    answerRows = nullptr;
-    answerRowCount = 0;
+    free(R.answerRows);
+    R.answerRows = nullptr;
+    R.answerRowCount = 0;
 }
 
 ReplayAnswer *FindRow(const char *trigger)
 {
-    for (int i = 0; i < answerRowCount; i++)
-        if (strcmp(answerRows[i].trigger, trigger) == 0)
-            return &answerRows[i];
+    for (int i = 0; i < R.answerRowCount; i++)
+        if (strcmp(R.answerRows[i].trigger, trigger) == 0)
+            return &R.answerRows[i];
     return nullptr;
 }
 
@@ -124,11 +138,11 @@ void AddAnswer(const char *entry)
         trigger[0] = '\0';
     ReplayAnswer *row = FindRow(trigger);
     if (!row) {
-        if (answerRowCount == kMaxAnswerRows)
+        if (R.answerRowCount == kMaxAnswerRows)
             FatalError("Answer list too long for ", trigger, 0);
-        if (!answerRows)
-            answerRows = (ReplayAnswer *)calloc(kMaxAnswerRows, sizeof(ReplayAnswer));
-        row = &answerRows[answerRowCount++];
+        if (!R.answerRows)
+            R.answerRows = (ReplayAnswer *)calloc(kMaxAnswerRows, sizeof(ReplayAnswer));
+        row = &R.answerRows[R.answerRowCount++];
         snprintf(row->trigger, sizeof row->trigger, "%s", trigger);
         row->marker = isMulti ? answer[0] : 0;
     }
@@ -138,9 +152,9 @@ void AddAnswer(const char *entry)
 
 bool NextEntry()
 {
-    currentLabel[0] = '\0';
-    currentText[0] = '\0';
-    return NextElement(&reader, currentLabel, currentText);
+    R.currentLabel[0] = '\0';
+    R.currentText[0] = '\0';
+    return NextElement(&R.reader, R.currentLabel, R.currentText);
 }
 
 int64_t MinutesOf(int year, int month, int day, int hour, int minute)
@@ -184,16 +198,16 @@ int ClockHour24(const GameClockRecord *clock)
 bool ApplyGameEnd(const char *value, const GameClockRecord *clock, bool *counted)
 {
     *counted = false;
-    if (strcmp(value, "quit") != 0 || !replayStartedPaused)
+    if (strcmp(value, "quit") != 0 || !R.replayStartedPaused)
         return false;
-    int64_t entryTime = replayLastChangeTime;
-    ReplayEntryTime(currentText, &entryTime);
-    if (!replayQuitWaitMeasured) {
-        replayQuitWaitMinutes = (int)((entryTime - replayLastChangeTime) / 60);
-        replayQuitWaitMeasured = true;
+    int64_t entryTime = R.replayLastChangeTime;
+    ReplayEntryTime(R.currentText, &entryTime);
+    if (!R.replayQuitWaitMeasured) {
+        R.replayQuitWaitMinutes = (int)((entryTime - R.replayLastChangeTime) / 60);
+        R.replayQuitWaitMeasured = true;
     }
     // The entry stays current until its wait has passed.
-    if (clock->elapsedMinutes - replayLastChangeMinutes > replayQuitWaitMinutes) {
+    if (clock->elapsedMinutes - R.replayLastChangeMinutes > R.replayQuitWaitMinutes) {
         RequestQuit();
         *counted = true;
         return false;
@@ -205,47 +219,49 @@ bool ApplyGameEnd(const char *value, const GameClockRecord *clock, bool *counted
 bool ApplyCurrent(const GameClockRecord *clock)
 {
     char field[TEXT_ELEMENT_SIZE > 256 ? 256 : TEXT_ELEMENT_SIZE];
-    if (strcmp(currentLabel, "componentEvent") == 0) {
-        ReplayApplyComponent(currentText);
-    } else if (strcmp(currentLabel, "zoneEvent") == 0) {
-        ReplayApplyZone(currentText);
-    } else if (strcmp(currentLabel, "userEvent") == 0) {
-        ReplayApplyUser(currentText);
-    } else if (strcmp(currentLabel, "gameEvent") == 0) {
+    if (strcmp(R.currentLabel, "componentEvent") == 0) {
+        ReplayApplyComponent(R.currentText);
+    } else if (strcmp(R.currentLabel, "zoneEvent") == 0) {
+        ReplayApplyZone(R.currentText);
+    } else if (strcmp(R.currentLabel, "userEvent") == 0) {
+        ReplayApplyUser(R.currentText);
+    } else if (strcmp(R.currentLabel, "gameEvent") == 0) {
         bool counted = true;
-        if (ReplayGetField(currentText, "pause", field, sizeof field)) {
+        if (ReplayGetField(R.currentText, "pause", field, sizeof field)) {
             GamePause(true);
-            ReplayRelog(currentLabel, currentText);
-        } else if (ReplayGetField(currentText, "resume", field, sizeof field)) {
+            ReplayRelog(R.currentLabel, R.currentText);
+        } else if (ReplayGetField(R.currentText, "resume", field, sizeof field)) {
             if (GameIsPaused())
                 replayResumeRequest = true;
             else
-                replayPendingResumes++;
-            ReplayRelog(currentLabel, currentText);
-        } else if (ReplayGetField(currentText, "end", field, sizeof field)) {
+                R.replayPendingResumes++;
+            ReplayRelog(R.currentLabel, R.currentText);
+        } else if (ReplayGetField(R.currentText, "end", field, sizeof field)) {
             if (ApplyGameEnd(field, clock, &counted))
                 return true;
             counted = counted || strcmp(field, "quit") != 0;
         }
         if (counted)
             ReplayCountChange(false);
-    } else if (strcmp(currentLabel, "summaryEvent") == 0) {
-        if (ReplayGetField(currentText, "loan", field, sizeof field)) {
+    } else if (strcmp(R.currentLabel, "summaryEvent") == 0) {
+        if (ReplayGetField(R.currentText, "loan", field, sizeof field)) {
             int loan = 0;
             sscanf(field, "%d", &loan);
+            // The loan joins the balance as it did when it was taken.
             EconomyState.cash += loan;
-            ReplayRelog(currentLabel, currentText);
+            EconomyState.TotalLoans += loan;
+            ReplayRelog(R.currentLabel, R.currentText);
         }
         ReplayCountChange(false);
-    } else if (strcmp(currentLabel, "uiEvent") == 0) {
-        ReplayGetField(currentText, "tab", field, sizeof field);
-    } else if (strcmp(currentLabel, "assetEvent") == 0) {
+    } else if (strcmp(R.currentLabel, "uiEvent") == 0) {
+        ReplayGetField(R.currentText, "tab", field, sizeof field);
+    } else if (strcmp(R.currentLabel, "assetEvent") == 0) {
         char moveType[REPLAY_SHORT_FIELD_SIZE] = "";
-        ReplayGetField(currentText, "moveType", moveType, sizeof moveType);
+        ReplayGetField(R.currentText, "moveType", moveType, sizeof moveType);
         if (strstr(moveType, "PLAYER")) {
             char asset[256], computer[256];
-            ReplayGetField(currentText, "name", asset, sizeof asset);
-            ReplayGetField(currentText, "computerName", computer, sizeof computer);
+            ReplayGetField(R.currentText, "name", asset, sizeof asset);
+            ReplayGetField(R.currentText, "computerName", computer, sizeof computer);
             int computerId = ComputerFind(computer);
             Computer *target = computerId >= 0 ? ComputerGetById(computerId) : nullptr;
             int assetId = AssetFind(asset);
@@ -335,7 +351,7 @@ bool ReplayEntryDue(const char *text, const GameClockRecord *clock)
     if (clock->month == 99)
         return true;
     int hour = ClockHour24(clock);
-    if (replayStartMinutes < 0) {
+    if (R.replayStartMinutes < 0) {
         // No start time known: month, day, hour and minute in that order.
         long entry = ((e.month * 32L + e.day) * 24 + e.hour) * 60 + e.minute;
         long now = ((clock->month * 32L + clock->day) * 24 + hour) * 60 + clock->minute;
@@ -343,7 +359,7 @@ bool ReplayEntryDue(const char *text, const GameClockRecord *clock)
     }
     // The clock knows no year: take the year that puts its time nearest the
     // start time plus the elapsed game minutes.
-    int64_t approx = replayStartMinutes + clock->elapsedMinutes;
+    int64_t approx = R.replayStartMinutes + clock->elapsedMinutes;
     time_t approxSeconds = (time_t)(approx * 60);
     struct tm at;
     gmtime_r(&approxSeconds, &at);
@@ -361,92 +377,102 @@ bool ReplayEntryDue(const char *text, const GameClockRecord *clock)
 
 bool ReplayOpen(const char *path, bool paused)
 {
-    currentLabel[0] = '\0';
-    if (!currentText)
-        currentText = (char *)calloc(TEXT_ELEMENT_SIZE, 1);
-    currentText[0] = '\0';
-    replayPath[0] = '\0';
-    replayStartedPaused = paused;
-    replayOpen = false;
-    replayEnded = false;
-    replayEntryIndex = -1;
-    replayStartMinutes = -1;
-    replayQuitWaitMinutes = 0;
-    replayQuitWaitMeasured = false;
+    R.currentLabel[0] = '\0';
+    if (!R.currentText)
+        R.currentText = (char *)calloc(TEXT_ELEMENT_SIZE, 1);
+    R.currentText[0] = '\0';
+    R.replayPath[0] = '\0';
+    R.replayStartedPaused = paused;
+    R.replayOpen = false;
+    R.replayEnded = false;
+    R.replayEntryIndex = -1;
+    R.replayStartMinutes = -1;
+    R.replayQuitWaitMinutes = 0;
+    R.replayQuitWaitMeasured = false;
     ClearAnswers();
-    free(fileBuffer);
-    fileBuffer = nullptr;
+    free(R.fileBuffer);
+    R.fileBuffer = nullptr;
 
     FILE *f = path ? PlatFileOpen(path, "rb") : nullptr;
     if (!f)
         return false;
     size_t capacity = 1 << 16, size = 0;
-    fileBuffer = (char *)malloc(capacity);
+    R.fileBuffer = (char *)malloc(capacity);
     for (;;) {
-        if (size + 4096 + 1 > capacity) {
+        if (R.fileBuffer && size + 4096 + 1 > capacity) {
             capacity *= 2;
-            fileBuffer = (char *)realloc(fileBuffer, capacity);
+            char *grown = capacity < (size_t)INT32_MAX ? (char *)realloc(R.fileBuffer, capacity) : nullptr;
+            if (!grown) {
+                free(R.fileBuffer);
+                R.fileBuffer = nullptr;
+            }
+            R.fileBuffer = grown;
         }
-        size_t n = fread(fileBuffer + size, 1, capacity - size - 1, f);
+        if (!R.fileBuffer) {
+            // Too large to hold: the replay stays closed.
+            fclose(f);
+            return false;
+        }
+        size_t n = fread(R.fileBuffer + size, 1, capacity - size - 1, f);
         size += n;
         if (n == 0)
             break;
     }
     fclose(f);
-    fileBuffer[size] = '\0';
-    snprintf(replayPath, sizeof replayPath, "%s", path);
-    replayOpen = true;
+    R.fileBuffer[size] = '\0';
+    snprintf(R.replayPath, sizeof R.replayPath, "%s", path);
+    R.replayOpen = true;
 
-    TextReaderInit(&reader, fileBuffer, (int32_t)size);
-    if (FindElement(&reader, "OstravelleeventLog")) {
+    TextReaderInit(&R.reader, R.fileBuffer, (int32_t)size);
+    if (FindElement(&R.reader, "OstravelleeventLog")) {
         while (NextEntry())
-            if (strcmp(currentLabel, "playerResponse") == 0)
-                AddAnswer(currentText);
+            if (strcmp(R.currentLabel, "playerResponse") == 0)
+                AddAnswer(R.currentText);
     }
 
-    TextReaderInit(&reader, fileBuffer, (int32_t)size);
-    bool rooted = FindElement(&reader, "OstravelleeventLog");
+    TextReaderInit(&R.reader, R.fileBuffer, (int32_t)size);
+    bool rooted = FindElement(&R.reader, "OstravelleeventLog");
     char field[8];
     bool started = false;
     while (rooted && NextEntry()) {
-        replayEntryIndex++;
-        if (strcmp(currentLabel, "gameEvent") == 0 && ReplayGetField(currentText, "start", field, sizeof field)) {
+        R.replayEntryIndex++;
+        if (strcmp(R.currentLabel, "gameEvent") == 0 && ReplayGetField(R.currentText, "start", field, sizeof field)) {
             started = true;
             EntryTime e;
-            if (ReadEntryTime(currentText, &e))
-                replayStartMinutes = MinutesOf(e.year, e.month, e.day, e.hour, e.minute);
-            ReplayEntryTime(currentText, &replayLastChangeTime);
+            if (ReadEntryTime(R.currentText, &e))
+                R.replayStartMinutes = MinutesOf(e.year, e.month, e.day, e.hour, e.minute);
+            ReplayEntryTime(R.currentText, &R.replayLastChangeTime);
             break;
         }
     }
     // The start entry itself is not applied.
-    currentLabel[0] = '\0';
-    currentText[0] = '\0';
+    R.currentLabel[0] = '\0';
+    R.currentText[0] = '\0';
     if (!started)
-        replayEnded = true;
+        R.replayEnded = true;
     return true;
 }
 
 void ReplayClose()
 {
-    replayOpen = false;
-    replayEnded = false;
-    replayPendingResumes = 0;
-    replayPath[0] = '\0';
-    currentLabel[0] = '\0';
-    if (currentText)
-        currentText[0] = '\0';
-    replayEntryIndex = -1;
+    R.replayOpen = false;
+    R.replayEnded = false;
+    R.replayPendingResumes = 0;
+    R.replayPath[0] = '\0';
+    R.currentLabel[0] = '\0';
+    if (R.currentText)
+        R.currentText[0] = '\0';
+    R.replayEntryIndex = -1;
 }
 
 const char *ReplayFileName()
 {
-    return replayOpen ? replayPath : nullptr;
+    return R.replayOpen ? R.replayPath : nullptr;
 }
 
 const char *ReplayAnswerFor(const char *triggerName)
 {
-    if (replayAnswersOff || !triggerName)
+    if (R.replayAnswersOff || !triggerName)
         return nullptr;
     ReplayAnswer *row = FindRow(triggerName);
     if (!row || row->answers == 0)
@@ -474,12 +500,29 @@ const char *ReplayAnswerRowText(const char *triggerName)
 void ReplayCancelAutoResume()
 {
     RecordCall("ReplayCancelAutoResume");
-    replayPendingResumes = 0;
+    R.replayPendingResumes = 0;
 }
 
 void ReplayRelog(const char *label, const char *text)
 {
-    LogRawElement(text, label);
+    // The copy keeps its body's layout whatever the time lines were
+    // followed by, so that a log replayed again writes the same lines.
+    const char *end = text ? strstr(text, "</dtimeReal>") : nullptr;
+    if (!end) {
+        LogRawElement(text, label);
+        return;
+    }
+    const char *rest = end + strlen("</dtimeReal>");
+    while (*rest == ' ' || *rest == '\t' || *rest == '\r' || *rest == '\n')
+        rest++;
+    const char *lead = "</dtimeReal>\n\t";
+    size_t length = strlen(lead) + strlen(rest) + 1;
+    char *body = (char *)malloc(length);
+    if (!body)
+        return;
+    snprintf(body, length, "%s%s", lead, rest);
+    LogRawElement(body, label);
+    free(body);
 }
 
 void ReplayCountChange(bool config)
@@ -492,46 +535,80 @@ void ReplayCountChange(bool config)
 int ReplayStep(GameClockRecord clock)
 {
     RecordCall("ReplayStep");
-    if (!replayOpen)
+    if (!R.replayOpen)
         FatalError("replay log not open", "", 0);
-    if (replayEnded)
+    if (R.replayEnded)
         return -1;
-    if (!currentLabel[0] && !currentText[0]) {
+    if (!R.currentLabel[0] && !R.currentText[0]) {
         if (NextEntry())
-            replayEntryIndex++;
+            R.replayEntryIndex++;
         else
-            replayEnded = true;
+            R.replayEnded = true;
     }
-    if (GameIsPaused() && replayPendingResumes > 0) {
+    if (GameIsPaused() && R.replayPendingResumes > 0) {
         GamePause(false);
-        replayPendingResumes--;
+        R.replayPendingResumes--;
     }
-    bool goOn = JavaCheckNextReplay(replayEntryIndex);
-    replayAnswersOff = !goOn;
+    bool goOn = JavaCheckNextReplay(R.replayEntryIndex);
+    R.replayAnswersOff = !goOn;
     JavaSetAutoDismiss(1);
-    bool forced = GameIsPaused() && replayPendingResumes == 0 && !replayResumeRequest;
+    bool forced = GameIsPaused() && R.replayPendingResumes == 0 && !replayResumeRequest;
     int result = 0;
-    while (!replayEnded && goOn) {
-        if (!forced && !ReplayEntryDue(currentText, &clock))
+    while (!R.replayEnded && goOn) {
+        if (!forced && !ReplayEntryDue(R.currentText, &clock))
             break;
         uint64_t before = Enterprise.changeCounter;
         if (ApplyCurrent(&clock))
             break;
         result = 1;
         if (Enterprise.changeCounter != before) {
-            ReplayEntryTime(currentText, &replayLastChangeTime);
-            replayLastChangeMinutes = clock.elapsedMinutes;
+            ReplayEntryTime(R.currentText, &R.replayLastChangeTime);
+            R.replayLastChangeMinutes = clock.elapsedMinutes;
         }
         EnterpriseUpdate(1, 0, 1, 1, 1);
         if (NextEntry()) {
-            replayEntryIndex++;
-            goOn = JavaCheckNextReplay(replayEntryIndex);
+            R.replayEntryIndex++;
+            goOn = JavaCheckNextReplay(R.replayEntryIndex);
         } else {
-            replayEnded = true;
+            R.replayEnded = true;
         }
-        forced = GameIsPaused() && replayPendingResumes == 0 && !replayResumeRequest;
+        forced = GameIsPaused() && R.replayPendingResumes == 0 && !replayResumeRequest;
     }
-    if ((!goOn || replayEnded) && !replayStartedPaused)
+    if ((!goOn || R.replayEnded) && !R.replayStartedPaused)
         JavaSetAutoDismiss(0);
-    return replayEnded ? -1 : result;
+    return R.replayEnded ? -1 : result;
+}
+
+namespace {
+
+void ReleaseState()
+{
+    ClearAnswers();
+    free(R.fileBuffer);
+    free(R.currentText);
+    R = FreshState();
+}
+
+} // namespace
+
+bool ReplayApplyDialogFile(const char *path)
+{
+    // A recorded game being replayed keeps its place, its answers and its
+    // file while the dialog's file is applied.
+    ReplayStateRec saved = R;
+    int autoDismiss = JavaGetAutoDismiss();
+    R = FreshState();
+    bool opened = ReplayOpen(path, false);
+    if (opened) {
+        GameClockRecord everything{};
+        everything.month = everything.day = everything.hour = everything.second = 99;
+        // Ends with the file, or when an entry can never be due (no time).
+        while (ReplayStep(everything) == 1) {
+        }
+    }
+    ReplayClose();
+    ReleaseState();
+    R = saved;
+    JavaSetAutoDismiss(autoDismiss);
+    return opened;
 }

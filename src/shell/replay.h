@@ -16,6 +16,10 @@ enum {
 // answer list and file.  False when the file cannot be read.
 bool ReplayOpen(const char *path, bool paused);
 void ReplayClose();
+// The component dialog's result file, applied at once as a replay whose
+// every entry is due; a replay already running is set aside meanwhile and
+// goes on afterwards where it was.  False when the file cannot be read.
+bool ReplayApplyDialogFile(const char *path);
 // Applies the entries whose time has come: -1 when the log is exhausted, 1
 // when an entry was applied in this call, else 0.
 int ReplayStep(GameClockRecord clock);

@@ -5,6 +5,18 @@
 #include <cstring>
 
 #include "base/idset.h"
+#include "base/vector.h"
+#include "model/asset.h"
+#include "model/asset_goal.h"
+#include "model/asset_rights.h"
+#include "model/domains.h"
+#include "model/pki_records.h"
+#include "model/recipe.h"
+#include "model/rights.h"
+#include "model/vpn_blocks.h"
+#include "model/vpn_profiles.h"
+#include "scenario/organization_options.h"
+#include "shell/event_log.h"
 #include "base/textstr.h"
 #include "model/clearance.h"
 #include "model/computer.h"
@@ -23,7 +35,9 @@
 #include "screens/staff_actions.h"
 #include "shell/exchange_files.h"
 #include "shell/fatal.h"
+#include "shell/java_bridge.h"
 #include "shell/replay.h"
+#include "shell/replay_placement.h"
 #include "shell/shell_utils_text.h"
 #include "sim/economy.h"
 
@@ -81,22 +95,26 @@ void ApplyZoneSetting(Zone *zone, const char *block)
     }
 }
 
-void ApplyZoneAccess(Zone *zone, const char *block, bool add)
+// False when the entry names nobody (a user fired meanwhile, whose removal
+// logged its own zone changes).
+bool ApplyZoneAccess(Zone *zone, const char *block, bool add)
 {
     char name[kNameSize];
+    int id = -1;
     if (ReplayGetField(block, "group", name, sizeof name)) {
-        int id = GroupFind(name);
+        id = GroupFind(name);
         if (id >= 0)
             add ? ZoneAddGroup(zone, id) : ZoneRemoveGroup(zone, id);
     } else if (ReplayGetField(block, "user", name, sizeof name)) {
-        int id = UserFind(name);
+        id = UserFind(name);
         if (id >= 0)
             add ? ZoneAddUser(zone, id) : ZoneRemoveUser(zone, id);
     } else if (ReplayGetField(block, "clearance", name, sizeof name)) {
-        int id = ClearanceFind(name);
+        id = ClearanceFind(name);
         if (id >= 0)
             add ? ZoneAddClearance(zone, id) : ZoneRemoveClearance(zone, id);
     }
+    return id >= 0;
 }
 
 // Whether a recorded animation mode matches the character's current one.
@@ -154,11 +172,11 @@ void ReplayApplyZone(const char *text)
             // Procedural defaults are replayed as the zone's own settings.
             ApplyZoneSetting(zone, block);
         } else if ((block = Block(text, "accessRemove"))) {
-            ApplyZoneAccess(zone, block, false);
-            ReplayRelog("zoneEvent", text);
+            if (ApplyZoneAccess(zone, block, false))
+                ReplayRelog("zoneEvent", text);
         } else if ((block = Block(text, "accessAdd"))) {
-            ApplyZoneAccess(zone, block, true);
-            ReplayRelog("zoneEvent", text);
+            if (ApplyZoneAccess(zone, block, true))
+                ReplayRelog("zoneEvent", text);
         }
         ZoneUpdatePermittedUsers(zone);
     }
@@ -174,17 +192,23 @@ void ReplayApplyUser(const char *text)
         ReplayGetField(block, "name", name, sizeof name);
         // Training is the one action whose recorded cost is a charge.
         EconomyState.cash -= IntField(text, "cost", 0);
+        // The level is the training the purchase gave (what the user
+        // screen's training changes).
         User *user = KnownUserGetById(UserFind(name));
         if (user)
-            user->Skill = IntField(block, "level", user->Skill);
+            user->InitialTraining = IntField(block, "level", user->InitialTraining);
         ReplayRelog("userEvent", text);
     } else if ((block = Block(text, "hire"))) {
         ReplayGetField(block, "name", name, sizeof name);
+        // A candidate already on staff is not hired a second time.
         for (int i = NumberInHirePool - 1; i >= 0; i--)
-            if (textStrCompareNoCase(HirePool[i].Name, name) == 0)
+            if (textStrCompareNoCase(HirePool[i].Name, name) == 0 && UserFind(HirePool[i].Name) < 0)
                 HireStaff(i);
     } else if ((block = Block(text, "assign"))) {
-        // Placing a character needs the office world's drop; not replayed yet.
+        ReplayGetField(block, "name", name, sizeof name);
+        int id = UserFind(name);
+        if (id >= 0)
+            ReplayAssignUser(id, IntField(block, "position", -1));
     } else if ((block = Block(text, "backgroundCheck"))) {
         char level[REPLAY_SHORT_FIELD_SIZE];
         ReplayGetShortField(block, "newCheck", level);
@@ -222,19 +246,527 @@ void ReplayApplyUser(const char *text)
     ReplayCountChange(false);
 }
 
+namespace {
+
+// Where the entry's own child labelled label opens (a child nested in
+// another child does not count); none when it has no such child.
+const char *TopChild(const char *text, const char *label)
+{
+    size_t length = strlen(label);
+    int depth = 0;
+    for (const char *p = text; p && *p; p++) {
+        if (*p != '<')
+            continue;
+        if (p[1] == '/') {
+            depth--;
+        } else {
+            if (depth == 0 && strncmp(p + 1, label, length) == 0 && p[1 + length] == '>')
+                return p;
+            depth++;
+        }
+        p = strchr(p, '>');
+        if (!p)
+            break;
+    }
+    return nullptr;
+}
+
+bool Child(const char *text, const char *label, char *out, size_t size)
+{
+    const char *at = TopChild(text, label);
+    if (!at) {
+        if (size)
+            out[0] = '\0';
+        return false;
+    }
+    return ReplayGetField(at, label, out, size);
+}
+
+// A child's text that holds further children.
+struct BlockText {
+    char text[TEXT_ELEMENT_SIZE];
+};
+
+int ComputerByName(const char *name)
+{
+    int id = name[0] ? ComputerFind(name) : -1;
+    return id >= 0 ? id : INVALID_ID;
+}
+
+void IDSetEnsure(IDSet **set)
+{
+    if (!*set)
+        *set = IDSetCreate(4);
+}
+
+// "pkiRoot" replaces the roots with one computer, "addRoot" adds one,
+// "rootClear" empties them.
+void ApplyRoots(IDSet **roots, const char *block)
+{
+    char name[kNameSize];
+    if (ReplayGetField(block, "rootClear", name, sizeof name) && *roots)
+        IDSetClear(*roots);
+    if (ReplayGetField(block, "pkiRoot", name, sizeof name)) {
+        IDSetEnsure(roots);
+        IDSetClear(*roots);
+        int id = ComputerByName(name);
+        if (id != INVALID_ID)
+            IDSetAdd(*roots, id);
+    }
+    if (ReplayGetField(block, "addRoot", name, sizeof name)) {
+        int id = ComputerByName(name);
+        IDSetEnsure(roots);
+        if (id != INVALID_ID && !IDSetIsMember(*roots, id))
+            IDSetAdd(*roots, id);
+    }
+}
+
+void AddGoal(IDSet **goals, const char *block, const char *label)
+{
+    char name[kNameSize];
+    if (!ReplayGetField(block, label, name, sizeof name))
+        return;
+    int goal = AssetGoalFind(name);
+    IDSetEnsure(goals);
+    if (goal >= 0 && !IDSetIsMember(*goals, goal))
+        IDSetAdd(*goals, goal);
+}
+
+// A certificate issued now by the CA.
+Certificate NewCertificate(int ca, int kind)
+{
+    Certificate cert{};
+    cert.CA = ca;
+    cert.Type = kind;
+    snprintf(cert.Date, sizeof cert.Date, "%s", FormatGameTime());
+    snprintf(cert.SerialNum, sizeof cert.SerialNum, "%s", CertMakeSerial(ca));
+    return cert;
+}
+
+void ApplyEmail(int computerId, const char *block, const char *entry)
+{
+    char name[kNameSize];
+    if (!ReplayGetField(block, "user", name, sizeof name))
+        FatalError("no user in email event ", entry, 0);
+    int user = UserFind(name);
+    if (user < 0)
+        FatalError("bad user in replay email event ", name, 0);
+    PKIApp *profile = ComputerGetEmailProfile(computerId, user, true);
+    if (!profile)
+        return;
+    if (ReplayGetField(block, "myCA", name, sizeof name)) {
+        profile->myCA = ComputerByName(name);
+        profile->useCard = 0;
+    }
+    if (ReplayGetField(block, "index", name, sizeof name))
+        profile->index = atoi(name);
+    if (ReplayGetField(block, "measuredBoot", name, sizeof name)) {
+        IDSet **sets[4] = {&profile->encryptGoals, &profile->signGoals, &profile->selfOKGoals, &profile->crlGoals};
+        for (IDSet **set : sets)
+            if (*set)
+                UserDropUsedGoals(*set, user);
+        profile->measuredBoot = AuthLevelFromName(name);
+    }
+    const char *labels[4][2] = {{"encrypt", "addEncrypt"}, {"sign", "addSign"}, {"selfOk", "addSelfOk"}, {"crl", "addCrl"}};
+    IDSet **sets[4] = {&profile->encryptGoals, &profile->signGoals, &profile->selfOKGoals, &profile->crlGoals};
+    for (int i = 0; i < 4; i++) {
+        AddGoal(sets[i], block, labels[i][0]);
+        AddGoal(sets[i], block, labels[i][1]);
+    }
+    ApplyRoots(&profile->root, block);
+    if (ReplayGetField(block, "useCard", name, sizeof name))
+        profile->useCard = 1;
+    int issuer = profile->useCard ? ComputerFindCardIssuer() : profile->myCA;
+    if (issuer >= 0 && !CertFind(computerId, user, CERT_KIND_EMAIL, issuer)) {
+        Certificate cert = NewCertificate(issuer, CERT_KIND_EMAIL);
+        profile->index = CertAdd(computerId, user, &cert) - 1;
+    }
+    configChangeCount++;
+}
+
+int SoftwareTypeField(const char *block, int fallback)
+{
+    char name[REPLAY_SHORT_FIELD_SIZE];
+    if (!ReplayGetField(block, "softwareType", name, sizeof name))
+        return fallback;
+    return SoftwareTypeFind(name);
+}
+
+void ApplySslServer(int computerId, const char *block)
+{
+    char name[kNameSize];
+    int type = SoftwareTypeField(block, INVALID_ID);
+    PKIApp *server = ServerPKIAppGet(computerId, type, true);
+    if (!server)
+        return;
+    if (ReplayGetField(block, "myCA", name, sizeof name))
+        server->myCA = ComputerByName(name);
+    if (ReplayGetField(block, "measuredBoot", name, sizeof name))
+        server->measuredBoot = AuthLevelFromName(name);
+    if (server->sslAssetCount > 0 && !Has(block, "addSSLAsset") && !Has(block, "addSSLProfile") &&
+        !Has(block, "addRoot"))
+        server->sslAssetCount = 0;
+    if (server->myCA >= 0 && !CertFind(computerId, INVALID_ID, CERT_KIND_IDENTITY, server->myCA)) {
+        Certificate cert = NewCertificate(server->myCA, CERT_KIND_IDENTITY);
+        server->index = CertAdd(computerId, INVALID_ID, &cert) - 1;
+    }
+    if (ReplayGetField(block, "proxyFor", name, sizeof name))
+        server->proxyFor = ComputerByName(name);
+    ApplyRoots(&server->root, block);
+    SSLAssetEntry *entry = nullptr;
+    if (ReplayGetField(block, "assetName", name, sizeof name)) {
+        int asset = AssetFind(name);
+        if (asset < 0)
+            asset = INVALID_ID;
+        if (Has(block, "addSSLProfile"))
+            for (int i = 0; i < server->sslAssetCount && !entry; i++)
+                if (server->sslAssets[i].asset == asset)
+                    entry = &server->sslAssets[i];
+        if (!entry && server->sslAssetCount < PKI_SSL_ASSET_LIMIT) {
+            entry = &server->sslAssets[server->sslAssetCount++];
+            memset(entry, 0, sizeof *entry);
+            entry->asset = asset;
+            entry->useSSL = Has(block, "useSSL");
+            entry->requiresTLS = Has(block, "requireTLS");
+            entry->userAuthentication = Has(block, "userAuthentication");
+            ReplayGetField(block, "policy", entry->policy, sizeof entry->policy);
+        }
+    }
+    if (entry && ReplayGetField(block, "domainName", name, sizeof name)) {
+        int domain = strcmp(name, "*") == 0 ? INVALID_ID : DomainFind(name);
+        char group[kNameSize] = "*";
+        ReplayGetField(block, "group", group, sizeof group);
+        int groupId = strcmp(group, "*") == 0 ? INVALID_ID : GroupFind(group);
+        SSLAssetAddPair(entry, domain < 0 ? INVALID_ID : domain, groupId < 0 ? INVALID_ID : groupId);
+    }
+}
+
+void ApplySslClient(int computerId, const char *block)
+{
+    char name[kNameSize];
+    int user = INVALID_ID;
+    if (ReplayGetField(block, "user", name, sizeof name) && name[0]) {
+        user = UserFind(name);
+        if (user < 0)
+            user = INVALID_ID;
+    }
+    int type = SoftwareTypeField(block, 21);
+    PKIApp *client = ClientPKIAppGet(computerId, user, type, true);
+    if (!client)
+        return;
+    if (!Has(block, "addGoal") && !Has(block, "addRoot") && client->goal) {
+        if (user == INVALID_ID)
+            IDSetClear(client->goal);
+        else
+            UserDropUsedGoals(client->goal, user);
+    }
+    if (ReplayGetField(block, "goal", name, sizeof name) && client->goal)
+        IDSetClear(client->goal);
+    AddGoal(&client->goal, block, "goal");
+    AddGoal(&client->goal, block, "addGoal");
+    client->User = user;
+    if (ReplayGetField(block, "myCA", name, sizeof name)) {
+        client->myCA = ComputerByName(name);
+        client->useCard = 0;
+    }
+    if (ReplayGetField(block, "measuredBoot", name, sizeof name))
+        client->measuredBoot = AuthLevelFromName(name);
+    if (Has(block, "useCard"))
+        client->useCard = 1;
+    if (ReplayGetField(block, "index", name, sizeof name))
+        client->index = atoi(name);
+    if (Has(block, "promiscRoots"))
+        client->promiscRoots = 1;
+    ApplyRoots(&client->root, block);
+    int issuer = client->useCard ? ComputerFindCardIssuer() : client->myCA;
+    if (issuer >= 0 && !CertFind(computerId, user, CERT_KIND_IDENTITY, issuer)) {
+        Certificate cert = NewCertificate(issuer, CERT_KIND_IDENTITY);
+        client->index = CertAdd(computerId, user, &cert) - 1;
+    }
+}
+
+void ApplyAccessList(const char *block)
+{
+    char name[kNameSize];
+    ReplayGetField(block, "assetName", name, sizeof name);
+    int assetId = AssetFind(name);
+    Asset *asset = assetId >= 0 ? AssetGetById(assetId) : nullptr;
+    if (!asset || !asset->ActualAccessList)
+        return;
+    Rights *list = asset->ActualAccessList;
+    struct Named {
+        const char *label;
+        bool group;
+        void (*apply)(Rights *, int);
+    } named[] = {
+        {"addDeniedUser", false, RightsExcludeUser},      {"removeDeniedUser", false, RightsUnexcludeUser},
+        {"addDeniedGroup", true, RightsExcludeGroup},     {"removeDeniedGroup", true, RightsUnexcludeGroup},
+        {"removeUser", false, RightsRemoveUser},          {"removeGroup", true, RightsRemoveGroup},
+        {"removeDontCareUser", false, RightsRemoveUserDontCare},
+    };
+    bool done = false;
+    for (const Named &n : named) {
+        if (!ReplayGetField(block, n.label, name, sizeof name))
+            continue;
+        int id = n.group ? GroupFind(name) : UserFind(name);
+        if (id >= 0)
+            n.apply(list, id);
+        done = true;
+        break;
+    }
+    BlockText inner;
+    if (!done && ReplayGetField(block, "addDontCareUser", inner.text, sizeof inner.text)) {
+        ReplayGetField(inner.text, "userName", name, sizeof name);
+        int id = UserFind(name);
+        if (id >= 0)
+            RightsSetUserDontCare(list, id, IntField(inner.text, "mode", 0));
+    } else if (!done && ReplayGetField(block, "changeUserMask", inner.text, sizeof inner.text)) {
+        ReplayGetField(inner.text, "userName", name, sizeof name);
+        int id = UserFind(name);
+        if (id >= 0)
+            RightsSetUser(list, id, IntField(inner.text, "mode", 0));
+    } else if (!done && ReplayGetField(block, "changeGroupMask", inner.text, sizeof inner.text)) {
+        ReplayGetField(inner.text, "groupName", name, sizeof name);
+        int id = GroupFind(name);
+        if (id >= 0)
+            RightsSetGroup(list, id, IntField(inner.text, "mode", 0));
+    }
+    AssetUpdateEffectiveRights(asset);
+}
+
+// The clearance's kind: 0 secrecy, 1 integrity; -1 when unknown.
+int ClearanceKind(int id)
+{
+    Clearance *clearance = KnownClearanceGetById(id);
+    return clearance ? clearance->type : -1;
+}
+
+void ApplyNetworkLabel(Computer *computer, const char *block)
+{
+    char name[kNameSize];
+    ReplayGetField(block, "network", name, sizeof name);
+    int network = NetworkFind(name);
+    Rights *entry = network >= 0 ? ComputerFindNetworkAccess(computer, network) : nullptr;
+    if (!entry)
+        return;
+    ReplayGetField(block, "label", name, sizeof name);
+    int label = ClearanceFind(name);
+    int kind = ClearanceKind(label);
+    if (kind >= 0)
+        RightsSetLabel(entry, kind, label);
+    if (ReplayGetField(block, "otherLabel", name, sizeof name)) {
+        int other = ClearanceFind(name);
+        int otherKind = kind >= 0 ? 1 - kind : ClearanceKind(other);
+        if (other >= 0 && otherKind >= 0)
+            RightsSetLabel(entry, otherKind, other);
+    }
+    RightsUpdate(entry);
+}
+
+void ApplyMultiLevelLabel(Computer *computer, const char *block)
+{
+    char name[kNameSize];
+    ReplayGetField(block, "network", name, sizeof name);
+    int network = NetworkFind(name);
+    Rights *entry = network >= 0 ? ComputerFindNetworkAccess(computer, network) : nullptr;
+    if (!entry)
+        return;
+    ReplayGetField(block, "min", name, sizeof name);
+    int low = ClearanceFind(name);
+    ReplayGetField(block, "max", name, sizeof name);
+    int high = ClearanceFind(name);
+    int kind = ClearanceKind(low);
+    if (kind == 0) {
+        RightsRemoveSecrecyLabels(entry);
+        entry->minSecrecyLabel = low;
+        entry->maxSecrecyLabel = high >= 0 ? high : RIGHTS_NO_LABEL;
+    } else if (kind == 1) {
+        RightsRemoveIntegrityLabels(entry);
+        entry->minIntegrityLabel = low;
+        entry->maxIntegrityLabel = high >= 0 ? high : RIGHTS_NO_LABEL;
+    }
+    RightsUpdate(entry);
+}
+
+void ApplyLabelRange(Computer *computer, const char *block)
+{
+    Recipe *recipe = (Recipe *)computer->recipe;
+    if (!recipe)
+        return;
+    BlockText range;
+    int kind = 0;
+    if (!ReplayGetField(block, "secrecyRange", range.text, sizeof range.text)) {
+        if (!ReplayGetField(block, "integrityRange", range.text, sizeof range.text))
+            return;
+        kind = 1;
+    }
+    char name[kNameSize];
+    ReplayGetField(range.text, "min", name, sizeof name);
+    int low = ClearanceFind(name);
+    ReplayGetField(range.text, "max", name, sizeof name);
+    int high = ClearanceFind(name);
+    RecipeSetLabelRange(recipe, kind, low >= 0 ? low : INVALID_ID, high >= 0 ? high : INVALID_ID);
+}
+
+void ApplyProfileChange(Computer *computer, const char *block, bool add)
+{
+    char name[kNameSize];
+    if (ReplayGetField(block, "group", name, sizeof name)) {
+        int id = GroupFind(name);
+        if (id >= 0) {
+            IDSetEnsure(&computer->groupProfile);
+            if (add) {
+                if (!IDSetIsMember(computer->groupProfile, id))
+                    IDSetAdd(computer->groupProfile, id);
+                if (!ComputerHasLocalGroup(computer, id)) {
+                    IDSetEnsure(&computer->localGroups);
+                    IDSetAdd(computer->localGroups, id);
+                }
+            } else {
+                IDSetRemove(computer->groupProfile, id);
+            }
+        }
+    } else if (ReplayGetField(block, "clearance", name, sizeof name)) {
+        int id = ClearanceFind(name);
+        if (id >= 0) {
+            IDSetEnsure(&computer->clearanceProfile);
+            if (add) {
+                if (!IDSetIsMember(computer->clearanceProfile, id))
+                    IDSetAdd(computer->clearanceProfile, id);
+            } else {
+                IDSetRemove(computer->clearanceProfile, id);
+            }
+        }
+    }
+    ComputerApplyAuthentication(computer);
+    ComputerUpdateAssetsRights(computer);
+}
+
+void ApplyConnectionProfile(int computerId, int deviceId, VPNBlock *vpn, const char *block)
+{
+    if (Has(block, "clear")) {
+        vpn->profileCount = 0;
+    } else {
+        ConnectionProfile row{};
+        if (deviceId >= 0) {
+            ReplayGetShortField(block, "networkName", row.lanName);
+            ReplayGetShortField(block, "componentName", row.hostName);
+        } else {
+            snprintf(row.lanName, sizeof row.lanName, "*");
+            snprintf(row.hostName, sizeof row.hostName, "*");
+        }
+        ReplayGetShortField(block, "protection", row.protection);
+        ReplayGetShortField(block, "domainName", row.domainName);
+        ReplayGetShortField(block, "remoteHost", row.remoteHost);
+        ReplayGetShortField(block, "keyId", row.keyID);
+        ReplayGetShortField(block, "policyId", row.policyID);
+        VPNBlockAddProfile(vpn, &row);
+    }
+    if (!SimpleVPNs) {
+        int zoneId = deviceId >= 0 ? DeviceGetById(deviceId)->zone : ComputerGetById(computerId)->zone;
+        Zone *zone = KnownZoneGetById(zoneId);
+        if (!zone)
+            zone = KnownZoneGetById(ZoneGetMainId());
+        IDSet *keys = VPNProfileGetKeyIds(vpn);
+        if (zone && keys) {
+            IDSetEnsure(&zone->KeySet);
+            for (int i = 0; i < IDSetSize(keys); i++)
+                if (!IDSetIsMember(zone->KeySet, IDSetGet(keys, i)))
+                    IDSetAdd(zone->KeySet, IDSetGet(keys, i));
+        }
+        if (keys)
+            IDSetDestroy(keys);
+    }
+    configChangeCount++;
+}
+
+void ApplyPkiCertificate(int computerId, int deviceId, const char *block, const char *entry)
+{
+    char name[kNameSize];
+    Certificate cert{};
+    ReplayGetField(block, "caName", name, sizeof name);
+    cert.CA = strcmp(name, "self-signed") == 0 ? INVALID_ID : ComputerByName(name);
+    ReplayGetField(block, "dtimeGame", cert.Date, sizeof cert.Date);
+    ReplayGetField(block, "serialNum", cert.SerialNum, sizeof cert.SerialNum);
+    ReplayGetField(block, "type", name, sizeof name);
+    cert.Type = CertKindFromName(name);
+    int user = INVALID_ID;
+    if (ReplayGetField(block, "userName", name, sizeof name) && name[0]) {
+        user = UserFind(name);
+        if (user < 0)
+            user = INVALID_ID;
+    }
+    // The price is written beside the certificate, as the entry's cost.
+    int cost = IntField(block, "cost", IntField(entry, "cost", 0));
+    cert.cost = cost;
+    if (deviceId >= 0)
+        DeviceCertAdd(deviceId, &cert);
+    else
+        CertAdd(computerId, user, &cert);
+    EconomyState.TotalLosses += cost;
+    EconomyState.cash -= cost;
+}
+
+void ApplyMyCA(int computerId, int deviceId, VPNBlock *vpn, const char *value)
+{
+    int ca = ComputerByName(value);
+    if (SimpleVPNs || ca == INVALID_ID)
+        return;
+    vpn->VPNMyCA = ca;
+    if (deviceId >= 0 && DeviceCertCount(deviceId) < 0) {
+        Certificate cert = NewCertificate(ca, CERT_KIND_IDENTITY);
+        DeviceCertAdd(deviceId, &cert);
+    }
+    (void)computerId;
+}
+
+void ApplySignCertificate(int computerId, const char *value)
+{
+    int target = ComputerByName(value);
+    if (target == INVALID_ID)
+        return;
+    VPNBlock *vpn = ComputerVPNBlock(target);
+    IDSetEnsure(&vpn->VPNRootList);
+    if (!IDSetIsMember(vpn->VPNRootList, computerId))
+        IDSetAdd(vpn->VPNRootList, computerId);
+    Certificate cert = NewCertificate(computerId, CERT_KIND_IDENTITY);
+    CertAdd(target, INVALID_ID, &cert);
+}
+
+void ApplyIdDeviceDatabase(Computer *computer, const char *block)
+{
+    char name[kNameSize];
+    if (!computer->selectedDatabases)
+        computer->selectedDatabases = VectorCreate(4);
+    if (ReplayGetField(block, "addDB", name, sizeof name)) {
+        int asset = AssetFind(name);
+        if (asset >= 0 && !VectorIsMember(computer->selectedDatabases, asset))
+            VectorAdd(computer->selectedDatabases, asset);
+    } else if (ReplayGetField(block, "removeDB", name, sizeof name)) {
+        int asset = AssetFind(name);
+        if (asset >= 0)
+            VectorRemove(computer->selectedDatabases, asset);
+    }
+}
+
+} // namespace
+
 void ReplayApplyComponent(const char *text)
 {
     char name[kNameSize];
     char value[kNameSize];
+    static BlockText blockText;
+    const char *block = blockText.text;
     ReplayGetField(text, "name", name, sizeof name);
     int computerId = ComputerFind(name);
     Computer *computer = computerId >= 0 ? ComputerGetById(computerId) : nullptr;
     int deviceId = computer ? -1 : DeviceFind(name);
     Device *device = deviceId >= 0 ? DeviceGetById(deviceId) : nullptr;
     bool known = computer || device;
-    const char *block;
+    auto child = [&](const char *label) { return Child(text, label, blockText.text, sizeof blockText.text); };
+    bool relog = false;
 
-    if (computer && ((block = Block(text, "procSetting")) || (block = Block(text, "configSetting")))) {
+    if (computer && (child("procSetting") || child("configSetting"))) {
         char field[REPLAY_SHORT_FIELD_SIZE], on[REPLAY_SHORT_FIELD_SIZE];
         ReplayGetShortField(block, "field", field);
         ReplayGetShortField(block, "value", on);
@@ -248,83 +780,153 @@ void ReplayApplyComponent(const char *text)
                 ComputerBuyPolicy(setting, false, computer);
             }
         }
-    } else if (computer && (block = Block(text, "accountAdd"))) {
+    } else if (computer && child("accountAdd")) {
         AccountChange(computer, block, true);
-        ReplayRelog("componentEvent", text);
-    } else if (computer && (block = Block(text, "accountRemove"))) {
+        relog = true;
+    } else if (computer && child("accountRemove")) {
         AccountChange(computer, block, false);
-        ReplayRelog("componentEvent", text);
-    } else if (computer && ReplayGetField(text, "authServerAdd", value, sizeof value)) {
+        relog = true;
+    } else if (computer && child("profileAdd")) {
+        ApplyProfileChange(computer, block, true);
+        relog = true;
+    } else if (computer && child("profileRemove")) {
+        ApplyProfileChange(computer, block, false);
+        relog = true;
+    } else if (computer && Child(text, "authServerAdd", value, sizeof value)) {
         int server = ComputerFind(value);
         computer->authServer = server >= 0 ? server : INVALID_ID;
         ComputerUpdateAssetsRights(computer);
-        ReplayRelog("componentEvent", text);
-    } else if (computer && Has(text, "authServerRemove")) {
+        relog = true;
+    } else if (computer && TopChild(text, "authServerRemove")) {
         computer->authServer = INVALID_ID;
         ComputerUpdateAssetsRights(computer);
-    } else if (Has(text, "buy")) {
-        // Buying places a new object through the office world's drop; not
-        // replayed yet.
-    } else if (known && Has(text, "sell")) {
+    } else if (child("buy")) {
+        char catalogue[kNameSize];
+        ReplayGetField(block, "catalogName", catalogue, sizeof catalogue);
+        ReplayBuyComponent(catalogue, IntField(block, "position", -1), name);
+    } else if (known && TopChild(text, "sell")) {
         // Only a known component is scrapped.
         computer ? ScrapComputer(computerId) : ScrapDevice(deviceId);
     } else if (!known) {
         return;
-    } else if (device && (block = Block(text, "appFilter"))) {
-        // The device's rules as the filter dialog left them; the filter
-        // event goes into the new log.
-        TextReader reader;
-        memset(&reader, 0, sizeof reader);
-        TextReaderInit(&reader, block, (int32_t)strlen(block));
-        ReadFilterRules(&reader, deviceId);
-    } else if (ReplayGetField(text, "networkConnect", value, sizeof value)) {
+    } else if (child("move")) {
+        ReplayMoveComponent(computerId, deviceId, IntField(block, "position", -1));
+    } else if (device && child("appFilter")) {
+        ReplayApplyFilterRules(deviceId, block);
+    } else if (Child(text, "networkConnect", value, sizeof value)) {
         ConnectNetwork(computer, device, computerId, deviceId, value, true);
-    } else if (ReplayGetField(text, "networkDisconnect", value, sizeof value)) {
+    } else if (Child(text, "networkDisconnect", value, sizeof value)) {
         ConnectNetwork(computer, device, computerId, deviceId, value, false);
-        ReplayRelog("componentEvent", text);
-    } else if (device && ReplayGetField(text, "key", value, sizeof value)) {
+        relog = true;
+    } else if (device && Child(text, "key", value, sizeof value)) {
         LinkEncryptorSetKey(device, atoi(value));
-        ReplayRelog("componentEvent", text);
-    } else if (device && ReplayGetField(text, "encryptLink", value, sizeof value)) {
+        relog = true;
+    } else if (Child(text, "encryptLink", value, sizeof value)) {
         int network = NetworkFind(value);
         if (network < 0)
             network = INVALID_ID;
-        if (DeviceIsLinkEncryptor(device)) {
+        if (device && DeviceIsLinkEncryptor(device)) {
             LinkEncryptorSetEncryptedNetwork(device, network);
             int plain = INVALID_ID;
             for (int i = 0; device->networks && i < IDSetSize(device->networks); i++)
                 if (IDSetGet(device->networks, i) != network)
                     plain = IDSetGet(device->networks, i);
             LinkEncryptorSetPlainNetwork(device, plain);
+        } else {
+            (device ? DeviceVPNBlock(deviceId) : ComputerVPNBlock(computerId))->VPNProtectedNetwork = network;
         }
-        ReplayRelog("componentEvent", text);
-    } else if (computer && ReplayGetField(text, "softwareAdd", value, sizeof value)) {
+        relog = true;
+    } else if (computer && child("alloc")) {
+        ApplyLabelRange(computer, block);
+    } else if (computer && child("networkLabel")) {
+        ApplyNetworkLabel(computer, block);
+        relog = true;
+    } else if (computer && child("mlNetworkLabel")) {
+        ApplyMultiLevelLabel(computer, block);
+        relog = true;
+    } else if (computer && Child(text, "softwareAdd", value, sizeof value)) {
         int software = SoftwareFind(value);
         if (software != INVALID_ID) {
             ComputerAddSoftware(computer, software);
             if (SoftwareRow *row = software >= 0 ? SoftwareGetById(software) : nullptr)
                 EconomyState.cash -= row->Cost;
         }
-        ReplayRelog("componentEvent", text);
-    } else if (computer && ReplayGetField(text, "softwareRemove", value, sizeof value)) {
+        relog = true;
+    } else if (computer && Child(text, "softwareRemove", value, sizeof value)) {
         int software = SoftwareFind(value);
         if (software >= 0)
             ComputerRemoveSoftware(computer, software);
-        ReplayRelog("componentEvent", text);
-    } else if (computer && Has(text, "scan")) {
+        relog = true;
+    } else if (computer && TopChild(text, "scan")) {
         ComputerScanMalware(computer, 0);
-    } else if (computer && Has(text, "reimage")) {
+    } else if (computer && TopChild(text, "reimage")) {
         ComputerScanMalware(computer, 69);
-    } else if (computer && Has(text, "replace_drive")) {
+    } else if (computer && TopChild(text, "replace_drive")) {
         ComputerScanMalware(computer, 70);
-    } else if (ReplayGetField(text, "newName", value, sizeof value)) {
+    } else if (child("assetACL")) {
+        ApplyAccessList(block);
+        relog = true;
+    } else if (child("connectionProfile")) {
+        ApplyConnectionProfile(computerId, deviceId, device ? DeviceVPNBlock(deviceId) : ComputerVPNBlock(computerId),
+                               block);
+        relog = true;
+    } else if (Child(text, "protectedNetwork", value, sizeof value)) {
+        int network = NetworkFind(value);
+        (device ? DeviceVPNBlock(deviceId) : ComputerVPNBlock(computerId))->VPNProtectedNetwork =
+            network >= 0 ? network : INVALID_ID;
+        relog = true;
+    } else if (Child(text, "keyType", value, sizeof value)) {
+        if (!SimpleVPNs)
+            device ? DeviceSetVPNKeyType(device, value) : ComputerSetVPNKeyType(computer, value);
+        relog = true;
+    } else if (Child(text, "myCA", value, sizeof value)) {
+        ApplyMyCA(computerId, deviceId, device ? DeviceVPNBlock(deviceId) : ComputerVPNBlock(computerId), value);
+        relog = true;
+    } else if (computer && Child(text, "vpnMeasuredBoot", value, sizeof value)) {
+        ComputerVPNBlock(computerId)->VPNMeasuredBoot = (uint8_t)AuthLevelFromName(value);
+        relog = true;
+    } else if (Child(text, "vpnRoot", value, sizeof value)) {
+        int root = ComputerByName(value);
+        if (!SimpleVPNs && root != INVALID_ID) {
+            VPNBlock *vpn = device ? DeviceVPNBlock(deviceId) : ComputerVPNBlock(computerId);
+            IDSetEnsure(&vpn->VPNRootList);
+            if (!IDSetIsMember(vpn->VPNRootList, root))
+                IDSetAdd(vpn->VPNRootList, root);
+        }
+    } else if (TopChild(text, "vpnRootClear")) {
+        if (!SimpleVPNs) {
+            VPNBlock *vpn = device ? DeviceVPNBlock(deviceId) : ComputerVPNBlock(computerId);
+            if (vpn->VPNRootList)
+                IDSetClear(vpn->VPNRootList);
+        }
+        relog = true;
+    } else if (computer && child("idDeviceDB")) {
+        ApplyIdDeviceDatabase(computer, block);
+        relog = true;
+    } else if (computer && child("emailEvent")) {
+        ApplyEmail(computerId, block, text);
+        relog = true;
+    } else if (computer && Child(text, "signCert", value, sizeof value)) {
+        ApplySignCertificate(computerId, value);
+        relog = true;
+    } else if (Child(text, "newName", value, sizeof value)) {
         char *target = computer ? computer->name : device->name;
         size_t size = computer ? sizeof computer->name : sizeof device->name;
         size_t length = strnlen(value, size - 1);
         memcpy(target, value, length);
         target[length] = '\0';
-        ReplayRelog("componentEvent", text);
+        relog = true;
+    } else if (computer && child("sslServerEvent")) {
+        ApplySslServer(computerId, block);
+        relog = true;
+    } else if (computer && child("sslClientEvent")) {
+        ApplySslClient(computerId, block);
+    } else if (child("pkiCert")) {
+        ApplyPkiCertificate(computerId, deviceId, block, text);
+        relog = true;
     }
+    if (relog)
+        ReplayRelog("componentEvent", text);
     ReplayCountChange(true);
     EnterpriseUpdate(1, 0, 1, 1, 1);
 }

@@ -164,6 +164,7 @@ TEST_F(Replay, StepsApplyPausedEntriesAtOnceThenWaitForTheirTime)
 {
     LoadWithOffice("");
     EconomyState.cash = 1000;
+    EconomyState.TotalLoans = 0;
     std::string log = Log(Entry("summaryEvent", "20261231100100", "\t<loan>50</loan><cash>1050</cash>\n") +
                           Entry("uiEvent", "20261231100130", "\t<tab>3</tab>\n") +
                           Entry("gameEvent", "20261231100200", "\t<resume></resume>\n") +
@@ -185,6 +186,7 @@ TEST_F(Replay, StepsApplyPausedEntriesAtOnceThenWaitForTheirTime)
     EXPECT_EQ(EconomyState.cash, 1050);
     EXPECT_EQ(ReplayStep(Clock(12, 31, 10, true, 30, 30)), -1);
     EXPECT_EQ(EconomyState.cash, 1057);
+    EXPECT_EQ(EconomyState.TotalLoans, 57);
     EXPECT_EQ(ReplayStep(Clock(12, 31, 10, true, 31, 31)), -1);
     std::string relogged = NewLog();
     EXPECT_NE(relogged.find("<loan>50</loan>"), std::string::npos);
@@ -241,7 +243,7 @@ TEST_F(Replay, UserApplierChargesOnlyWhatWasCharged)
     ASSERT_NE(ann, nullptr);
     EconomyState.cash = 1000;
     ReplayApplyUser("\t<train>\n\t\t<name>Ann</name>\n\t\t<level>7</level>\n\t</train>\n\t<cost>100</cost><cash>900</cash>\n");
-    EXPECT_EQ(ann->Skill, 7);
+    EXPECT_EQ(ann->InitialTraining, 7);
     EXPECT_EQ(EconomyState.cash, 900);
     // A fire records the salary, which is no charge.
     ReplayApplyUser("\t<fire>\n\t\t<name>Ann</name>\n\t</fire>\n\t<cost>3000</cost><cash>900</cash>\n");
@@ -297,7 +299,10 @@ TEST_F(Replay, ComponentApplierChangesAccountsAndNeedsAKnownComponent)
     std::string relogged = NewLog();
     EXPECT_NE(relogged.find("<accountAdd>"), std::string::npos);
     EXPECT_NE(relogged.find("<newName>"), std::string::npos);
-    EXPECT_EQ(relogged.find("<sell>"), std::string::npos);
+    // The scrap logs its own sale; the entry itself is not copied.
+    size_t sell = relogged.find("<sell>");
+    EXPECT_NE(sell, std::string::npos);
+    EXPECT_EQ(relogged.find("<sell>", sell + 1), std::string::npos);
 }
 
 } // namespace
@@ -321,6 +326,42 @@ TEST_F(Replay, ARecordedQuitWaitsAsLongAsTheRecordingDid)
     EXPECT_EQ(ReplayStep(Clock(12, 31, 10, true, 11, 11)), -1);
     EXPECT_TRUE(quitRequested);
     quitRequested = false;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Replay, AComponentDialogFileLeavesTheRunningReplayInItsPlace)
+{
+    LoadWithOffice("");
+    EconomyState.cash = 100;
+    std::string game = Write(Log(Entry("playerResponse", "20261231100100",
+                                       "\t<triggerName>Ask</triggerName>\n\t<answer>y</answer>\n") +
+                                 Entry("summaryEvent", "20261231100200", "\t<loan>5</loan>\n") +
+                                 Entry("summaryEvent", "20261231103000", "\t<loan>7</loan>\n")));
+    std::string dialog = Write("<OstravelleeventLog>\n" + Entry("gameEvent", "20260101000000", "\t<start></start>\n") +
+                                   Entry("summaryEvent", "20260101000000", "\t<loan>1000</loan>\n") +
+                                   "</OstravelleeventLog>\n",
+                               "dialog.log");
+    ASSERT_TRUE(ReplayOpen(game.c_str(), false));
+    gamePaused = false;
+    replayResumeRequest = false;
+    EXPECT_EQ(ReplayStep(Clock(12, 31, 10, true, 2, 2)), 1);
+    EXPECT_EQ(EconomyState.cash, 105);
+
+    JavaSetAutoDismiss(1);
+    EXPECT_TRUE(ReplayApplyDialogFile(dialog.c_str()));
+    EXPECT_EQ(EconomyState.cash, 1105);
+    EXPECT_EQ(JavaGetAutoDismiss(), 1);
+    EXPECT_FALSE(ReplayApplyDialogFile((dir + "/none.log").c_str()));
+    JavaSetAutoDismiss(0);
+
+    ASSERT_NE(ReplayFileName(), nullptr);
+    EXPECT_EQ(std::string(ReplayFileName()), game);
+    EXPECT_STREQ(ReplayAnswerFor("Ask"), "y");
+    EXPECT_EQ(ReplayStep(Clock(12, 31, 10, true, 30, 30)), -1);
+    EXPECT_EQ(EconomyState.cash, 1112);
 }
 
 } // namespace

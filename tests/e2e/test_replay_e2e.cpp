@@ -1,0 +1,190 @@
+// A recorded game replayed against its scenario: the game program repeats
+// the recorded player actions, ends where the recording ended and writes
+// the same actions into its own log.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "test_support.h"
+
+using ovtest::FileExists;
+using ovtest::MakeTempDir;
+using ovtest::ReadFile;
+using ovtest::RunCommand;
+using ovtest::WriteFile;
+
+namespace {
+
+const std::string kGame = std::string(OV_GAME_DIR) + "/ostravelle";
+const std::string kDump = std::string(OV_BINARY_DIR) + "/tools/sdfdump";
+
+std::string Env(const std::string &tag)
+{
+    return "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy OV_MSGBOX=stderr OV_SEED=1 OV_CLOCK_STEP_MS=20 "
+           "OV_INSTANCE_NAME=e2e-replay-" + tag + "-" + std::to_string(getpid()) + " ";
+}
+
+// The demo scenario with a save trigger two game hours after the start.
+std::string ScenarioWithSave(const std::string &dir)
+{
+    std::string text = ReadFile(std::string(OV_GAME_DIR) + "/mini.sdf");
+    auto insertAfter = [&](const std::string &mark, const std::string &what) {
+        size_t at = text.find(mark);
+        if (at != std::string::npos)
+            text.insert(at + mark.size(), what);
+    };
+    insertAfter("CONDITIONS:\n", "     Condition:\n          Tagname: TwoHours :end\n"
+                                 "          ConditionClass: TimeCondition :end\n          Parameter: 2 :end\n"
+                                 "          Parameter: 0 :end\n          Parameter: 0 :end\n     :end\n");
+    insertAfter("TRIGGERS:\n", "     Trigger:\n          TriggerName: SaveAtTwo :end\n"
+                               "          TriggerClass: SaveGameTrigger :end\n          TriggerText: endsave :end\n"
+                               "          ConditionList: TwoHours :end\n          FrequencyInDays: 999 :end\n     :end\n");
+    WriteFile(dir + "/replayed.sdf", text);
+    return "replayed.sdf";
+}
+
+std::string Entry(const char *label, const char *stamp, const std::string &body)
+{
+    return std::string("<") + label + ">\n\t<dtimeGame>" + stamp + "</dtimeGame>\t<dtimeReal>20260101000000</dtimeReal>\n" +
+           body + "</" + label + ">\n";
+}
+
+// The player's actions of a log (entries of the kinds a replay applies, and
+// the game's own start and end), without their time lines and layout.
+std::vector<std::string> Actions(const std::string &log)
+{
+    std::vector<std::string> out;
+    const char *labels[] = {"gameEvent", "componentEvent", "userEvent", "zoneEvent", "summaryEvent"};
+    size_t at = 0;
+    while ((at = log.find('<', at)) != std::string::npos) {
+        size_t close = log.find('>', at);
+        if (close == std::string::npos)
+            break;
+        std::string label = log.substr(at + 1, close - at - 1);
+        bool wanted = false;
+        for (const char *l : labels)
+            wanted = wanted || label == l;
+        size_t end = wanted ? log.find("</" + label + ">", close) : std::string::npos;
+        if (end == std::string::npos) {
+            at = close;
+            continue;
+        }
+        std::string body = log.substr(close + 1, end - close - 1);
+        size_t stamp = body.find("</dtimeReal>");
+        if (stamp != std::string::npos)
+            body = body.substr(stamp + 12);
+        std::string compact;
+        for (char c : body)
+            if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+                compact += c;
+        out.push_back(label + ":" + compact);
+        at = end;
+    }
+    return out;
+}
+
+int Count(const std::string &text, const std::string &what)
+{
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        n++;
+    return n;
+}
+
+std::string Dump(const std::string &dir, const std::string &file)
+{
+    return RunCommand(dir, "'" + kDump + "' '" + file + "'").out;
+}
+
+TEST(ReplayGame, ARecordedGameReplaysToTheSameSavedGame)
+{
+    if (!FileExists(kDump))
+        GTEST_SKIP() << "sdfdump is not built";
+    std::string dir = MakeTempDir("e2e-replay");
+    RunCommand(dir, "cp '" OV_GAME_DIR "'/*.HRF '" OV_GAME_DIR "'/*.sdf '" OV_GAME_DIR "'/*.txt . 2>/dev/null; true");
+    std::string scenario = ScenarioWithSave(dir);
+
+    // The player's actions while the game stands paused at the start: a
+    // purchase, a setting, a hire, a fire and a scrap, then the game runs
+    // until the player quits.
+    const char *start = "20260302090000";
+    std::string actions =
+        "<OstravelleeventLog>\n" + Entry("gameEvent", start, "\t<start></start>\n") +
+        Entry("gameEvent", start, "\t<pause></pause>\n") +
+        Entry("componentEvent", start,
+              "\t<name>Analyst Workstation_1</name>\n\t<buy>\n\t\t<catalogName>Analyst Workstation</catalogName>\n"
+              "\t\t<position>7</position>\n\t</buy>\n\t<cost>1800</cost><cash>58200</cash>\n") +
+        Entry("componentEvent", start,
+              "\t<name>Bob Workstation</name>\n\t<procSetting>\n\t\t<field>UpdateAntivirus:Regular</field>\n"
+              "\t\t<value>true</value>\n\t\t<newProtection>0</newProtection>\n\t</procSetting>\n"
+              "\t<cost>150</cost><cash>58050</cash>\n") +
+        Entry("userEvent", start, "\t<hire>\n\t\t<name>Tom Tan</name>\n\t\t<salary>4000</salary>\n\t</hire>\n"
+                                  "\t<cost>4000</cost><cash>58050</cash>\n") +
+        Entry("userEvent", start, "\t<fire>\n\t\t<name>Dan Dietz</name>\n\t\t<salary>6000</salary>\n\t</fire>\n"
+                                  "\t<cost>6000</cost><cash>58050</cash>\n") +
+        Entry("componentEvent", start, "\t<name>Carol Workstation</name>\n\t<sell>\n\t</sell>\n"
+                                       "\t<cost>0</cost><cash>58050</cash>\n") +
+        Entry("gameEvent", start, "\t<resume></resume>\n") +
+        Entry("gameEvent", "20260302113000", "\t<end>quit</end>\n") + "</OstravelleeventLog>\n";
+    WriteFile(dir + "/actions.log", actions);
+
+    // The recording: the game plays those actions and logs what it did.
+    ovtest::RunResult recording = RunCommand(
+        dir, Env("rec") + "timeout 120 " + kGame + " -B -S -F" + scenario + " -Xactions.log::-1 -Lout/rec");
+    ASSERT_EQ(recording.exitCode, 0) << recording.out;
+    ASSERT_TRUE(FileExists(dir + "/endsave")) << recording.out;
+    RunCommand(dir, "mv endsave recorded.save");
+    std::string recorded = ReadFile(dir + "/out/rec-001.log");
+    EXPECT_EQ(Count(recorded, "<buy>"), 1) << recorded;
+    EXPECT_EQ(Count(recorded, "<procSetting>"), 1);
+    EXPECT_EQ(Count(recorded, "<hire>"), 1);
+    EXPECT_EQ(Count(recorded, "<fire>"), 1);
+    EXPECT_EQ(Count(recorded, "<sell>"), 1);
+    EXPECT_EQ(Count(recorded, "<pause></pause>"), 1);
+    EXPECT_EQ(Count(recorded, "<resume></resume>"), 1);
+    EXPECT_EQ(Count(recorded, "<end>quit</end>"), 1);
+
+    // The replay of the recording.
+    ovtest::RunResult replay = RunCommand(
+        dir, Env("rep") + "timeout 120 " + kGame + " -B -S -F" + scenario + " -Xout/rec-001.log::-1 -Lout/rep");
+    ASSERT_EQ(replay.exitCode, 0) << replay.out;
+    ASSERT_TRUE(FileExists(dir + "/endsave")) << replay.out;
+    std::string replayed = ReadFile(dir + "/out/rep-001.log");
+
+    std::string recordedDump = Dump(dir, "recorded.save");
+    EXPECT_NE(recordedDump.find("\"Analyst Workstation_1\""), std::string::npos) << recordedDump;
+    EXPECT_NE(recordedDump.find("User 7: \"Tom Tan\""), std::string::npos);
+    EXPECT_EQ(recordedDump.find("\"Dan Dietz\", job"), std::string::npos);
+    EXPECT_EQ(recordedDump.find("\"Carol Workstation\""), std::string::npos);
+    EXPECT_NE(recordedDump.find("Money: cash "), std::string::npos);
+    EXPECT_EQ(Dump(dir, "endsave"), recordedDump);
+    EXPECT_EQ(Actions(replayed), Actions(recorded));
+}
+
+TEST(ReplayGame, APlayersPauseAndResumeAreReplayedAndTheReplayEnds)
+{
+    std::string dir = MakeTempDir("e2e-replay-keys");
+    RunCommand(dir, "cp '" OV_GAME_DIR "'/*.HRF '" OV_GAME_DIR "'/*.sdf '" OV_GAME_DIR "'/*.txt . 2>/dev/null; true");
+    WriteFile(dir + "/keys.txt", "at 400 char p\nat 600 char p\nat 900 close\n");
+    ovtest::RunResult recording =
+        RunCommand(dir, Env("keys") + "OV_INPUT_SCRIPT=keys.txt timeout 120 " + kGame + " -B -S -Fmini.sdf -Lout/rec");
+    ASSERT_EQ(recording.exitCode, 0) << recording.out;
+    std::string recorded = ReadFile(dir + "/out/rec-001.log");
+    ASSERT_EQ(Count(recorded, "<pause></pause>"), 1) << recorded;
+    ASSERT_EQ(Count(recorded, "<resume></resume>"), 1);
+
+    ovtest::RunResult replay = RunCommand(
+        dir, Env("keys2") + "timeout 120 " + kGame + " -B -S -Fmini.sdf -Xout/rec-001.log::-1 -Lout/rep");
+    ASSERT_EQ(replay.exitCode, 0) << replay.out;
+    EXPECT_EQ(replay.out.find("replay log not open"), std::string::npos);
+    std::string replayed = ReadFile(dir + "/out/rep-001.log");
+    EXPECT_EQ(Count(replayed, "<pause></pause>"), 1) << replayed;
+    EXPECT_EQ(Count(replayed, "<resume></resume>"), 1);
+    EXPECT_EQ(Count(replayed, "<end>quit</end>"), 1);
+    EXPECT_LT(replayed.find("<pause></pause>"), replayed.find("<resume></resume>"));
+}
+
+} // namespace

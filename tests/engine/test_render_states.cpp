@@ -141,7 +141,7 @@ TEST_F(RenderMode, MaterialCacheAndAlphaOverride)
 TEST_F(RenderMode, LightsByIndexAndOwner)
 {
     gfxLightDesc d = {};
-    snprintf(d.name, sizeof d.name, "%s", "a light whose name runs well past the forty-nine characters kept");
+    memset(d.name, 'n', sizeof d.name - 1);   // 51 characters
     d.red = 0.5f;
     d.green = 0.25f;
     d.vector = {0, 0, 1};

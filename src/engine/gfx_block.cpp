@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "base/debug.h"
@@ -248,21 +249,70 @@ bool HML_VertexEqual(const HMLSourceVertex *a, const HMLSourceVertex *b)
     return true;
 }
 
+// The walk compares each vertex with the distinct ones found so far and
+// takes the first that matches.  Distinct vertices are kept in cells of
+// their rounded position so that only those near enough are compared; two
+// positions within the tolerance lie in the same or neighbouring cells, and
+// the lowest matching number is the walk's first match.  A vertex with a
+// coordinate that is not finite compares unlike any cell (a NaN difference
+// passes the tolerance test), so such vertices are compared with all.
 int HML_WeldVertices(const HMLSourceVertex *vertices, int vertexCount, uint16_t *indexArray,
                      HMLSourceVertex *outDistinct)
 {
-    std::vector<int> distinct;
+    const double cell = 1.0 / 1024;
+    auto cellOf = [cell](float v) {
+        double c = std::floor((double)v / cell);
+        return (int64_t)(c < -4e18 ? -4e18 : c > 4e18 ? 4e18 : c);
+    };
+    auto key = [](int64_t x, int64_t y, int64_t z) {
+        uint64_t h = (uint64_t)x * 0x9E3779B97F4A7C15ull;
+        h ^= (uint64_t)y * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
+        h ^= (uint64_t)z * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
+        return h;
+    };
+    auto finite = [](const HMLSourceVertex &v) {
+        return std::isfinite(v.position[0]) && std::isfinite(v.position[1]) && std::isfinite(v.position[2]) &&
+               std::isfinite(v.position[3]);
+    };
+    std::vector<int> distinct;              // source numbers of the distinct vertices
+    std::vector<int> unbucketed;            // distinct numbers of non-finite ones
+    std::unordered_map<uint64_t, std::vector<int>> cells;
     distinct.reserve((size_t)vertexCount);
     for (int i = 0; i < vertexCount; i++) {
+        const HMLSourceVertex &v = vertices[i];
         int match = -1;
-        for (size_t d = 0; d < distinct.size(); d++)
-            if (HML_VertexEqual(&vertices[distinct[d]], &vertices[i])) {
-                match = (int)d;
-                break;
-            }
+        auto consider = [&](int d) {
+            if ((match < 0 || d < match) && HML_VertexEqual(&vertices[distinct[(size_t)d]], &v))
+                match = d;
+        };
+        bool isFinite = finite(v);
+        int64_t cx = 0, cy = 0, cz = 0;
+        if (isFinite) {
+            cx = cellOf(v.position[0]), cy = cellOf(v.position[1]), cz = cellOf(v.position[2]);
+            for (int dx = -1; dx <= 1; dx++)
+                for (int dy = -1; dy <= 1; dy++)
+                    for (int dz = -1; dz <= 1; dz++) {
+                        auto it = cells.find(key(cx + dx, cy + dy, cz + dz));
+                        if (it != cells.end())
+                            for (int d : it->second)
+                                consider(d);
+                    }
+            for (int d : unbucketed)
+                consider(d);
+        } else {
+            for (size_t d = 0; d < distinct.size() && match < 0; d++)
+                consider((int)d);
+        }
         if (match < 0) {
             match = (int)distinct.size();
             distinct.push_back(i);
+            if (isFinite) {
+                std::vector<int> &c = cells[key(cx, cy, cz)];
+                if (c.empty() || c.back() != match)
+                    c.push_back(match);
+            } else {
+                unbucketed.push_back(match);
+            }
         }
         if (indexArray)
             indexArray[i] = (uint16_t)match;   // the caller refuses more than 65535

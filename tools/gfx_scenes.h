@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/gfx.h"
+#include "scene_objects.h"
 
 namespace gfxscenes {
 
@@ -56,6 +57,8 @@ struct Scene {
     uint32_t clear;
     void (*draw)();
     std::vector<Check> (*checks)();
+    // scenes of engine objects drop them before a device restore
+    void (*lose)() = nullptr;
 };
 
 // ---- pixels: a pre-transformed quad covers exactly its pixels ----
@@ -177,12 +180,23 @@ inline uint32_t LitQuadExpected()
 }
 inline std::vector<Check> LitChecks() { return {{512, 384, LitQuadExpected(), 2}, {50, 50, 0xFF000000u, 0}}; }
 
+// ---- skin: engine scene objects (see scene_objects.h) ----
+inline std::vector<Check> SkinChecks()
+{
+    std::vector<Check> c = {{4, 4, 0xFF000000u, 0}};
+    gfxVector puff = {1.8f, 0.8f, 0.2f}, at;
+    if (gfxProjectPoint(&gfxMainCamera, &puff, &at))
+        c.push_back({(int)at.x, (int)at.y, 0xFF4040FFu, 2});
+    return c;
+}
+
 inline const std::vector<Scene> &Scenes()
 {
     static const std::vector<Scene> scenes = {
         {"pixels", 0xFF000000, DrawPixels, PixelChecks},
         {"cull", 0xFF000000, DrawCull, CullChecks},
         {"litquad", 0xFF000000, DrawLitQuad, LitChecks},
+        {"skin", 0xFF000000, sceneobj::DrawSkin, SkinChecks, sceneobj::LoseSkin},
     };
     return scenes;
 }

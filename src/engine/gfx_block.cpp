@@ -19,6 +19,8 @@
 namespace {
 
 int boneIndexBuffers = 0;
+// No mesh comes near this; it keeps the byte sizes far from overflow.
+constexpr int MAX_BLOCK_ELEMENTS = 1 << 24;
 
 void KindUsage(int kind, DWORD *usage, D3DPOOL *pool)
 {
@@ -36,7 +38,7 @@ void KindUsage(int kind, DWORD *usage, D3DPOOL *pool)
 // registered under name.
 bool MakeVertexBuffer(int kind, int count, uint32_t stride, const void *data, const char *name, int *outId)
 {
-    if (count <= 0)
+    if (count <= 0 || count > MAX_BLOCK_ELEMENTS)
         return false;
     DWORD usage;
     D3DPOOL pool;
@@ -165,7 +167,7 @@ bool HML_SetBlockPositions(HMLBlock *block, const float *positions, int count)
 
 bool HML_SetBlockIndices(HMLBlock *block, const uint16_t *indices, int count, int geometryId)
 {
-    if (!block || !indices || count <= 0 || count % 3 != 0)
+    if (!block || !indices || count <= 0 || count > MAX_BLOCK_ELEMENTS || count % 3 != 0)
         return false;
     // every index inside the vertices of the record it joins
     uint32_t capacity = geoVertexCapacity(geometryId);
@@ -218,7 +220,7 @@ bool HML_SetBlockMaterial(HMLBlock *block, float alpha, float red, float green, 
 
 static bool SharedBuffer(int count, uint32_t stride, const char *name, int *outId)
 {
-    if (count <= 0 || !outId)
+    if (count <= 0 || count > MAX_BLOCK_ELEMENTS || !outId)
         return false;
     IDirect3DVertexBuffer9 *vb = nullptr;
     DWORD usage = gfxBlendMatricesShort ? (DWORD)D3DUSAGE_SOFTWAREPROCESSING : 0u;
@@ -328,8 +330,8 @@ bool HML_CreateBoneIndexBuffer(HMLBlock *block, HMLCharacterPart *characterPart,
                                int shadowBufferId, int baseVertex)
 {
     // the counts the model data gives must agree before anything is written
-    if (!block || !characterPart || !vertices || !indexArray || vertexCount <= 0 || vertexCount % 3 != 0 ||
-        indexCount != vertexCount || baseVertex < 0) {
+    if (!block || !characterPart || !vertices || !indexArray || vertexCount <= 0 ||
+        vertexCount > MAX_BLOCK_ELEMENTS || vertexCount % 3 != 0 || indexCount != vertexCount || baseVertex < 0) {
         debugPrint("HML_CreateBoneIndexBuffer: %d vertices and %d indices refused\n", vertexCount, indexCount);
         return false;
     }

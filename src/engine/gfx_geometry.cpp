@@ -66,6 +66,8 @@ void SetName(geoRecord &r, const char *name) { snprintf(r.name, sizeof r.name, "
 
 bool geoBankInit()
 {
+    if (freeIds)
+        geoBankFree();   // a second start-up without a release keeps no stale buffer
     records.assign(2003, geoRecord{});
     for (geoRecord &r : records)
         memset(&r, 0, sizeof r);

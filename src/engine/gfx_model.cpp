@@ -289,7 +289,8 @@ HMLNode *HML_CloneModel(const HMLNode *node)
 {
     if (!node)
         return nullptr;
-    return CloneChain(node, node->parent);
+    // the copy is a tree of its own: its top level has no parent
+    return CloneChain(node, nullptr);
 }
 
 int HML_GetMaxRenderPass(const HMLNode *node)

@@ -113,6 +113,30 @@ TEST_F(RenderMode, TheTableHoldsWhatWasRecordedOnly)
     EXPECT_FALSE(gfxApplyStateBlock(nullptr));
 }
 
+TEST_F(RenderMode, ApplyOverwritesOnlyRecordedStatesAndCaptureRefreshesThem)
+{
+    IDirect3DStateBlock9 *block = gfxGetStateBlock(GFX_MODE_COLOUR);
+    gfxDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    gfxDevice->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME);
+    gfxCurrentStateBlock = nullptr;
+    ASSERT_TRUE(gfxApplyStateBlock(block));
+    DWORD v;
+    gfxDevice->GetRenderState(D3DRS_CULLMODE, &v);
+    EXPECT_EQ(v, (DWORD)D3DCULL_NONE) << "not recorded in the block";
+    gfxDevice->GetRenderState(D3DRS_FILLMODE, &v);
+    EXPECT_EQ(v, (DWORD)D3DFILL_SOLID);
+    // the wireframe switch: captured into the block, applied later
+    gfxDevice->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME);
+    gfxCaptureStateBlock(block);
+    gfxDevice->SetRenderState(D3DRS_FILLMODE, D3DFILL_SOLID);
+    gfxCurrentStateBlock = nullptr;
+    gfxApplyStateBlock(block);
+    gfxDevice->GetRenderState(D3DRS_FILLMODE, &v);
+    EXPECT_EQ(v, (DWORD)D3DFILL_WIREFRAME);
+    gfxDevice->SetRenderState(D3DRS_FILLMODE, D3DFILL_SOLID);
+    gfxDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+}
+
 TEST_F(RenderMode, MaterialCacheAndAlphaOverride)
 {
     D3DMATERIAL9 m = {};

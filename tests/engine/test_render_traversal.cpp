@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../../tools/scene_objects.h"
 #include "scene_support.h"
 
 using namespace scenetest;
@@ -156,6 +157,67 @@ TEST_F(RenderTraversal, TheDefaultSquareShowsItsTexelFacingTheCamera)
     EXPECT_EQ(address, (DWORD)D3DTADDRESS_CLAMP);
     EXPECT_EQ(texGet(tex)->uses > 0, true);
     HML_FreeInstance(inst);
+}
+
+TEST_F(RenderTraversal, AnAnimatedNodeShowsTheFrameItsTimerReached)
+{
+    sceneobj::Sheet("scnFrames.tga");   // 2 x 2 frames: red, green, blue, yellow
+    HMLNode *model = sceneobj::FrameQuad("frames");
+    ASSERT_NE(model, nullptr);
+    ASSERT_TRUE(HML_AddTextureToModel(model, "scnFrames", 0, 2));
+    model->block.material.Emissive = {1, 1, 1, 1};
+    HMLInstance *inst = HML_CreateInstance(nullptr, model);
+    ASSERT_NE(inst->tree->animTimer, 0);
+    drawInstance = inst;
+    drawPass = 0;
+    const uint32_t frames[4] = {0xFFFF4040, 0xFF40FF40, 0xFF4040FF, 0xFFFFFF40};
+    inst->tree->frame = 0;
+    for (int step = 0; step < 5; step++) {
+        ASSERT_TRUE(gfxFrame(0xFF000000, DrawInstance, nullptr));
+        uint32_t centre = ReadFrame().at(512, 384);
+        EXPECT_TRUE(Near(centre, frames[step % 4], 2)) << step << ": " << Hex(centre);
+        HML_AnimTimerTick(inst->tree->animTimer, inst->tree);
+    }
+    HML_FreeInstance(inst);
+    HML_FreeModel(model);
+}
+
+TEST_F(RenderTraversal, LineListsDrawFromTheStackTopAndPopIt)
+{
+    HMLBlock b;
+    HML_InitBlock(&b);
+    HML_SetBlockKind(&b, 1);
+    const float p[12] = {-0.5f, 0.2f, 0, 0.5f, 0.2f, 0, -0.5f, -0.2f, 0, 0.5f, -0.2f, 0};
+    ASSERT_TRUE(HML_SetBlockPositions(&b, p, 4));
+    b.lineCount = 2;
+    b.renderMode = GFX_MODE_COLOUR;
+    gfxGetVertexDecl(&b.declKind, 6);
+    FlatMaterial(&b, kRed);
+    static HMLBlock *lines;
+    lines = &b;
+    auto draw = [] {
+        gfxMatrix m;
+        matTranslation(&m, 0, 0.1f, 0);
+        stackPush(&m);
+        bool ok = renderDrawLineList(lines);
+        depthAfter = stackDepth();
+        return ok;
+    };
+    ASSERT_TRUE(gfxFrame(0xFF000000, draw, nullptr));
+    EXPECT_EQ(depthAfter, 0);
+    Frame f = ReadFrame();
+    int x, y;
+    PixelOf(0, 0.3f, 0, &x, &y);
+    bool hit = false;
+    for (int dy = -1; dy <= 1; dy++)
+        hit = hit || Near(f.at(x, y + dy), kRed, 2);
+    EXPECT_TRUE(hit) << "the upper line, moved up by the stack top";
+    EXPECT_TRUE(Near(At(f, 0, 0.1f, 0), 0xFF000000, 2));
+    HMLBlock none;
+    HML_InitBlock(&none);
+    EXPECT_FALSE(renderDrawLineList(&none));
+    EXPECT_FALSE(renderDrawLineList(nullptr));
+    geoRelease(b.positions);
 }
 
 TEST_F(Skin, ATwoBoneBarBendsAtItsJoint)

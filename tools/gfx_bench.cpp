@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <vector>
 
 #include "gfx_tool_support.h"
@@ -286,8 +287,16 @@ bool Frame()
     return true;
 }
 
+double ThreadCpuMs()
+{
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
 struct Figures {
     double first, mean, p95;
+    double cpu;   // the main thread's processor time a frame (engine, layer, driver front end)
     Gl9Counters counters;
 };
 
@@ -295,6 +304,7 @@ bool Run(const char *name, gfxCallback frame, int frames, Figures *out)
 {
     std::vector<double> ms;
     gfxDevice->ResetCounters();
+    double cpu0 = ThreadCpuMs();
     for (int f = 0; f < frames; f++) {
         auto t0 = std::chrono::steady_clock::now();
         if (!gfxFrame(0xFF353523, frame, nullptr)) {
@@ -303,6 +313,7 @@ bool Run(const char *name, gfxCallback frame, int frames, Figures *out)
         }
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
+    out->cpu = (ThreadCpuMs() - cpu0) / frames;
     out->counters = gfxDevice->Counters();
     double sum = 0;
     for (double v : ms)
@@ -318,7 +329,8 @@ bool Run(const char *name, gfxCallback frame, int frames, Figures *out)
 void Print(const char *name, int frames, const Figures &f)
 {
     const Gl9Counters &c = f.counters;
-    printf("scene %s frames %d: first %.2f ms, mean %.2f ms, p95 %.2f ms\n", name, frames, f.first, f.mean, f.p95);
+    printf("scene %s frames %d: first %.2f ms, mean %.2f ms, p95 %.2f ms, main-thread cpu %.2f ms\n", name, frames,
+           f.first, f.mean, f.p95, f.cpu);
     printf("per frame: %.0f draws, %.0f triangles, %.1f texture binds, %.1f program switches, %.0f ring bytes\n",
            (double)c.draws / frames, (double)c.triangles / frames, (double)c.textureBinds / frames,
            (double)c.programSwitches / frames, (double)c.ringBytes / frames);
@@ -373,8 +385,8 @@ int main(int argc, char **argv)
         if (!Run("office-3d", officescene::Frame, frames, &engine))
             return 1;
         Print("office-3d", frames, engine);
-        printf("office-3d / office-stream --3d: mean %.2f, p95 %.2f\n", engine.mean / stream.mean,
-               engine.p95 / stream.p95);
+        printf("office-3d / office-stream --3d: mean %.2f, p95 %.2f, main-thread cpu %.2f\n", engine.mean / stream.mean,
+               engine.p95 / stream.p95, engine.cpu / stream.cpu);
     }
     if (!shot.empty()) {
         gfxtool::MakeParents(shot);

@@ -5,11 +5,13 @@
 
 #include "engine/gfx.h"
 #include "engine/gfx_camera.h"
-#include "engine/gfx_font.h"
 #include "engine/gfx_states.h"
 #include "engine/gfx_texture.h"
 #include "engine/gfx_utils.h"
 #include "shell/fatal.h"
+
+// The fading line's drawing (the built-in font's part).
+bool gfxDrawFadingLine(const float *start, const float *end);
 
 int renderCurrentPass = 0;
 const gfxMatrix *renderBoneMatrices = nullptr;
@@ -184,7 +186,7 @@ bool VisitCharacter(HMLNode *n, bool shadow)
     return true;
 }
 
-bool RunFadingLine(const void *first, const void *second)
+bool RunFadingLine(void *first, void *second)
 {
     return gfxDrawFadingLine((const float *)first, (const float *)second);
 }

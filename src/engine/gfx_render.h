@@ -27,7 +27,7 @@ bool renderDrawLineList(const HMLBlock *block);
 
 // A deferred draw: both blocks are copied into the queue, which hands the
 // copies to the callback when it runs and frees them afterwards.
-typedef bool (*renderQueueCallback)(const void *first, const void *second);
+typedef bool (*renderQueueCallback)(void *first, void *second);
 struct renderQueueRequest {
     const void *first;
     size_t firstSize;
@@ -43,5 +43,5 @@ void renderQueueReset();
 void renderQueueDiscard();
 void renderQueueRun();
 // Queues a fading line between two screen points (x, y pixels and the
-// depth) drawn by the text part's gfxDrawFadingLine.
+// depth), drawn by gfxDrawFadingLine when the queue runs.
 void renderQueueFadingLine(const gfxVector *start, const gfxVector *end);

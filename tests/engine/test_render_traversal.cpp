@@ -75,7 +75,7 @@ bool DrawSkin()
 }
 
 std::vector<std::string> queueLog;
-bool LogCallback(const void *first, const void *second)
+bool LogCallback(void *first, void *second)
 {
     queueLog.push_back(std::string((const char *)first) + "/" + (second ? (const char *)second : "-"));
     return true;

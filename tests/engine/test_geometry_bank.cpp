@@ -38,6 +38,19 @@ gfxMatrix Translation(float x, float y, float z)
 
 } // namespace
 
+TEST_F(GeometryBank, DeviceResourcesMakeTheBanksLightsAndDeclarations)
+{
+    EXPECT_TRUE(geoBankReady());
+    EXPECT_EQ(geoAllocated, 2003);
+    EXPECT_EQ(geoLiveCount, 0);
+    EXPECT_EQ(texAllocated, 101);
+    EXPECT_EQ(gfxLightCount, 0);
+    EXPECT_TRUE(gfxVertexDeclCreated(6));
+    EXPECT_TRUE(gfxVertexDeclCreated(GFX_DECL_SHADOW));
+    EXPECT_FALSE(gfxGetVertexDecl(nullptr, 7)) << "kind 7 is not defined";
+    EXPECT_EQ(stackDepth(), 0);
+}
+
 TEST_F(GeometryBank, SameBufferSharesARecordAndItsIndexBufferGoesWithIt)
 {
     int live = geoLiveCount;

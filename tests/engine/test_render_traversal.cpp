@@ -159,6 +159,35 @@ TEST_F(RenderTraversal, TheDefaultSquareShowsItsTexelFacingTheCamera)
     HML_FreeInstance(inst);
 }
 
+TEST_F(RenderTraversal, AnOwnersLightsSwitchTheLitColourOfTheSquare)
+{
+    gfxLightDesc d = {};
+    d.red = 0.5f, d.green = 0.25f, d.blue = 0;
+    d.vector = {0, 0, 1};   // along the view
+    d.range = 100;
+    int index;
+    ASSERT_TRUE(lightAddDirectional(3, &d, &index));
+    d.vector = {0, 0, -1};
+    ASSERT_TRUE(lightAddDirectional(3, &d, &index));
+    HMLInstance *inst = HML_CreateInstance(nullptr, nullptr);
+    HML_SetBlockMaterial(&inst->tree->block, 1, 1, 1, 1);
+    drawInstance = inst;
+    drawPass = 0;
+    uint32_t seen[2];
+    for (int on = 0; on < 2; on++) {
+        if (on)
+            lightEnableOwner(3);
+        ASSERT_TRUE(gfxFrame(0xFF000000, DrawInstance, nullptr));
+        seen[on] = ReadFrame().at(512, 384);
+    }
+    lightDisableOwner(3);
+    // ambient 0x11 alone; then each light's ambient colour (its own colour)
+    // and the diffuse of the one facing the square: 3 x (0.5, 0.25, 0) more
+    EXPECT_TRUE(Near(seen[0], 0xFF111111, 2)) << Hex(seen[0]);
+    EXPECT_TRUE(Near(seen[1], 0xFFFFD011, 3)) << Hex(seen[1]);
+    HML_FreeInstance(inst);
+}
+
 TEST_F(RenderTraversal, AnAnimatedNodeShowsTheFrameItsTimerReached)
 {
     sceneobj::Sheet("scnFrames.tga");   // 2 x 2 frames: red, green, blue, yellow

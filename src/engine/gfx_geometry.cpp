@@ -161,6 +161,9 @@ bool geoHashAdd(IDirect3DIndexBuffer9 *buffer, int id)
         return false;
     if (!buffer)
         Fatal(306);
+    auto known = byBuffer.find(buffer);
+    if (known != byBuffer.end() && known->second != id)
+        Fatal(306);   // one buffer in two records would be released twice
     geoRecord &r = records[id];
     if (r.indexBuffer && r.indexBuffer != buffer) {
         // a record holds one index buffer: the one it had goes

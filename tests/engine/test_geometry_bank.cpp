@@ -134,6 +134,14 @@ TEST_F(GeometryBank, MisuseIsFatal)
     geoRelease(id);
     ExpectFatal([id] { geoRelease(id); }, "curr->references > 0", "vostGEO", 372);
     ExpectFatal([id] { geoAddRef(id); }, "curr->references > 0", "vostGEO", 747);
+    // one index buffer in two records
+    int a, b;
+    geoAddVertexBuffer(NewVB(12), 12, "a", &a);
+    geoAddVertexBuffer(NewVB(12), 12, "b", &b);
+    IDirect3DIndexBuffer9 *ib = NewIB(6);
+    geoHashAdd(ib, a);
+    ExpectFatal([ib, b] { geoHashAdd(ib, b); }, "0", "vostGEO", 306);
+    ExpectFatal([] { geoHashAdd(nullptr, 0); }, "0", "vostGEO", 306);
 }
 
 TEST_F(GeometryBank, StackDepthProductAndLimits)

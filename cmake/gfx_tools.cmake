@@ -20,7 +20,16 @@ if(OV_TESTS)
     COMMAND sh -c "rm -f out/a.tga && tools/gfx_smoke --clear FF353523 --frames 2 --shot out/a.tga && tools/pixelprobe out/a.tga 0,0=FF353523 1023,767=FF353523 && ! tools/pixelprobe out/a.tga 512,384=FF353524"
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   set_tests_properties(GfxSmoke.ClearedShotReadsBackTheClearColour PROPERTIES ENVIRONMENT "${ov_gfx_env}")
-  foreach(scene litquad cull pixels)
+  # engine scene objects through a device restore: the frames before and
+  # after it are the same
+  add_test(NAME GfxSmoke.SkinSceneSurvivesADeviceRestore
+    COMMAND sh -c "rm -f out/skin-2.tga out/skin-5.tga && tools/gfx_smoke --scene skin --lose-device-at 3 --frames 6 --shot-at 2,5 --shot out/skin.tga && cmp out/skin-2.tga out/skin-5.tga"
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_tests_properties(GfxSmoke.SkinSceneSurvivesADeviceRestore PROPERTIES ENVIRONMENT "${ov_gfx_env}")
+  # the benchmark's engine scene draws every frame (its timing is not tested)
+  add_test(NAME GfxBench.Office3DDrawsEveryFrame COMMAND ${CMAKE_BINARY_DIR}/tools/gfx_bench --scene office-3d --frames 3)
+  set_tests_properties(GfxBench.Office3DDrawsEveryFrame PROPERTIES ENVIRONMENT "${ov_gfx_env}")
+  foreach(scene litquad cull pixels modes skin)
     add_test(NAME GfxSmoke.Scene_${scene} COMMAND ${CMAKE_BINARY_DIR}/tools/gfx_smoke --scene ${scene})
     set_tests_properties(GfxSmoke.Scene_${scene} PROPERTIES ENVIRONMENT "${ov_gfx_env}")
   endforeach()

@@ -1,10 +1,16 @@
-// gfx_bench --scene office-stream|office-ui [--frames N] [--shot FILE]: the
-// demo office's draw stream sent straight to the device layer, swap interval
-// 0; prints the first frame's, the mean and the 95th-percentile milliseconds.
+// gfx_bench --scene office-stream|office-ui|office-3d [--3d] [--frames N]
+// [--shot FILE]: the demo office's draw stream sent straight to the device
+// layer, swap interval 0; prints the first frame's, the mean and the
+// 95th-percentile milliseconds.  --3d sends only its 3D part (no screen
+// quads or text).
 //
 // office-ui: the same 3D part, then the real toolkit and built-in font on
 // top of it: 10 labels in the built-in font and a widget tree of 150
 // images from 3 atlases in 5 windows and 40 text boxes (laid out once).
+//
+// office-3d: that 3D part built as engine scene objects (instances, node
+// trees, characters, sprites) and drawn by the engine; runs office-stream
+// --3d first and prints both.
 //
 // A frame: a full-screen floor, 40 walls, 200 lit textured meshes (about 9k
 // triangles, 25 textures), 8 characters of 14 skinned parts drawn twice
@@ -13,15 +19,19 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <vector>
 
 #include "base/textstr.h"
 #include "base/timer.h"
 #include "gfx_tool_support.h"
+#include "office_scene.h"
 #include "platform/plat_gl.h"
 #include "ui_scenes.h"
 
 namespace {
+
+bool only3d = false;
 
 struct LitTexVertex {
     float x, y, z, nx, ny, nz, u, v;
@@ -267,6 +277,8 @@ bool Frame()
 {
     IDirect3DDevice9 *d = gfxDevice;
     Draw3D();
+    if (only3d)
+        return true;
     // the widget tree: screen quads from three atlases, then text
     gfxApplyStateBlockNow(uiBlock);
     gfxSetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
@@ -300,24 +312,79 @@ bool Frame()
     return true;
 }
 
+double ThreadCpuMs()
+{
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+struct Figures {
+    double first, mean, p95;
+    double cpu;   // the main thread's processor time a frame (engine, layer, driver front end)
+    Gl9Counters counters;
+};
+
+bool Run(const char *name, gfxCallback frame, int frames, Figures *out)
+{
+    std::vector<double> ms;
+    gfxDevice->ResetCounters();
+    double cpu0 = ThreadCpuMs();
+    for (int f = 0; f < frames; f++) {
+        auto t0 = std::chrono::steady_clock::now();
+        if (!gfxFrame(0xFF353523, frame, nullptr)) {
+            fprintf(stderr, "%s: frame %d failed\n", name, f);
+            return false;
+        }
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    out->cpu = (ThreadCpuMs() - cpu0) / frames;
+    out->counters = gfxDevice->Counters();
+    double sum = 0;
+    for (double v : ms)
+        sum += v;
+    std::vector<double> sorted = ms;
+    std::sort(sorted.begin(), sorted.end());
+    out->first = ms[0];
+    out->mean = sum / frames;
+    out->p95 = sorted[std::min(sorted.size() - 1, (size_t)(sorted.size() * 0.95))];
+    return true;
+}
+
+void Print(const char *name, int frames, const Figures &f)
+{
+    const Gl9Counters &c = f.counters;
+    printf("scene %s frames %d: first %.2f ms, mean %.2f ms, p95 %.2f ms, main-thread cpu %.2f ms\n", name, frames,
+           f.first, f.mean, f.p95, f.cpu);
+    printf("per frame: %.0f draws, %.0f triangles, %.1f texture binds, %.1f program switches, %.0f ring bytes\n",
+           (double)c.draws / frames, (double)c.triangles / frames, (double)c.textureBinds / frames,
+           (double)c.programSwitches / frames, (double)c.ringBytes / frames);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     std::string sceneName = "office-stream", shot;
     int frames = 600;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
+        if (a == "--3d") {
+            only3d = true;
+            continue;
+        }
+        if (i + 1 >= argc)
+            break;
         if (a == "--scene")
-            sceneName = argv[i + 1];
+            sceneName = argv[++i];
         else if (a == "--frames")
-            frames = atoi(argv[i + 1]);
+            frames = atoi(argv[++i]);
         else if (a == "--shot")
-            shot = argv[i + 1];
+            shot = argv[++i];
     }
-    bool withToolkit = sceneName == "office-ui";
-    if ((sceneName != "office-stream" && !withToolkit) || frames < 1) {
-        fprintf(stderr, "usage: gfx_bench --scene office-stream|office-ui [--frames N] [--shot FILE]\n");
+    bool office3d = sceneName == "office-3d", withToolkit = sceneName == "office-ui";
+    if ((sceneName != "office-stream" && !office3d && !withToolkit) || frames < 1) {
+        fprintf(stderr, "usage: gfx_bench --scene office-stream|office-ui|office-3d [--3d] [--frames N] [--shot FILE]\n");
         return 2;
     }
     if (!gfxtool::StartEngine())
@@ -334,34 +401,32 @@ int main(int argc, char **argv)
         }
         uiscenes::BuildOfficeUi(&officeUi);
     }
-    std::vector<double> ms;
-    gfxDevice->ResetCounters();
-    for (int f = 0; f < frames; f++) {
-        auto t0 = std::chrono::steady_clock::now();
-        if (!gfxFrame(0xFF353523, withToolkit ? FrameWithToolkit : Frame, nullptr)) {
-            fprintf(stderr, "frame %d failed\n", f);
+    if (office3d)
+        only3d = true;
+    Figures stream;
+    std::string streamName = withToolkit ? "office-ui" : only3d ? "office-stream --3d" : "office-stream";
+    if (!Run(streamName.c_str(), withToolkit ? FrameWithToolkit : Frame, frames, &stream))
+        return 1;
+    Print(streamName.c_str(), frames, stream);
+    if (office3d) {
+        // the stream set device states behind the engine's caches
+        gfxCurrentStateBlock = nullptr;
+        gfxCurrentTexture[0] = gfxCurrentTexture[1] = -1;
+        gfxForgetMaterial();
+        gfxForgetCullState();
+        gfxDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+        officescene::Build();
+        Figures engine;
+        if (!Run("office-3d", officescene::Frame, frames, &engine))
             return 1;
-        }
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        Print("office-3d", frames, engine);
+        printf("office-3d / office-stream --3d: mean %.2f, p95 %.2f, main-thread cpu %.2f\n", engine.mean / stream.mean,
+               engine.p95 / stream.p95, engine.cpu / stream.cpu);
     }
-    const Gl9Counters &c = gfxDevice->Counters();
-    double first = ms[0], sum = 0;
-    for (double v : ms)
-        sum += v;
-    std::vector<double> sorted = ms;
-    std::sort(sorted.begin(), sorted.end());
-    double p95 = sorted[std::min(sorted.size() - 1, (size_t)(sorted.size() * 0.95))];
-    printf("scene %s frames %d: first %.2f ms, mean %.2f ms, p95 %.2f ms\n", sceneName.c_str(), frames, first,
-           sum / frames, p95);
-    printf("per frame: %.0f draws, %.0f triangles, %.1f texture binds, %.1f program switches, %.0f ring bytes\n",
-           (double)c.draws / frames, (double)c.triangles / frames, (double)c.textureBinds / frames,
-           (double)c.programSwitches / frames, (double)c.ringBytes / frames);
     if (!shot.empty()) {
         gfxtool::MakeParents(shot);
         gfxWriteScreenshot(shot.c_str());
     }
-    if (withToolkit)
-        uiShutdown();
     gfxShutdown();
     PlatVideoShutdown();
     return 0;

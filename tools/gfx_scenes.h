@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/gfx.h"
+#include "scene_objects.h"
 
 namespace gfxscenes {
 
@@ -56,6 +57,8 @@ struct Scene {
     uint32_t clear;
     void (*draw)();
     std::vector<Check> (*checks)();
+    // scenes of engine objects drop them before a device restore
+    void (*lose)() = nullptr;
 };
 
 // ---- pixels: a pre-transformed quad covers exactly its pixels ----
@@ -177,12 +180,76 @@ inline uint32_t LitQuadExpected()
 }
 inline std::vector<Check> LitChecks() { return {{512, 384, LitQuadExpected(), 2}, {50, 50, 0xFF000000u, 0}}; }
 
+// ---- modes: render modes 1 (modulate), 6 (alpha blend) and 8 (additive)
+// of the engine's state table, overlapping over the background ----
+struct ModeQuadVertex {
+    float x, y, z, rhw;
+    uint32_t colour;
+    float u, v;
+};
+constexpr uint32_t kModeTexel = 0x80C08040, kModeBackground = 0xFF204060;
+constexpr uint32_t kModeDiffuse[3] = {0xFFFFC080, 0xC0FF8040, 0xFF808080};
+
+inline void DrawModes()
+{
+    gfxRecordAllStates();
+    int tex = sceneobj::Texture("smokeModes.tga", 2, 2, kModeTexel, kModeTexel, 0);
+    const int modes[3] = {GFX_MODE_TEXTURE, GFX_MODE_TEXTURE_ALPHA, GFX_MODE_TEXTURE_ADDITIVE};
+    for (int q = 0; q < 3; q++) {
+        gfxApplyStateBlock(gfxGetStateBlock(modes[q]));
+        texBind(tex, 0);
+        float x0 = 100.0f + q * 200 - 0.5f, x1 = x0 + 300, z = 0.5f - q * 0.1f;
+        uint32_t c = kModeDiffuse[q];
+        ModeQuadVertex v[4] = {{x0, 99.5f, z, 1, c, 0, 0}, {x1, 99.5f, z, 1, c, 1, 0}, {x0, 299.5f, z, 1, c, 0, 1},
+                               {x1, 299.5f, z, 1, c, 1, 1}};
+        gfxSetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+        gfxDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(ModeQuadVertex));
+    }
+    texBind(TEXTURE_INVALID_ID, 0);
+    texRelease(tex);
+}
+
+// Direct3D's results: modulate; source alpha over; one plus one.
+inline std::vector<Check> ModeChecks()
+{
+    struct C {
+        double r, g, b, a;
+    };
+    auto of = [](uint32_t c) {
+        return C{((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0, (c >> 24) / 255.0};
+    };
+    auto mul = [](C x, C y) { return C{x.r * y.r, x.g * y.g, x.b * y.b, x.a * y.a}; };
+    auto over = [](C s, C d) { return C{s.r * s.a + d.r * (1 - s.a), s.g * s.a + d.g * (1 - s.a), s.b * s.a + d.b * (1 - s.a), 1}; };
+    auto add = [](C s, C d) { return C{s.r + d.r, s.g + d.g, s.b + d.b, 1}; };
+    auto pack = [](C c) { return Argb(c.r, c.g, c.b); };
+    C bg = of(kModeBackground), t = of(kModeTexel);
+    C one = mul(of(kModeDiffuse[0]), t), six = mul(of(kModeDiffuse[1]), t), eight = mul(of(kModeDiffuse[2]), t);
+    return {{50, 200, pack(bg), 0},
+            {200, 200, pack(one), 2},
+            {350, 200, pack(over(six, one)), 2},
+            {450, 200, pack(over(six, bg)), 2},
+            {550, 200, pack(add(eight, over(six, bg))), 2},
+            {700, 200, pack(add(eight, bg)), 2}};
+}
+
+// ---- skin: engine scene objects (see scene_objects.h) ----
+inline std::vector<Check> SkinChecks()
+{
+    std::vector<Check> c = {{4, 4, 0xFF000000u, 0}};
+    gfxVector puff = {1.8f, 0.8f, 0.2f}, at;
+    if (gfxProjectPoint(&gfxMainCamera, &puff, &at))
+        c.push_back({(int)at.x, (int)at.y, 0xFF4040FFu, 2});
+    return c;
+}
+
 inline const std::vector<Scene> &Scenes()
 {
     static const std::vector<Scene> scenes = {
         {"pixels", 0xFF000000, DrawPixels, PixelChecks},
         {"cull", 0xFF000000, DrawCull, CullChecks},
         {"litquad", 0xFF000000, DrawLitQuad, LitChecks},
+        {"modes", kModeBackground, DrawModes, ModeChecks},
+        {"skin", 0xFF000000, sceneobj::DrawSkin, SkinChecks, sceneobj::LoseSkin},
     };
     return scenes;
 }

@@ -2,7 +2,7 @@
 // SDL_VIDEODRIVER=offscreen) and writes them as TGA files.
 //   --clear AARRGGBB   background colour (default FF000000)
 //   --frames N         frames to draw (default 1)
-//   --scene NAME       a calibration scene: pixels, cull, litquad; its
+//   --scene NAME       a calibration scene: pixels, cull, litquad, modes, skin; its
 //                      closed-form checks decide the exit code
 //   --shot FILE        the last frame as a TGA
 //   --shot-at A,B,...  with --shot: those frames (1-based) as FILE-A.tga ...
@@ -23,11 +23,13 @@ bool Draw()
 }
 bool Restore()
 {
+    if (scene && scene->lose)
+        scene->lose();
     return gfxReleaseDevice() && gfxCreateDevice(PlatGetGameWindow(), 1, true) && gfxCreateResources(1, true);
 }
 int Usage()
 {
-    fprintf(stderr, "usage: gfx_smoke [--clear AARRGGBB] [--frames N] [--scene pixels|cull|litquad] [--shot FILE]"
+    fprintf(stderr, "usage: gfx_smoke [--clear AARRGGBB] [--frames N] [--scene pixels|cull|litquad|modes|skin] [--shot FILE]"
                     " [--shot-at A,B] [--lose-device-at N]\n");
     return 2;
 }

@@ -3,6 +3,10 @@
 // loss and restore, one frame, the error code and its box, the hardware
 // status lines, the per-frame counters and the device wrappers.
 #include "engine/gfx.h"
+#include "engine/gfx_geometry.h"
+#include "engine/gfx_model.h"
+#include "engine/gfx_render.h"
+#include "engine/gfx_states.h"
 #include "engine/gfx_texture.h"
 
 #include <cstdio>
@@ -325,21 +329,29 @@ static void ResetGlobals()
     gfxCurrentMaterial = nullptr;
 }
 
-// The texture bank, then the cameras and default states.  The geometry
-// bank, the light list, the pick buffers and the default declarations join
-// here as their modules land.
+// The geometry and texture banks, the light list, the pick buffers and
+// default declarations, then the cameras and default states.
 bool gfxCreateResources(int displayMode, bool keepCamera)
 {
-    if (!texBankInit())
+    if (!geoBankInit() || !texBankInit() || !lightFreeAll() || !gfxCreatePickBuffers())
         return false;
+    stackInit();
     return gfxSetDefaults(displayMode, keepCamera);
 }
 
 bool gfxReleaseDevice()
 {
-    // the geometry bank is freed here once it exists
+    bool banks = true;
+    if (geoBankReady())
+        banks = geoBankFree() && banks;
     if (texAllocated)
-        texBankFree();
+        banks = texBankFree() && banks;
+    // what lives on the device goes with it
+    renderQueueDiscard();
+    gfxForgetVertexDecls();
+    gfxFreeStateBlocks();
+    if (!banks)
+        return false;
     gfxErrorCode = VOSTERR_NODEALLOCATE;
     if (gfxDevice) {
         if (gfxDevice->Release() != 0)
@@ -651,5 +663,3 @@ bool gfxWriteScreenshot(const char *path)
     return Gl9WriteTga(path, px.data(), w, h);
 }
 
-// ---- least bodies of the text part and the draw queue ----
-void renderQueueReset() {}

@@ -154,6 +154,6 @@ uint64_t gfxFramesPresented();
 extern bool gfxSimulateInitFailure;
 extern bool gfxSimulateFontFailure;
 
-// ---- least bodies of the parts that draw on the device ----
+// ---- the text part and the draw queue (gfx_font.h, gfx_render.h) ----
 bool gfxCreateFont();
 void renderQueueReset();

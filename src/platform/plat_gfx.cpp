@@ -1832,10 +1832,15 @@ void UploadUniforms(Gl9DeviceImpl *d, Gl9Program &p)
             glProgramUniform3fv(p.name, p.uLSpot, n, d->lSpot[0]);
         d->counters.uniformUploads++;
     }
-    if (p.genMaterial != d->genMaterial && p.uMatDiffuse >= 0) {
+    // a program may use only some of the material (the compiler drops the
+    // rest): any one of them in use needs the upload
+    if (p.genMaterial != d->genMaterial &&
+        (p.uMatDiffuse >= 0 || p.uMatAmbient >= 0 || p.uMatSpecular >= 0 || p.uMatEmissive >= 0 ||
+         p.uMatPower >= 0)) {
         p.genMaterial = d->genMaterial;
         const D3DMATERIAL9 &m = d->material;
-        glProgramUniform4fv(p.name, p.uMatDiffuse, 1, &m.Diffuse.r);
+        if (p.uMatDiffuse >= 0)
+            glProgramUniform4fv(p.name, p.uMatDiffuse, 1, &m.Diffuse.r);
         if (p.uMatAmbient >= 0)
             glProgramUniform4fv(p.name, p.uMatAmbient, 1, &m.Ambient.r);
         if (p.uMatSpecular >= 0)

@@ -9,6 +9,7 @@
 #include "engine/gfx.h"
 #include "office/workspace_table.h"
 #include "platform/plat_window.h"
+#include "screens/screens.h"
 
 bool realSecondFlag = false;
 bool statsOverlayOn = false;
@@ -22,7 +23,7 @@ PendingMenuRec PendingMenu = {0, 0};
 static float secondMs = 0;
 
 // Least body: laps the frame timer, keeps the real-second flag and draws
-// nothing over the clear colour.
+// only the widget tree over the clear colour.
 static bool FrameCallback()
 {
     float instant, ms, average;
@@ -33,6 +34,7 @@ static bool FrameCallback()
     realSecondFlag = secondMs >= 1000;
     if (realSecondFlag)
         secondMs -= 1000;
+    UpdateStatusLine();
     return true;
 }
 

@@ -294,10 +294,8 @@ void HMUITextBox::scrollToPercent(int32_t percent)
 void HMUITextBox::setEditable(uint8_t on)
 {
     editable = on;
-    if (!on) {
+    if (!on)
         editBuffer = nullptr;
-        charLimit = 0;
-    }
 }
 
 void HMUITextBox::setEditBuffer(char *buffer, int32_t limit)

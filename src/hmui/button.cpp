@@ -66,6 +66,7 @@ HMUIButton::~HMUIButton()
     stopRepeat();
     if (uiGetFocusedWidget() == this)
         uiPopFocus();
+    eventCallback = nullptr;   // buttons never enter the event-widget set
     upImage->release();
     delete upImage;
     downImage->release();

@@ -91,7 +91,10 @@ HMUIScrollBar::~HMUIScrollBar()
 {
     if (thumb && uiGetFocusedWidget() == thumb)
         uiPopFocus();
-    // The thumb is a child: the base destroys it with its end caps.
+    // The thumb is a child: the base destroys it with its end caps.  It
+    // never entered the event-widget set.
+    if (thumb)
+        thumb->eventCallback = nullptr;
     thumb = nullptr;
     capImage = nullptr;
 }

@@ -119,7 +119,7 @@ const char *HMUIListBox::getItem(int32_t index)
 {
     if (index < 0 || index >= getItemCount())
         return nullptr;
-    return (const char *)DSListNth(items, index);
+    return (const char *)DSListNth(items, index + 1);   // the list counts from 1
 }
 
 void HMUIListBox::setItem(int32_t index, const char *text)

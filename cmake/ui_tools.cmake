@@ -29,3 +29,23 @@ add_custom_command(OUTPUT ${OV_UI_DIR}/.made
   COMMENT "Making the catalogue and the build files"
   VERBATIM)
 add_custom_target(ui_content ALL DEPENDS ${OV_UI_DIR}/.made)
+
+# The control scenes against their recorded callback logs, the demo build
+# file through the compiler and back.
+if(OV_TESTS)
+  enable_testing()
+  set(ov_ui_env "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;OV_MSGBOX=stderr;OV_CLOCK_STEP_MS=10")
+  set(ov_hmui_tests ${CMAKE_SOURCE_DIR}/tests/hmui)
+  foreach(run "controls|--scene controls" "modal|--scene modal" "dialog|--hui ${OV_UI_DIR}/demo.hui --shot out/d.tga")
+    string(REPLACE "|" ";" run "${run}")
+    list(GET run 0 name)
+    list(GET run 1 args)
+    add_test(NAME UiControls.Script_${name}
+      COMMAND sh -c "mkdir -p testwork/ui-${name} && cd testwork/ui-${name} && ../../tools/ui_smoke ${args} --script ${ov_hmui_tests}/${name}.script | diff - ${ov_hmui_tests}/${name}.expected"
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    set_tests_properties(UiControls.Script_${name} PROPERTIES ENVIRONMENT "${ov_ui_env}")
+  endforeach()
+  add_test(NAME HuicErrors.DemoRoundTripPrintsNothing
+    COMMAND sh -c "mkdir -p testwork/huic-demo && tools/huic ${CMAKE_SOURCE_DIR}/content/ui/demo.hui.txt -o testwork/huic-demo/d.hui && tools/huic --dump testwork/huic-demo/d.hui | diff - ${CMAKE_SOURCE_DIR}/content/ui/demo.hui.txt"
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+endif()

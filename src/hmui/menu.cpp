@@ -170,7 +170,8 @@ void HMUIMenu::layout()
         default: FatalError("0", MENU_SOURCE, 524);
         }
     }
-    labelWidth = widest > 0 ? widest : 1;
+    // a few pixels beyond the widest label, so that no row wraps its label
+    labelWidth = widest + 4;
     width = leftMargin + labelWidth + rightMargin;
     height = h;
     frameImage->setWidth(width);

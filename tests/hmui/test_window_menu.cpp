@@ -235,7 +235,7 @@ TEST_F(Menu, EntriesGiveRowsSeparatorsAndTheSize)
     PlatPoint open, del;
     menu->font->measureText("Open", &open);
     menu->font->measureText("Delete", &del);
-    EXPECT_EQ(menu->getWidth(), 6 + (open.x > del.x ? open.x : del.x) + 6);
+    EXPECT_EQ(menu->getWidth(), 6 + (open.x > del.x ? open.x : del.x) + 4 + 6);
     menu->setEntryState(12, 0);
     EXPECT_EQ(menu->getRowCount(), 4);
     EXPECT_EQ(menu->getHeight(), lh + 3 * lh + sep);

@@ -4,9 +4,9 @@
 # archive beside texgen's images.
 add_executable(catalogc tools/catalogc.cpp src/hmui/hui_format.cpp)
 target_include_directories(catalogc PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tools)
-add_executable(huic tools/huic.cpp src/hmui/hui_format.cpp)
+add_executable(huic tools/huic.cpp src/hmui/hui_format.cpp src/platform/plat_font.cpp)
 target_include_directories(huic PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tools)
-target_link_libraries(huic PRIVATE ovcore)
+target_link_libraries(huic PRIVATE Freetype::Freetype)
 set_target_properties(catalogc huic PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
 
 set(OV_UI_DIR ${CMAKE_BINARY_DIR}/ui)

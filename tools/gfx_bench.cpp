@@ -1,6 +1,11 @@
-// gfx_bench --scene office-stream [--frames N] [--shot FILE]: the demo
-// office's draw stream sent straight to the device layer, swap interval 0;
-// prints the first frame's, the mean and the 95th-percentile milliseconds.
+// gfx_bench --scene office-stream|office-full [--frames N] [--shot FILE]:
+// the demo office's draw stream sent straight to the device layer, swap
+// interval 0; prints the first frame's, the mean and the 95th-percentile
+// milliseconds.  office-full adds the widget toolkit over it: a navigation
+// bar, an info panel and a ticker built from the build's own ".hui" files
+// (content/ui/bench_*.hui.txt: 63 widgets, 40 text boxes besides the list's
+// cells), their text boxes filled, drawn every frame; it stands in for the
+// office world and the screens until they land.
 //
 // A frame: a full-screen floor, 40 walls, 200 lit textured meshes (about 9k
 // triangles, 25 textures), 8 characters of 14 skinned parts drawn twice
@@ -11,7 +16,17 @@
 #include <cmath>
 #include <vector>
 
+#include <filesystem>
+#include <unistd.h>
+
+#include "base/resource.h"
+#include "base/textstr.h"
+#include "base/timer.h"
 #include "gfx_tool_support.h"
+#include "hmui/catalog.h"
+#include "hmui/listbox.h"
+#include "hmui/textbox.h"
+#include "hmui/window.h"
 #include "platform/plat_gl.h"
 
 namespace {
@@ -275,6 +290,68 @@ bool Frame()
     return true;
 }
 
+bool withUi = false;
+
+bool FullFrame()
+{
+    bool ok = Frame();
+    if (withUi)
+        uiDraw();
+    return ok;
+}
+
+void FillTexts(HMUIWidget *w, int *n)
+{
+    HMUIWidgetList *kids = w->getChildren();
+    for (int32_t i = 0; kids && i < kids->count; i++) {
+        HMUIWidget *c = kids->items[i];
+        if (c->getControlType() == HMUI_CONTROL_TEXTBOX_TYPE && c->getParent()->getControlType() == 0) {
+            char text[48];
+            int k = (*n)++;
+            snprintf(text, sizeof text, "Label %d: %d%%", k, (k * 37) % 100);
+            static_cast<HMUITextBox *>(c)->setText(text);
+        } else if (c->getControlType() == HMUI_CONTROL_LISTBOX_TYPE) {
+            HMUIListBox *list = static_cast<HMUIListBox *>(c);
+            for (int r = 0; r < 8; r++) {
+                char item[48];
+                snprintf(item, sizeof item, "Workstation %d|Zone %d|%d", r, r % 3, r * 11);
+                list->addItem(item);
+            }
+        }
+        FillTexts(c, n);
+    }
+}
+
+// The toolkit over the build's art, catalogue and build files, read as
+// loose files from a folder of links to tex/ and ui/ beside tools/.
+bool StartUi()
+{
+    namespace fs = std::filesystem;
+    fs::path tools = fs::canonical("/proc/self/exe").parent_path();
+    fs::path data = fs::current_path() / "gfx_bench-data";
+    fs::create_directories(data);
+    for (const char *sub : {"tex", "ui"})
+        for (const auto &f : fs::directory_iterator(tools.parent_path() / sub)) {
+            std::error_code ec;
+            fs::remove(data / f.path().filename(), ec);
+            fs::create_symlink(f.path(), data / f.path().filename(), ec);
+        }
+    if (chdir(data.c_str()) != 0)
+        return false;
+    textStrInit();
+    timerInit(nullptr, 10);
+    resInit(".", HM_RES_LOOSE_DIRECTORY);
+    uiInit(nullptr, HMUI_DISPLAY_1024X768);
+    uiLoadCatalog("Icons.hui");
+    int n = 0;
+    for (const char *file : {"bench_navbar.hui", "bench_infopanel.hui", "bench_ticker.hui"}) {
+        HMUIWindow *w = new HMUIWindow(file, nullptr, 0);
+        uiAttachToRoot(w);
+        FillTexts(w, &n);
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -290,19 +367,26 @@ int main(int argc, char **argv)
         else if (a == "--shot")
             shot = argv[i + 1];
     }
-    if (sceneName != "office-stream" || frames < 1) {
-        fprintf(stderr, "usage: gfx_bench --scene office-stream [--frames N] [--shot FILE]\n");
+    if ((sceneName != "office-stream" && sceneName != "office-full") || frames < 1) {
+        fprintf(stderr, "usage: gfx_bench --scene office-stream|office-full [--frames N] [--shot FILE]\n");
         return 2;
     }
+    if (!shot.empty() && shot[0] != '/')
+        shot = std::filesystem::current_path().string() + "/" + shot;
     if (!gfxtool::StartEngine())
         return 1;
+    withUi = sceneName == "office-full";
+    if (withUi && !StartUi()) {
+        fprintf(stderr, "gfx_bench: the toolkit's data cannot be read\n");
+        return 1;
+    }
     PlatGLSetSwapInterval(0);
     Setup();
     std::vector<double> ms;
     gfxDevice->ResetCounters();
     for (int f = 0; f < frames; f++) {
         auto t0 = std::chrono::steady_clock::now();
-        if (!gfxFrame(0xFF353523, Frame, nullptr)) {
+        if (!gfxFrame(0xFF353523, FullFrame, nullptr)) {
             fprintf(stderr, "frame %d failed\n", f);
             return 1;
         }
@@ -323,6 +407,10 @@ int main(int argc, char **argv)
     if (!shot.empty()) {
         gfxtool::MakeParents(shot);
         gfxWriteScreenshot(shot.c_str());
+    }
+    if (withUi) {
+        catalogFree();
+        uiShutdown();
     }
     gfxShutdown();
     PlatVideoShutdown();

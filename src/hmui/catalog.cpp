@@ -119,8 +119,9 @@ void catalogFree()
     if (!catalog)
         return;
     if (!uiManager.disabled) {
-        for (CatalogEntry *e = (CatalogEntry *)DSHashFirst(catalog); e;
-             e = (CatalogEntry *)DSHashNext(catalog, e)) {
+        CatalogEntry *next = nullptr;
+        for (CatalogEntry *e = (CatalogEntry *)DSHashFirst(catalog); e; e = next) {
+            next = (CatalogEntry *)DSHashNext(catalog, e);   // finds its bucket by the name: before freeing it
             if (e->image) {
                 e->image->release();
                 delete e->image;

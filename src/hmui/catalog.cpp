@@ -59,8 +59,10 @@ void uiLoadCatalog(const char *path)
     const char *reason = "";
     if (!catalogParse((const uint8_t *)buffer, size, &records, &reason)) {
         resFree(buffer);
-        debugPrint("HMUI: Bad catalog file: [%s] (%s)\n", path, reason);
-        FatalError("0", CATALOG_SOURCE, 60);
+        static char refusal[512];
+        snprintf(refusal, sizeof refusal, "HMUI: Bad catalog file: [%s] (%s)\n", path, reason);
+        debugPrint("%s", refusal);
+        FatalError(refusal, CATALOG_SOURCE, 60);   // the reason reaches crash.txt
     }
     resFree(buffer);
     catalogFree();

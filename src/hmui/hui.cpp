@@ -51,8 +51,10 @@ bool uiBuildFromFile(const char *path, HMUIWindow *window, HMUIBuildPair *pairs,
     huiPath = path;
     const char *reason = "";
     if (!huiParse((const uint8_t *)huiBuffer, size, &huiFile, &reason)) {
-        debugPrint("HMUI: Bad hui file: [%s] (%s)\n", path, reason);
-        FatalError("0", HUI_SOURCE, 255);
+        static char refusal[512];
+        snprintf(refusal, sizeof refusal, "HMUI: Bad hui file: [%s] (%s)\n", path, reason);
+        debugPrint("%s", refusal);
+        FatalError(refusal, HUI_SOURCE, 255);   // the reason reaches crash.txt
     }
     const HuiHeader &h = huiFile.header;
     window->setSize(h.width, h.height);

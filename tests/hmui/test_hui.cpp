@@ -178,6 +178,9 @@ TEST_F(HuiRefused, MalformedFilesAreRefusedBeforeAnythingIsBuilt)
     }
     HuiFile out;
     EXPECT_TRUE(huiParse((const uint8_t *)good.data(), good.size(), &out, nullptr));
+    Save("v2.hui", v2);
+    basetest::ExpectFatal([] { new HMUIWindow("v2.hui", nullptr, 0); },
+                          "HMUI: Bad hui file: [v2.hui] (wrong version)\n", "huibuild", 255);
 }
 
 TEST_F(HuiRefused, RecordSizesAreTheFilesOwn)

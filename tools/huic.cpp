@@ -39,6 +39,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -665,6 +666,8 @@ int Compile(const std::string &in, const std::string &out)
                !hui.scrollBars.empty() || !hui.menus.empty();
     hui.header.hasControls = controls >= 0 ? controls : any ? 1 : 0;
     std::string bytes = huiWrite(hui);
+    for (size_t at = out.find('/', 1); at != std::string::npos; at = out.find('/', at + 1))
+        mkdir(out.substr(0, at).c_str(), 0755);   // "out/d.hui": the folder as well
     FILE *o = fopen(out.c_str(), "wb");
     if (!o || fwrite(bytes.data(), 1, bytes.size(), o) != bytes.size() || fclose(o) != 0) {
         fprintf(stderr, "huic: cannot write %s\n", out.c_str());

@@ -20,6 +20,7 @@
 //   controls   every control on the game's toolkit art, callbacks printed
 //   modal   a modal popup with a name box over a button
 // --hui FILE builds the window of a ".hui" file under a modal dialog box
+// (without --scene, --script controls.script or modal.script picks its scene)
 // (tools/ui_control_scenes.h).  The control scenes read the catalogue,
 // the art and the build files of the build (tex/ and ui/ beside tools/).
 #include <cstdio>
@@ -186,6 +187,18 @@ int main(int argc, char **argv)
             fprintf(stderr, "usage: ui_smoke --scene clip|events|text|office-ui|controls|modal | --hui FILE [--script FILE] [--frames N] [--shot FILE]\n");
             return 2;
         }
+    }
+    // Without --scene or --hui, a script named for a control scene runs it
+    // ("controls.script", "modal.script").
+    bool sceneGiven = false;
+    for (int i = 1; i < argc; i++)
+        sceneGiven |= strcmp(argv[i], "--scene") == 0 || strcmp(argv[i], "--hui") == 0;
+    const char *scriptName = getenv("OV_INPUT_SCRIPT");
+    if (!sceneGiven && scriptName) {
+        std::string base = scriptName;
+        base = base.substr(base.rfind('/') == std::string::npos ? 0 : base.rfind('/') + 1);
+        if (base == "controls.script" || base == "modal.script")
+            scene = base.substr(0, base.size() - 7);
     }
     bool controls = scene == "controls" || scene == "modal" || scene == "hui";
     if (scene != "clip" && scene != "events" && scene != "text" && scene != "office-ui" && !controls) {

@@ -14,6 +14,7 @@
 #include "hmui/menu.h"
 #include "hmui/textbox.h"
 #include "hmui/tooltip.h"
+#include "hmui/widget_access.h"
 #include "hmui/window.h"
 
 namespace {
@@ -171,6 +172,23 @@ TEST_F(Window, AToolTipPointsToItsAnchorFromTheNearestSide)
     side = HMUI_TIP_BELOW;
     HMUIToolTip("kept", 0, 300, 200, 600 + 11, 200 + H + 10, 300, &side);
     EXPECT_EQ(side, HMUI_TIP_BELOW);
+}
+
+TEST_F(Window, DestroyingAToolTipTwiceOrAfterAPressIsSafe)
+{
+    HMUIWidget *tip = HMUIToolTip("once", 0, 100, 100, 50, 50, 300);
+    ASSERT_EQ(uiToolTipCount(), 1);
+    uiDestroyToolTip(tip);
+    EXPECT_EQ(uiToolTipCount(), 0);
+    EXPECT_EQ(tip->getParent(), nullptr);
+    uiDestroyToolTip(tip);   // already on its way out: nothing
+    HMUIWidget *other = HMUIToolTip("twice", 0, 100, 100, 50, 50, 300);
+    Click(700, 700);         // a press removes every tool tip
+    EXPECT_EQ(uiToolTipCount(), 0);
+    uiDestroyToolTip(other);
+    for (int i = 0; i < 120; i++)
+        Advance(10);
+    uiDestroyToolTip(other);   // long gone: only compared, never touched
 }
 
 // ---- menu ----

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Fuzzes the archive reader, the decoder and the wave reader with libFuzzer (clang) for a
+# Fuzzes the archive reader, the decoder, the wave reader, the ".hui" build
+# files and the image catalogue with libFuzzer (clang) for a
 # bounded number of inputs from a fixed seed, on a seed corpus made by the
 # packer.  Non-zero exit on a finding.
 set -euo pipefail
@@ -10,7 +11,8 @@ mkdir -p "$build"
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DOV_FUZZ=ON -DOV_TESTS=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo > "$build/configure.log" 2>&1 || { cat "$build/configure.log"; exit 1; }
-cmake --build "$build" --target fuzz_hrf fuzz_explode fuzz_image fuzz_wav hrfpack texgen wavgen
+cmake --build "$build" -j "${OV_FUZZ_JOBS:-4}" --target fuzz_hrf fuzz_explode fuzz_image fuzz_wav fuzz_hui fuzz_catalog \
+  hrfpack texgen wavgen huic catalogc
 
 # Seed corpus: small archives (stored, imploded in both literal modes and
 # every dictionary size) and bare imploded streams.
@@ -51,10 +53,24 @@ for recipe in "$work"/files/*.wav.txt; do
   "$build/tools/wavgen" "$recipe" "$work/wav/$(basename "$recipe" .txt)"
 done
 
+# Build files and catalogues made by huic and catalogc from the game's own
+# sources and art.
+mkdir -p "$work/hui" "$work/catalog" "$work/tex" "$work/ui"
+"$build/tools/texgen" "$root"/content/tex/ui_*.tex -o "$work/tex"
+"$build/tools/catalogc" "$root/content/ui/Icons.cat" -i "$work/tex" -o "$work/ui"
+cp "$work/ui/Icons.hui" "$work/catalog/Icons.hui"
+printf 'entry a.tga window.tga 0 0 8 8\n' > "$work/files/one.cat"
+"$build/tools/catalogc" "$work/files/one.cat" -i "$work/tex" -o "$work/catalog" -n one.hui
+for src in "$root"/content/ui/*.hui.txt; do
+  "$build/tools/huic" --catalog "$work/ui/Icons.hui" "$src" -o "$work/hui/$(basename "$src" .txt)"
+done
+printf 'header w=10 h=10 title="t"\n' > "$work/files/bare.hui.txt"
+"$build/tools/huic" --catalog "$work/ui/Icons.hui" "$work/files/bare.hui.txt" -o "$work/hui/bare.hui"
+
 export ASAN_OPTIONS=detect_leaks=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0
-for target in hrf explode image wav; do
+for target in hrf explode image wav hui catalog; do
   echo "== fuzz_$target: $runs runs =="
   (cd "$work" && "$build/fuzz/fuzz_$target" -runs="$runs" -seed=1 -max_len=4096 -rss_limit_mb=1024 \
      -print_final_stats=0 "$work/$target") > "$work/fuzz_$target.log" 2>&1 || status=1

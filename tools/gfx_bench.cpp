@@ -12,6 +12,12 @@
 // trees, characters, sprites) and drawn by the engine; runs office-stream
 // --3d first and prints both.
 //
+// office-full: the toolkit over the stream: a navigation bar, an info panel
+// and a ticker built from the build's own ".hui" files
+// (content/ui/bench_*.hui.txt: 63 widgets, 40 text boxes besides the list's
+// cells), their text boxes filled, drawn every frame; it stands in for the
+// office world and the screens until they land.
+//
 // A frame: a full-screen floor, 40 walls, 200 lit textured meshes (about 9k
 // triangles, 25 textures), 8 characters of 14 skinned parts drawn twice
 // (shadow and body), 20 sprites, 150 screen quads from 3 atlases and 50 text
@@ -22,9 +28,17 @@
 #include <ctime>
 #include <vector>
 
+#include <filesystem>
+#include <unistd.h>
+
+#include "base/resource.h"
 #include "base/textstr.h"
 #include "base/timer.h"
 #include "gfx_tool_support.h"
+#include "hmui/catalog.h"
+#include "hmui/listbox.h"
+#include "hmui/textbox.h"
+#include "hmui/window.h"
 #include "office_scene.h"
 #include "platform/plat_gl.h"
 #include "ui_scenes.h"
@@ -361,6 +375,68 @@ void Print(const char *name, int frames, const Figures &f)
            (double)c.programSwitches / frames, (double)c.ringBytes / frames);
 }
 
+bool withUi = false;
+
+bool FullFrame()
+{
+    bool ok = Frame();
+    if (withUi)
+        uiDraw();
+    return ok;
+}
+
+void FillTexts(HMUIWidget *w, int *n)
+{
+    HMUIWidgetList *kids = w->getChildren();
+    for (int32_t i = 0; kids && i < kids->count; i++) {
+        HMUIWidget *c = kids->items[i];
+        if (c->getControlType() == HMUI_CONTROL_TEXTBOX_TYPE && c->getParent()->getControlType() == 0) {
+            char text[48];
+            int k = (*n)++;
+            snprintf(text, sizeof text, "Label %d: %d%%", k, (k * 37) % 100);
+            static_cast<HMUITextBox *>(c)->setText(text);
+        } else if (c->getControlType() == HMUI_CONTROL_LISTBOX_TYPE) {
+            HMUIListBox *list = static_cast<HMUIListBox *>(c);
+            for (int r = 0; r < 8; r++) {
+                char item[48];
+                snprintf(item, sizeof item, "Workstation %d|Zone %d|%d", r, r % 3, r * 11);
+                list->addItem(item);
+            }
+        }
+        FillTexts(c, n);
+    }
+}
+
+// The toolkit over the build's art, catalogue and build files, read as
+// loose files from a folder of links to tex/ and ui/ beside tools/.
+bool StartUi()
+{
+    namespace fs = std::filesystem;
+    fs::path tools = fs::canonical("/proc/self/exe").parent_path();
+    fs::path data = fs::current_path() / "gfx_bench-data";
+    fs::create_directories(data);
+    for (const char *sub : {"tex", "ui"})
+        for (const auto &f : fs::directory_iterator(tools.parent_path() / sub)) {
+            std::error_code ec;
+            fs::remove(data / f.path().filename(), ec);
+            fs::create_symlink(f.path(), data / f.path().filename(), ec);
+        }
+    if (chdir(data.c_str()) != 0)
+        return false;
+    textStrInit();
+    timerInit(nullptr, 10);
+    resInit(".", HM_RES_LOOSE_DIRECTORY);
+    uiInit(nullptr, HMUI_DISPLAY_1024X768);
+    uiLoadCatalog("Icons.hui");
+    int n = 0;
+    for (const char *file : {"bench_navbar.hui", "bench_infopanel.hui", "bench_ticker.hui"}) {
+        HMUIWindow *w = new HMUIWindow(file, nullptr, 0);
+        uiAttachToRoot(w);
+        FillTexts(w, &n);
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -383,12 +459,20 @@ int main(int argc, char **argv)
             shot = argv[++i];
     }
     bool office3d = sceneName == "office-3d", withToolkit = sceneName == "office-ui";
-    if ((sceneName != "office-stream" && !office3d && !withToolkit) || frames < 1) {
-        fprintf(stderr, "usage: gfx_bench --scene office-stream|office-ui|office-3d [--3d] [--frames N] [--shot FILE]\n");
+    if ((sceneName != "office-stream" && sceneName != "office-full" && !office3d && !withToolkit) || frames < 1) {
+        fprintf(stderr, "usage: gfx_bench --scene office-stream|office-ui|office-full|office-3d [--3d] [--frames N] "
+                        "[--shot FILE]\n");
         return 2;
     }
+    if (!shot.empty() && shot[0] != '/')
+        shot = std::filesystem::current_path().string() + "/" + shot;
     if (!gfxtool::StartEngine())
         return 1;
+    withUi = sceneName == "office-full";
+    if (withUi && !StartUi()) {
+        fprintf(stderr, "gfx_bench: the toolkit's data cannot be read\n");
+        return 1;
+    }
     PlatGLSetSwapInterval(0);
     Setup();
     if (withToolkit) {
@@ -404,8 +488,11 @@ int main(int argc, char **argv)
     if (office3d)
         only3d = true;
     Figures stream;
-    std::string streamName = withToolkit ? "office-ui" : only3d ? "office-stream --3d" : "office-stream";
-    if (!Run(streamName.c_str(), withToolkit ? FrameWithToolkit : Frame, frames, &stream))
+    std::string streamName = withToolkit ? "office-ui"
+                             : withUi    ? "office-full"
+                             : only3d    ? "office-stream --3d"
+                                         : "office-stream";
+    if (!Run(streamName.c_str(), withToolkit ? FrameWithToolkit : withUi ? FullFrame : Frame, frames, &stream))
         return 1;
     Print(streamName.c_str(), frames, stream);
     if (office3d) {
@@ -426,6 +513,10 @@ int main(int argc, char **argv)
     if (!shot.empty()) {
         gfxtool::MakeParents(shot);
         gfxWriteScreenshot(shot.c_str());
+    }
+    if (withUi) {
+        catalogFree();
+        uiShutdown();
     }
     gfxShutdown();
     PlatVideoShutdown();

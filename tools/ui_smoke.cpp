@@ -17,6 +17,12 @@
 //   office-ui  the widget part of the office-ui benchmark (150 images from
 //           3 atlases, 40 text boxes, 10 built-in labels); prints the draw
 //           calls of a frame
+//   controls   every control on the game's toolkit art, callbacks printed
+//   modal   a modal popup with a name box over a button
+// --hui FILE builds the window of a ".hui" file under a modal dialog box
+// (without --scene, --script controls.script or modal.script picks its scene)
+// (tools/ui_control_scenes.h).  The control scenes read the catalogue,
+// the art and the build files of the build (tex/ and ui/ beside tools/).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,7 +42,12 @@
 #include "platform/plat_msgqueue.h"
 #include "platform/plat_timer.h"
 #include "platform/plat_window.h"
+#include "base/resource.h"
+#include "ui_control_scenes.h"
 #include "ui_scenes.h"
+
+#include <filesystem>
+#include <unistd.h>
 
 namespace {
 
@@ -171,7 +182,7 @@ PlatLResult WndProc(PlatHwnd window, uint32_t message, PlatWParam w, PlatLParam 
 
 int main(int argc, char **argv)
 {
-    std::string scene = "clip", shot;
+    std::string scene = "clip", shot, hui;
     int frames = 5;
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
@@ -183,12 +194,29 @@ int main(int argc, char **argv)
             frames = atoi(argv[++i]);
         else if (a == "--shot" && i + 1 < argc)
             shot = argv[++i];
+        else if (a == "--hui" && i + 1 < argc) {
+            hui = argv[++i];
+            scene = "hui";
+        }
         else {
-            fprintf(stderr, "usage: ui_smoke --scene clip|events|text|office-ui [--script FILE] [--frames N] [--shot FILE]\n");
+            fprintf(stderr, "usage: ui_smoke --scene clip|events|text|office-ui|controls|modal | --hui FILE [--script FILE] [--frames N] [--shot FILE]\n");
             return 2;
         }
     }
-    if (scene != "clip" && scene != "events" && scene != "text" && scene != "office-ui") {
+    // Without --scene or --hui, a script named for a control scene runs it
+    // ("controls.script", "modal.script").
+    bool sceneGiven = false;
+    for (int i = 1; i < argc; i++)
+        sceneGiven |= strcmp(argv[i], "--scene") == 0 || strcmp(argv[i], "--hui") == 0;
+    const char *scriptName = getenv("OV_INPUT_SCRIPT");
+    if (!sceneGiven && scriptName) {
+        std::string base = scriptName;
+        base = base.substr(base.rfind('/') == std::string::npos ? 0 : base.rfind('/') + 1);
+        if (base == "controls.script" || base == "modal.script")
+            scene = base.substr(0, base.size() - 7);
+    }
+    bool controls = scene == "controls" || scene == "modal" || scene == "hui";
+    if (scene != "clip" && scene != "events" && scene != "text" && scene != "office-ui" && !controls) {
         fprintf(stderr, "ui_smoke: unknown scene %s\n", scene.c_str());
         return 2;
     }
@@ -209,11 +237,47 @@ int main(int argc, char **argv)
         fprintf(stderr, "ui_smoke: no graphics device (error %d)\n", gfxGetErrorCode());
         return 1;
     }
+    if (controls) {
+        // The build's art and catalogue, read as loose files from a folder
+        // of links to them; the paths given keep their meaning.
+        namespace fs = std::filesystem;
+        fs::path tools = fs::canonical("/proc/self/exe").parent_path();
+        std::string cwd = fs::current_path().string();
+        auto absolute = [&](std::string &p) {
+            if (!p.empty() && p[0] != '/')
+                p = cwd + "/" + p;
+        };
+        absolute(shot);
+        absolute(hui);
+        if (getenv("OV_INPUT_SCRIPT") && getenv("OV_INPUT_SCRIPT")[0]) {
+            std::string script = getenv("OV_INPUT_SCRIPT");
+            absolute(script);
+            setenv("OV_INPUT_SCRIPT", script.c_str(), 1);
+        }
+        fs::path data = fs::path(cwd) / "ui_smoke-data";
+        fs::create_directories(data);
+        for (const char *sub : {"tex", "ui"})
+            for (const auto &f : fs::directory_iterator(tools.parent_path() / sub)) {
+                fs::path link = data / f.path().filename();
+                std::error_code ec;
+                fs::remove(link, ec);
+                fs::create_symlink(f.path(), link, ec);
+            }
+        if (chdir(data.c_str()) != 0) {
+            fprintf(stderr, "ui_smoke: cannot enter %s\n", data.c_str());
+            return 1;
+        }
+        resInit(".", HM_RES_LOOSE_DIRECTORY);
+    }
     uiInit(window, HMUI_DISPLAY_1024X768);
+    if (controls)
+        uiLoadCatalog("Icons.hui");
     WriteTga("ui_smoke_pointer.tga", 32, 32, Pointer);
     HMUIImage *pointer = new HMUIImage();
     pointer->init("ui_smoke_pointer.tga", 0, 0, 32, 32, 0, 0);
     uiManager.cursor->setImage(pointer, 4, 3);
+    if (controls)
+        uiManager.cursor->setImage(catalogGetImage("pointer.tga"), 1, 1);   // the game's own pointer
     uiManager.cursor->clearTextEntry();
     if (scene == "clip")
         BuildClip();
@@ -221,6 +285,12 @@ int main(int argc, char **argv)
         BuildEvents();
     else if (scene == "text")
         BuildText();
+    else if (scene == "controls")
+        uicontrols::BuildControls();
+    else if (scene == "modal")
+        uicontrols::BuildModal();
+    else if (scene == "hui")
+        uicontrols::BuildFromHui(hui.c_str());
     if (scene == "office-ui") {
         gfxCreateFont();
         uiscenes::BuildOfficeUi(&officeUi);

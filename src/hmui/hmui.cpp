@@ -1,29 +1,43 @@
-// Least body until the tool tips and dialog boxes land: each is one
-// widget record that nobody draws, noting what it was made with.
+// The shell's way into the toolkit: tool tips and dialog boxes.  While the
+// toolkit does not run (tests of the model and the shell, batch runs
+// without a window) a call is only noted, and pressing OK calls the OK
+// callback directly.
 #include "hmui/hmui.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "base/call_record.h"
+#include "hmui/catalog.h"
+#include "hmui/dialog.h"
+#include "hmui/tooltip.h"
+#include "hmui/ui_manager.h"
 #include "hmui/widget.h"
 
 namespace {
 
-struct LeastRecord {
+struct CallNote {
     char text[512];
     int x, y, anchorX, anchorY, width;
     HMUICallback ok, cancel;
 };
 
-HMUIWidget toolTipWidget;
-HMUIWidget dialogBoxWidget;
-LeastRecord toolTip;
-LeastRecord dialogBox;
+HMUIWidget toolTipStandIn;
+HMUIWidget dialogStandIn;
+CallNote toolTip;
+CallNote dialogBox;
+
+bool ToolkitRuns() { return uiIsActive() && !uiIsDisabled() && catalogLoaded(); }
 
 }  // namespace
 
 HMUIWidget *HMUIToolTip(const char *text, int, int x, int y, int anchorX, int anchorY, int width)
+{
+    int side = 0;
+    return HMUIToolTip(text, 0, x, y, anchorX, anchorY, width, &side);
+}
+
+HMUIWidget *HMUIToolTip(const char *text, int, int x, int y, int anchorX, int anchorY, int width, int *side)
 {
     RecordCall("HMUIToolTip");
     snprintf(toolTip.text, sizeof toolTip.text, "%s", text ? text : "");
@@ -32,16 +46,20 @@ HMUIWidget *HMUIToolTip(const char *text, int, int x, int y, int anchorX, int an
     toolTip.anchorX = anchorX;
     toolTip.anchorY = anchorY;
     toolTip.width = width;
-    return &toolTipWidget;
+    if (!ToolkitRuns())
+        return &toolTipStandIn;
+    return new struct HMUIToolTip(text, 0, x, y, anchorX, anchorY, width, side);
 }
 
-HMUIWidget *HMUIDialogBox(const char *text, HMUICallback ok, int, HMUICallback cancel)
+HMUIWidget *HMUIDialogBox(const char *text, HMUICallback ok, int flags, HMUICallback cancel)
 {
     RecordCall("HMUIDialogBox");
     snprintf(dialogBox.text, sizeof dialogBox.text, "%s", text ? text : "");
     dialogBox.ok = ok;
     dialogBox.cancel = cancel;
-    return &dialogBoxWidget;
+    if (!ToolkitRuns())
+        return &dialogStandIn;
+    return new struct HMUIDialogBox(text, ok, flags, cancel);
 }
 
 bool uiIsDragging() { return false; }
@@ -58,6 +76,13 @@ const char *uiLastToolTipCall()
 
 void uiPressDialogOk()
 {
-    if (dialogBox.ok)
-        dialogBox.ok();
+    if (ToolkitRuns()) {
+        if (struct HMUIDialogBox *open = uiOpenDialog())
+            open->choose(true);
+        return;
+    }
+    HMUICallback ok = dialogBox.ok;
+    dialogBox.ok = nullptr;   // one press per box
+    if (ok)
+        ok();
 }

@@ -5,9 +5,14 @@
 struct HMUIWidget;
 typedef void (*HMUICallback)();
 
-enum { HMUI_DIALOG_OK_CENTRED = 1, HMUI_DIALOG_MODAL = 4 };
+enum { HMUI_DIALOG_OK_CENTRED = 1, HMUI_DIALOG_CANCEL = 2, HMUI_DIALOG_MODAL = 4 };
 
+// A tool tip at (x, y) pointing at the anchor, attached to the root; with
+// side, the side kept from before in and the side chosen out.
 HMUIWidget *HMUIToolTip(const char *text, int style, int x, int y, int anchorX, int anchorY, int width);
+HMUIWidget *HMUIToolTip(const char *text, int style, int x, int y, int anchorX, int anchorY, int width, int *side);
+// A dialog box (flags: 1 OK centred, 2 with Cancel, 4 modal) that deletes
+// itself after a choice.
 HMUIWidget *HMUIDialogBox(const char *text, HMUICallback ok, int flags, HMUICallback cancel);
 void uiRemoveAllToolTips();
 // The screens' window procedure (src/screens): offers a mouse or keyboard
@@ -19,7 +24,7 @@ void SetWireframe(bool on);
 
 // What the last tooltip was made with, as a call text (diagnostics, tests).
 const char *uiLastToolTipCall();
-// Presses OK on the last dialog box.
+// Presses OK on the open dialog box.
 void uiPressDialogOk();
 // Tests: the screens swallow every message.
 extern bool uiConsumeInput;

@@ -9,6 +9,7 @@
 #include "base/debug.h"
 #include "base/dshash.h"
 #include "base/mem.h"
+#include "hmui/catalog.h"
 #include "hmui/cursor.h"
 #include "hmui/font.h"
 #include "hmui/image.h"
@@ -54,6 +55,7 @@ void uiInit(PlatHwnd gameWindow, int32_t displayMode)
 void uiShutdown()
 {
     uiManager.disabled = 1;
+    catalogForget();   // its memory goes with the pool
     fontForgetAll();
     widgetForgetAll();
     if (uiManager.pool != HM_MEM_INVALID_POOL_ID) {

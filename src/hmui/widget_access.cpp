@@ -1,8 +1,8 @@
-// What the shell asks of a widget.  Destroying a tool tip is a least body
-// until the tool tips land: it is only noted.
+// What the shell asks of a widget.
 #include "hmui/widget_access.h"
 
 #include "base/call_record.h"
+#include "hmui/ui_manager.h"
 #include "hmui/widget.h"
 
 void uiWidgetGetRect(HMUIWidget *widget, int *left, int *top, int *right, int *bottom)
@@ -16,4 +16,22 @@ void uiWidgetGetRect(HMUIWidget *widget, int *left, int *top, int *right, int *b
     *bottom = r.bottom;
 }
 
-void uiDestroyToolTip(HMUIWidget *) { RecordCall("uiDestroyToolTip"); }
+// Only a tool tip the manager still lists is removed: one that a mouse
+// press already removed (and that is now waiting for its deletion) or a
+// stand-in made while the toolkit did not run is left alone.
+void uiDestroyToolTip(HMUIWidget *widget)
+{
+    RecordCall("uiDestroyToolTip");
+    if (!widget || !uiManager.toolTipList || uiManager.disabled)
+        return;
+    for (HMUIToolTipEntry *e = (HMUIToolTipEntry *)DSListFirst(uiManager.toolTipList); e;
+         e = (HMUIToolTipEntry *)DSListNext(e))
+        if (e->widget == widget) {
+            DSListUnlink(uiManager.toolTipList, e);
+            DSListFreeNode(uiManager.toolTipList, e);
+            if (widget->getParent())
+                widget->getParent()->removeChild(widget);
+            uiDeleteLater(widget);
+            return;
+        }
+}

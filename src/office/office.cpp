@@ -10,6 +10,7 @@
 #include "engine/gfx_fading_line.h"
 #include "office/workspace_table.h"
 #include "platform/plat_window.h"
+#include "screens/screens.h"
 
 bool realSecondFlag = false;
 bool statsOverlayOn = false;
@@ -23,7 +24,7 @@ PendingMenuRec PendingMenu = {0, 0};
 static float secondMs = 0;
 
 // Least body: laps the frame timer, keeps the real-second flag and draws
-// nothing over the clear colour.
+// only the widget tree over the clear colour.
 static bool FrameCallback()
 {
     float instant, ms, average;
@@ -36,6 +37,7 @@ static bool FrameCallback()
         secondMs -= 1000;
     // after the scene: the lines queued while it was drawn
     gfxDrawWaitingFadingLines();
+    UpdateStatusLine();
     return true;
 }
 

@@ -1,8 +1,11 @@
 // Least body until the game screens land: the shared state is real, the
-// screens themselves show nothing.
+// screens themselves show nothing; the toolkit runs, with the catalogue,
+// so that the game's own dialog boxes and tool tips show and answer.
 #include "screens/screens.h"
 
 #include "base/call_record.h"
+#include "hmui/catalog.h"
+#include "hmui/ui_manager.h"
 #include "platform/plat_window.h"
 
 int currentScreen = 1;
@@ -13,8 +16,23 @@ int64_t pendingToolTipSeconds = 0;
 int pendingToolTipMs = 0;
 static bool quitDialogUp = false;
 
-void UiSetup(PlatHwnd, const char *) { RecordCall("UiSetup"); }
-void ShutdownUi() { RecordCall("ShutdownUi"); }
+void UiSetup(PlatHwnd window, const char *)
+{
+    RecordCall("UiSetup");
+    uiInit(window, HMUI_DISPLAY_1024X768);
+    uiLoadCatalog("Icons.hui");
+}
+
+void UpdateStatusLine() { uiDraw(); }
+
+void ShutdownUi()
+{
+    RecordCall("ShutdownUi");
+    if (!uiIsActive() || uiIsDisabled())
+        return;
+    catalogFree();
+    uiShutdown();
+}
 void ResetScreens() { RecordCall("ResetScreens"); }
 void DestroyBuyItems() {}
 void ResetPolicyScreen() {}

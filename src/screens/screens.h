@@ -19,6 +19,8 @@ extern int pendingToolTipMs;
 
 void UiSetup(PlatHwnd window, const char *saveGameDir);
 void ShutdownUi();
+// The status line and the widget tree, drawn once a frame.
+void UpdateStatusLine();
 void ResetScreens();
 void DestroyBuyItems();
 void ResetPolicyScreen();

@@ -1,0 +1,935 @@
+// huic: ".hui" build files from their text (content/ui/*.hui.txt), and back.
+//
+//   huic [--catalog FILE] IN.hui.txt -o OUT.hui
+//   huic [--catalog FILE] --dump IN.hui        the canonical text on stdout
+//
+// The text is a "header" line, then one record a line:
+//   window|button|textbox|listbox|scrollbar|menu ID key=value ...
+// Values are integers, colours 0xAARRGGBB, rectangles L,T,R,B, "quoted
+// strings" (\n, \" and \\ inside) and catalogue entry names.  img=ENTRY
+// takes the texture and the first rectangle from the catalogue (or
+// tex="FILE" src=L,T,R,B); the further rectangles (down, src2, thumb, sep,
+// src3, src4) take an entry of the same texture or L,T,R,B.  Keys left out
+// are 0 (parent: none, the file's own window).  The catalogue is
+// --catalog, else ../ui/Icons.hui beside this program, else Icons.hui.
+//
+// Keys by record (the canonical order):
+//   header    x y w h img|tex,src drag title controls
+//   window    parent x y w h img|tex,src drag title
+//   button    parent style x y rect img|tex,src down repeat
+//   textbox   parent x y rect edit colour font size bold underline italic
+//             editable align img|tex,src src2
+//   listbox   parent x y rect headedit colour font size bold underline
+//             italic header img|tex,src cols
+//   scrollbar parent orient x y rect img|tex,src thumb min max
+//   menu      parent x y img|tex,src font size bold underline italic align
+//             entries sep src3 src4 lmargin rmargin
+// Refused, with the line: over-long fields, values outside their
+// enumerations, columns wider than the box, parents that are not window
+// records of the file, repeated ids, a button rectangle unlike its up
+// rectangle, text boxes or list rows lower than the font's line height,
+// scroll bars without a texture or with a thumb of 4 pixels or less, bad
+// menu entries.  Exit 1 on a refusal.
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "hmui/hui_format.h"
+#include "platform/plat_font.h"
+
+namespace {
+
+std::vector<HuiCatalogRecord> catalog;
+std::string source;
+int errors = 0;
+
+void Refuse(int line, const std::string &text)
+{
+    fprintf(stderr, "huic: %s:%d: %s\n", source.c_str(), line, text.c_str());
+    errors++;
+}
+
+bool LoadCatalog(const std::string &path)
+{
+    FILE *f = fopen(path.c_str(), "rb");
+    if (!f)
+        return false;
+    std::string bytes;
+    char buf[65536];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+        bytes.append(buf, n);
+    fclose(f);
+    const char *why = "";
+    if (!catalogParse((const uint8_t *)bytes.data(), bytes.size(), &catalog, &why)) {
+        fprintf(stderr, "huic: %s: bad catalogue (%s)\n", path.c_str(), why);
+        exit(1);
+    }
+    return true;
+}
+
+const HuiCatalogRecord *FindEntry(const std::string &name)
+{
+    for (const HuiCatalogRecord &c : catalog)
+        if (name == c.name)
+            return &c;
+    return nullptr;
+}
+
+bool SameRect(const HuiRect &a, const HuiRect &b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+bool ZeroRect(const HuiRect &r) { return r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0; }
+
+const HuiCatalogRecord *EntryFor(const char *texture, const HuiRect &r)
+{
+    for (const HuiCatalogRecord &c : catalog)
+        if (strcmp(c.texture, texture) == 0 && SameRect(c.rect, r))
+            return &c;
+    return nullptr;
+}
+
+// The line height of a font as the game will measure it.
+int LineHeight(const char *face, int size, bool bold, bool underline, bool italic)
+{
+    static std::map<std::string, int> known;
+    std::string key = std::string(face) + "/" + std::to_string(size) + (bold ? "b" : "") + (underline ? "u" : "") +
+                      (italic ? "i" : "");
+    auto it = known.find(key);
+    if (it != known.end())
+        return it->second;
+    int h = 0;
+    PlatFont *font = PlatCreateFont(PlatFontHeightForPoints(size), bold ? 700 : 400, italic, underline, face);
+    if (font) {
+        int w = 0;
+        PlatFontTextExtent(font, "A", &w, &h);
+        PlatDeleteFont(font);
+    }
+    known[key] = h;
+    return h;
+}
+
+// ---- the text form ----
+
+struct Line {
+    int number = 0;
+    std::string kind;
+    int32_t id = 0;
+    std::map<std::string, std::string> keys;
+    std::set<std::string> used;
+};
+
+bool Tokenise(const std::string &text, int number, Line *out)
+{
+    size_t i = 0, n = text.size();
+    std::vector<std::string> words;
+    while (i < n) {
+        while (i < n && isspace((unsigned char)text[i]))
+            i++;
+        if (i >= n)
+            break;
+        std::string word;
+        while (i < n && !isspace((unsigned char)text[i])) {
+            if (text[i] == '"') {
+                i++;
+                word += '\x01';   // marks a quoted value
+                while (i < n && text[i] != '"') {
+                    if (text[i] == '\\' && i + 1 < n) {
+                        char c = text[i + 1];
+                        word += c == 'n' ? '\n' : c;
+                        i += 2;
+                        continue;
+                    }
+                    word += text[i++];
+                }
+                if (i >= n) {
+                    Refuse(number, "unended string");
+                    return false;
+                }
+                i++;
+                continue;
+            }
+            word += text[i++];
+        }
+        words.push_back(word);
+    }
+    if (words.empty())
+        return false;
+    out->number = number;
+    out->kind = words[0];
+    size_t first = 1;
+    if (out->kind != "header") {
+        if (words.size() < 2) {
+            Refuse(number, out->kind + " needs an id");
+            return false;
+        }
+        char *end = nullptr;
+        long id = strtol(words[1].c_str(), &end, 10);
+        if (*end || words[1].empty()) {
+            Refuse(number, "bad id " + words[1]);
+            return false;
+        }
+        out->id = (int32_t)id;
+        first = 2;
+    }
+    for (size_t w = first; w < words.size(); w++) {
+        size_t eq = words[w].find('=');
+        if (eq == std::string::npos || eq == 0) {
+            Refuse(number, "expected key=value: " + words[w]);
+            return false;
+        }
+        std::string key = words[w].substr(0, eq);
+        if (out->keys.count(key)) {
+            Refuse(number, "key " + key + " given twice");
+            return false;
+        }
+        out->keys[key] = words[w].substr(eq + 1);
+    }
+    return true;
+}
+
+struct Fields {
+    Line &line;
+    bool ok = true;
+
+    bool has(const char *key) { return line.keys.count(key) != 0; }
+    std::string raw(const char *key)
+    {
+        line.used.insert(key);
+        auto it = line.keys.find(key);
+        return it == line.keys.end() ? std::string() : it->second;
+    }
+    int32_t integer(const char *key, int32_t fallback = 0, int32_t lo = INT32_MIN, int32_t hi = INT32_MAX)
+    {
+        if (!has(key)) {
+            line.used.insert(key);
+            return fallback;
+        }
+        std::string v = raw(key);
+        char *end = nullptr;
+        long long n = strtoll(v.c_str(), &end, 0);
+        if (v.empty() || *end) {
+            Refuse(line.number, std::string("bad number for ") + key + ": " + v);
+            ok = false;
+            return fallback;
+        }
+        if (n < lo || n > hi) {
+            Refuse(line.number, std::string(key) + "=" + v + " outside " + std::to_string(lo) + ".." +
+                                    std::to_string(hi));
+            ok = false;
+            return fallback;
+        }
+        return (int32_t)n;
+    }
+    uint8_t flag(const char *key) { return (uint8_t)integer(key, 0, 0, 1); }
+    uint32_t colour(const char *key)
+    {
+        if (!has(key)) {
+            line.used.insert(key);
+            return 0;
+        }
+        std::string v = raw(key);
+        char *end = nullptr;
+        unsigned long long n = strtoull(v.c_str(), &end, 16);
+        if (v.size() != 10 || v.compare(0, 2, "0x") != 0 || *end || n > 0xFFFFFFFFull) {
+            Refuse(line.number, std::string("bad colour for ") + key + " (0xAARRGGBB): " + v);
+            ok = false;
+            return 0;
+        }
+        return (uint32_t)n;
+    }
+    void text(const char *key, char *out, size_t width)
+    {
+        memset(out, 0, width);
+        if (!has(key)) {
+            line.used.insert(key);
+            return;
+        }
+        std::string v = raw(key);
+        if (v.empty() || v[0] != '\x01') {
+            Refuse(line.number, std::string(key) + " needs a quoted string");
+            ok = false;
+            return;
+        }
+        v.erase(0, 1);
+        if (v.size() > width - 1) {
+            Refuse(line.number, std::string(key) + " longer than " + std::to_string(width - 1) + " characters");
+            ok = false;
+            return;
+        }
+        memcpy(out, v.data(), v.size());
+    }
+    bool numbers(const std::string &v, int32_t *out, int count)
+    {
+        const char *p = v.c_str();
+        for (int i = 0; i < count; i++) {
+            char *end = nullptr;
+            long n = strtol(p, &end, 10);
+            if (end == p)
+                return false;
+            out[i] = (int32_t)n;
+            p = end;
+            if (i + 1 < count) {
+                if (*p != ',')
+                    return false;
+                p++;
+            }
+        }
+        return *p == 0;
+    }
+    HuiRect rect(const char *key)
+    {
+        HuiRect r = {0, 0, 0, 0};
+        if (!has(key)) {
+            line.used.insert(key);
+            return r;
+        }
+        std::string v = raw(key);
+        int32_t n[4];
+        if (!numbers(v, n, 4)) {
+            Refuse(line.number, std::string("bad rectangle for ") + key + " (L,T,R,B): " + v);
+            ok = false;
+            return r;
+        }
+        return HuiRect{n[0], n[1], n[2], n[3]};
+    }
+    // img=ENTRY or tex="FILE" src=L,T,R,B.
+    void image(char *texture, HuiRect *r)
+    {
+        memset(texture, 0, 64);
+        *r = HuiRect{0, 0, 0, 0};
+        if (has("img")) {
+            std::string name = raw("img");
+            const HuiCatalogRecord *e = FindEntry(name);
+            if (!e) {
+                Refuse(line.number, "no catalogue entry " + name);
+                ok = false;
+                return;
+            }
+            if (has("tex") || has("src")) {
+                Refuse(line.number, "img= with tex= or src=");
+                ok = false;
+            }
+            snprintf(texture, 64, "%s", e->texture);
+            *r = e->rect;
+            return;
+        }
+        text("tex", texture, 64);
+        *r = rect("src");
+    }
+    // A further rectangle of the record's texture: an entry name or L,T,R,B.
+    HuiRect part(const char *key, const char *texture)
+    {
+        HuiRect r = {0, 0, 0, 0};
+        if (!has(key)) {
+            line.used.insert(key);
+            return r;
+        }
+        std::string v = raw(key);
+        if (!v.empty() && (isdigit((unsigned char)v[0]) || v[0] == '-'))
+            return rect(key);
+        const HuiCatalogRecord *e = FindEntry(v);
+        if (!e) {
+            Refuse(line.number, "no catalogue entry " + v);
+            ok = false;
+            return r;
+        }
+        if (strcmp(e->texture, texture) != 0) {
+            Refuse(line.number, std::string(key) + "=" + v + " is in the texture " + e->texture + ", not " + texture);
+            ok = false;
+            return r;
+        }
+        return e->rect;
+    }
+    void finish()
+    {
+        for (auto &k : line.keys)
+            if (!line.used.count(k.first)) {
+                Refuse(line.number, "unknown key " + k.first + " for " + line.kind);
+                ok = false;
+            }
+    }
+};
+
+// Menu entries as the menu reads them.
+bool CheckEntries(const char *text, int number)
+{
+    std::string all = text;
+    std::istringstream lines(all);
+    std::string l;
+    int k = 0;
+    while (std::getline(lines, l)) {
+        k++;
+        if (l == "---")
+            continue;
+        size_t a = l.find('|'), b = a == std::string::npos ? a : l.find('|', a + 1);
+        std::string why;
+        if (b == std::string::npos)
+            why = "needs id|state|label";
+        else {
+            std::string id = l.substr(0, a), state = l.substr(a + 1, b - a - 1), label = l.substr(b + 1);
+            char *end = nullptr;
+            strtol(id.c_str(), &end, 10);
+            bool idOk = !id.empty() && !*end;
+            long st = strtol(state.c_str(), &end, 10);
+            bool stateOk = !state.empty() && !*end && st >= 0 && st <= 2;
+            if (!idOk)
+                why = "bad id";
+            else if (!stateOk)
+                why = "state outside 0..2";
+            else if (label.empty())
+                why = "empty label";
+            else if (label.find('|') != std::string::npos)
+                why = "label with |";
+        }
+        if (!why.empty()) {
+            Refuse(number, "menu entry " + std::to_string(k) + ": " + why);
+            return false;
+        }
+    }
+    return true;
+}
+
+int Compile(const std::string &in, const std::string &out)
+{
+    source = in;
+    std::ifstream file(in);
+    if (!file) {
+        fprintf(stderr, "huic: cannot read %s\n", in.c_str());
+        return 1;
+    }
+    HuiFile hui;
+    memset(&hui.header, 0, sizeof hui.header);
+    bool haveHeader = false;
+    int32_t controls = -1;
+    std::map<int32_t, int> ids;          // id -> line
+    std::set<int32_t> windows;           // window ids so far
+    std::vector<std::pair<int32_t, int>> laterParents;   // non-window records: checked at the end
+    std::string text;
+    int number = 0;
+    while (std::getline(file, text)) {
+        number++;
+        std::string trimmed = text;
+        size_t start = trimmed.find_first_not_of(" \t\r");
+        if (start == std::string::npos || trimmed[start] == '#')
+            continue;
+        Line line;
+        if (!Tokenise(text, number, &line))
+            continue;
+        Fields f{line};
+        if (line.kind == "header") {
+            if (haveHeader) {
+                Refuse(number, "a second header");
+                continue;
+            }
+            haveHeader = true;
+            HuiHeader &h = hui.header;
+            h.version = HMUI_BUILD_VERSION;
+            h.x = f.integer("x");
+            h.y = f.integer("y");
+            h.width = f.integer("w");
+            h.height = f.integer("h");
+            f.image(h.frame, &h.frameRect);
+            h.draggable = f.flag("drag");
+            f.text("title", h.title, sizeof h.title);
+            controls = f.integer("controls", -1, 0, 1);
+            f.finish();
+            continue;
+        }
+        if (!haveHeader) {
+            Refuse(number, "records come after the header line");
+            continue;
+        }
+        static const char *kinds[] = {"window", "button", "textbox", "listbox", "scrollbar", "menu"};
+        int type = -1;
+        for (int t = 0; t < 6; t++)
+            if (line.kind == kinds[t])
+                type = t;
+        if (type < 0) {
+            Refuse(number, "unknown record " + line.kind);
+            continue;
+        }
+        if (ids.count(line.id)) {
+            Refuse(number, "id " + std::to_string(line.id) + " repeats line " + std::to_string(ids[line.id]));
+            continue;
+        }
+        ids[line.id] = number;
+        int32_t parent = f.integer("parent", -1);
+        if (parent != -1) {
+            if (type == 0 && !windows.count(parent))
+                Refuse(number, "parent " + std::to_string(parent) + " is not an earlier window record");
+            else if (type != 0)
+                laterParents.push_back({parent, number});
+        }
+        switch (type) {
+        case 0: {
+            HuiWindowRecord r;
+            memset(&r, 0, sizeof r);
+            r.parentId = parent;
+            r.id = line.id;
+            r.x = f.integer("x");
+            r.y = f.integer("y");
+            r.width = f.integer("w");
+            r.height = f.integer("h");
+            f.image(r.texture, &r.rect);
+            r.draggable = f.flag("drag");
+            f.text("title", r.title, sizeof r.title);
+            f.finish();
+            windows.insert(line.id);
+            hui.windows.push_back(r);
+            break;
+        }
+        case 1: {
+            HuiButtonRecord r;
+            memset(&r, 0, sizeof r);
+            r.parentId = parent;
+            r.id = line.id;
+            r.style = f.integer("style", 0, 1, 3);
+            if (!f.has("style"))
+                Refuse(number, "button needs style=1..3");
+            r.x = f.integer("x");
+            r.y = f.integer("y");
+            f.image(r.texture, &r.up);
+            if (!r.texture[0])
+                Refuse(number, "button needs img= or tex= and src=");
+            r.down = f.part("down", r.texture);
+            r.rect = f.has("rect") ? f.rect("rect") : r.up;
+            f.raw("rect");
+            r.repeatInterval = f.integer("repeat", 0, 0);
+            f.finish();
+            if (r.rect.right - r.rect.left != r.up.right - r.up.left ||
+                r.rect.bottom - r.rect.top != r.up.bottom - r.up.top)
+                Refuse(number, "button rectangle unlike its up rectangle");
+            if (ZeroRect(r.down))
+                Refuse(number, "button needs down=");
+            hui.buttons.push_back(r);
+            break;
+        }
+        case 2: {
+            HuiTextBoxRecord r;
+            memset(&r, 0, sizeof r);
+            r.parentId = parent;
+            r.id = line.id;
+            r.x = f.integer("x");
+            r.y = f.integer("y");
+            r.display = f.rect("rect");
+            r.editColour = f.colour("edit");
+            r.textColour = f.colour("colour");
+            f.text("font", r.font, sizeof r.font);
+            r.size = f.integer("size", 0, 1, 200);
+            r.bold = f.flag("bold");
+            r.underline = f.flag("underline");
+            r.italic = f.flag("italic");
+            r.editable = f.flag("editable");
+            r.alignment = f.integer("align", 0, 0, 3);
+            f.image(r.texture, &r.background);
+            r.background2 = f.part("src2", r.texture);
+            f.finish();
+            if (!r.font[0] || r.size <= 0)
+                Refuse(number, "text box needs font= and size=");
+            else if (r.display.right <= r.display.left ||
+                     r.display.bottom - r.display.top < LineHeight(r.font, r.size, r.bold, r.underline, r.italic))
+                Refuse(number, "text box lower than its font's line height (" +
+                                   std::to_string(LineHeight(r.font, r.size, r.bold, r.underline, r.italic)) + ")");
+            hui.textBoxes.push_back(r);
+            break;
+        }
+        case 3: {
+            HuiListBoxRecord r;
+            memset(&r, 0, sizeof r);
+            r.parentId = parent;
+            r.id = line.id;
+            r.x = f.integer("x");
+            r.y = f.integer("y");
+            r.rect = f.rect("rect");
+            r.headerEditColour = f.colour("headedit");
+            r.cellColour = f.colour("colour");
+            f.text("font", r.font, sizeof r.font);
+            r.size = f.integer("size", 0, 1, 200);
+            r.bold = f.flag("bold");
+            r.underline = f.flag("underline");
+            r.italic = f.flag("italic");
+            r.hasHeader = f.flag("header");
+            f.image(r.texture, &r.background);
+            std::string cols = f.raw("cols");
+            std::istringstream widths(cols);
+            std::string w;
+            int sum = 0;
+            bool colsOk = true;
+            while (std::getline(widths, w, ',')) {
+                char *end = nullptr;
+                long n = strtol(w.c_str(), &end, 10);
+                if (w.empty() || *end || n <= 0) {
+                    Refuse(number, "bad column width " + w);
+                    colsOk = false;
+                    break;
+                }
+                if (r.columns >= (int)HUI_MAX_LISTBOX_COLUMNS - 1) {
+                    Refuse(number, "more than 19 columns");
+                    colsOk = false;
+                    break;
+                }
+                r.widths[r.columns++] = (int32_t)n;
+                sum += (int)n;
+            }
+            f.finish();
+            if (colsOk && r.columns == 0)
+                Refuse(number, "list box needs cols=W,...");
+            if (colsOk && sum > r.rect.right - r.rect.left)
+                Refuse(number, "columns (" + std::to_string(sum) + ") wider than the box (" +
+                                   std::to_string(r.rect.right - r.rect.left) + ")");
+            if (!r.font[0] || r.size <= 0)
+                Refuse(number, "list box needs font= and size=");
+            else {
+                int lh = LineHeight(r.font, r.size, r.bold, r.underline, r.italic);
+                int rows = lh > 0 ? (r.rect.bottom - r.rect.top) / lh - (r.hasHeader ? 1 : 0) : 0;
+                if (rows < 1)
+                    Refuse(number, "list rows lower than the font's line height (" + std::to_string(lh) + ")");
+            }
+            hui.listBoxes.push_back(r);
+            break;
+        }
+        case 4: {
+            HuiScrollBarRecord r;
+            memset(&r, 0, sizeof r);
+            r.parentId = parent;
+            r.id = line.id;
+            r.orientation = f.integer("orient", 0, 0, 1);
+            r.x = f.integer("x");
+            r.y = f.integer("y");
+            r.rect = f.rect("rect");
+            f.image(r.texture, &r.track);
+            r.thumb = f.part("thumb", r.texture);
+            r.minimum = f.integer("min");
+            r.maximum = f.integer("max");
+            f.finish();
+            int thumbLength = r.orientation == 1 ? r.thumb.right - r.thumb.left : r.thumb.bottom - r.thumb.top;
+            if (!r.texture[0])
+                Refuse(number, "scroll bar without a texture");
+            else if (thumbLength <= 4)
+                Refuse(number, "scroll bar thumb of 4 pixels or less along the bar");
+            if (r.rect.right <= r.rect.left || r.rect.bottom <= r.rect.top)
+                Refuse(number, "scroll bar needs rect=");
+            hui.scrollBars.push_back(r);
+            break;
+        }
+        case 5: {
+            HuiMenuRecord r;
+            memset(&r, 0, sizeof r);
+            r.parentId = parent;
+            r.id = line.id;
+            r.x = f.integer("x");
+            r.y = f.integer("y");
+            f.image(r.texture, &r.frame);
+            f.text("font", r.font, sizeof r.font);
+            r.size = f.integer("size", 0, 1, 200);
+            r.bold = f.flag("bold");
+            r.underline = f.flag("underline");
+            r.italic = f.flag("italic");
+            r.alignment = f.integer("align", 0, 0, 3);
+            f.text("entries", r.entries, sizeof r.entries);
+            r.separator = f.part("sep", r.texture);
+            r.third = f.part("src3", r.texture);
+            r.fourth = f.part("src4", r.texture);
+            r.leftMargin = f.integer("lmargin", 0, 0);
+            r.rightMargin = f.integer("rmargin", 0, 0);
+            f.finish();
+            if (!r.texture[0])
+                Refuse(number, "menu without a texture");
+            if (!r.font[0] || r.size <= 0)
+                Refuse(number, "menu needs font= and size=");
+            CheckEntries(r.entries, number);
+            hui.menus.push_back(r);
+            break;
+        }
+        }
+    }
+    for (auto &p : laterParents)
+        if (!windows.count(p.first))
+            Refuse(p.second, "parent " + std::to_string(p.first) + " is not a window record of the file");
+    if (!haveHeader)
+        Refuse(number, "no header line");
+    if (errors)
+        return 1;
+    bool any = !hui.windows.empty() || !hui.buttons.empty() || !hui.textBoxes.empty() || !hui.listBoxes.empty() ||
+               !hui.scrollBars.empty() || !hui.menus.empty();
+    hui.header.hasControls = controls >= 0 ? controls : any ? 1 : 0;
+    std::string bytes = huiWrite(hui);
+    for (size_t at = out.find('/', 1); at != std::string::npos; at = out.find('/', at + 1))
+        mkdir(out.substr(0, at).c_str(), 0755);   // "out/d.hui": the folder as well
+    FILE *o = fopen(out.c_str(), "wb");
+    if (!o || fwrite(bytes.data(), 1, bytes.size(), o) != bytes.size() || fclose(o) != 0) {
+        fprintf(stderr, "huic: cannot write %s\n", out.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+// ---- the dump ----
+
+struct Out {
+    std::string s;
+    void key(const char *k, const std::string &v) { s += std::string(" ") + k + "=" + v; }
+    void integer(const char *k, int32_t v, int32_t skip = 0)
+    {
+        if (v != skip)
+            key(k, std::to_string(v));
+    }
+    void colour(const char *k, uint32_t v)
+    {
+        if (!v)
+            return;
+        char b[16];
+        snprintf(b, sizeof b, "0x%08X", v);
+        key(k, b);
+    }
+    static std::string quote(const char *t)
+    {
+        std::string q = "\"";
+        for (const char *p = t; *p; p++) {
+            if (*p == '\n')
+                q += "\\n";
+            else if (*p == '"' || *p == '\\')
+                q += std::string("\\") + *p;
+            else
+                q += *p;
+        }
+        return q + "\"";
+    }
+    void text(const char *k, const char *t)
+    {
+        if (t[0])
+            key(k, quote(t));
+    }
+    static std::string rectText(const HuiRect &r)
+    {
+        return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+               std::to_string(r.bottom);
+    }
+    void rect(const char *k, const HuiRect &r)
+    {
+        if (!ZeroRect(r))
+            key(k, rectText(r));
+    }
+    void image(const char *texture, const HuiRect &r)
+    {
+        if (!texture[0])
+            return;
+        if (const HuiCatalogRecord *e = EntryFor(texture, r)) {
+            key("img", e->name);
+            return;
+        }
+        text("tex", texture);
+        rect("src", r);
+    }
+    void part(const char *k, const char *texture, const HuiRect &r)
+    {
+        if (ZeroRect(r))
+            return;
+        if (const HuiCatalogRecord *e = EntryFor(texture, r))
+            key(k, e->name);
+        else
+            key(k, rectText(r));
+    }
+};
+
+int Dump(const std::string &in)
+{
+    FILE *f = fopen(in.c_str(), "rb");
+    if (!f) {
+        fprintf(stderr, "huic: cannot read %s\n", in.c_str());
+        return 1;
+    }
+    std::string bytes;
+    char buf[65536];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+        bytes.append(buf, n);
+    fclose(f);
+    HuiFile hui;
+    const char *why = "";
+    if (!huiParse((const uint8_t *)bytes.data(), bytes.size(), &hui, &why)) {
+        fprintf(stderr, "huic: %s: bad hui file (%s)\n", in.c_str(), why);
+        return 1;
+    }
+    const HuiHeader &h = hui.header;
+    Out o;
+    o.s = "header";
+    o.integer("x", h.x);
+    o.integer("y", h.y);
+    o.integer("w", h.width);
+    o.integer("h", h.height);
+    o.image(h.frame, h.frameRect);
+    o.integer("drag", h.draggable);
+    o.text("title", h.title);
+    bool any = h.count[0] || h.count[1] || h.count[2] || h.count[3] || h.count[4] || h.count[5];
+    if (any && !h.hasControls)
+        o.key("controls", "0");
+    printf("%s\n", o.s.c_str());
+    // records in the order the file lists them: windows first, as built
+    for (const HuiWindowRecord &r : hui.windows) {
+        Out w;
+        w.s = "window " + std::to_string(r.id);
+        w.integer("parent", r.parentId, -1);
+        w.integer("x", r.x);
+        w.integer("y", r.y);
+        w.integer("w", r.width);
+        w.integer("h", r.height);
+        w.image(r.texture, r.rect);
+        w.integer("drag", r.draggable);
+        w.text("title", r.title);
+        printf("%s\n", w.s.c_str());
+    }
+    for (const HuiButtonRecord &r : hui.buttons) {
+        Out w;
+        w.s = "button " + std::to_string(r.id);
+        w.integer("parent", r.parentId, -1);
+        w.integer("style", r.style);
+        w.integer("x", r.x);
+        w.integer("y", r.y);
+        if (!SameRect(r.rect, r.up))
+            w.rect("rect", r.rect);
+        w.image(r.texture, r.up);
+        w.part("down", r.texture, r.down);
+        w.integer("repeat", r.repeatInterval);
+        printf("%s\n", w.s.c_str());
+    }
+    for (const HuiTextBoxRecord &r : hui.textBoxes) {
+        Out w;
+        w.s = "textbox " + std::to_string(r.id);
+        w.integer("parent", r.parentId, -1);
+        w.integer("x", r.x);
+        w.integer("y", r.y);
+        w.rect("rect", r.display);
+        w.colour("edit", r.editColour);
+        w.colour("colour", r.textColour);
+        w.text("font", r.font);
+        w.integer("size", r.size);
+        w.integer("bold", r.bold);
+        w.integer("underline", r.underline);
+        w.integer("italic", r.italic);
+        w.integer("editable", r.editable);
+        w.integer("align", r.alignment);
+        w.image(r.texture, r.background);
+        w.part("src2", r.texture, r.background2);
+        printf("%s\n", w.s.c_str());
+    }
+    for (const HuiListBoxRecord &r : hui.listBoxes) {
+        Out w;
+        w.s = "listbox " + std::to_string(r.id);
+        w.integer("parent", r.parentId, -1);
+        w.integer("x", r.x);
+        w.integer("y", r.y);
+        w.rect("rect", r.rect);
+        w.colour("headedit", r.headerEditColour);
+        w.colour("colour", r.cellColour);
+        w.text("font", r.font);
+        w.integer("size", r.size);
+        w.integer("bold", r.bold);
+        w.integer("underline", r.underline);
+        w.integer("italic", r.italic);
+        w.integer("header", r.hasHeader);
+        w.image(r.texture, r.background);
+        std::string cols;
+        for (int i = 0; i < r.columns && i < (int)HUI_MAX_LISTBOX_COLUMNS; i++)
+            cols += (i ? "," : "") + std::to_string(r.widths[i]);
+        if (!cols.empty())
+            w.key("cols", cols);
+        printf("%s\n", w.s.c_str());
+    }
+    for (const HuiScrollBarRecord &r : hui.scrollBars) {
+        Out w;
+        w.s = "scrollbar " + std::to_string(r.id);
+        w.integer("parent", r.parentId, -1);
+        w.integer("orient", r.orientation);
+        w.integer("x", r.x);
+        w.integer("y", r.y);
+        w.rect("rect", r.rect);
+        w.image(r.texture, r.track);
+        w.part("thumb", r.texture, r.thumb);
+        w.integer("min", r.minimum);
+        w.integer("max", r.maximum);
+        printf("%s\n", w.s.c_str());
+    }
+    for (const HuiMenuRecord &r : hui.menus) {
+        Out w;
+        w.s = "menu " + std::to_string(r.id);
+        w.integer("parent", r.parentId, -1);
+        w.integer("x", r.x);
+        w.integer("y", r.y);
+        w.image(r.texture, r.frame);
+        w.text("font", r.font);
+        w.integer("size", r.size);
+        w.integer("bold", r.bold);
+        w.integer("underline", r.underline);
+        w.integer("italic", r.italic);
+        w.integer("align", r.alignment);
+        w.text("entries", r.entries);
+        w.part("sep", r.texture, r.separator);
+        w.part("src3", r.texture, r.third);
+        w.part("src4", r.texture, r.fourth);
+        w.integer("lmargin", r.leftMargin);
+        w.integer("rmargin", r.rightMargin);
+        printf("%s\n", w.s.c_str());
+    }
+    return 0;
+}
+
+std::string SelfDir()
+{
+    char path[4096];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0)
+        return ".";
+    path[n] = 0;
+    std::string s = path;
+    size_t slash = s.rfind('/');
+    return slash == std::string::npos ? "." : s.substr(0, slash);
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    std::string catalogPath, in, out;
+    bool dump = false;
+    for (int i = 1; i < argc; i++) {
+        std::string a = argv[i];
+        if (a == "--catalog" && i + 1 < argc)
+            catalogPath = argv[++i];
+        else if (a == "--dump")
+            dump = true;
+        else if (a == "-o" && i + 1 < argc)
+            out = argv[++i];
+        else if (in.empty() && a[0] != '-')
+            in = a;
+        else {
+            in.clear();
+            break;
+        }
+    }
+    if (in.empty() || (!dump && out.empty())) {
+        fprintf(stderr, "usage: huic [--catalog FILE] IN.hui.txt -o OUT.hui | huic [--catalog FILE] --dump IN.hui\n");
+        return 2;
+    }
+    if (!catalogPath.empty()) {
+        if (!LoadCatalog(catalogPath)) {
+            fprintf(stderr, "huic: cannot read the catalogue %s\n", catalogPath.c_str());
+            return 1;
+        }
+    } else if (!LoadCatalog(SelfDir() + "/../ui/Icons.hui")) {
+        LoadCatalog("Icons.hui");
+    }
+    return dump ? Dump(in) : Compile(in, out);
+}

@@ -22,6 +22,7 @@
 #include "model/user.h"
 #include "sim/attack_routes.h"
 #include "sim/email_goal_profiles.h"
+#include "sim/malware_caches.h"
 
 namespace {
 
@@ -66,12 +67,35 @@ bool ServerCertValidates(IDSet *roots, const PKIApp *server)
     return server->myCA != INVALID_ID && CertChainValidates(roots, server->myCA, flags, false);
 }
 
-// The strength of the component's software of the type.
-int SoftwareStrength(int componentId, int type)
+// The strength of the component's software of the type as the exposure
+// cache values it, the software's own strength when the cache has no entry;
+// the cached reasons are the software's subversion flags.
+int ServiceStrength(int componentId, int type, uint64_t *reasons, int *softwareId)
 {
+    *reasons = 0;
     Computer *computer = Live(componentId);
-    int software = computer ? ComputerGetSoftwareOfType(computer, type) : INVALID_ID;
-    return software != INVALID_ID ? SoftwareGetById(software)->Assurance : 0;
+    *softwareId = computer ? ComputerGetSoftwareOfType(computer, type) : INVALID_ID;
+    if (*softwareId == INVALID_ID)
+        return 0;
+    int count = 0;
+    const ServiceExposure *cache = ComputerServiceCache(componentId, &count);
+    for (int i = 0; cache && i < count; i++)
+        if (cache[i].softwareId == *softwareId) {
+            *reasons = cache[i].reasons;
+            return cache[i].value;
+        }
+    return SoftwareGetById(*softwareId)->Assurance;
+}
+
+// How the server software was subverted, into the goal's text; only while
+// the text is empty unless first.
+void PutSubversionText(AssetGoal *goal, int componentId, int softwareId, uint64_t reasons, bool first)
+{
+    if (!goal || !reasons || softwareId == INVALID_ID || (!first && goal->subversionText[0]))
+        return;
+    SoftwareRow *row = SoftwareGetById(softwareId);
+    SubversionText((uint32_t)reasons, (uint32_t)(reasons >> 32), goal, row ? row->name : "",
+                   Live(componentId) ? Live(componentId)->name : "");
 }
 
 void Remove(IDSet *candidates, int id)
@@ -330,7 +354,8 @@ bool TLSCheckAllServers(int assetId, int userId, int bound, bool *needsAuth, boo
     return false;
 }
 
-bool TLSCheckServerPair(int componentA, int componentB, int type, uint32_t *flags, bool *ok, int *strength)
+bool TLSCheckServerPair(int componentA, int componentB, int type, uint32_t *flags, bool *ok, int *strength,
+                        AssetGoal *goal)
 {
     PKIApp *a = ServerPKIAppGet(componentA, type, false);
     SSLAssetEntry *first = ServerPKIAppFirstSSLAsset(type, componentA);
@@ -343,14 +368,18 @@ bool TLSCheckServerPair(int componentA, int componentB, int type, uint32_t *flag
     }
     if (!ServerCertValidates(b->root, a))
         return false;
-    int sa = SoftwareStrength(componentA, type), sb = SoftwareStrength(componentB, type);
+    uint64_t ra, rb;
+    int ida, idb;
+    int sa = ServiceStrength(componentA, type, &ra, &ida), sb = ServiceStrength(componentB, type, &rb, &idb);
     *strength = sa < sb ? sa : sb;
+    PutSubversionText(goal, componentA, ida, ra, true);
+    PutSubversionText(goal, componentB, idb, rb, false);
     *ok = true;
     return true;
 }
 
 bool TLSCheckClientServer(int clientComponentId, int userId, int serverComponentId, int type, uint32_t *flags,
-                          bool *ok, int *strength)
+                          bool *ok, int *strength, uint64_t *subversionFlags, AssetGoal *goal)
 {
     PKIApp *client = ClientPKIAppGet(clientComponentId, userId, type, false);
     bool served = client && !IDSetIsEmpty(client->goal);
@@ -371,8 +400,15 @@ bool TLSCheckClientServer(int clientComponentId, int userId, int serverComponent
     bool accepted = client->promiscRoots && server->myCA != INVALID_ID;
     if (!accepted && !ServerCertValidates(client->root, server))
         return false;
-    int ss = SoftwareStrength(serverComponentId, type), cs = SoftwareStrength(clientComponentId, ClientTypeOf(type));
+    uint64_t rs, rc;
+    int ids, idc;
+    int ss = ServiceStrength(serverComponentId, type, &rs, &ids);
+    int cs = ServiceStrength(clientComponentId, ClientTypeOf(type), &rc, &idc);
     *strength = ss < cs ? ss : cs;
+    if (subversionFlags)
+        *subversionFlags |= rs | rc;
+    PutSubversionText(goal, serverComponentId, ids, rs, true);
+    PutSubversionText(goal, clientComponentId, idc, rc, false);
     *ok = true;
     return true;
 }

@@ -70,9 +70,12 @@ bool TLSCheckAllServers(int assetId, int userId, int bound, bool *needsAuth, boo
                         size_t size, int *secureType);
 // Server to server and client to server agreement on the server's
 // certificate; strength the weaker software's.
-bool TLSCheckServerPair(int componentA, int componentB, int type, uint32_t *flags, bool *ok, int *strength);
+// A subversion text of either software goes into the goal (the second only
+// while the goal's text is empty); subversionFlags gains both's flags.
+bool TLSCheckServerPair(int componentA, int componentB, int type, uint32_t *flags, bool *ok, int *strength,
+                        AssetGoal *goal = nullptr);
 bool TLSCheckClientServer(int clientComponentId, int userId, int serverComponentId, int type, uint32_t *flags,
-                          bool *ok, int *strength);
+                          bool *ok, int *strength, uint64_t *subversionFlags = nullptr, AssetGoal *goal = nullptr);
 // Sets proxyReached of every proxy server application of the component.
 void ServerPKIAppsCheckProxies(int componentId);
 // Replaces the asset's server types by their secure variants where the

@@ -162,6 +162,16 @@ void RouteMarkTunnel(int value, const RouteHopEntry *entry, int kind, int peerId
 void RouteClearHopFlags(const RouteHopEntry *entry);
 void RouteHopMarkTunnel(AttackRouteHop *hop, int kind, int value, const RouteHopEntry *entry, int peerId,
                         int peerKind);
+// The VPN checks with a tunnel entry as the peer hop (none: no peer); what
+// the checks leave on the peer goes back onto the entry.
+bool RouteVPNHopProtection(int componentId, RouteHopEntry *entry, int networkId, int remoteComponentId,
+                           int strength, int *kind, uint8_t *noXCert, int *domain);
+bool RouteVPNRouteProtection(int gatewayId, int networkId, RouteHopEntry *entry, int peerNetworkId,
+                             int localComponentId, int remoteComponentId, int strength, int userId, int *kind,
+                             uint8_t *noXCert, int *domain);
+// Some CA of the roots (restricted to the domain's when restrict) weaker
+// than both the value and the level: lowers the value, adds its reasons.
+bool RouteWeakestCA(IDSet *roots, int domain, bool restrict, int level, int *value, uint64_t *reasons);
 bool VPNClientTunnelHop(Computer *computer, int network, int peerAhead, int peerBehind, int level, int *cStrength,
                         int user, IDSet *S, RouteHopList *T, bool *broken, int *value, RouteHopEntry *closed,
                         int *kind, int gateways, bool replace);

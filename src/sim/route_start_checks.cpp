@@ -13,12 +13,13 @@
 #include "model/network.h"
 #include "model/os.h"
 #include "model/physical_access.h"
+#include "model/pki.h"
 #include "model/pki_records.h"
 #include "model/policy.h"
 #include "model/rights.h"
 #include "model/software.h"
 #include "model/ssl_asset_auth.h"
-#include "model/tls_checks.h"
+#include "model/ssl_tls.h"
 #include "model/user.h"
 #include "model/zones.h"
 #include "office/characters.h"
@@ -154,19 +155,31 @@ bool RemoteAccessCheck(Computer *C, int level, int assetId, int mode, int userId
         snprintf(text, (size_t)textSize, " %s has admin access.", user->Name);
         admin = true;
     }
+    // A bogus certificate: a weak CA among the server's roots, or one that
+    // cross-certification brings into the user's domain; a legitimate one:
+    // a root that would issue one to the user.
     bool bogus = false, legitimate = false;
     int ca = INVALID_ID, certType = INVALID_ID;
-    char protocol[64] = "";
-    bool tlsOk = false;
-    if (assetId >= 0)
-        tlsOk = TLSCheckAllServers(assetId, userId, level, &bogus, &legitimate, &ca, protocol, sizeof protocol,
-                                   &certType);
+    char protocol[256] = "";
+    if (assetId >= 0) {
+        bool needsAuth = false, requiresTLS = false, accepted = false, cross = false, weak = false;
+        uint32_t flags[2] = {0, 0};
+        int strength = CA_STRENGTH_NONE;
+        TLSCheckAllServers(assetId, userId, level, &needsAuth, &requiresTLS, &accepted, &cross, &weak, flags, &ca,
+                           &strength, protocol, sizeof protocol, &certType);
+        bogus = cross || weak;
+        legitimate = accepted;
+        // Without a sentence of the check the protocol is named by its service.
+        if (!protocol[0] && certType >= 0 && SoftwareTypeGetName(certType))
+            snprintf(protocol, sizeof protocol, "%s", SoftwareTypeGetName(certType));
+    }
     IDSet *L = IDSetCreate(4);
     ComputerServiceSoftware(C, L, assetId);
     bool certificate = bogus || legitimate;
     if (certificate && certType >= 0)
         AddSoftwareOfType(C, certType, L);
     bool haveServices = !IDSetIsEmpty(L) || certificate;
+    bool certificateEntry = false;
     if (!admin) {
         int exposed = INVALID_ID, place = INVALID_ID, code = 0;
         uint64_t kind = 0;
@@ -237,7 +250,9 @@ bool RemoteAccessCheck(Computer *C, int level, int assetId, int mode, int userId
             const char *userName = user ? user->Name : "";
             Computer *caComputer = ca >= 0 ? ComputerGetById(ca) : nullptr;
             const char *caName = caComputer ? caComputer->name : "";
-            if (!granted && bogus && !tlsOk) {
+            // The bogus certificate is the way in only when nothing else was.
+            if (!granted && bogus) {
+                certificateEntry = true;
                 snprintf(text, (size_t)textSize, "%s issued a bogus certificate and %s used it for the TLS protocol %s.",
                          caName, userName, protocol);
                 AddSoftwareOfType(C, certType, services);
@@ -254,7 +269,9 @@ bool RemoteAccessCheck(Computer *C, int level, int assetId, int mode, int userId
                     *reasons |= 0x8000ull << 32;
             }
         }
-        if (bogus && tlsOk) {
+        // Another entry let the attacker in: the bogus certificate that got
+        // the traffic past TLS is told after it.
+        if (bogus && granted && !certificateEntry) {
             // Built in a temporary: the text so far is one of the arguments.
             char joined[ROUTE_TEXT_SIZE];
             Computer *caComputer = ca >= 0 ? ComputerGetById(ca) : nullptr;
@@ -434,8 +451,12 @@ bool RouteSendsViaMailServer(int userId, int clientId, int goal, uint8_t *secure
             continue;
         if (clientId >= 0) {
             int value = 0;
-            if (!TLSCheckClientServer(clientId, userId, hop->componentId, 2, secure, &value))
+            uint32_t flags[2] = {0, 0};
+            bool ok = false;
+            AssetGoal *goalRecord = goal >= 0 ? AssetGoalGetById(goal) : nullptr;
+            if (!TLSCheckClientServer(clientId, userId, hop->componentId, 2, flags, &ok, &value, nullptr, goalRecord))
                 continue;
+            *secure = ok ? 1 : 0;
             if (!hops.empty())
                 hops.back()->tlsValue = value;
         }

@@ -317,10 +317,16 @@ bool TLSCheckCrossDomain(int assetId, int userId, int bound, int type, bool *nee
         *accepted = true;
         return true;
     }
-    // The entry's domains restrict which CAs count.
+    // The entry's domains restrict which CAs count; a "*" domain admits
+    // every CA, as an empty set does.
     IDSet *domains = IDSetCreate(1);
-    for (int i = 0; i < entry->pairCount; i++)
+    for (int i = 0; i < entry->pairCount; i++) {
+        if (entry->domains[i] < 0) {
+            IDSetClear(domains);
+            break;
+        }
         IDSetAdd(domains, entry->domains[i]);
+    }
     bool noXCert = textStrCompareNoCase(entry->policy, "No XCert") == 0;
     bool found = false;
     if (!noXCert && CertFindCrossCert(server->root, userId, assetId, caId)) {

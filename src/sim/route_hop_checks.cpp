@@ -195,8 +195,10 @@ static bool GatewayProtection(int gatewayId, int networkId, int remoteComponentI
 
 bool RouteWeakestCA(IDSet *roots, int domain, bool restrict, int level, int *value, uint64_t *reasons)
 {
+    // No domain admits every CA: the set stays empty.
     IDSet *domains = IDSetCreate(1);
-    IDSetAdd(domains, domain);
+    if (domain >= 0)
+        IDSetAdd(domains, domain);
     uint32_t flags[2] = {0, 0};
     bool found = CertChainWeakestCASimple(roots, domains, level, value, flags, restrict);
     IDSetDestroy(domains);

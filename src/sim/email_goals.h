@@ -49,6 +49,12 @@ void EmailGoalReset(AssetGoal *goal);
 // to do with them; a failure leaves the user's complaint.  The receive
 // check may answer yes with an emptied set: callers test the set.
 bool EmailSendCheck(AssetGoal *goal, User *sender, IDSet *workstations);
+// The CA of the recipient's certificate that the sender's roots validate,
+// searched over the workstations the receiver can use; INVALID_ID none.
+// usedCert: some certificate was tried; selfSigned: a self-signed one met.
+int RecipientCertFind(PKIApp *senderProfile, AssetGoal *goal, int emailId, bool *usedCert, bool *selfSigned);
+// The user's own component lacks a smart-card reader: the complaint says so.
+bool SmartcardReaderMissing(AssetGoal *goal, User *user, IDSet *workstations);
 bool EmailReceiveCheck(AssetGoal *goal, User *receiver, IDSet *workstations);
 
 // Whether the e-mail is protected against the attack of the mode (1 read,

@@ -528,3 +528,45 @@ bool EmailProtectionTest(Asset *asset, int mode, int level, bool useCard, int us
     }
     return protectedMail;
 }
+
+namespace {
+
+// The other side of an e-mail goal: the sender of a receiving goal, the
+// receiver of a sending one.
+AssetGoal *OtherParty(AssetGoal *goal)
+{
+    if (AssetGoalReceivedEmail(goal) != INVALID_ID)
+        return AssetGoalFindSender(goal);
+    if (AssetGoalSentEmail(goal) != INVALID_ID)
+        return AssetGoalFindReceiver(goal);
+    return nullptr;
+}
+
+} // namespace
+
+void EmailGoalAddCRL(AssetGoal *goal)
+{
+    if (!goal || !AssetGoalIsEmailGoal(goal))
+        return;
+    // A goal without its other side was listed at load; it has no CRL.
+    int userId = FirstUser(OtherParty(goal));
+    if (userId < 0 || userId >= Enterprise.totalUsers)
+        return;
+    int crl = CRLAssetFind(UserGetDomain(UserGetById(userId)));
+    if (crl == INVALID_ID || (goal->assetSet && IDSetIsMember(goal->assetSet, crl)))
+        return;
+    AssetGoalAddAsset(goal, crl);
+    AssetGoalAddFiltered(goal, crl, CRL_SOFTWARE_TYPE);
+    AssetGoalSetAccessMode(goal, crl, READ_BIT, false);
+}
+
+void EmailGoalDropCRL(AssetGoal *goal)
+{
+    if (!goal)
+        return;
+    for (int id : Backwards(goal->assetSet)) {
+        Asset *asset = id >= 0 && id < Enterprise.totalAssets ? AssetGetById(id) : nullptr;
+        if (asset && asset->CRL)
+            AssetGoalRemoveAsset(goal, id);
+    }
+}

@@ -44,6 +44,10 @@ bool EmailRecipientAccountMissing(AssetGoal *goal, int componentId);
 bool EmailProfileCoversGoal(PKIApp *profile, AssetGoal *goal);
 // Clears the goal's encryption, signature, protection and lock.
 void EmailGoalReset(AssetGoal *goal);
+// An e-mail goal reads the CRL asset of the other side's domain (the LDAP
+// service); the drop takes every CRL asset off the goal again.
+void EmailGoalAddCRL(AssetGoal *goal);
+void EmailGoalDropCRL(AssetGoal *goal);
 
 // The goal check's conditions.  Both answer yes when the goal has nothing
 // to do with them; a failure leaves the user's complaint.  The receive

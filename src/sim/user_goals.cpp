@@ -824,12 +824,14 @@ bool GoalCheck(int *reached, User *user, AssetGoal *goal, int *level, int *avail
         if (Size(goal->Software) > 0 || Size(goal->SoftwareType) > 0 || goal->filteredList.count > 0) {
             candidates = GoalSoftwareFilter(user, goal, candidates);
             if (IDSetIsEmpty(candidates)) {
+                EmailGoalDropCRL(goal);
                 if (GoalReportDue(goalId, user, false))
                     GoalNoSoftwareReport(goal, user);
                 break;
             }
         }
         bool usesEmail = AssetGoalUsesEmail(goal);
+        EmailGoalAddCRL(goal);
         proxySet = IDSetCreate(1);
         reachable = GoalWorkstationRoutes(usesEmail, proxySet, user, candidates, goal, final);
         if (IDSetIsEmpty(reachable)) {
@@ -838,6 +840,7 @@ bool GoalCheck(int *reached, User *user, AssetGoal *goal, int *level, int *avail
                 if (Computer *holder = email ? LiveComputer(email->computerId) : nullptr)
                     ComputerRemoveAsset(holder, AssetGetId(email), "email sender");
             }
+            EmailGoalDropCRL(goal);
             if (GoalReportDue(goalId, user, false) && (final || user->complaint[0])) {
                 GoalNoWorkstationReport(goal, user);
                 if (!final)

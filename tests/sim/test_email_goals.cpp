@@ -7,6 +7,7 @@
 
 #include "model/domains.h"
 #include "model/group.h"
+#include "model/zones.h"
 #include "model/pki.h"
 #include "model/pki_records.h"
 #include "model/rights.h"
@@ -383,4 +384,35 @@ TEST_F(EmailCertificates, TheWeakestCADecidesAnEncryptedRead)
         EXPECT_EQ(reasons[0], c.low);
         EXPECT_EQ(reasons[1], 0u);
     }
+}
+
+// The CRL asset of the other side's domain joins an e-mail goal once, read
+// through the LDAP service, and the drop takes it off again.
+TEST_F(EmailCertificates, TheOtherSidesCRLJoinsTheGoal)
+{
+    int domain = DomainAdd("org.test", false, false);
+    ZoneGetById(zone)->Site = domain;
+    int crlServer = NewComputer("CRL Server", objtest::HW_SERVER, objtest::OS_SERVER);
+    C(crlServer)->domain = domain;
+    int crl = NewAsset("CRL-test");
+    A(crl)->CRL = 1;
+    ComputerPutAsset(C(crlServer), crl, "SCENARIO_FILE");
+    ASSERT_EQ(CRLAssetFind(domain), crl);
+    int before = G(send)->filteredList.count;
+    for (int round = 0; round < 2; round++)
+        EmailGoalAddCRL(G(send));
+    EXPECT_TRUE(IDSetIsMember(G(send)->assetSet, crl));
+    EXPECT_EQ(IDSetSize(G(send)->assetSet), 2);
+    EXPECT_EQ(G(send)->filteredList.count, before + 1);
+    EXPECT_TRUE(AssetGoalIsFiltered(G(send), crl, CRL_SOFTWARE_TYPE));
+    EXPECT_EQ(AssetGoalGetAccessMode(G(send), crl), 1);
+    EmailGoalDropCRL(G(send));
+    EXPECT_FALSE(IDSetIsMember(G(send)->assetSet, crl));
+    EXPECT_TRUE(IDSetIsMember(G(send)->assetSet, mail));
+    EXPECT_EQ(G(send)->filteredList.count, before);
+    EXPECT_EQ(AssetGoalFindAccess(G(send), crl), nullptr);
+    // A goal that is no e-mail goal gets none.
+    int plain = Goal("Plain", {mail}, {ann});
+    EmailGoalAddCRL(G(plain));
+    EXPECT_FALSE(IDSetIsMember(G(plain)->assetSet, crl));
 }

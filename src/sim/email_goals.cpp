@@ -15,6 +15,8 @@
 #include "model/pki.h"
 #include "model/pki_records.h"
 #include "model/user.h"
+#include "shell/event_log.h"
+#include "shell/shell_utils_text.h"
 #include "sim/email_goal_kinds.h"
 #include "sim/email_goal_profiles.h"
 
@@ -569,4 +571,69 @@ void EmailGoalDropCRL(AssetGoal *goal)
         if (asset && asset->CRL)
             AssetGoalRemoveAsset(goal, id);
     }
+}
+
+namespace {
+
+const char *ComponentName(int id)
+{
+    Computer *computer = LiveComputer(id);
+    return computer ? computer->name : "";
+}
+
+const char *GoalName(IDSet *set, int i)
+{
+    if (Size(set) <= i)
+        return "";
+    AssetGoal *goal = AssetGoalGetById(IDSetGet(set, i));
+    return goal ? goal->name : "";
+}
+
+LogEvent EmailEvent(int code, const char *component, const char *user)
+{
+    LogEvent e;
+    e.type = 49;
+    e.code = code;
+    ClearLogEvent(&e);
+    e.texts[0] = component;
+    e.texts[1] = user;
+    return e;
+}
+
+} // namespace
+
+void EmailEventLog(PKIApp *profile, int componentId)
+{
+    if (!profile)
+        return;
+    const char *component = ComponentName(componentId);
+    const char *user = profile->User >= 0 && profile->User < Enterprise.totalUsers ? UserGetById(profile->User)->Name
+                                                                                   : "";
+    LogEvent e = EmailEvent(0, component, user);
+    e.texts[2] = AuthLevelToName(profile->measuredBoot);
+    e.texts[3] = profile->myCA != INVALID_ID ? ComponentName(profile->myCA) : "";
+    e.values[0] = profile->index;
+    e.texts[4] = profile->useCard ? "useCard" : "";
+    e.texts[5] = Size(profile->root) > 0 ? ComponentName(IDSetGet(profile->root, 0)) : "";
+    e.texts[6] = GoalName(profile->signGoals, 0);
+    e.texts[7] = GoalName(profile->selfOKGoals, 0);
+    e.texts[8] = GoalName(profile->encryptGoals, 0);
+    e.texts[9] = GoalName(profile->crlGoals, 0);
+    LogGameEvent(&e);
+    for (int i = 1; i < Size(profile->root); i++) {
+        LogEvent r = EmailEvent(58, component, user);
+        r.texts[5] = ComponentName(IDSetGet(profile->root, i));
+        LogGameEvent(&r);
+    }
+    struct {
+        IDSet *set;
+        int code;
+    } further[] = {{profile->encryptGoals, 60}, {profile->signGoals, 59}, {profile->selfOKGoals, 61},
+                   {profile->crlGoals, 62}};
+    for (const auto &f : further)
+        for (int i = 1; i < Size(f.set); i++) {
+            LogEvent g = EmailEvent(f.code, component, user);
+            g.texts[5] = GoalName(f.set, i);
+            LogGameEvent(&g);
+        }
 }

@@ -65,3 +65,7 @@ bool EmailReceiveCheck(AssetGoal *goal, User *receiver, IDSet *workstations);
 // 2 modify); any other mode, an unknown asset, or an e-mail being moved is
 // not protected.  reasons (two words) may gain bits.
 bool EmailProtectionTest(Asset *asset, int mode, int level, bool useCard, int userId, uint32_t *reasons);
+
+// Logs the profile as the e-mail dialog left it: one e-mail event with the
+// first of each list, then one for each further root and goal.
+void EmailEventLog(PKIApp *profile, int componentId);

@@ -416,3 +416,35 @@ TEST_F(EmailCertificates, TheOtherSidesCRLJoinsTheGoal)
     EmailGoalAddCRL(G(plain));
     EXPECT_FALSE(IDSetIsMember(G(plain)->assetSet, crl));
 }
+
+// The profile as the dialog left it: the first of each list in one e-mail
+// event, then one event for each further root and goal.
+TEST_F(EmailCertificates, TheProfileIsLoggedListByList)
+{
+    PKIApp *p = Profile(deskA, ann);
+    p->User = ann;
+    p->myCA = ca;
+    IDSetAdd(p->root, ca);
+    IDSetAdd(p->root, otherCA);
+    IDSetAdd(p->signGoals, send);
+    IDSetAdd(p->encryptGoals, send);
+    IDSetAdd(p->encryptGoals, receive);
+    StartLog();
+    EmailEventLog(p, deskA);
+    std::string log = StopLog();
+    auto count = [&](const std::string &what) {
+        int n = 0;
+        for (size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1))
+            n++;
+        return n;
+    };
+    EXPECT_EQ(count("<emailEvent>"), 3) << log;
+    EXPECT_EQ(count("<user>Ann</user>"), 3) << log;
+    EXPECT_EQ(count("<myCA>Public CA</myCA>"), 1) << log;
+    EXPECT_EQ(count("<pkiRoot>Public CA</pkiRoot>"), 1) << log;
+    EXPECT_EQ(count("<sign>Send Memo</sign>"), 1) << log;
+    EXPECT_EQ(count("<encrypt>Send Memo</encrypt>"), 1) << log;
+    EXPECT_EQ(count("<addRoot>Other CA</addRoot>"), 1) << log;
+    EXPECT_EQ(count("<addEncrypt>Read Memo</addEncrypt>"), 1) << log;
+    EXPECT_EQ(count("<useCard>"), 0) << log;
+}

@@ -217,7 +217,11 @@ bool CredentialExposureFind(Computer *computer, int attacker, int level, int *ex
                             int *place, int *code);
 bool UserCanReachZone(int userId, int zoneId, int level, bool *brokeIn);
 bool ZoneWeakerThanAttack(int userId, int zoneId, int level);
+// The working route (or a stored row) carries the mail through exactly one
+// mail server of the user.
 bool RouteSendsViaMailServer(int userId, int clientId, int goal, uint8_t *secure, int *mailServer);
+bool RouteRowSendsViaMailServer(const AttackRoute *row, int userId, int clientId, int goal, uint8_t *secure,
+                                int *mailServer);
 bool ComputerPatchesCurrent(Computer *computer);
 int ApplyPatchLevel(Computer *computer, int softwareId, uint64_t *reasons);
 const char *PatchLevelText(uint64_t reasons);

@@ -438,12 +438,16 @@ bool ZoneWeakerThanAttack(int userId, int zoneId, int level)
     return kind == 6 || kind == 7 || kind == 8 || kind == 10;
 }
 
-bool RouteSendsViaMailServer(int userId, int clientId, int goal, uint8_t *secure, int *mailServer)
+// The mail servers of the user among the hops, from the target end; with a
+// client only those whose TLS check with it passes (the value goes onto
+// the target end's hop).
+static bool SendsViaMailServer(const std::vector<AttackRouteHop *> &targetFirst, int userId, int clientId, int goal,
+                               uint8_t *secure, int *mailServer)
 {
     int found = 0;
-    std::vector<AttackRouteHop *> &hops = RouteWorkingHops();
-    for (auto it = hops.rbegin(); it != hops.rend() && found < 2; ++it) {
-        AttackRouteHop *hop = *it;
+    for (AttackRouteHop *hop : targetFirst) {
+        if (found >= 2)
+            break;
         if (hop->kind != ROUTE_KIND_COMPUTER)
             continue;
         Computer *c = ComputerGetById(hop->componentId);
@@ -457,13 +461,25 @@ bool RouteSendsViaMailServer(int userId, int clientId, int goal, uint8_t *secure
             if (!TLSCheckClientServer(clientId, userId, hop->componentId, 2, flags, &ok, &value, nullptr, goalRecord))
                 continue;
             *secure = ok ? 1 : 0;
-            if (!hops.empty())
-                hops.back()->tlsValue = value;
+            targetFirst.front()->tlsValue = value;
         }
         *mailServer = hop->componentId;
         found++;
     }
     return found == 1;
+}
+
+bool RouteSendsViaMailServer(int userId, int clientId, int goal, uint8_t *secure, int *mailServer)
+{
+    std::vector<AttackRouteHop *> &hops = RouteWorkingHops();
+    std::vector<AttackRouteHop *> targetFirst(hops.rbegin(), hops.rend());
+    return SendsViaMailServer(targetFirst, userId, clientId, goal, secure, mailServer);
+}
+
+bool RouteRowSendsViaMailServer(const AttackRoute *row, int userId, int clientId, int goal, uint8_t *secure,
+                                int *mailServer)
+{
+    return row && !row->hops.empty() && SendsViaMailServer(row->hops, userId, clientId, goal, secure, mailServer);
 }
 
 bool ComputerPatchesCurrent(Computer *computer)

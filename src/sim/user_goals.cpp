@@ -680,6 +680,7 @@ void NetworkRemoveRouteEntries(int userId, int goalId, int keep)
         while (entry) {
             NetworkRouteEntry *next = (NetworkRouteEntry *)DSListNext(entry);
             if (entry->userId == userId && entry->goalId == goalId && (keep == INVALID_ID || entry->componentId != keep)) {
+                NetworkRouteEntryRelease(entry);
                 DSListUnlink(network->routeList, entry);
                 DSListFreeNode(network->routeList, entry);
             }
@@ -820,6 +821,7 @@ bool GoalCheck(int *reached, User *user, AssetGoal *goal, int *level, int *avail
     bool sends = AssetGoalSentEmail(goal) != INVALID_ID;
     bool receives = AssetGoalReceivedEmail(goal) != INVALID_ID;
     bool reportFailure = false;
+    std::vector<SentMailRoute> sentRoutes;
     do {
         if (Size(goal->Software) > 0 || Size(goal->SoftwareType) > 0 || goal->filteredList.count > 0) {
             candidates = GoalSoftwareFilter(user, goal, candidates);
@@ -833,7 +835,7 @@ bool GoalCheck(int *reached, User *user, AssetGoal *goal, int *level, int *avail
         bool usesEmail = AssetGoalUsesEmail(goal);
         EmailGoalAddCRL(goal);
         proxySet = IDSetCreate(1);
-        reachable = GoalWorkstationRoutes(usesEmail, proxySet, user, candidates, goal, final);
+        reachable = GoalWorkstationRoutes(usesEmail, proxySet, user, candidates, goal, final, &sentRoutes);
         if (IDSetIsEmpty(reachable)) {
             if (sends && final) {
                 Asset *email = AssetGetById(AssetGoalSentEmail(goal));
@@ -943,9 +945,10 @@ bool GoalCheck(int *reached, User *user, AssetGoal *goal, int *level, int *avail
         for (int i = 0; i < Size(uses); i++)
             if (!SoftwareGetById(IDSetGet(uses, i))->Crypto)
                 goal->cryptoOnly = 0;
-        if (sends)
+        if (sends) {
             EmailGoalApplySenderProfile(goal, *workstation, userId);
-        else if (receives)
+            RouteListMarkGoal(sentRoutes, *workstation);
+        } else if (receives)
             EmailGoalApplyReceiverProfile(goal, *workstation, userId);
         if (goalCheckVerbose)
             debugPrint("    Computer: %s claimed by %s for goal %s\n", ComputerGetById(*workstation)->name, user->Name,

@@ -175,6 +175,7 @@ TEST_F(EmailGoalsTest, TrialMoveToTheProxyLeavesNoTrace)
     Unwire(server);   // the desk reaches the e-mail only through the proxy
     IDSetAdd(C(server)->software, mailSoftware);   // the OS check aside
     IDSetAdd(C(proxy)->software, mailSoftware);
+    IDSetAdd(C(proxy)->localUsers, ann);   // the mail server Ann sends through
     PKIApp *app = ServerPKIAppGet(proxy, mailType, true);
     ASSERT_NE(app, nullptr);
     app->proxyFor = server;

@@ -2,11 +2,19 @@
 // the software the servers do not provide, and the hardware filter.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "base/dslist.h"
 #include "base/idset.h"
+#include "base/mem.h"
 #include "goals_support.h"
+#include "model/device.h"
+#include "model/group.h"
+#include "model/rights.h"
 #include "model/software.h"
+#include "office/entity.h"
+#include "scenario/filter_section.h"
 #include "sim/goal_workstations.h"
 
 using goaltest::GoalsTest;
@@ -93,4 +101,109 @@ TEST_F(GoalsTest, HardwareFilter)
     EXPECT_FALSE(IDSetIsMember(candidates, desk));
     EXPECT_TRUE(IDSetIsMember(candidates, server));
     IDSetDestroy(candidates);
+}
+
+namespace {
+
+void *ListAlloc(size_t size) { return GameAlloc(size); }
+void ListFree(void *address) { memFree(address); }
+
+// A desk on one LAN, the asset's server on another, a filtering router
+// between them; the asset is read over the Network File Service.
+class GoalRoutes : public GoalsTest {
+protected:
+    int ann = -1, desk = -1, server = -1, router = -1, doc = -1, goal = -1, far = -1;
+    void SetUp() override
+    {
+        GoalsTest::SetUp();
+        ann = Worker("Ann");
+        desk = Desk("Desk", ann, true);
+        far = NewNetwork("Server LAN");
+        server = NewComputer("Files", objtest::HW_SERVER, objtest::OS_SERVER);
+        C(server)->zone = zone;
+        NetworkAddComputer(N(far), server);
+        int nfs = INVALID_ID;
+        for (int id = 0; id < softwareCount && nfs == INVALID_ID; id++)
+            if (SoftwareGetById(id)->SoftwareType == 7)
+                nfs = id;
+        ASSERT_NE(nfs, INVALID_ID);
+        IDSetAdd(C(server)->software, nfs);
+        router = NewDevice("Gate", objtest::HW_ROUTER);
+        if (D(router)->entity)
+            D(router)->entity->subtype = 1;
+        for (int n : {lan, far}) {
+            IDSetAdd(N(n)->devices, router);
+            IDSetAdd(D(router)->networks, n);
+        }
+        doc = PlacedAsset("Plans", server);
+        RightsSetGroup(A(doc)->ActualAccessList, GroupFind("Public"), 1);
+        goal = Goal("Read plans", {doc}, {ann});
+    }
+    // The router's rule for the server's LAN blocks the Network File Service.
+    void Block()
+    {
+        FilterRule rule{};
+        rule.type = 7;
+        FilterEntry entry{};
+        entry.networkId = far;
+        entry.direction = FILTER_INBOUND;
+        entry.rules = DSListCreate(ListAlloc, ListFree);
+        DSListAppend(entry.rules, DSListNewNodeCopy(entry.rules, &rule, sizeof rule));
+        Device *d = D(router);
+        if (!d->filterRules)
+            d->filterRules = DSListCreate(ListAlloc, ListFree);
+        DSListAppend(d->filterRules, DSListNewNodeCopy(d->filterRules, &entry, sizeof entry));
+    }
+    IDSet *Reachable(bool final)
+    {
+        IDSet *candidates = IDSetCreate(1);
+        IDSetAdd(candidates, desk);
+        IDSet *reachable = GoalWorkstationRoutes(false, nullptr, U(ann), candidates, G(goal), final);
+        IDSetDestroy(candidates);
+        return reachable;
+    }
+    static int Entries(int network, int user, int goalId)
+    {
+        int n = 0;
+        if (N(network)->routeList)
+            for (auto *e = (NetworkRouteEntry *)DSListFirst(N(network)->routeList); e;
+                 e = (NetworkRouteEntry *)DSListNext(e))
+                if (e->userId == user && e->goalId == goalId)
+                    n++;
+        return n;
+    }
+};
+
+}  // namespace
+
+// A final check leaves one entry per crossed network; a trial leaves none.
+TEST_F(GoalRoutes, AFinalCheckLeavesItsRouteOnEveryCrossedNetwork)
+{
+    IDSet *reachable = Reachable(false);
+    EXPECT_TRUE(IDSetIsMember(reachable, desk));
+    IDSetDestroy(reachable);
+    EXPECT_EQ(Entries(lan, ann, goal) + Entries(far, ann, goal), 0);
+    reachable = Reachable(true);
+    EXPECT_TRUE(IDSetIsMember(reachable, desk));
+    IDSetDestroy(reachable);
+    EXPECT_EQ(Entries(lan, ann, goal), 1);
+    EXPECT_EQ(Entries(far, ann, goal), 1);
+    auto *e = (NetworkRouteEntry *)DSListFirst(N(far)->routeList);
+    EXPECT_EQ(e->assetId, doc);
+    EXPECT_EQ(e->mode, 1);
+    EXPECT_EQ(e->componentId, desk);
+    NetworkRouteListClear(N(lan));
+    NetworkRouteListClear(N(far));
+}
+
+// The goal's service goes through the route search, so an application
+// filter on the way stops the goal, and the device names the blocked type.
+TEST_F(GoalRoutes, AFilterBlockingTheServiceStopsTheGoal)
+{
+    Block();
+    IDSet *reachable = Reachable(true);
+    EXPECT_FALSE(IDSetIsMember(reachable, desk));
+    IDSetDestroy(reachable);
+    EXPECT_EQ(Entries(lan, ann, goal) + Entries(far, ann, goal), 0);
+    EXPECT_NE(std::string(U(ann)->complaint).find("Gate"), std::string::npos) << U(ann)->complaint;
 }

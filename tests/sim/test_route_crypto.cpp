@@ -175,14 +175,14 @@ TEST_F(RouteCrypto, TheProtectingPairIsTheFirstPublicKeyTunnel)
     BuildTunnel("k", "k");
     int caA = CA("CA A", 40, false), caB = CA("CA B", 40, false);
     int asset = NewAsset("Plans"), user = NewUser("Ann");
-    RouteHopList tunnels;
-    tunnels.addComputerHop(server, 0, INVALID_ID);
-    tunnels.update(*tunnels.get(0), ROUTE_KIND_COMPUTER, desk, TUNNEL_EA, 0);
+    RouteHopList *tunnels = new RouteHopList;   // the entry's own, freed with the list
+    tunnels->addComputerHop(server, 0, INVALID_ID);
+    tunnels->update(*tunnels->get(0), ROUTE_KIND_COMPUTER, desk, TUNNEL_EA, 0);
     int network = IDSetGet(C(desk)->networks, 0);
     NetworkRouteEntry entry{};
     entry.assetId = asset;
     entry.userId = user;
-    entry.hops = &tunnels;
+    entry.hops = tunnels;
     NetworkRouteListAppend(N(network), &entry);
     int a = -5, b = -5;
     // Shared secrets give no pair.

@@ -491,6 +491,48 @@ int GoalGetServerComputer(AssetGoal *goal, int *assetId, bool *disabledProxy)
     return ComputerFindProxy(Live(asset->computerId), 2, disabledProxy);
 }
 
+void GoalServerSubversionText(AssetGoal *goal, int clientComponentId, uint32_t *flags)
+{
+    if (!goal)
+        return;
+    for (int f = 0; f < goal->filteredList.count; f++) {
+        const AssetGoalEntry *item = &goal->filteredList.items[f];
+        if (!SoftwareTypeIsServer(item->type))
+            continue;
+        Asset *asset = LiveAsset(item->assetId);
+        SSLAssetEntry *entry = Entry(item->assetId, item->type);
+        if (!asset || !entry || asset->computerId == INVALID_ID)
+            return;
+        if (entry->useSSL || entry->requiresTLS) {
+            uint64_t reasons;
+            int software;
+            ServiceStrength(asset->computerId, item->type, &reasons, &software);
+            PutSubversionText(goal, asset->computerId, software, reasons, true);
+            if (flags) {
+                flags[0] |= (uint32_t)reasons;
+                flags[1] |= (uint32_t)(reasons >> 32);
+            }
+        }
+        if (entry->requiresTLS) {
+            uint64_t reasons;
+            int browser;
+            ServiceStrength(clientComponentId, 21, &reasons, &browser);
+            if (browser != INVALID_ID && reasons) {
+                SoftwareRow *row = SoftwareGetById(browser);
+                snprintf(goal->subversionText, sizeof goal->subversionText,
+                         (reasons & 0x10000) ? "%s was subverted because of poor patch managment."
+                                             : "%s was subverted.",
+                         row ? row->name : "");
+                if (flags) {
+                    flags[0] |= (uint32_t)reasons;
+                    flags[1] |= (uint32_t)(reasons >> 32);
+                }
+            }
+        }
+        return;
+    }
+}
+
 bool EmailProxyCheck(AssetGoal *goal, int userId, IDSet *candidates, int *code, IDSet *proxied)
 {
     if (!goal || !candidates || IDSetIsEmpty(candidates) || goal->filteredList.count == 0)

@@ -83,6 +83,10 @@ void ServerPKIAppsCheckProxies(int componentId);
 void AssetServersSwitchSecure(int assetId, IDSet *types, bool switchAll, int userId);
 // The e-mail proxy of the goal's sent e-mail; INVALID_ID none.
 int GoalGetServerComputer(AssetGoal *goal, int *assetId, bool *disabledProxy);
+// How the servers of the goal's first server entry (and, for a TLS entry,
+// the client's Web Browser) were subverted: the goal's subversion text and
+// their reason words ORed into flags (two words, may be none).
+void GoalServerSubversionText(AssetGoal *goal, int clientComponentId, uint32_t *flags);
 // Removes from candidates the client components whose path to the goal's
 // servers fails TLS; code gets the failure when none is left.
 bool EmailProxyCheck(AssetGoal *goal, int userId, IDSet *candidates, int *code, IDSet *proxied);

@@ -493,6 +493,8 @@ IDSet *GoalWorkstationRoutes(bool usesEmail, IDSet *proxySet, User *user, IDSet 
                 goal->needsCRLServer = 1;
             } else if (ok && final && chosen) {
                 uint32_t words[2] = {0, 0};
+                if (entry.assetId != sentEmail)
+                    GoalServerSubversionText(goal, id, words);
                 RouteEntriesAddForRoute(chosen, entry.assetId, goal->cryptoOnly ? goal->weakestCrypto : 0, id,
                                         userId, goalId, entry.AccessMode, 3, words);
             }

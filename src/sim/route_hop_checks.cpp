@@ -240,7 +240,8 @@ bool VPNClientTunnelHop(Computer *computer, int network, int peerAhead, int peer
     bool didClose = false;
     if (T->count() > 0 && !T->hasComputer(id)) {
         RouteHopEntry E = *T->last();
-        if (RouteVPNHopProtection(id, &E, RouteTunnelOuterNetwork(&E), peerBehind, level, kind, &restrict, &domain)) {
+        if (RouteVPNHopProtection(id, &E, RouteTunnelOuterNetwork(&E), peerBehind, level, kind, &restrict,
+                                  &domain)) {
             AddAll(S, computer->networks, protectedNetwork);
             int k2;
             uint8_t r2;
@@ -256,7 +257,8 @@ bool VPNClientTunnelHop(Computer *computer, int network, int peerAhead, int peer
     bool opened = false;
     if (!didClose || replace) {
         int k;
-        if (!*broken && !RouteVPNHopProtection(id, nullptr, INVALID_ID, peerBehind, level, &k, &restrict, &domain)) {
+        if (!*broken &&
+            !RouteVPNHopProtection(id, nullptr, INVALID_ID, peerBehind, level, &k, &restrict, &domain)) {
             if (T->count() - 1 < (gateways + 1) / 2) {
                 T->addComputerHop(id, restrict, domain);
                 if (S)
@@ -293,8 +295,8 @@ bool VPNGatewayTunnelHop(Device *gateway, int network, int target, int lastCompu
                 int X = IDSetGet(gateway->networks, i);
                 if (X < 0 || X == network)
                     continue;
-                if (RouteVPNRouteProtection(id, X, &E, RouteTunnelOuterNetwork(&E), target, lastComputer, level, user, &kind,
-                                       &restrict, &domain)) {
+                if (RouteVPNRouteProtection(id, X, &E, RouteTunnelOuterNetwork(&E), target, lastComputer, level,
+                                            user, &kind, &restrict, &domain)) {
                     IDSetAdd(S, X);
                     visits->addVisit(X, value, kind);
                     any = true;

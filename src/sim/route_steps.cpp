@@ -429,8 +429,8 @@ void RouteThroughComputer(const RouteSearch &s, Computer *computer, int fromKind
                 int k;
                 uint8_t noX;
                 int domain;
-                if (RouteVPNHopProtection(id, nullptr, IDSetGet(target->networks, z), s.target, s.level, &k, &noX,
-                                     &domain)) {
+                if (RouteVPNHopProtection(id, nullptr, IDSetGet(target->networks, z), s.target, s.level, &k,
+                                          &noX, &domain)) {
                     H->reasons |= REASON_ISLAND_HOP;
                     H->reasons &= ~(uint64_t)REASON_ISLAND_VPN;
                     break;
@@ -447,8 +447,8 @@ void RouteThroughComputer(const RouteSearch &s, Computer *computer, int fromKind
             int expected = E ? RouteTunnelOuterNetwork(&entry) : INVALID_ID;
             int k = TUNNEL_OTHER, domain;
             uint8_t noX;
-            if (RouteVPNHopProtection(s.target, E ? &entry : nullptr, expected, lastComputer, s.level, &k, &noX,
-                                 &domain)) {
+            if (RouteVPNHopProtection(s.target, E ? &entry : nullptr, expected, lastComputer, s.level, &k,
+                                      &noX, &domain)) {
                 int v = 0;
                 if (E) {
                     v = RouteHopStrength(&entry, VPNEndpointStrength(target));

@@ -14,6 +14,7 @@ struct Device;
 struct IDSet;
 struct Network;
 struct FilterRule;
+struct User;
 
 enum { ROUTE_TEXT_SIZE = 4096, ROUTE_BEST_START = 999 };
 
@@ -194,6 +195,8 @@ bool RouteFilterBlocksTarget(int target, int goal, int user, bool *exempt);
 bool RouteFiltersBlockAllServices(IDSet *services, int target);
 bool RouteFirstFilterExempts(int computerId);
 void FilterBlockComplaint(int goal, Device *device, int type, int user, int network);
+// The device that blocked the user's route, the type and the network.
+void RouteNoteBlock(User *user, int deviceId, int type, int network);
 struct LabelRange {
     int secLow, secHigh, intLow, intHigh;
 };

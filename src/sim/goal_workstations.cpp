@@ -453,6 +453,22 @@ IDSet *GoalWorkstationRoutes(bool usesEmail, IDSet *proxySet, User *user, IDSet 
                        ".  Is there some problem between an email server and its proxy?";
             }
             if (!rows) {
+                // The block the search met: when even the service alone
+                // cannot get from the candidate to the blocking network, the
+                // block lies elsewhere and its complaint goes.
+                if (user->lastBlock != INVALID_ID && user->lastBlockNetwork != INVALID_ID &&
+                    user->lastBlockType != INVALID_ID) {
+                    IDSet *blockedType = IDSetCreate(1);
+                    IDSetAdd(blockedType, user->lastBlockType);
+                    AttackRoute *probe = nullptr;
+                    int probeCount = 0;
+                    if (!AttackRouteFromNetwork(computer, nullptr, user->lastBlockNetwork, INVALID_ID, blockedType, 1,
+                                                true, true, &probe, &probeCount))
+                        user->complaint[0] = '\0';
+                    if (probe)
+                        AttackRouteFree(probe);
+                    IDSetDestroy(blockedType);
+                }
                 if (asset->CRL && text.empty())
                     text = std::string("I can't reach the CRL server to check the certificate used in ") +
                            goal->name + ".";

@@ -649,6 +649,14 @@ void FilterBlockComplaint(int goal, Device *device, int type, int user, int netw
     }
     snprintf(u->complaint, sizeof u->complaint, "Did the %s filter block %s traffic?", device->name,
              typeName ? typeName : "");
+    RouteNoteBlock(u, DeviceGetId(device), type, network);
+}
+
+void RouteNoteBlock(User *user, int deviceId, int type, int network)
+{
+    user->lastBlock = deviceId;
+    user->lastBlockType = type;
+    user->lastBlockNetwork = network;
 }
 
 // ---------------------------------------------------------------------------

@@ -244,13 +244,15 @@ void RouteThroughDevice(const RouteSearch &s, Device *device, int fromKind, int 
     std::vector<RouteBlocked> blocked, passBlocked;
     if (!IDSetIsEmpty(s.serviceTypes) && !vpn) {
         int before = IDSetIsEmpty(S) ? INVALID_ID : IDSetGet(S, 0);
-        (void)before;
         int type = FilterDeviceNextNetworks(S, &blocked, device, s.serviceTypes, networkId, s.filterDirection,
                                             secureMail, s.target, lastComputer);
         if (s.asset && type != NO_BLOCKED_TYPE && IDSetIsEmpty(S)) {
             const char *typeName = SoftwareTypeGetName(type);
             char text[256];
             snprintf(text, sizeof text, "Did %s block %s traffic?", device->name, typeName ? typeName : "");
+            User *user = SearchUser(s);
+            if (user && !user->complaint[0])
+                RouteNoteBlock(user, deviceId, type, before);
             Complain(s, text);
             char line[DEVICE_LOG_LINE_SIZE];
             snprintf(line, sizeof line, "Blocked %s traffic from %s, destined for %s\n", SoftwareTypeUpperName(type),

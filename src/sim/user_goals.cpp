@@ -1004,7 +1004,7 @@ bool CheckUserGoals(float hours, int force, int reportGoalFailures, int pass)
             continue;
         if (pass == 0) {
             user->complaint[0] = '\0';
-            user->lastBlock = INVALID_ID;
+            user->lastBlock = user->lastBlockType = user->lastBlockNetwork = INVALID_ID;
             user->tickerHours += hours;
         }
         if (user->jobDesc == USERJOB_ATTACKER || !user->exists || !user->character)

@@ -205,5 +205,10 @@ TEST_F(GoalRoutes, AFilterBlockingTheServiceStopsTheGoal)
     EXPECT_FALSE(IDSetIsMember(reachable, desk));
     IDSetDestroy(reachable);
     EXPECT_EQ(Entries(lan, ann, goal) + Entries(far, ann, goal), 0);
+    // The block is noted; the desk still reaches the blocking network with
+    // the service, so the block is this one and its complaint stays.
+    EXPECT_EQ(U(ann)->lastBlock, router);
+    EXPECT_EQ(U(ann)->lastBlockType, 7);
+    EXPECT_EQ(U(ann)->lastBlockNetwork, lan);
     EXPECT_NE(std::string(U(ann)->complaint).find("Gate"), std::string::npos) << U(ann)->complaint;
 }

@@ -16,6 +16,7 @@
 #include "model/domains.h"
 #include "model/network.h"
 #include "model/os.h"
+#include "model/pki_records.h"
 #include "model/policy.h"
 #include "model/rights.h"
 #include "model/software.h"
@@ -639,7 +640,11 @@ void FilterBlockComplaint(int goal, Device *device, int type, int user, int netw
             if (!c || !ComputerHasSoftwareType(c, 2) || c->domain != device->domain)
                 continue;
             servers++;
-            if (!plain && c->authServer == INVALID_ID && IDSetIsEmpty(c->localGroups))
+            // A mail server of its own: no authentication server, no local
+            // groups, and not set up as another server's proxy.
+            PKIApp *app = ServerPKIAppGet(id, 2, false);
+            bool proxies = app && app->proxyFor != INVALID_ID;
+            if (!plain && c->authServer == INVALID_ID && IDSetIsEmpty(c->localGroups) && !proxies)
                 plain = c;
         }
         if (servers >= 2 && plain) {

@@ -30,6 +30,7 @@
 #include "model/policy.h"
 #include "model/rights.h"
 #include "model/software.h"
+#include "model/ssl_tls.h"
 #include "model/user.h"
 #include "model/user_thoughts.h"
 #include "model/zones.h"
@@ -164,29 +165,6 @@ void ReplaceFirst(std::string &text, const std::string &what, const std::string 
 // ---------------------------------------------------------------------------
 // Thoughts and reports
 
-void GoalFailThought(User *user, const char *text, int tlsCode)
-{
-    (void)text;
-    (void)tlsCode;   // TLS failure texts come with the secured proxies
-    Computer *computer = LiveComputer(user->computer);
-    if (!computer)
-        return;
-    int userId = UserGetId(user);
-    int args[THOUGHT_MAX_ARGS];
-    ArgsFill(args, user->computer);
-    if (ComputerHasLocalUser(computer, userId) || !ComputerHasSetting(computer, "LocalAuthentication:")) {
-        int missing = ComputerIdDeviceMissing(computer);
-        if (missing == 1)
-            UserSetThought(user, THOUGHT_NO_BIOMETRIC_READER, args);
-        else if (missing == 2)
-            UserSetThought(user, THOUGHT_NO_CARD_READER, args);
-        return;
-    }
-    if (!ComputerEffectiveProfileAdmitsUser(computer, userId) || ComputerIdDeviceReadsCards(computer))
-        UserSetThought(user, THOUGHT_LOGIN_REFUSED, args);
-    else
-        UserSetThought(user, THOUGHT_NO_CARD, args);
-}
 
 void GoalNoSoftwareReport(AssetGoal *goal, User *user)
 {
@@ -602,6 +580,34 @@ void ResetUser(User *user)
 
 } // namespace
 
+void GoalFailThought(User *user, const char *text, int tlsCode)
+{
+    const char *tls = TLSFailureText(tlsCode);
+    if (tls[0]) {
+        std::string said = text && text[0] ? std::string(text) + " " + tls : std::string(tls);
+        UserSay(user, said.c_str(), 97, THOUGHT_CATEGORY_SPEECH, -1);
+        return;
+    }
+    Computer *computer = LiveComputer(user->computer);
+    if (!computer)
+        return;
+    int userId = UserGetId(user);
+    int args[THOUGHT_MAX_ARGS];
+    ArgsFill(args, user->computer);
+    if (ComputerHasLocalUser(computer, userId) || !ComputerHasSetting(computer, "LocalAuthentication:")) {
+        int missing = ComputerIdDeviceMissing(computer);
+        if (missing == 1)
+            UserSetThought(user, THOUGHT_NO_BIOMETRIC_READER, args);
+        else if (missing == 2)
+            UserSetThought(user, THOUGHT_NO_CARD_READER, args);
+        return;
+    }
+    if (!ComputerEffectiveProfileAdmitsUser(computer, userId) || ComputerIdDeviceReadsCards(computer))
+        UserSetThought(user, THOUGHT_LOGIN_REFUSED, args);
+    else
+        UserSetThought(user, THOUGHT_NO_CARD, args);
+}
+
 // ---------------------------------------------------------------------------
 // Bookkeeping
 
@@ -861,7 +867,12 @@ bool GoalCheck(int *reached, User *user, AssetGoal *goal, int *level, int *avail
                 GoalFailLog(goal, user);
             break;
         }
+        // The TLS path from the remaining clients to the goal's servers.
+        if (!sends)
+            EmailProxyCheck(goal, userId, reachable, tlsCode, proxySet);
         if (IDSetIsEmpty(reachable)) {
+            if (*tlsCode && !final)
+                SetComplaint(user, TLSFailureText(*tlsCode));
             NetworkRemoveRouteEntries(userId, goalId, INVALID_ID);
             reportFailure = true;
             break;
@@ -958,7 +969,6 @@ bool GoalCheck(int *reached, User *user, AssetGoal *goal, int *level, int *avail
 
     if (!ok && reportFailure && final && GoalReportDue(goalId, user, false))
         LogGoalFailure(goal->name, user->Name, user->complaint, 0);
-    (void)tlsCode;
     IDSetDestroy(servers);
     IDSetDestroy(candidates);
     if (reachable)

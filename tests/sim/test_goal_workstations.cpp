@@ -12,10 +12,14 @@
 #include "model/device.h"
 #include "model/group.h"
 #include "model/rights.h"
+#include "model/pki_records.h"
 #include "model/software.h"
+#include "model/ssl_tls.h"
 #include "office/entity.h"
 #include "scenario/filter_section.h"
 #include "sim/goal_workstations.h"
+#include "sim/missing_assets.h"
+#include "sim/user_goals.h"
 
 using goaltest::GoalsTest;
 
@@ -211,4 +215,50 @@ TEST_F(GoalRoutes, AFilterBlockingTheServiceStopsTheGoal)
     EXPECT_EQ(U(ann)->lastBlockType, 7);
     EXPECT_EQ(U(ann)->lastBlockNetwork, lan);
     EXPECT_NE(std::string(U(ann)->complaint).find("Gate"), std::string::npos) << U(ann)->complaint;
+}
+
+// A web goal whose browser serves it while the asset's page is not
+// secured: the TLS path removes the workstation with code 1, the goal
+// fails and its user says why.
+TEST_F(GoalRoutes, AnUnsecuredPageFailsTheGoalWithTheTLSCode)
+{
+    int web = INVALID_ID, browser = INVALID_ID;
+    for (int id = 0; id < softwareCount; id++) {
+        int type = SoftwareGetById(id)->SoftwareType;
+        if (type == 0 && web == INVALID_ID)
+            web = id;
+        if (type == 21 && browser == INVALID_ID)
+            browser = id;
+    }
+    ASSERT_NE(web, INVALID_ID);
+    ASSERT_NE(browser, INVALID_ID);
+    IDSetAdd(C(server)->software, web);
+    IDSetAdd(C(desk)->software, browser);
+    AssetGoalAddFiltered(G(goal), doc, 0);
+    IDSetAdd(G(goal)->SoftwareType, 21);   // read in the browser
+    // A trial check asks modify access of every asset.
+    RightsSetGroup(A(doc)->ActualAccessList, GroupFind("Public"), 3);
+    int reached = 0, level = 0, availability = 100, workstation = INVALID_ID, tlsCode = 0;
+    MissingAssetList missing;
+    // Without a client application serving the goal the route alone decides.
+    bool ok = GoalCheck(&reached, U(ann), G(goal), &level, &availability, &missing, &workstation, false, &tlsCode);
+    ASSERT_TRUE(ok) << U(ann)->complaint;
+    EXPECT_EQ(tlsCode, 0);
+    PKIApp *client = ClientPKIAppGet(desk, ann, 0, true);
+    ASSERT_NE(client, nullptr);
+    if (!client->goal)
+        client->goal = IDSetCreate(1);
+    IDSetAdd(client->goal, goal);
+    U(ann)->complaint[0] = '\0';
+    ok = GoalCheck(&reached, U(ann), G(goal), &level, &availability, &missing, &workstation, false, &tlsCode);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(tlsCode, TLS_CODE_NO_LOCK);
+    EXPECT_STREQ(U(ann)->complaint, "I need to see that little lock, but it is not there.");
+    GoalFailThought(U(ann), "Read plans failed.", tlsCode);
+    bool said = false;
+    for (int i = 0; i < USER_BUBBLE_COUNT; i++)
+        said |= U(ann)->bubbleText[i] &&
+                std::string(U(ann)->bubbleText[i]) ==
+                    "Read plans failed. I need to see that little lock, but it is not there.";
+    EXPECT_TRUE(said);
 }

@@ -7,6 +7,8 @@
 // productivity weights, a failed one costs them fully, leaves a complaint
 // and a monthly penalty.  A failure is reported once per model change.
 #include "sim/user_goals.h"
+#include "sim/malware_caches.h"
+#include "sim/attack_routes.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -951,11 +953,23 @@ bool GoalCheck(int *reached, User *user, AssetGoal *goal, int *level, int *avail
         }
         if (!allReached)
             break;
+        // The front assets must reach their back ends.
+        if (goal->backEndList.count > 0 && !GoalBackEndReachable(goalId, userId))
+            break;
 
         IDSet *uses = GoalSoftwareSet(*workstation);
-        for (int i = 0; i < Size(uses); i++)
-            if (!SoftwareGetById(IDSetGet(uses, i))->Crypto)
+        int cached = 0;
+        const ServiceExposure *cache = ComputerServiceCache(*workstation, &cached);
+        for (int i = 0; i < Size(uses); i++) {
+            int softwareId = IDSetGet(uses, i);
+            if (!SoftwareGetById(softwareId)->Crypto) {
                 goal->cryptoOnly = 0;
+                continue;
+            }
+            for (int c = 0; c < cached; c++)
+                if (cache[c].softwareId == softwareId && cache[c].value < goal->weakestCrypto)
+                    goal->weakestCrypto = cache[c].value;
+        }
         if (sends) {
             EmailGoalApplySenderProfile(goal, *workstation, userId);
             RouteListMarkGoal(sentRoutes, *workstation);

@@ -262,3 +262,30 @@ TEST_F(GoalRoutes, AnUnsecuredPageFailsTheGoalWithTheTLSCode)
                     "Read plans failed. I need to see that little lock, but it is not there.";
     EXPECT_TRUE(said);
 }
+
+// A goal with a back end: its front asset's server must reach the back
+// asset with the service, or the goal fails.
+TEST_F(GoalRoutes, TheBackEndMustBeReached)
+{
+    int nfs = ComputerGetSoftwareOfType(C(server), 7);
+    int dbServer = NewComputer("DB", objtest::HW_SERVER, objtest::OS_SERVER);
+    C(dbServer)->zone = zone;
+    IDSetAdd(C(dbServer)->software, nfs);
+    int db = PlacedAsset("Records", dbServer);
+    RightsSetGroup(A(db)->ActualAccessList, GroupFind("Public"), 3);
+    RightsSetGroup(A(doc)->ActualAccessList, GroupFind("Public"), 3);
+    AssetGoalAddAsset(G(goal), db);
+    AssetGoalSetAccessMode(G(goal), db, 1, false);
+    AssetGoalAddBackEnd(G(goal), db, 7, doc);
+    for (bool wired : {false, true}) {
+        SCOPED_TRACE(wired);
+        if (wired)
+            NetworkAddComputer(N(far), dbServer);
+        U(ann)->complaint[0] = '\0';
+        int reached = 0, level = 0, availability = 100, workstation = INVALID_ID, tlsCode = 0;
+        MissingAssetList missing;
+        EXPECT_EQ(GoalCheck(&reached, U(ann), G(goal), &level, &availability, &missing, &workstation, false, &tlsCode),
+                  wired)
+            << U(ann)->complaint;
+    }
+}

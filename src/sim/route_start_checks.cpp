@@ -65,11 +65,6 @@ static bool RequiresTLS(int assetId, int type)
     return e && e->requiresTLS;
 }
 
-static bool AssetRequiresAnyTLS(int assetId)
-{
-    return RequiresTLS(assetId, 0) || RequiresTLS(assetId, 2) || RequiresTLS(assetId, 7);
-}
-
 static void AddSoftwareOfType(Computer *c, int type, IDSet *services)
 {
     int id = ComputerGetSoftwareOfType(c, type);
@@ -220,7 +215,9 @@ bool RemoteAccessCheck(Computer *C, int level, int assetId, int mode, int userId
                 granted = done = true;
             }
         } else if (!done) {
-            if (!RouteComputerHasSetting(C, "RemoteAuthentication:", &remoteAuthenticationId) && (assetId < 0 || !AssetRequiresAnyTLS(assetId))) {
+            // Some TLS server type (Web, eMail, SSH) of the asset requires TLS.
+            if (!RouteComputerHasSetting(C, "RemoteAuthentication:", &remoteAuthenticationId) &&
+                (assetId < 0 || !AssetRequiresTLS(assetId))) {
                 local = true;
                 granted = RemoteAccessGrant(C, assetId, false, true, false, reasons, services, mode, level, networkId);
             }

@@ -223,8 +223,10 @@ bool ZoneWeakerThanAttack(int userId, int zoneId, int level);
 // The working route (or a stored row) carries the mail through exactly one
 // mail server of the user.
 bool RouteSendsViaMailServer(int userId, int clientId, int goal, uint8_t *secure, int *mailServer);
+// tlsCode (may be none) gets the complaint code of the first failed TLS
+// check with the client.
 bool RouteRowSendsViaMailServer(const AttackRoute *row, int userId, int clientId, int goal, uint8_t *secure,
-                                int *mailServer);
+                                int *mailServer, int *tlsCode = nullptr);
 bool ComputerPatchesCurrent(Computer *computer);
 int ApplyPatchLevel(Computer *computer, int softwareId, uint64_t *reasons);
 const char *PatchLevelText(uint64_t reasons);

@@ -482,10 +482,11 @@ IDSet *GoalWorkstationRoutes(bool usesEmail, IDSet *proxySet, User *user, IDSet 
             AttackRoute *chosen = &rows[0];
             if (entry.assetId == sentEmail) {
                 chosen = nullptr;
+                int tlsCode = 0;
                 for (int r = 0; r < count && !chosen; r++) {
                     uint8_t secure = 0;
                     int server = INVALID_ID;
-                    if (RouteRowSendsViaMailServer(&rows[r], userId, id, goalId, &secure, &server)) {
+                    if (RouteRowSendsViaMailServer(&rows[r], userId, id, goalId, &secure, &server, &tlsCode)) {
                         chosen = &rows[r];
                         if (routes)
                             routes->push_back({entry.assetId, server, id});
@@ -495,6 +496,8 @@ IDSet *GoalWorkstationRoutes(bool usesEmail, IDSet *proxySet, User *user, IDSet 
                     if (text.empty())
                         text = crossDomain ? std::string("Is there some kind of problem with the connection between "
                                                          "an email server and its proxy?")
+                               : tlsCode   ? std::string(user->Name) + " could not reach email server. " +
+                                               TLSFailureText(tlsCode)
                                            : std::string(user->Name) +
                                                  " lacks an account on an email server via which to send email.";
                     ok = false;

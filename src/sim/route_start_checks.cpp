@@ -439,7 +439,7 @@ bool ZoneWeakerThanAttack(int userId, int zoneId, int level)
 // client only those whose TLS check with it passes (the value goes onto
 // the target end's hop).
 static bool SendsViaMailServer(const std::vector<AttackRouteHop *> &targetFirst, int userId, int clientId, int goal,
-                               uint8_t *secure, int *mailServer)
+                               uint8_t *secure, int *mailServer, int *tlsCode)
 {
     int found = 0;
     for (AttackRouteHop *hop : targetFirst) {
@@ -455,8 +455,13 @@ static bool SendsViaMailServer(const std::vector<AttackRouteHop *> &targetFirst,
             uint32_t flags[2] = {0, 0};
             bool ok = false;
             AssetGoal *goalRecord = goal >= 0 ? AssetGoalGetById(goal) : nullptr;
-            if (!TLSCheckClientServer(clientId, userId, hop->componentId, 2, flags, &ok, &value, nullptr, goalRecord))
+            if (!TLSCheckClientServer(clientId, userId, hop->componentId, 2, flags, &ok, &value, nullptr, goalRecord)) {
+                // The check's word is its complaint code; a server whose
+                // certificate the client cannot validate leaves none.
+                if (tlsCode && !*tlsCode)
+                    *tlsCode = flags[0] ? (int)flags[0] : TLS_CODE_SERVER_CERT_INVALID;
                 continue;
+            }
             *secure = ok ? 1 : 0;
             targetFirst.front()->tlsValue = value;
         }
@@ -470,13 +475,14 @@ bool RouteSendsViaMailServer(int userId, int clientId, int goal, uint8_t *secure
 {
     std::vector<AttackRouteHop *> &hops = RouteWorkingHops();
     std::vector<AttackRouteHop *> targetFirst(hops.rbegin(), hops.rend());
-    return SendsViaMailServer(targetFirst, userId, clientId, goal, secure, mailServer);
+    return SendsViaMailServer(targetFirst, userId, clientId, goal, secure, mailServer, nullptr);
 }
 
 bool RouteRowSendsViaMailServer(const AttackRoute *row, int userId, int clientId, int goal, uint8_t *secure,
-                                int *mailServer)
+                                int *mailServer, int *tlsCode)
 {
-    return row && !row->hops.empty() && SendsViaMailServer(row->hops, userId, clientId, goal, secure, mailServer);
+    return row && !row->hops.empty() &&
+           SendsViaMailServer(row->hops, userId, clientId, goal, secure, mailServer, tlsCode);
 }
 
 bool ComputerPatchesCurrent(Computer *computer)

@@ -89,7 +89,9 @@ void RouteExpandNetwork(const RouteSearch &s, int lastComputer, int entryNetwork
         if (!computer)
             continue;
         bool mailPath = false;
-        if (sent && ComputerHasSoftwareType(computer, 2) && ComputerHasLocalUser(computer, s.user)) {
+        // The computer the route comes from has no mail path to itself.
+        if (sent && id != lastComputer && ComputerHasSoftwareType(computer, 2) &&
+            ComputerHasLocalUser(computer, s.user)) {
             bool exempt = false;
             uint32_t flags[2] = {0, 0};
             bool secure = false;

@@ -449,3 +449,45 @@ TEST_F(EmailCertificates, TheProfileIsLoggedListByList)
     EXPECT_EQ(count("<addEncrypt>Read Memo</addEncrypt>"), 1) << log;
     EXPECT_EQ(count("<useCard>"), 0) << log;
 }
+
+// The sender's route to the mail server carries the mail only when the
+// client validates the server's certificate; otherwise the complaint
+// names the TLS failure.
+TEST_F(EmailCertificates, TheSendersMailServerMustPassTLS)
+{
+    PKIApp *app = ServerPKIAppGet(server, EMAIL_SERVER_TYPE, true);
+    ASSERT_NE(app, nullptr);
+    SSLAssetEntry *e = &app->sslAssets[app->sslAssetCount++];
+    *e = SSLAssetEntry{};
+    e->asset = mail;
+    e->useSSL = 1;
+    app->myCA = server;   // self-signed
+    PKIApp *client = ClientPKIAppGet(deskA, ann, EMAIL_SERVER_TYPE, true);
+    ASSERT_NE(client, nullptr);
+    for (IDSet **set : {&client->goal, &client->root})
+        if (!*set)
+            *set = IDSetCreate(1);
+    IDSetAdd(client->goal, send);
+    for (bool trusted : {false, true}) {
+        SCOPED_TRACE(trusted);
+        if (trusted)
+            IDSetAdd(client->root, server);
+        U(ann)->complaint[0] = '\0';
+        IDSet *candidates = IDSetCreate(1);
+        IDSetAdd(candidates, deskA);
+        std::vector<SentMailRoute> routes;
+        IDSet *reachable = GoalWorkstationRoutes(true, nullptr, U(ann), candidates, G(send), false, &routes);
+        EXPECT_EQ(IDSetIsMember(reachable, deskA), trusted);
+        EXPECT_STREQ(U(ann)->complaint, trusted ? ""
+                                                : "Ann could not reach email server. My application says it can't "
+                                                  "validate the server's certificate.");
+        ASSERT_EQ(routes.size(), trusted ? 1u : 0u);
+        if (trusted) {
+            EXPECT_EQ(routes[0].mailServer, server);
+            RouteListMarkGoal(routes, deskA);
+            EXPECT_EQ(EmailSenderComponent(mail), server);
+        }
+        IDSetDestroy(candidates);
+        IDSetDestroy(reachable);
+    }
+}

@@ -22,6 +22,7 @@
 #include "model/user.h"
 #include "sim/attack_routes.h"
 #include "sim/email_goal_profiles.h"
+#include "sim/email_goals.h"
 #include "sim/malware_caches.h"
 
 namespace {
@@ -453,10 +454,11 @@ void ServerPKIAppsCheckProxies(int componentId)
     }
 }
 
-void AssetServersSwitchSecure(int assetId, IDSet *types, bool switchAll, int)
+void AssetServersSwitchSecure(int assetId, IDSet *types, bool switchAll, int userId)
 {
     Asset *asset = LiveAsset(assetId);
-    if (!asset || !types || asset->computerId == INVALID_ID)
+    // The user's own sent e-mail keeps its plain mail service.
+    if (!asset || !types || asset->computerId == INVALID_ID || AssetIsSentByUser(assetId, userId))
         return;
     std::vector<int> before;
     for (int i = 0; i < IDSetSize(types); i++)

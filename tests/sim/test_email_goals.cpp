@@ -11,6 +11,7 @@
 #include "model/pki.h"
 #include "model/pki_records.h"
 #include "model/rights.h"
+#include "model/ssl_tls.h"
 #include "model/software.h"
 #include "sim/goal_workstations.h"
 #include "sim/email_goal_kinds.h"
@@ -489,5 +490,31 @@ TEST_F(EmailCertificates, TheSendersMailServerMustPassTLS)
         }
         IDSetDestroy(candidates);
         IDSetDestroy(reachable);
+    }
+}
+
+// The goal's service types switch to the secure variants the servers use,
+// except for the user's own sent e-mail.
+TEST_F(EmailCertificates, ServersSwitchToTheirSecureVariants)
+{
+    PKIApp *app = ServerPKIAppGet(server, EMAIL_SERVER_TYPE, true);
+    ASSERT_NE(app, nullptr);
+    SSLAssetEntry *e = &app->sslAssets[app->sslAssetCount++];
+    *e = SSLAssetEntry{};
+    e->asset = mail;
+    e->useSSL = 1;
+    struct Case {
+        int user;
+        bool switchAll;
+        int type, expected;
+    } cases[] = {{bob, false, 2, 3}, {ann, false, 2, 2}, {bob, true, 2, 2}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.user == ann ? "sender" : "receiver");
+        IDSet *types = IDSetCreate(1);
+        IDSetAdd(types, c.type);
+        AssetServersSwitchSecure(mail, types, c.switchAll, c.user);
+        EXPECT_EQ(IDSetSize(types), 1);
+        EXPECT_TRUE(IDSetIsMember(types, c.expected));
+        IDSetDestroy(types);
     }
 }

@@ -74,6 +74,22 @@ static void AddSoftwareOfType(Computer *c, int type, IDSet *services)
 
 static int UserIdOf(const char *name) { return UserFind(name); }
 
+// The receipt check of the user's e-mail client on the client computer;
+// the user's complaint stays as it was (the goal check makes its own).
+static bool ClientReadsEmail(AssetGoal *receive, User *user, int clientId)
+{
+    if (clientId < 0)
+        return true;
+    char complaint[sizeof user->complaint];
+    memcpy(complaint, user->complaint, sizeof complaint);
+    IDSet *client = IDSetCreate(1);
+    IDSetAdd(client, clientId);
+    bool reads = EmailReceiveCheck(receive, user, client) && IDSetIsMember(client, clientId);
+    IDSetDestroy(client);
+    memcpy(user->complaint, complaint, sizeof complaint);
+    return reads;
+}
+
 bool UserAssetServices(int userId, int assetId, int mode, int clientId, IDSet *services)
 {
     Asset *asset = assetId >= 0 ? AssetGetById(assetId) : nullptr;
@@ -96,7 +112,8 @@ bool UserAssetServices(int userId, int assetId, int mode, int clientId, IDSet *s
             }
         }
         AssetGoal *receive = RouteAssetReceiveGoal(assetId);
-        if (receive && (mode == 2 || IDSetIsMember(receive->users, userId))) {
+        if (receive && (mode == 2 || IDSetIsMember(receive->users, userId)) &&
+            (mode == 2 || ClientReadsEmail(receive, user, clientId))) {
             AddSoftwareOfType(S, UsesSSL(assetId, 2) ? 3 : 2, services);
             result = true;
         }

@@ -17,6 +17,7 @@
 #include "sim/email_goal_kinds.h"
 #include "sim/email_goal_profiles.h"
 #include "sim/email_goals.h"
+#include "sim/attack_routes.h"
 
 using goaltest::GoalsTest;
 
@@ -516,5 +517,30 @@ TEST_F(EmailCertificates, ServersSwitchToTheirSecureVariants)
         EXPECT_EQ(IDSetSize(types), 1);
         EXPECT_TRUE(IDSetIsMember(types, c.expected));
         IDSetDestroy(types);
+    }
+}
+
+// A receiver's plain access to an e-mail goes through the mail server only
+// when the e-mail client at the desk can read it; the complaint stays.
+TEST_F(EmailCertificates, TheReceiversClientMustReadTheMail)
+{
+    int mailSoftware = ComputerGetSoftwareOfType(C(server), EMAIL_SERVER_TYPE);
+    G(send)->PKIProtected = 1;
+    G(send)->encrypted = 1;
+    G(send)->EmailEncryptCA = ca;
+    struct Case {
+        bool keyed;
+        bool served;
+    } cases[] = {{false, false}, {true, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.keyed);
+        PKIApp *p = Profile(deskB, bob);
+        p->myCA = c.keyed ? ca : INVALID_ID;
+        snprintf(U(bob)->complaint, sizeof U(bob)->complaint, "%s", "before");
+        IDSet *services = IDSetCreate(2);
+        UserAssetServices(bob, mail, 1, deskB, services);
+        EXPECT_EQ(IDSetIsMember(services, mailSoftware), c.served);
+        EXPECT_STREQ(U(bob)->complaint, "before");
+        IDSetDestroy(services);
     }
 }

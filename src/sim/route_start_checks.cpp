@@ -390,6 +390,19 @@ bool CredentialExposureFind(Computer *computer, int attacker, int level, int *ex
         } else if ((e.kind & 0x8000) && e.code == 3) {
             usable = level >= 50 && (NetworkIsInternet(e.place) ||
                                      (NetworkInMainOffice(e.place) && NetworkGetUse(e.place) == 2));
+            // A network that runs through several zones is tapped where the
+            // attacker gets in: the main zone, or a zone that lists it.
+            if (!usable && level >= 50 && NetworksEverywhere && NetworkInMainOffice(e.place) &&
+                NetworkInSeveralZones(e.place)) {
+                bool brokeIn = false;
+                usable = UserCanReachZone(attacker, ZoneGetMainId(), level, &brokeIn);
+                for (int z = 0; !usable && z < IDSetSize(Enterprise.zoneIds); z++) {
+                    int zoneId = IDSetGet(Enterprise.zoneIds, z);
+                    Zone *zone = ZoneGetById(zoneId);
+                    if (zone && ZoneHasNetwork(zone, e.place))
+                        usable = UserCanReachZone(attacker, zoneId, level, &brokeIn);
+                }
+            }
         }
         if (usable) {
             *exposedUser = e.userId;

@@ -506,9 +506,14 @@ void GoalServerSubversionText(AssetGoal *goal, int clientComponentId, uint32_t *
         if (!asset || !entry || asset->computerId == INVALID_ID)
             return;
         if (entry->useSSL || entry->requiresTLS) {
+            // The goal's traffic is encrypted: its route entries carry the
+            // strength of the weakest end.
             uint64_t reasons;
             int software;
-            ServiceStrength(asset->computerId, item->type, &reasons, &software);
+            int strength = ServiceStrength(asset->computerId, item->type, &reasons, &software);
+            goal->cryptoOnly = 1;
+            if (strength < goal->weakestCrypto)
+                goal->weakestCrypto = strength;
             PutSubversionText(goal, asset->computerId, software, reasons, true);
             if (flags) {
                 flags[0] |= (uint32_t)reasons;
@@ -518,7 +523,9 @@ void GoalServerSubversionText(AssetGoal *goal, int clientComponentId, uint32_t *
         if (entry->requiresTLS) {
             uint64_t reasons;
             int browser;
-            ServiceStrength(clientComponentId, 21, &reasons, &browser);
+            int strength = ServiceStrength(clientComponentId, 21, &reasons, &browser);
+            if (browser != INVALID_ID && strength < goal->weakestCrypto)
+                goal->weakestCrypto = strength;
             if (browser != INVALID_ID && reasons) {
                 SoftwareRow *row = SoftwareGetById(browser);
                 snprintf(goal->subversionText, sizeof goal->subversionText,

@@ -85,7 +85,9 @@ void AssetServersSwitchSecure(int assetId, IDSet *types, bool switchAll, int use
 int GoalGetServerComputer(AssetGoal *goal, int *assetId, bool *disabledProxy);
 // How the servers of the goal's first server entry (and, for a TLS entry,
 // the client's Web Browser) were subverted: the goal's subversion text and
-// their reason words ORed into flags (two words, may be none).
+// their reason words ORed into flags (two words, may be none). A secured
+// entry marks the goal's traffic encrypted and lowers its weakest crypto
+// strength to theirs.
 void GoalServerSubversionText(AssetGoal *goal, int clientComponentId, uint32_t *flags);
 // Removes from candidates the client components whose path to the goal's
 // servers fails TLS; code gets the failure when none is left.

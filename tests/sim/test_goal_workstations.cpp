@@ -289,3 +289,33 @@ TEST_F(GoalRoutes, TheBackEndMustBeReached)
             << U(ann)->complaint;
     }
 }
+
+// A goal served over SSL: its route entries carry the server software's
+// strength, the weakest end of the encrypted traffic.
+TEST_F(GoalRoutes, AnSSLServedGoalsEntriesCarryTheServersStrength)
+{
+    int web = INVALID_ID;
+    for (int id = 0; id < softwareCount && web == INVALID_ID; id++)
+        if (SoftwareGetById(id)->SoftwareType == 0)
+            web = id;
+    ASSERT_NE(web, INVALID_ID);
+    IDSetAdd(C(server)->software, web);
+    AssetGoalAddFiltered(G(goal), doc, 0);
+    PKIApp *app = ServerPKIAppGet(server, 0, true);
+    ASSERT_NE(app, nullptr);
+    SSLAssetEntry *e = &app->sslAssets[app->sslAssetCount++];
+    *e = SSLAssetEntry{};
+    e->asset = doc;
+    e->useSSL = 1;
+    G(goal)->cryptoOnly = 0;
+    G(goal)->weakestCrypto = 1000;
+    IDSet *reachable = Reachable(true);
+    EXPECT_TRUE(IDSetIsMember(reachable, desk)) << U(ann)->complaint;
+    IDSetDestroy(reachable);
+    EXPECT_EQ(G(goal)->cryptoOnly, 1);
+    EXPECT_EQ(G(goal)->weakestCrypto, SoftwareGetById(web)->Assurance);
+    ASSERT_EQ(Entries(far, ann, goal), 1);
+    EXPECT_EQ(((NetworkRouteEntry *)DSListFirst(N(far)->routeList))->value, SoftwareGetById(web)->Assurance);
+    NetworkRouteListClear(N(lan));
+    NetworkRouteListClear(N(far));
+}

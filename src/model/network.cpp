@@ -25,6 +25,7 @@
 #include "shell/event_log.h"
 #include "sim/email_goal_kinds.h"
 #include "sim/route_protection.h"
+#include "sim/route_hop_list.h"
 
 static const char *const NETWORK_SOURCE = "game\\network";
 
@@ -115,6 +116,10 @@ void NetworksAlloc(int capacity)
 
 void NetworksFree()
 {
+    // The route entries' tunnel lists are the entries' own.
+    for (int id = 0; Enterprise.networks && id < Enterprise.totalNetworks; id++)
+        if (Enterprise.networks[id].routeList)
+            NetworkRouteListClear(&Enterprise.networks[id]);
     TableFree((void **)&Enterprise.networks, &Enterprise.numNetworks, &Enterprise.totalNetworks);
     smartcardNetworks = nullptr;
 }
@@ -494,10 +499,20 @@ void NetworkRouteListAppend(Network *network, const NetworkRouteEntry *entry)
     DSListAppend(network->routeList, node);
 }
 
+void NetworkRouteEntryRelease(NetworkRouteEntry *entry)
+{
+    RouteHopList *hops = (RouteHopList *)entry->hops;
+    RouteHopListFree(&hops);
+    entry->hops = nullptr;
+}
+
 void NetworkRouteListClear(Network *network)
 {
-    if (network && network->routeList)
-        DSListRemoveAll(network->routeList);
+    if (!network || !network->routeList)
+        return;
+    for (auto *e = (NetworkRouteEntry *)DSListFirst(network->routeList); e; e = (NetworkRouteEntry *)DSListNext(e))
+        NetworkRouteEntryRelease(e);
+    DSListRemoveAll(network->routeList);
 }
 
 void NetworkRouteListForget(Network *network, int computerId, int assetId, int userId)
@@ -509,6 +524,7 @@ void NetworkRouteListForget(Network *network, int computerId, int assetId, int u
         NetworkRouteEntry *next = (NetworkRouteEntry *)DSListNext(entry);
         if ((computerId != INVALID_ID && entry->componentId == computerId) ||
             (assetId != INVALID_ID && entry->assetId == assetId) || (userId != INVALID_ID && entry->userId == userId)) {
+            NetworkRouteEntryRelease(entry);
             DSListUnlink(network->routeList, entry);
             DSListFreeNode(network->routeList, entry);
         }

@@ -35,7 +35,7 @@ struct NetworkRouteEntry {
     int32_t userId;
     int32_t goalId;
     int32_t componentId;
-    void *hops;                    // the route-hop list, none without hops
+    void *hops;                    // the entry's own copy of a route-hop list, none without hops
     uint32_t reasons[2];           // reason words (low, high)
 };
 
@@ -82,7 +82,10 @@ void NetworkReachableComputers(int networkId, IDSet *computerSet, IDSet *deviceS
 
 // Route lists.
 void NetworkRouteListAppend(Network *network, const NetworkRouteEntry *entry);
+// The list's entries go with their tunnel lists.
 void NetworkRouteListClear(Network *network);
+// Frees the entry's tunnel list (the entry stays).
+void NetworkRouteEntryRelease(NetworkRouteEntry *entry);
 // Drops the entries that name the component, the asset or the user
 // (INVALID_ID: any).
 void NetworkRouteListForget(Network *network, int computerId, int assetId, int userId);

@@ -22,6 +22,8 @@
 #include "model/user.h"
 #include "sim/attack_routes.h"
 #include "sim/email_goal_profiles.h"
+#include "sim/email_goals.h"
+#include "sim/malware_caches.h"
 
 namespace {
 
@@ -66,12 +68,35 @@ bool ServerCertValidates(IDSet *roots, const PKIApp *server)
     return server->myCA != INVALID_ID && CertChainValidates(roots, server->myCA, flags, false);
 }
 
-// The strength of the component's software of the type.
-int SoftwareStrength(int componentId, int type)
+// The strength of the component's software of the type as the exposure
+// cache values it, the software's own strength when the cache has no entry;
+// the cached reasons are the software's subversion flags.
+int ServiceStrength(int componentId, int type, uint64_t *reasons, int *softwareId)
 {
+    *reasons = 0;
     Computer *computer = Live(componentId);
-    int software = computer ? ComputerGetSoftwareOfType(computer, type) : INVALID_ID;
-    return software != INVALID_ID ? SoftwareGetById(software)->Assurance : 0;
+    *softwareId = computer ? ComputerGetSoftwareOfType(computer, type) : INVALID_ID;
+    if (*softwareId == INVALID_ID)
+        return 0;
+    int count = 0;
+    const ServiceExposure *cache = ComputerServiceCache(componentId, &count);
+    for (int i = 0; cache && i < count; i++)
+        if (cache[i].softwareId == *softwareId) {
+            *reasons = cache[i].reasons;
+            return cache[i].value;
+        }
+    return SoftwareGetById(*softwareId)->Assurance;
+}
+
+// How the server software was subverted, into the goal's text; only while
+// the text is empty unless first.
+void PutSubversionText(AssetGoal *goal, int componentId, int softwareId, uint64_t reasons, bool first)
+{
+    if (!goal || !reasons || softwareId == INVALID_ID || (!first && goal->subversionText[0]))
+        return;
+    SoftwareRow *row = SoftwareGetById(softwareId);
+    SubversionText((uint32_t)reasons, (uint32_t)(reasons >> 32), goal, row ? row->name : "",
+                   Live(componentId) ? Live(componentId)->name : "");
 }
 
 void Remove(IDSet *candidates, int id)
@@ -293,10 +318,16 @@ bool TLSCheckCrossDomain(int assetId, int userId, int bound, int type, bool *nee
         *accepted = true;
         return true;
     }
-    // The entry's domains restrict which CAs count.
+    // The entry's domains restrict which CAs count; a "*" domain admits
+    // every CA, as an empty set does.
     IDSet *domains = IDSetCreate(1);
-    for (int i = 0; i < entry->pairCount; i++)
+    for (int i = 0; i < entry->pairCount; i++) {
+        if (entry->domains[i] < 0) {
+            IDSetClear(domains);
+            break;
+        }
         IDSetAdd(domains, entry->domains[i]);
+    }
     bool noXCert = textStrCompareNoCase(entry->policy, "No XCert") == 0;
     bool found = false;
     if (!noXCert && CertFindCrossCert(server->root, userId, assetId, caId)) {
@@ -330,7 +361,8 @@ bool TLSCheckAllServers(int assetId, int userId, int bound, bool *needsAuth, boo
     return false;
 }
 
-bool TLSCheckServerPair(int componentA, int componentB, int type, uint32_t *flags, bool *ok, int *strength)
+bool TLSCheckServerPair(int componentA, int componentB, int type, uint32_t *flags, bool *ok, int *strength,
+                        AssetGoal *goal)
 {
     PKIApp *a = ServerPKIAppGet(componentA, type, false);
     SSLAssetEntry *first = ServerPKIAppFirstSSLAsset(type, componentA);
@@ -343,14 +375,18 @@ bool TLSCheckServerPair(int componentA, int componentB, int type, uint32_t *flag
     }
     if (!ServerCertValidates(b->root, a))
         return false;
-    int sa = SoftwareStrength(componentA, type), sb = SoftwareStrength(componentB, type);
+    uint64_t ra, rb;
+    int ida, idb;
+    int sa = ServiceStrength(componentA, type, &ra, &ida), sb = ServiceStrength(componentB, type, &rb, &idb);
     *strength = sa < sb ? sa : sb;
+    PutSubversionText(goal, componentA, ida, ra, true);
+    PutSubversionText(goal, componentB, idb, rb, false);
     *ok = true;
     return true;
 }
 
 bool TLSCheckClientServer(int clientComponentId, int userId, int serverComponentId, int type, uint32_t *flags,
-                          bool *ok, int *strength)
+                          bool *ok, int *strength, uint64_t *subversionFlags, AssetGoal *goal)
 {
     PKIApp *client = ClientPKIAppGet(clientComponentId, userId, type, false);
     bool served = client && !IDSetIsEmpty(client->goal);
@@ -371,8 +407,15 @@ bool TLSCheckClientServer(int clientComponentId, int userId, int serverComponent
     bool accepted = client->promiscRoots && server->myCA != INVALID_ID;
     if (!accepted && !ServerCertValidates(client->root, server))
         return false;
-    int ss = SoftwareStrength(serverComponentId, type), cs = SoftwareStrength(clientComponentId, ClientTypeOf(type));
+    uint64_t rs, rc;
+    int ids, idc;
+    int ss = ServiceStrength(serverComponentId, type, &rs, &ids);
+    int cs = ServiceStrength(clientComponentId, ClientTypeOf(type), &rc, &idc);
     *strength = ss < cs ? ss : cs;
+    if (subversionFlags)
+        *subversionFlags |= rs | rc;
+    PutSubversionText(goal, serverComponentId, ids, rs, true);
+    PutSubversionText(goal, clientComponentId, idc, rc, false);
     *ok = true;
     return true;
 }
@@ -411,10 +454,11 @@ void ServerPKIAppsCheckProxies(int componentId)
     }
 }
 
-void AssetServersSwitchSecure(int assetId, IDSet *types, bool switchAll, int)
+void AssetServersSwitchSecure(int assetId, IDSet *types, bool switchAll, int userId)
 {
     Asset *asset = LiveAsset(assetId);
-    if (!asset || !types || asset->computerId == INVALID_ID)
+    // The user's own sent e-mail keeps its plain mail service.
+    if (!asset || !types || asset->computerId == INVALID_ID || AssetIsSentByUser(assetId, userId))
         return;
     std::vector<int> before;
     for (int i = 0; i < IDSetSize(types); i++)
@@ -447,6 +491,55 @@ int GoalGetServerComputer(AssetGoal *goal, int *assetId, bool *disabledProxy)
     if (assetId)
         *assetId = email;
     return ComputerFindProxy(Live(asset->computerId), 2, disabledProxy);
+}
+
+void GoalServerSubversionText(AssetGoal *goal, int clientComponentId, uint32_t *flags)
+{
+    if (!goal)
+        return;
+    for (int f = 0; f < goal->filteredList.count; f++) {
+        const AssetGoalEntry *item = &goal->filteredList.items[f];
+        if (!SoftwareTypeIsServer(item->type))
+            continue;
+        Asset *asset = LiveAsset(item->assetId);
+        SSLAssetEntry *entry = Entry(item->assetId, item->type);
+        if (!asset || !entry || asset->computerId == INVALID_ID)
+            return;
+        if (entry->useSSL || entry->requiresTLS) {
+            // The goal's traffic is encrypted: its route entries carry the
+            // strength of the weakest end.
+            uint64_t reasons;
+            int software;
+            int strength = ServiceStrength(asset->computerId, item->type, &reasons, &software);
+            goal->cryptoOnly = 1;
+            if (strength < goal->weakestCrypto)
+                goal->weakestCrypto = strength;
+            PutSubversionText(goal, asset->computerId, software, reasons, true);
+            if (flags) {
+                flags[0] |= (uint32_t)reasons;
+                flags[1] |= (uint32_t)(reasons >> 32);
+            }
+        }
+        if (entry->requiresTLS) {
+            uint64_t reasons;
+            int browser;
+            int strength = ServiceStrength(clientComponentId, 21, &reasons, &browser);
+            if (browser != INVALID_ID && strength < goal->weakestCrypto)
+                goal->weakestCrypto = strength;
+            if (browser != INVALID_ID && reasons) {
+                SoftwareRow *row = SoftwareGetById(browser);
+                snprintf(goal->subversionText, sizeof goal->subversionText,
+                         (reasons & 0x10000) ? "%s was subverted because of poor patch managment."
+                                             : "%s was subverted.",
+                         row ? row->name : "");
+                if (flags) {
+                    flags[0] |= (uint32_t)reasons;
+                    flags[1] |= (uint32_t)(reasons >> 32);
+                }
+            }
+        }
+        return;
+    }
 }
 
 bool EmailProxyCheck(AssetGoal *goal, int userId, IDSet *candidates, int *code, IDSet *proxied)

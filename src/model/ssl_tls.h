@@ -70,9 +70,12 @@ bool TLSCheckAllServers(int assetId, int userId, int bound, bool *needsAuth, boo
                         size_t size, int *secureType);
 // Server to server and client to server agreement on the server's
 // certificate; strength the weaker software's.
-bool TLSCheckServerPair(int componentA, int componentB, int type, uint32_t *flags, bool *ok, int *strength);
+// A subversion text of either software goes into the goal (the second only
+// while the goal's text is empty); subversionFlags gains both's flags.
+bool TLSCheckServerPair(int componentA, int componentB, int type, uint32_t *flags, bool *ok, int *strength,
+                        AssetGoal *goal = nullptr);
 bool TLSCheckClientServer(int clientComponentId, int userId, int serverComponentId, int type, uint32_t *flags,
-                          bool *ok, int *strength);
+                          bool *ok, int *strength, uint64_t *subversionFlags = nullptr, AssetGoal *goal = nullptr);
 // Sets proxyReached of every proxy server application of the component.
 void ServerPKIAppsCheckProxies(int componentId);
 // Replaces the asset's server types by their secure variants where the
@@ -80,6 +83,12 @@ void ServerPKIAppsCheckProxies(int componentId);
 void AssetServersSwitchSecure(int assetId, IDSet *types, bool switchAll, int userId);
 // The e-mail proxy of the goal's sent e-mail; INVALID_ID none.
 int GoalGetServerComputer(AssetGoal *goal, int *assetId, bool *disabledProxy);
+// How the servers of the goal's first server entry (and, for a TLS entry,
+// the client's Web Browser) were subverted: the goal's subversion text and
+// their reason words ORed into flags (two words, may be none). A secured
+// entry marks the goal's traffic encrypted and lowers its weakest crypto
+// strength to theirs.
+void GoalServerSubversionText(AssetGoal *goal, int clientComponentId, uint32_t *flags);
 // Removes from candidates the client components whose path to the goal's
 // servers fails TLS; code gets the failure when none is left.
 bool EmailProxyCheck(AssetGoal *goal, int userId, IDSet *candidates, int *code, IDSet *proxied);

@@ -301,6 +301,8 @@ User *UserCreate(int jobDesc, int sex, int cellX, int cellY, float facing, float
     user->DaysTillAvailable = -1;
     user->goalReachPercent = 100;
     user->lastBlock = INVALID_ID;
+    user->lastBlockType = INVALID_ID;
+    user->lastBlockNetwork = INVALID_ID;
 
     int publicId = GroupFind("PUBLIC");
     if (publicId < 0) {

@@ -126,6 +126,8 @@ struct User {
     int32_t DefaultDAC;
     char complaint[USER_COMPLAINT_SIZE];
     int32_t lastBlock;              // the device that last blocked one of the user's routes, INVALID_ID none
+    int32_t lastBlockType;          // the service type it blocked
+    int32_t lastBlockNetwork;       // the network it blocked it on
     IDSet *triggerAssets;
     // --- access (begin)
     // --- access (end)

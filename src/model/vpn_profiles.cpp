@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/call_record.h"
+#include "base/dslist.h"
 #include "base/idset.h"
 #include "base/textstr.h"
 #include "model/computer.h"
@@ -18,6 +19,8 @@
 #include "model/user.h"
 #include "model/vpn_blocks.h"
 #include "scenario/organization_options.h"
+#include "sim/attack_routes.h"
+#include "sim/route_hop_list.h"
 #include "sim/attacker_computer.h"
 
 namespace {
@@ -338,8 +341,22 @@ bool VPNRouteProtection(int gatewayId, int networkId, VPNPeerHop *peerHop, int p
     if (local && network && peerNetworkId != INVALID_ID && SameName(local->name, AttackerComputerName())) {
         bool widen = false;
         User *user = userId >= 0 && userId < Enterprise.totalUsers ? UserGetById(userId) : nullptr;
-        for (int i = 0; user && !widen && i < IDSetSize(network->computers); i++)
-            widen = UserCanLogInRemotely(user, IDSetGet(network->computers, i), localComponentId);
+        for (int i = 0; !widen && i < IDSetSize(network->computers); i++) {
+            int id = IDSetGet(network->computers, i);
+            Computer *member = LiveComputer(id);
+            if (!member || id == localComponentId)
+                continue;
+            widen = user && UserCanLogInRemotely(user, id, localComponentId);
+            if (!widen) {
+                // A break-in test only: its reasons, services and text are dropped.
+                uint64_t reasons = 0;
+                IDSet *services = IDSetCreate(2);
+                char text[ROUTE_TEXT_SIZE] = "";
+                widen = RemoteAccessCheck(member, strength, INVALID_ID, 0, userId, networkId, &reasons, services,
+                                          text, sizeof text);
+                IDSetDestroy(services);
+            }
+        }
         for (int i = 0; !widen && i < IDSetSize(network->devices); i++)
             if (Device *device = LiveDevice(IDSetGet(network->devices, i)))
                 widen = strength > DeviceGetOSProtection(device);
@@ -427,4 +444,34 @@ IDSet *VPNProfileGetKeyIds(const VPNBlock *block)
         if (block->profiles[i].keyID[0])
             IDSetAdd(ids, (unsigned char)block->profiles[i].keyID[0]);
     return ids;
+}
+
+bool RouteFindProtectingPair(int assetId, int userId, int *caA, int *caB)
+{
+    for (int n = 0; n < Enterprise.totalNetworks; n++) {
+        Network *network = LiveNetwork(n);
+        if (!network || !network->routeList)
+            continue;
+        for (auto *e = (NetworkRouteEntry *)DSListFirst(network->routeList); e;
+             e = (NetworkRouteEntry *)DSListNext(e)) {
+            if (e->userId != userId || e->assetId != assetId || !e->hops)
+                continue;
+            const RouteHopList *list = (const RouteHopList *)e->hops;
+            for (int i = 0; i < list->count(); i++) {
+                const RouteHopEntry *hop = list->get(i);
+                if (hop->peerId == INVALID_ID)
+                    continue;
+                const VPNBlock *start = hop->startKind == 2 ? ComputerVPNBlockIfAny(hop->startId)
+                                                            : DeviceVPNBlockIfAny(hop->startId);
+                if (!start || start->keyType != 1)
+                    continue;
+                const VPNBlock *peer = hop->peerKind == 2 ? ComputerVPNBlockIfAny(hop->peerId)
+                                                          : DeviceVPNBlockIfAny(hop->peerId);
+                *caA = start->VPNMyCA;
+                *caB = peer ? peer->VPNMyCA : INVALID_ID;
+                return true;
+            }
+        }
+    }
+    return false;
 }

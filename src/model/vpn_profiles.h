@@ -63,3 +63,7 @@ bool VPNHopProtection(int componentId, VPNPeerHop *peerHop, int networkId, int r
 uint64_t VPNStatusCode(int id, int kind);
 // A new set of the first characters of the profiles' key ids.
 IDSet *VPNProfileGetKeyIds(const VPNBlock *block);
+// The CAs of the first public-key tunnel on the user's stored routes to the
+// asset (the network route lists, ascending network id): the tunnel
+// start's own CA and its peer's.
+bool RouteFindProtectingPair(int assetId, int userId, int *caA, int *caB);

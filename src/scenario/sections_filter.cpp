@@ -15,7 +15,6 @@
 #include "scenario/section_helpers.h"
 #include "scenario/text_reader.h"
 #include "scenario/value_readers.h"
-#include "shell/fatal.h"
 
 static void *FilterAlloc(size_t size) { return GameAlloc(size); }
 static void FilterFree(void *address) { memFree(address); }
@@ -113,8 +112,10 @@ int FilterRead(TextReader *r)
             } else if (TextEqualsNoCase(text, "From") || TextEqualsNoCase(text, "BlockOut")) {
                 f.entry.direction = FILTER_OUTBOUND;
             } else {
+                // A scenario typo: listed, and the filter is not made.
                 debugPrint("FilterRead Error: Unknown direction %s\n", text);
-                ScenarioFatal("Filter Loader: Direction:", text, "0", "filterLoader", 81);
+                ReportCounted("FilterRead Error: unknown direction", text);
+                drop = true;
             }
         } else if (TextEqualsNoCase(sdfToken, "internalIP:")) {
             if (!ReadTextValue(text, r, sdfToken, 1)) {

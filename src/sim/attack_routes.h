@@ -14,6 +14,7 @@ struct Device;
 struct IDSet;
 struct Network;
 struct FilterRule;
+struct User;
 
 enum { ROUTE_TEXT_SIZE = 4096, ROUTE_BEST_START = 999 };
 
@@ -162,6 +163,16 @@ void RouteMarkTunnel(int value, const RouteHopEntry *entry, int kind, int peerId
 void RouteClearHopFlags(const RouteHopEntry *entry);
 void RouteHopMarkTunnel(AttackRouteHop *hop, int kind, int value, const RouteHopEntry *entry, int peerId,
                         int peerKind);
+// The VPN checks with a tunnel entry as the peer hop (none: no peer); what
+// the checks leave on the peer goes back onto the entry.
+bool RouteVPNHopProtection(int componentId, RouteHopEntry *entry, int networkId, int remoteComponentId,
+                           int strength, int *kind, uint8_t *noXCert, int *domain);
+bool RouteVPNRouteProtection(int gatewayId, int networkId, RouteHopEntry *entry, int peerNetworkId,
+                             int localComponentId, int remoteComponentId, int strength, int userId, int *kind,
+                             uint8_t *noXCert, int *domain);
+// Some CA of the roots (restricted to the domain's when restrict) weaker
+// than both the value and the level: lowers the value, adds its reasons.
+bool RouteWeakestCA(IDSet *roots, int domain, bool restrict, int level, int *value, uint64_t *reasons);
 bool VPNClientTunnelHop(Computer *computer, int network, int peerAhead, int peerBehind, int level, int *cStrength,
                         int user, IDSet *S, RouteHopList *T, bool *broken, int *value, RouteHopEntry *closed,
                         int *kind, int gateways, bool replace);
@@ -184,6 +195,8 @@ bool RouteFilterBlocksTarget(int target, int goal, int user, bool *exempt);
 bool RouteFiltersBlockAllServices(IDSet *services, int target);
 bool RouteFirstFilterExempts(int computerId);
 void FilterBlockComplaint(int goal, Device *device, int type, int user, int network);
+// The device that blocked the user's route, the type and the network.
+void RouteNoteBlock(User *user, int deviceId, int type, int network);
 struct LabelRange {
     int secLow, secHigh, intLow, intHigh;
 };
@@ -207,7 +220,13 @@ bool CredentialExposureFind(Computer *computer, int attacker, int level, int *ex
                             int *place, int *code);
 bool UserCanReachZone(int userId, int zoneId, int level, bool *brokeIn);
 bool ZoneWeakerThanAttack(int userId, int zoneId, int level);
+// The working route (or a stored row) carries the mail through exactly one
+// mail server of the user.
 bool RouteSendsViaMailServer(int userId, int clientId, int goal, uint8_t *secure, int *mailServer);
+// tlsCode (may be none) gets the complaint code of the first failed TLS
+// check with the client.
+bool RouteRowSendsViaMailServer(const AttackRoute *row, int userId, int clientId, int goal, uint8_t *secure,
+                                int *mailServer, int *tlsCode = nullptr);
 bool ComputerPatchesCurrent(Computer *computer);
 int ApplyPatchLevel(Computer *computer, int softwareId, uint64_t *reasons);
 const char *PatchLevelText(uint64_t reasons);

@@ -98,9 +98,19 @@ void EmailGoalApplySenderProfile(AssetGoal *goal, int componentId, int userId)
     PKIApp *profile = ComputerGetEmailProfile(componentId, userId, false);
     if (profile) {
         int training = Training(profile, userId);
-        // Encryption needs the recipient's certificate validated by the
-        // sender's roots; that check comes with the certificate chains, so
-        // an encrypting profile protects nothing yet.
+        // Encryption uses the recipient's certificate that the sender's
+        // roots validate; the send check has already refused a sender for
+        // whom there is none, so none here leaves the e-mail unencrypted.
+        if (training > TRAINED && Holds(profile->encryptGoals, goal)) {
+            bool tried = false, selfSigned = false;
+            int ca = RecipientCertFind(profile, goal, AssetGoalSentEmail(goal), &tried, &selfSigned);
+            if (ca != INVALID_ID) {
+                goal->PKIProtected = 1;
+                goal->encrypted = 1;
+                goal->EmailEncryptCA = goal->EmailSignCA = ca;
+                CopyRoots(goal, profile);
+            }
+        }
         if (training > TRAINED && Holds(profile->signGoals, goal) &&
             (profile->useCard || profile->myCA != INVALID_ID)) {
             goal->PKIProtected = 1;

@@ -2,6 +2,8 @@
 #include "sim/email_goals.h"
 
 #include <cstdio>
+#include <algorithm>
+#include <vector>
 
 #include "base/idset.h"
 #include "model/asset.h"
@@ -9,8 +11,12 @@
 #include "model/computer.h"
 #include "model/computer_access.h"
 #include "model/enterprise.h"
+#include "model/physical_access.h"
+#include "model/pki.h"
 #include "model/pki_records.h"
 #include "model/user.h"
+#include "shell/event_log.h"
+#include "shell/shell_utils_text.h"
 #include "sim/email_goal_kinds.h"
 #include "sim/email_goal_profiles.h"
 
@@ -21,6 +27,7 @@ enum {
     READ_BIT = 1,
     WRITE_BIT = 2,
     STRENGTH_START = 700,
+    TRAINED = 69,
     REASON_HIGH_WEAKEST_UNSET = 0x1,
     REASON_HIGH_NOT_PROTECTED = 0x4,
     REASON_HIGH_NOT_VALIDATED = 0x200,
@@ -66,25 +73,66 @@ bool UserFailed(AssetGoal *goal, int userId)
     return user && user->failedGoals && IDSetIsMember(user->failedGoals, AssetGoalGetId(goal));
 }
 
-// Least rule until the certificate chains land: no CA of the set is known
-// to be weaker than the start value.
-int ChainWeakest(IDSet *caSet, uint32_t *high)
-{
-    (void)caSet;
-    (void)high;
-    return STRENGTH_START;
-}
-
-// A chain against the level: protected when its weakest CA is not below it.
+// A chain against the level: protected when its weakest CA, searched from
+// the start value, is not below it.
 bool ChainHolds(IDSet *caSet, int level, uint32_t *reasons)
 {
-    uint32_t high = 0;
-    int weakest = ChainWeakest(caSet, &high);
+    int weakest = STRENGTH_START;
+    uint32_t flags[2] = {0, 0};
+    CertChainWeakestCASimple(caSet, nullptr, level, &weakest, flags, false);
     if (weakest < level) {
-        reasons[1] |= weakest == STRENGTH_START ? (uint32_t)REASON_HIGH_WEAKEST_UNSET : high;
+        if (weakest == STRENGTH_START) {
+            reasons[1] |= REASON_HIGH_WEAKEST_UNSET;
+        } else {
+            reasons[0] |= flags[0];
+            reasons[1] |= flags[1];
+        }
         return false;
     }
     return true;
+}
+
+int Training(const PKIApp *profile, int fallbackUser)
+{
+    int userId = profile && profile->User >= 0 ? profile->User : fallbackUser;
+    User *user = userId >= 0 && userId < Enterprise.totalUsers ? UserGetById(userId) : nullptr;
+    return user ? user->InitialTraining : 0;
+}
+
+bool Holds(IDSet *set, AssetGoal *goal)
+{
+    return set && IDSetIsMember(set, AssetGoalGetId(goal));
+}
+
+bool Validates(IDSet *roots, int caId)
+{
+    uint32_t flags[2] = {0, 0};
+    return caId >= 0 && CertChainValidates(roots, caId, flags, false);
+}
+
+void SetComplaint(User *user, const char *text)
+{
+    if (user)
+        snprintf(user->complaint, sizeof user->complaint, "%s", text);
+}
+
+// The members from the last to the first (removals never disturb the walk).
+std::vector<int> Backwards(IDSet *set)
+{
+    std::vector<int> ids;
+    for (int i = Size(set) - 1; i >= 0; i--)
+        ids.push_back(IDSetGet(set, i));
+    return ids;
+}
+
+// Keeps only the good ones, when there are any.
+void NarrowTo(IDSet *workstations, const std::vector<int> &good)
+{
+    if (good.empty())
+        return;
+    for (int id : Backwards(workstations))
+        if (std::find(good.begin(), good.end(), id) == good.end())
+            IDSetRemove(workstations, id);
 }
 
 } // namespace
@@ -230,32 +278,200 @@ void EmailGoalReset(AssetGoal *goal)
         IDSetClear(goal->emailComponents);
 }
 
+int RecipientCertFind(PKIApp *senderProfile, AssetGoal *goal, int emailId, bool *usedCert, bool *selfSigned)
+{
+    *usedCert = *selfSigned = false;
+    Asset *email = emailId >= 0 && emailId < Enterprise.totalAssets ? AssetGetById(emailId) : nullptr;
+    AssetGoal *receiving = AssetGoalFindReceiver(goal);
+    int receiverId = FirstUser(receiving);
+    // A sending goal without a receiver was listed at load: no certificate.
+    if (!email || email->computerId == INVALID_ID || receiverId < 0)
+        return INVALID_ID;
+    User *receiver = UserGetById(receiverId);
+    IDSet *roots = senderProfile ? senderProfile->root : nullptr;
+    IDSet *reachable = IDSetCreate(4);
+    ComputerCollectReachable(email->computerId, reachable);
+    int found = INVALID_ID;
+    bool cardDevice = false, readerMissing = false;
+    for (int i = 0; i < Size(reachable) && found == INVALID_ID; i++) {
+        int id = IDSetGet(reachable, i);
+        Computer *computer = LiveComputer(id);
+        if (!computer || ComputerIsServer(computer) || !ComputerHasLocalUser(computer, receiverId) ||
+            !UserMayWorkAtComputer(receiver, id))
+            continue;
+        if (ComputerIdDeviceReadsCards(computer))
+            cardDevice = true;
+        PKIApp *profile = ComputerGetEmailProfile(id, receiverId, false);
+        if (!profile)
+            continue;
+        if (!profile->useCard && profile->myCA != INVALID_ID) {
+            *usedCert = true;
+            if (Validates(roots, profile->myCA))
+                found = profile->myCA;
+            else if (profile->myCA == id)
+                *selfSigned = true;
+        } else if (profile->useCard && !cardDevice) {
+            computer->problemFlags |= ProblemHigh(0x2);
+            readerMissing = true;
+        }
+    }
+    IDSetDestroy(reachable);
+    int issuer = ComputerFindCardIssuer();
+    if (found == INVALID_ID && cardDevice && issuer != INVALID_ID) {
+        *usedCert = true;
+        if (Validates(roots, issuer))
+            found = issuer;
+    }
+    if (found == INVALID_ID && readerMissing)
+        SetComplaint(receiver, "Maybe I should have a smartcard reader to match my email settings.");
+    return found;
+}
+
 bool EmailSendCheck(AssetGoal *goal, User *sender, IDSet *workstations)
 {
-    (void)workstations;
     int email = AssetGoalSentEmail(goal);
     if (email == INVALID_ID)
         return true;
     Asset *asset = AssetGetById(email);
     if (asset && asset->computerId >= 0 && EmailRecipientAccountMissing(goal, asset->computerId)) {
-        snprintf(sender->complaint, sizeof sender->complaint, "%s", "Email recipient has no email account.");
+        SetComplaint(sender, "Email recipient has no email account.");
         return false;
     }
+    if (!workstations)
+        return true;
+    int senderId = UserGetId(sender);
+    bool encryptWanted = false, signWanted = false, noMinter = false, certTried = false, selfSignedMet = false;
+    bool usable = false;
+    std::vector<int> good;
+    int issuer = ComputerFindCardIssuer();
+    for (int id : Backwards(workstations)) {
+        if (!HasLocalAccount(id, senderId)) {
+            IDSetRemove(workstations, id);
+            continue;
+        }
+        PKIApp *profile = ComputerGetEmailProfile(id, senderId, false);
+        bool trained = profile && Training(profile, senderId) > TRAINED;
+        if (trained && Holds(profile->encryptGoals, goal)) {
+            bool tried = false, selfSigned = false;
+            int ca = RecipientCertFind(profile, goal, email, &tried, &selfSigned);
+            certTried = certTried || tried;
+            selfSignedMet = selfSignedMet || selfSigned;
+            good.push_back(id);
+            if (ca == INVALID_ID) {
+                encryptWanted = true;
+                IDSetRemove(workstations, id);
+                continue;
+            }
+        }
+        if (trained && Holds(profile->signGoals, goal)) {
+            if (profile->useCard && issuer == INVALID_ID) {
+                signWanted = noMinter = true;
+                IDSetRemove(workstations, id);
+                continue;
+            }
+            if (!profile->useCard && profile->myCA == INVALID_ID) {
+                signWanted = true;
+                IDSetRemove(workstations, id);
+                continue;
+            }
+            good.push_back(id);
+        }
+        usable = true;
+    }
+    if (!IDSetIsEmpty(workstations)) {
+        NarrowTo(workstations, good);
+        return true;
+    }
+    if (encryptWanted && !usable) {
+        SetComplaint(sender, !certTried      ? "The recipient of this sensitive email has no PKI certificate."
+                             : selfSignedMet ? "I should encrypt this email, but I should not use a public key from a "
+                                               "self-signed certificate."
+                                             : "I should encrypt this email, but no workstation can validate the "
+                                               "recipient's certificate.  Is a root installed?");
+    } else if (signWanted) {
+        SetComplaint(sender, noMinter ? "My email client is configured to sign using a smartcard, but I have no card.  "
+                                        "Is there a card minter?"
+                                      : "I should sign this email, but I don't have access to the key I need.");
+    }
+    return false;
+}
+
+bool SmartcardReaderMissing(AssetGoal *, User *user, IDSet *)
+{
+    Computer *own = user ? LiveComputer(user->computer) : nullptr;
+    if (!own || !(own->problemFlags & ProblemHigh(0x2)))
+        return false;
+    SetComplaint(user, "Maybe I should have a smartcard reader to match my email settings.");
     return true;
 }
 
 bool EmailReceiveCheck(AssetGoal *goal, User *receiver, IDSet *workstations)
 {
-    (void)workstations;
     AssetGoal *sending = AssetGoalFindSender(goal);
     if (!sending)
         return true;
     int senderId = FirstUser(sending);
     if (UserFailed(sending, senderId)) {
-        if (!receiver->complaint[0])
+        if (!receiver->complaint[0] && !SmartcardReaderMissing(goal, receiver, workstations))
             snprintf(receiver->complaint, sizeof receiver->complaint, "%s can't send the email.",
                      UserGetById(senderId)->Name);
         return false;
+    }
+    if (!workstations)
+        return true;
+    int receiverId = UserGetId(receiver);
+    bool cardEncrypted = sending->PKIProtected && sending->encrypted;
+    bool validationWanted = false, wrongCard = false, decryptFailed = false;
+    std::vector<int> good;
+    int issuer = ComputerFindCardIssuer();
+    for (int id : Backwards(workstations)) {
+        PKIApp *profile = ComputerGetEmailProfile(id, receiverId, false);
+        bool trained = profile && Training(profile, receiverId) > TRAINED;
+        bool validates = trained && Holds(profile->signGoals, goal);
+        bool selfOK = trained && Holds(profile->selfOKGoals, goal);
+        bool decrypts = true;
+        if (cardEncrypted) {
+            if (!profile) {
+                decrypts = false;
+            } else if (!profile->useCard) {
+                decrypts = profile->myCA == sending->EmailEncryptCA;
+            } else {
+                Computer *computer = LiveComputer(id);
+                decrypts = computer && ComputerIdDeviceReadsCards(computer) && issuer == sending->EmailEncryptCA;
+                if (!decrypts)
+                    wrongCard = true;
+            }
+            if (!decrypts)
+                decryptFailed = true;
+        }
+        if (validates || selfOK) {
+            validationWanted = true;
+            bool fails = !sending->PKIProtected || !sending->signedEmail ||
+                         (!Validates(profile->root, sending->EmailSignCA) && (!selfOK || validates));
+            good.push_back(id);
+            if (fails || !decrypts)
+                IDSetRemove(workstations, id);
+        } else if (!decrypts) {
+            IDSetRemove(workstations, id);
+        }
+    }
+    if (!IDSetIsEmpty(workstations)) {
+        NarrowTo(workstations, good);
+        return true;
+    }
+    // The emptied set carries the failure; the answer stays yes.
+    if (cardEncrypted && decryptFailed) {
+        SetComplaint(receiver, !wrongCard ? "This email is jibberish!  Is it encrypted?"
+                                          : "The workstation is configured to decrypt the email using a smart card, "
+                                            "but I don't have one.  Is there a card minter?");
+    } else if (validationWanted) {
+        SetComplaint(receiver,
+                     sending->signedEmail && sending->EmailSignCA == sending->EmailWorkstation &&
+                             sending->EmailSignCA != INVALID_ID
+                         ? "The sender's certificate is self-signed, and I need to authenticate the signing "
+                           "certificate via an installed root."
+                     : sending->signedEmail ? "I don't have a root to validate this email signer's public key!"
+                                            : "The sender did not sign this email.  It could have come from a fraud.");
     }
     return true;
 }
@@ -313,4 +529,111 @@ bool EmailProtectionTest(Asset *asset, int mode, int level, bool useCard, int us
         receiving->locked = 1;
     }
     return protectedMail;
+}
+
+namespace {
+
+// The other side of an e-mail goal: the sender of a receiving goal, the
+// receiver of a sending one.
+AssetGoal *OtherParty(AssetGoal *goal)
+{
+    if (AssetGoalReceivedEmail(goal) != INVALID_ID)
+        return AssetGoalFindSender(goal);
+    if (AssetGoalSentEmail(goal) != INVALID_ID)
+        return AssetGoalFindReceiver(goal);
+    return nullptr;
+}
+
+} // namespace
+
+void EmailGoalAddCRL(AssetGoal *goal)
+{
+    if (!goal || !AssetGoalIsEmailGoal(goal))
+        return;
+    // A goal without its other side was listed at load; it has no CRL.
+    int userId = FirstUser(OtherParty(goal));
+    if (userId < 0 || userId >= Enterprise.totalUsers)
+        return;
+    int crl = CRLAssetFind(UserGetDomain(UserGetById(userId)));
+    if (crl == INVALID_ID || (goal->assetSet && IDSetIsMember(goal->assetSet, crl)))
+        return;
+    AssetGoalAddAsset(goal, crl);
+    AssetGoalAddFiltered(goal, crl, CRL_SOFTWARE_TYPE);
+    AssetGoalSetAccessMode(goal, crl, READ_BIT, false);
+}
+
+void EmailGoalDropCRL(AssetGoal *goal)
+{
+    if (!goal)
+        return;
+    for (int id : Backwards(goal->assetSet)) {
+        Asset *asset = id >= 0 && id < Enterprise.totalAssets ? AssetGetById(id) : nullptr;
+        if (asset && asset->CRL)
+            AssetGoalRemoveAsset(goal, id);
+    }
+}
+
+namespace {
+
+const char *ComponentName(int id)
+{
+    Computer *computer = LiveComputer(id);
+    return computer ? computer->name : "";
+}
+
+const char *GoalName(IDSet *set, int i)
+{
+    if (Size(set) <= i)
+        return "";
+    AssetGoal *goal = AssetGoalGetById(IDSetGet(set, i));
+    return goal ? goal->name : "";
+}
+
+LogEvent EmailEvent(int code, const char *component, const char *user)
+{
+    LogEvent e;
+    e.type = 49;
+    e.code = code;
+    ClearLogEvent(&e);
+    e.texts[0] = component;
+    e.texts[1] = user;
+    return e;
+}
+
+} // namespace
+
+void EmailEventLog(PKIApp *profile, int componentId)
+{
+    if (!profile)
+        return;
+    const char *component = ComponentName(componentId);
+    const char *user = profile->User >= 0 && profile->User < Enterprise.totalUsers ? UserGetById(profile->User)->Name
+                                                                                   : "";
+    LogEvent e = EmailEvent(0, component, user);
+    e.texts[2] = AuthLevelToName(profile->measuredBoot);
+    e.texts[3] = profile->myCA != INVALID_ID ? ComponentName(profile->myCA) : "";
+    e.values[0] = profile->index;
+    e.texts[4] = profile->useCard ? "useCard" : "";
+    e.texts[5] = Size(profile->root) > 0 ? ComponentName(IDSetGet(profile->root, 0)) : "";
+    e.texts[6] = GoalName(profile->signGoals, 0);
+    e.texts[7] = GoalName(profile->selfOKGoals, 0);
+    e.texts[8] = GoalName(profile->encryptGoals, 0);
+    e.texts[9] = GoalName(profile->crlGoals, 0);
+    LogGameEvent(&e);
+    for (int i = 1; i < Size(profile->root); i++) {
+        LogEvent r = EmailEvent(58, component, user);
+        r.texts[5] = ComponentName(IDSetGet(profile->root, i));
+        LogGameEvent(&r);
+    }
+    struct {
+        IDSet *set;
+        int code;
+    } further[] = {{profile->encryptGoals, 60}, {profile->signGoals, 59}, {profile->selfOKGoals, 61},
+                   {profile->crlGoals, 62}};
+    for (const auto &f : further)
+        for (int i = 1; i < Size(f.set); i++) {
+            LogEvent g = EmailEvent(f.code, component, user);
+            g.texts[5] = GoalName(f.set, i);
+            LogGameEvent(&g);
+        }
 }

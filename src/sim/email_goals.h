@@ -44,14 +44,28 @@ bool EmailRecipientAccountMissing(AssetGoal *goal, int componentId);
 bool EmailProfileCoversGoal(PKIApp *profile, AssetGoal *goal);
 // Clears the goal's encryption, signature, protection and lock.
 void EmailGoalReset(AssetGoal *goal);
+// An e-mail goal reads the CRL asset of the other side's domain (the LDAP
+// service); the drop takes every CRL asset off the goal again.
+void EmailGoalAddCRL(AssetGoal *goal);
+void EmailGoalDropCRL(AssetGoal *goal);
 
 // The goal check's conditions.  Both answer yes when the goal has nothing
 // to do with them; a failure leaves the user's complaint.  The receive
 // check may answer yes with an emptied set: callers test the set.
 bool EmailSendCheck(AssetGoal *goal, User *sender, IDSet *workstations);
+// The CA of the recipient's certificate that the sender's roots validate,
+// searched over the workstations the receiver can use; INVALID_ID none.
+// usedCert: some certificate was tried; selfSigned: a self-signed one met.
+int RecipientCertFind(PKIApp *senderProfile, AssetGoal *goal, int emailId, bool *usedCert, bool *selfSigned);
+// The user's own component lacks a smart-card reader: the complaint says so.
+bool SmartcardReaderMissing(AssetGoal *goal, User *user, IDSet *workstations);
 bool EmailReceiveCheck(AssetGoal *goal, User *receiver, IDSet *workstations);
 
 // Whether the e-mail is protected against the attack of the mode (1 read,
 // 2 modify); any other mode, an unknown asset, or an e-mail being moved is
 // not protected.  reasons (two words) may gain bits.
 bool EmailProtectionTest(Asset *asset, int mode, int level, bool useCard, int userId, uint32_t *reasons);
+
+// Logs the profile as the e-mail dialog left it: one e-mail event with the
+// first of each list, then one for each further root and goal.
+void EmailEventLog(PKIApp *profile, int componentId);

@@ -17,9 +17,9 @@ AssetGoal *RouteAssetReceiveGoal(int assetId)
 
 bool RouteEmailProtectionTest(int assetId, int mode, int level, int flags, int userId, uint64_t *reasons)
 {
-    uint32_t bits = 0;
-    bool result = EmailProtectionTest(AssetGetById(assetId), mode, level, flags != 0, userId, &bits);
+    uint32_t bits[2] = {0, 0};
+    bool result = EmailProtectionTest(AssetGetById(assetId), mode, level, flags != 0, userId, bits);
     if (reasons)
-        *reasons |= bits;
+        *reasons |= (uint64_t)bits[0] | (uint64_t)bits[1] << 32;
     return result;
 }

@@ -20,7 +20,10 @@
 #include "model/zones.h"
 #include "platform/game_rand.h"
 #include "shell/event_log.h"
-#include "sim/attack_route_between.h"
+#include "model/ssl_service_types.h"
+#include "model/ssl_tls.h"
+#include "sim/attack_routes.h"
+#include "sim/goal_route_entries.h"
 #include "sim/email_goal_kinds.h"
 #include "sim/email_goal_profiles.h"
 #include "sim/email_goals.h"
@@ -173,18 +176,41 @@ bool ServersProvideType(User *user, AssetGoal *goal, int type, bool *incompatibl
 }
 
 // A search from the asset's component to the candidate.
-bool RouteFound(int mode, int fromId, int toId, int assetId, int userId)
+// The goal's service types toward the asset: every filtered type, switched
+// to the secure variants its servers use (all tools by SSH with toolFlag);
+// none: the Network File Service when the server runs it.
+IDSet *GoalRouteTypes(AssetGoal *goal, Asset *asset, bool toolFlag, int userId)
 {
-    char routeText[512];
-    uint64_t reasons[2] = {0, 0};
+    IDSet *types = AssetGoalGetAllFilteredTypes(goal);
+    AssetServersSwitchSecure(AssetGetId(asset), types, toolFlag, userId);
+    Computer *holder = asset->computerId >= 0 ? ComputerGetById(asset->computerId) : nullptr;
+    if (IDSetIsEmpty(types) && holder && ComputerHasSoftwareType(holder, NFS_TYPE))
+        IDSetAdd(types, NFS_TYPE);
+    return types;
+}
+
+// The user's routes from the asset's component to the candidate: the table
+// (count out), none when no route was found.
+AttackRoute *GoalRoutes(AssetGoal *goal, Asset *asset, int fromId, int toId, int mode, bool toolFlag, int userId,
+                        bool usesEmail, int *count)
+{
     routeSearches++;
-    return AttackRouteBetween(mode, fromId, toId, 0, assetId, userId, routeText, reasons);
+    IDSet *types = GoalRouteTypes(goal, asset, toolFlag, userId);
+    Computer *from = fromId >= 0 ? ComputerGetById(fromId) : nullptr;
+    AttackRoute *rows = from ? AttackRouteFind(from, asset, toId, mode, 0, count, types, userId, usesEmail, 0,
+                                               AssetGoalGetId(goal))
+                             : nullptr;
+    IDSetDestroy(types);
+    if (!rows)
+        *count = 0;
+    return rows;
 }
 
 // The e-mail is tried from its server's proxy: moved there and back for
 // the search only, so that neither its access lists nor the change counter
-// move.
-bool RouteFoundViaProxy(int mode, Asset *email, int proxyId, int toId, int userId)
+// move. The table found from the proxy is handed out.
+AttackRoute *GoalRoutesViaProxy(AssetGoal *goal, Asset *email, int proxyId, int toId, int mode, bool toolFlag,
+                                int userId, bool usesEmail, int *count)
 {
     int assetId = AssetGetId(email);
     int home = email->computerId;
@@ -192,13 +218,13 @@ bool RouteFoundViaProxy(int mode, Asset *email, int proxyId, int toId, int userI
     uint8_t moving = email->moveInProgress;
     email->moveInProgress = 1;
     ComputerMoveAsset(ComputerGetById(home), assetId, ComputerGetById(proxyId), "email to proxy");
-    bool found = RouteFound(mode, proxyId, toId, assetId, userId);
-    email = AssetGetById(assetId);
+    AttackRoute *rows =
+        GoalRoutes(goal, AssetGetById(assetId), proxyId, toId, mode, toolFlag, userId, usesEmail, count);
     ComputerMoveAsset(ComputerGetById(proxyId), assetId, ComputerGetById(home), "email from proxy");
     email = AssetGetById(assetId);
     email->moveInProgress = moving;
     Enterprise.changeCounter = counter;
-    return found;
+    return rows;
 }
 
 } // namespace
@@ -376,13 +402,14 @@ bool EmailGoalNeedsCRLServer(AssetGoal *goal, int componentId, User *user)
 }
 
 IDSet *GoalWorkstationRoutes(bool usesEmail, IDSet *proxySet, User *user, IDSet *candidates, AssetGoal *goal,
-                             bool final)
+                             bool final, std::vector<SentMailRoute> *routes)
 {
-    (void)final;
     IDSet *result = IDSetCreate(4);
     int userId = UserGetId(user);
     int goalId = AssetGoalGetId(goal);
     int sentEmail = AssetGoalSentEmail(goal);
+    int clientType = AssetGoalGetClientType(goalId);
+    int toolType = SoftwareTypeIsClientTool(clientType) ? clientType : INVALID_ID;
     // The proxy of the mail server that holds the e-mail the goal sends.
     int proxy = INVALID_ID;
     bool proxyDisabled = false;
@@ -398,6 +425,8 @@ IDSet *GoalWorkstationRoutes(bool usesEmail, IDSet *proxySet, User *user, IDSet 
             continue;
         if (ComputerIsIdDevice(computer) && IdDeviceIsAttached(id))
             continue;
+        PKIApp *tool = toolType != INVALID_ID ? ClientPKIAppGet(id, userId, toolType, false) : nullptr;
+        bool toolFlag = tool && !IDSetIsEmpty(tool->goal);
         bool ok = true;
         for (int a = 0; a < goal->assetList.count; a++) {
             const AssetGoalAccess &entry = goal->assetList.items[a];
@@ -408,20 +437,38 @@ IDSet *GoalWorkstationRoutes(bool usesEmail, IDSet *proxySet, User *user, IDSet 
                 continue;
             if (asset->computerId == id)
                 continue;
-            bool found = asset->computerId >= 0 &&
-                         RouteFound(entry.AccessMode, asset->computerId, id, entry.assetId, userId);
             Computer *holder = asset->computerId >= 0 ? ComputerGetById(asset->computerId) : nullptr;
             bool crossDomain = holder && holder->domain != computer->domain && proxyDisabled;
-            if (!found && proxy != INVALID_ID && AssetIsEmail(asset)) {
-                found = RouteFoundViaProxy(entry.AccessMode, asset, proxy, id, userId);
+            int count = 0;
+            AttackRoute *rows = GoalRoutes(goal, asset, asset->computerId, id, entry.AccessMode, toolFlag, userId,
+                                           usesEmail, &count);
+            if (!rows && proxy != INVALID_ID && AssetIsEmail(asset)) {
+                rows = GoalRoutesViaProxy(goal, asset, proxy, id, entry.AccessMode, toolFlag, userId, usesEmail,
+                                          &count);
                 asset = AssetGetById(entry.assetId);
-                if (found && proxySet)
+                if (rows && proxySet)
                     IDSetAdd(proxySet, id);
-            } else if (!found && crossDomain && entry.assetId != sentEmail && text.empty()) {
+            } else if (!rows && crossDomain && entry.assetId != sentEmail && text.empty()) {
                 text = std::string("I failed ") + goal->name +
                        ".  Is there some problem between an email server and its proxy?";
             }
-            if (!found) {
+            if (!rows) {
+                // The block the search met: when even the service alone
+                // cannot get from the candidate to the blocking network, the
+                // block lies elsewhere and its complaint goes.
+                if (user->lastBlock != INVALID_ID && user->lastBlockNetwork != INVALID_ID &&
+                    user->lastBlockType != INVALID_ID) {
+                    IDSet *blockedType = IDSetCreate(1);
+                    IDSetAdd(blockedType, user->lastBlockType);
+                    AttackRoute *probe = nullptr;
+                    int probeCount = 0;
+                    if (!AttackRouteFromNetwork(computer, nullptr, user->lastBlockNetwork, INVALID_ID, blockedType, 1,
+                                                true, true, &probe, &probeCount))
+                        user->complaint[0] = '\0';
+                    if (probe)
+                        AttackRouteFree(probe);
+                    IDSetDestroy(blockedType);
+                }
                 if (asset->CRL && text.empty())
                     text = std::string("I can't reach the CRL server to check the certificate used in ") +
                            goal->name + ".";
@@ -430,6 +477,32 @@ IDSet *GoalWorkstationRoutes(bool usesEmail, IDSet *proxySet, User *user, IDSet 
                 ok = false;
                 continue;
             }
+            // The e-mail the goal sends leaves through exactly one of the
+            // user's mail servers.
+            AttackRoute *chosen = &rows[0];
+            if (entry.assetId == sentEmail) {
+                chosen = nullptr;
+                int tlsCode = 0;
+                for (int r = 0; r < count && !chosen; r++) {
+                    uint8_t secure = 0;
+                    int server = INVALID_ID;
+                    if (RouteRowSendsViaMailServer(&rows[r], userId, id, goalId, &secure, &server, &tlsCode)) {
+                        chosen = &rows[r];
+                        if (routes)
+                            routes->push_back({entry.assetId, server, id});
+                    }
+                }
+                if (!chosen) {
+                    if (text.empty())
+                        text = crossDomain ? std::string("Is there some kind of problem with the connection between "
+                                                         "an email server and its proxy?")
+                               : tlsCode   ? std::string(user->Name) + " could not reach email server. " +
+                                               TLSFailureText(tlsCode)
+                                           : std::string(user->Name) +
+                                                 " lacks an account on an email server via which to send email.";
+                    ok = false;
+                }
+            }
             goal->needsCRLServer = 0;
             if (EmailGoalNeedsCRLServer(goal, id, user)) {
                 if (text.empty())
@@ -437,7 +510,14 @@ IDSet *GoalWorkstationRoutes(bool usesEmail, IDSet *proxySet, User *user, IDSet 
                            " needs to check a certificate against a CRL, but there is no CRL server.";
                 ok = false;
                 goal->needsCRLServer = 1;
+            } else if (ok && final && chosen) {
+                uint32_t words[2] = {0, 0};
+                if (entry.assetId != sentEmail)
+                    GoalServerSubversionText(goal, id, words);
+                RouteEntriesAddForRoute(chosen, entry.assetId, goal->cryptoOnly ? goal->weakestCrypto : 0, id,
+                                        userId, goalId, entry.AccessMode, 3, words);
             }
+            AttackRouteFree(rows);
         }
         if (ok)
             IDSetAdd(result, id);

@@ -2,6 +2,9 @@
 // hardware, the programs the assets' servers do not provide, the routes to
 // every asset, and the choice of the workstation.
 #pragma once
+#include <vector>
+
+#include "sim/goal_route_entries.h"
 
 struct AssetGoal;
 struct IDSet;
@@ -17,9 +20,11 @@ void GoalHardwareFilter(AssetGoal *goal, IDSet *candidates, User *user, int zone
 IDSet *GoalSoftwareFilter(User *user, AssetGoal *goal, IDSet *candidates);
 // The candidates from which every asset of the goal can be reached (a new
 // set); proxySet gains those that reached an e-mail only through its
-// server's proxy.
+// server's proxy, routes (when given) the mail server each candidate sends
+// the goal's e-mail through. A final check leaves its route entries on the
+// networks.
 IDSet *GoalWorkstationRoutes(bool usesEmail, IDSet *proxySet, User *user, IDSet *candidates, AssetGoal *goal,
-                             bool final);
+                             bool final, std::vector<SentMailRoute> *routes = nullptr);
 // The user's e-mail profile on the component checks revocation lists for
 // the e-mail goal, but the goal has no CRL asset.
 bool EmailGoalNeedsCRLServer(AssetGoal *goal, int componentId, User *user);

@@ -9,7 +9,6 @@
 #include "base/idset.h"
 #include "model/asset.h"
 #include "model/asset_goal.h"
-#include "model/cert_chain.h"
 #include "model/clearance.h"
 #include "model/computer.h"
 #include "model/computer_access.h"
@@ -17,13 +16,15 @@
 #include "model/domains.h"
 #include "model/network.h"
 #include "model/os.h"
+#include "model/pki_records.h"
 #include "model/policy.h"
 #include "model/rights.h"
 #include "model/software.h"
 #include "model/ssl_service_types.h"
 #include "model/user.h"
 #include "model/vpn_blocks.h"
-#include "model/vpn_protection.h"
+#include "model/pki.h"
+#include "model/vpn_profiles.h"
 #include "scenario/filter_section.h"
 #include "sim/attack_routes.h"
 #include "sim/attacker_computer.h"
@@ -124,6 +125,90 @@ bool RouteAllowsProtection(int kind, int mode)
 }
 
 // ---------------------------------------------------------------------------
+// The VPN checks on a tunnel entry
+
+// The VPN checks see a tunnel entry as the hop of the peer: its start
+// component is the peer, its reason bits the flag pair. The peer's profile
+// marks land on the entry's start restrict byte and domain (the start's
+// certificate check), the local profile's on its peer restrict and domain.
+static VPNPeerHop PeerHopOf(const RouteHopEntry *entry)
+{
+    VPNPeerHop hop{};
+    hop.kind = entry->startKind;
+    hop.id = entry->startId;
+    hop.flags[0] = (uint32_t)entry->reasons;
+    hop.flags[1] = (uint32_t)(entry->reasons >> 32);
+    hop.localNoXCert = entry->peerRestrict;
+    hop.localDomain = entry->peerDomain;
+    hop.peerNoXCert = entry->startRestrict;
+    hop.peerDomain = entry->startDomain;
+    return hop;
+}
+
+static void PeerHopBack(RouteHopEntry *entry, const VPNPeerHop &hop)
+{
+    entry->reasons = (uint64_t)hop.flags[0] | (uint64_t)hop.flags[1] << 32;
+    entry->peerRestrict = hop.localNoXCert;
+    entry->peerDomain = hop.localDomain;
+    entry->startRestrict = hop.peerNoXCert;
+    entry->startDomain = hop.peerDomain;
+}
+
+bool RouteVPNHopProtection(int componentId, RouteHopEntry *entry, int networkId, int remoteComponentId,
+                           int strength, int *kind, uint8_t *noXCert, int *domain)
+{
+    bool restrict = false;
+    bool result;
+    if (entry) {
+        VPNPeerHop hop = PeerHopOf(entry);
+        result = VPNHopProtection(componentId, &hop, networkId, remoteComponentId, strength, kind, &restrict, domain);
+        PeerHopBack(entry, hop);
+    } else {
+        result = VPNHopProtection(componentId, nullptr, networkId, remoteComponentId, strength, kind, &restrict,
+                                  domain);
+    }
+    *noXCert = restrict ? 1 : 0;
+    return result;
+}
+
+bool RouteVPNRouteProtection(int gatewayId, int networkId, RouteHopEntry *entry, int peerNetworkId,
+                             int localComponentId, int remoteComponentId, int strength, int userId, int *kind,
+                             uint8_t *noXCert, int *domain)
+{
+    bool restrict = false;
+    VPNPeerHop hop = PeerHopOf(entry);
+    bool result = VPNRouteProtection(gatewayId, networkId, &hop, peerNetworkId, localComponentId, remoteComponentId,
+                                     strength, userId, kind, &restrict, domain);
+    PeerHopBack(entry, hop);
+    *noXCert = restrict ? 1 : 0;
+    return result;
+}
+
+static bool GatewayProtection(int gatewayId, int networkId, int remoteComponentId, int localComponentId,
+                              int userId, int *kind, uint8_t *noXCert, int *domain)
+{
+    bool restrict = false;
+    bool result = VPNGatewayProtection(gatewayId, networkId, remoteComponentId, localComponentId, userId, kind,
+                                       &restrict, domain);
+    *noXCert = restrict ? 1 : 0;
+    return result;
+}
+
+bool RouteWeakestCA(IDSet *roots, int domain, bool restrict, int level, int *value, uint64_t *reasons)
+{
+    // No domain admits every CA: the set stays empty.
+    IDSet *domains = IDSetCreate(1);
+    if (domain >= 0)
+        IDSetAdd(domains, domain);
+    uint32_t flags[2] = {0, 0};
+    bool found = CertChainWeakestCASimple(roots, domains, level, value, flags, restrict);
+    IDSetDestroy(domains);
+    if (found && reasons)
+        *reasons |= (uint64_t)flags[0] | (uint64_t)flags[1] << 32;
+    return found;
+}
+
+// ---------------------------------------------------------------------------
 // VPN clients and gateways
 
 static void AddAll(IDSet *S, IDSet *networks, int except)
@@ -156,12 +241,13 @@ bool VPNClientTunnelHop(Computer *computer, int network, int peerAhead, int peer
     bool didClose = false;
     if (T->count() > 0 && !T->hasComputer(id)) {
         RouteHopEntry E = *T->last();
-        if (VPNHopProtection(id, &E, RouteTunnelOuterNetwork(&E), peerBehind, level, kind, &restrict, &domain)) {
+        if (RouteVPNHopProtection(id, &E, RouteTunnelOuterNetwork(&E), peerBehind, level, kind, &restrict,
+                                  &domain)) {
             AddAll(S, computer->networks, protectedNetwork);
             int k2;
             uint8_t r2;
             int d2;
-            if (S && VPNHopProtection(id, nullptr, INVALID_ID, peerAhead, level, &k2, &r2, &d2))
+            if (S && RouteVPNHopProtection(id, nullptr, INVALID_ID, peerAhead, level, &k2, &r2, &d2))
                 IDSetAdd(S, protectedNetwork);
             *value = RouteHopStrength(&E, *cStrength);
             RouteMarkTunnel(*value, &E, *kind, id, ROUTE_KIND_COMPUTER);
@@ -172,7 +258,8 @@ bool VPNClientTunnelHop(Computer *computer, int network, int peerAhead, int peer
     bool opened = false;
     if (!didClose || replace) {
         int k;
-        if (!*broken && !VPNHopProtection(id, nullptr, INVALID_ID, peerBehind, level, &k, &restrict, &domain)) {
+        if (!*broken &&
+            !RouteVPNHopProtection(id, nullptr, INVALID_ID, peerBehind, level, &k, &restrict, &domain)) {
             if (T->count() - 1 < (gateways + 1) / 2) {
                 T->addComputerHop(id, restrict, domain);
                 if (S)
@@ -180,7 +267,7 @@ bool VPNClientTunnelHop(Computer *computer, int network, int peerAhead, int peer
                 opened = true;
             }
         } else if (!replace && !T->hasComputer(id) && S &&
-                   VPNHopProtection(id, nullptr, INVALID_ID, peerBehind, level, &k, &restrict, &domain)) {
+                   RouteVPNHopProtection(id, nullptr, INVALID_ID, peerBehind, level, &k, &restrict, &domain)) {
             AddAll(S, computer->networks, INVALID_ID);
         }
     }
@@ -209,8 +296,8 @@ bool VPNGatewayTunnelHop(Device *gateway, int network, int target, int lastCompu
                 int X = IDSetGet(gateway->networks, i);
                 if (X < 0 || X == network)
                     continue;
-                if (VPNRouteProtection(id, X, &E, RouteTunnelOuterNetwork(&E), target, lastComputer, level, user, &kind,
-                                       &restrict, &domain)) {
+                if (RouteVPNRouteProtection(id, X, &E, RouteTunnelOuterNetwork(&E), target, lastComputer, level,
+                                            user, &kind, &restrict, &domain)) {
                     IDSetAdd(S, X);
                     visits->addVisit(X, value, kind);
                     any = true;
@@ -225,13 +312,13 @@ bool VPNGatewayTunnelHop(Device *gateway, int network, int target, int lastCompu
             for (int i = 0; i < IDSetSize(gateway->networks); i++) {
                 int X = IDSetGet(gateway->networks, i);
                 if (X >= 0 && X != network &&
-                    VPNGatewayProtection(id, X, target, lastComputer, user, &kind, &restrict, &domain))
+                    GatewayProtection(id, X, target, lastComputer, user, &kind, &restrict, &domain))
                     IDSetAdd(S, X);
             }
         }
         return false;
     }
-    if (VPNGatewayProtection(id, network, target, lastComputer, user, &kind, &restrict, &domain)) {
+    if (GatewayProtection(id, network, target, lastComputer, user, &kind, &restrict, &domain)) {
         if (protectedNetwork != INVALID_ID)
             IDSetAdd(S, protectedNetwork);
         return false;
@@ -285,7 +372,7 @@ bool AttackerVPNTunnel(Computer *target, RouteHopEntry *entry, int expected, int
             VPNBlockAddProfile(block, &profile);
             uint8_t restrict;
             int domain, k;
-            if (VPNHopProtection(targetId, entry, expected, lastComputer, level, &k, &restrict, &domain)) {
+            if (RouteVPNHopProtection(targetId, entry, expected, lastComputer, level, &k, &restrict, &domain)) {
                 *kind = p + 1;
                 *reasons |= 0x8000ull << 32;
                 return true;
@@ -306,13 +393,10 @@ bool RouteEvaluateHops(RouteHopList *list, int level, uint64_t *reasons)
         RouteHopEntry *e = list->get(i);
         VPNBlock *start = e->startKind == ROUTE_KIND_COMPUTER ? ComputerVPNBlockIfAny(e->startId)
                                                               : DeviceVPNBlockIfAny(e->startId);
-        IDSet *domains = IDSetCreate(1);
-        IDSetAdd(domains, e->startDomain);
         int before = value;
-        all = CertChainWeakestCASimple(start ? start->VPNRootList : nullptr, domains, level, &value, reasons,
-                                       e->startRestrict) &&
+        all = RouteWeakestCA(start ? start->VPNRootList : nullptr, e->startDomain, e->startRestrict != 0, level,
+                             &value, reasons) &&
               value < before && value < level;
-        IDSetDestroy(domains);
     }
     delete list;
     return all;
@@ -556,7 +640,11 @@ void FilterBlockComplaint(int goal, Device *device, int type, int user, int netw
             if (!c || !ComputerHasSoftwareType(c, 2) || c->domain != device->domain)
                 continue;
             servers++;
-            if (!plain && c->authServer == INVALID_ID && IDSetIsEmpty(c->localGroups))
+            // A mail server of its own: no authentication server, no local
+            // groups, and not set up as another server's proxy.
+            PKIApp *app = ServerPKIAppGet(id, 2, false);
+            bool proxies = app && app->proxyFor != INVALID_ID;
+            if (!plain && c->authServer == INVALID_ID && IDSetIsEmpty(c->localGroups) && !proxies)
                 plain = c;
         }
         if (servers >= 2 && plain) {
@@ -566,6 +654,14 @@ void FilterBlockComplaint(int goal, Device *device, int type, int user, int netw
     }
     snprintf(u->complaint, sizeof u->complaint, "Did the %s filter block %s traffic?", device->name,
              typeName ? typeName : "");
+    RouteNoteBlock(u, DeviceGetId(device), type, network);
+}
+
+void RouteNoteBlock(User *user, int deviceId, int type, int network)
+{
+    user->lastBlock = deviceId;
+    user->lastBlockType = type;
+    user->lastBlockNetwork = network;
 }
 
 // ---------------------------------------------------------------------------

@@ -3,7 +3,6 @@
 #include "sim/route_protection.h"
 
 #include "base/idset.h"
-#include "model/cert_chain.h"
 #include "model/computer.h"
 #include "model/device.h"
 #include "model/network.h"
@@ -26,13 +25,9 @@ static int EndStrength(int kind, int id, VPNBlock **block, uint64_t **flags)
 
 static void WeakestCA(VPNBlock *block, int domain, uint8_t restrict, int level, int *value, uint64_t *flags)
 {
-    IDSet *domains = IDSetCreate(1);
-    IDSetAdd(domains, domain);
     uint64_t reasons = 0;
-    if (CertChainWeakestCASimple(block ? block->VPNRootList : nullptr, domains, level, value, &reasons, restrict) &&
-        flags)
+    if (RouteWeakestCA(block ? block->VPNRootList : nullptr, domain, restrict != 0, level, value, &reasons) && flags)
         *flags |= reasons;
-    IDSetDestroy(domains);
 }
 
 void RouteProtectionStrength(NetworkRouteEntry *entry, int level, int mode, uint32_t *, int *strength)

@@ -13,12 +13,13 @@
 #include "model/network.h"
 #include "model/os.h"
 #include "model/physical_access.h"
+#include "model/pki.h"
 #include "model/pki_records.h"
 #include "model/policy.h"
 #include "model/rights.h"
 #include "model/software.h"
 #include "model/ssl_asset_auth.h"
-#include "model/tls_checks.h"
+#include "model/ssl_tls.h"
 #include "model/user.h"
 #include "model/zones.h"
 #include "office/characters.h"
@@ -64,11 +65,6 @@ static bool RequiresTLS(int assetId, int type)
     return e && e->requiresTLS;
 }
 
-static bool AssetRequiresAnyTLS(int assetId)
-{
-    return RequiresTLS(assetId, 0) || RequiresTLS(assetId, 2) || RequiresTLS(assetId, 7);
-}
-
 static void AddSoftwareOfType(Computer *c, int type, IDSet *services)
 {
     int id = ComputerGetSoftwareOfType(c, type);
@@ -77,6 +73,22 @@ static void AddSoftwareOfType(Computer *c, int type, IDSet *services)
 }
 
 static int UserIdOf(const char *name) { return UserFind(name); }
+
+// The receipt check of the user's e-mail client on the client computer;
+// the user's complaint stays as it was (the goal check makes its own).
+static bool ClientReadsEmail(AssetGoal *receive, User *user, int clientId)
+{
+    if (clientId < 0)
+        return true;
+    char complaint[sizeof user->complaint];
+    memcpy(complaint, user->complaint, sizeof complaint);
+    IDSet *client = IDSetCreate(1);
+    IDSetAdd(client, clientId);
+    bool reads = EmailReceiveCheck(receive, user, client) && IDSetIsMember(client, clientId);
+    IDSetDestroy(client);
+    memcpy(user->complaint, complaint, sizeof complaint);
+    return reads;
+}
 
 bool UserAssetServices(int userId, int assetId, int mode, int clientId, IDSet *services)
 {
@@ -100,7 +112,8 @@ bool UserAssetServices(int userId, int assetId, int mode, int clientId, IDSet *s
             }
         }
         AssetGoal *receive = RouteAssetReceiveGoal(assetId);
-        if (receive && (mode == 2 || IDSetIsMember(receive->users, userId))) {
+        if (receive && (mode == 2 || IDSetIsMember(receive->users, userId)) &&
+            (mode == 2 || ClientReadsEmail(receive, user, clientId))) {
             AddSoftwareOfType(S, UsesSSL(assetId, 2) ? 3 : 2, services);
             result = true;
         }
@@ -154,19 +167,31 @@ bool RemoteAccessCheck(Computer *C, int level, int assetId, int mode, int userId
         snprintf(text, (size_t)textSize, " %s has admin access.", user->Name);
         admin = true;
     }
+    // A bogus certificate: a weak CA among the server's roots, or one that
+    // cross-certification brings into the user's domain; a legitimate one:
+    // a root that would issue one to the user.
     bool bogus = false, legitimate = false;
     int ca = INVALID_ID, certType = INVALID_ID;
-    char protocol[64] = "";
-    bool tlsOk = false;
-    if (assetId >= 0)
-        tlsOk = TLSCheckAllServers(assetId, userId, level, &bogus, &legitimate, &ca, protocol, sizeof protocol,
-                                   &certType);
+    char protocol[256] = "";
+    if (assetId >= 0) {
+        bool needsAuth = false, requiresTLS = false, accepted = false, cross = false, weak = false;
+        uint32_t flags[2] = {0, 0};
+        int strength = CA_STRENGTH_NONE;
+        TLSCheckAllServers(assetId, userId, level, &needsAuth, &requiresTLS, &accepted, &cross, &weak, flags, &ca,
+                           &strength, protocol, sizeof protocol, &certType);
+        bogus = cross || weak;
+        legitimate = accepted;
+        // Without a sentence of the check the protocol is named by its service.
+        if (!protocol[0] && certType >= 0 && SoftwareTypeGetName(certType))
+            snprintf(protocol, sizeof protocol, "%s", SoftwareTypeGetName(certType));
+    }
     IDSet *L = IDSetCreate(4);
     ComputerServiceSoftware(C, L, assetId);
     bool certificate = bogus || legitimate;
     if (certificate && certType >= 0)
         AddSoftwareOfType(C, certType, L);
     bool haveServices = !IDSetIsEmpty(L) || certificate;
+    bool certificateEntry = false;
     if (!admin) {
         int exposed = INVALID_ID, place = INVALID_ID, code = 0;
         uint64_t kind = 0;
@@ -207,7 +232,9 @@ bool RemoteAccessCheck(Computer *C, int level, int assetId, int mode, int userId
                 granted = done = true;
             }
         } else if (!done) {
-            if (!RouteComputerHasSetting(C, "RemoteAuthentication:", &remoteAuthenticationId) && (assetId < 0 || !AssetRequiresAnyTLS(assetId))) {
+            // Some TLS server type (Web, eMail, SSH) of the asset requires TLS.
+            if (!RouteComputerHasSetting(C, "RemoteAuthentication:", &remoteAuthenticationId) &&
+                (assetId < 0 || !AssetRequiresTLS(assetId))) {
                 local = true;
                 granted = RemoteAccessGrant(C, assetId, false, true, false, reasons, services, mode, level, networkId);
             }
@@ -237,7 +264,9 @@ bool RemoteAccessCheck(Computer *C, int level, int assetId, int mode, int userId
             const char *userName = user ? user->Name : "";
             Computer *caComputer = ca >= 0 ? ComputerGetById(ca) : nullptr;
             const char *caName = caComputer ? caComputer->name : "";
-            if (!granted && bogus && !tlsOk) {
+            // The bogus certificate is the way in only when nothing else was.
+            if (!granted && bogus) {
+                certificateEntry = true;
                 snprintf(text, (size_t)textSize, "%s issued a bogus certificate and %s used it for the TLS protocol %s.",
                          caName, userName, protocol);
                 AddSoftwareOfType(C, certType, services);
@@ -254,7 +283,9 @@ bool RemoteAccessCheck(Computer *C, int level, int assetId, int mode, int userId
                     *reasons |= 0x8000ull << 32;
             }
         }
-        if (bogus && tlsOk) {
+        // Another entry let the attacker in: the bogus certificate that got
+        // the traffic past TLS is told after it.
+        if (bogus && granted && !certificateEntry) {
             // Built in a temporary: the text so far is one of the arguments.
             char joined[ROUTE_TEXT_SIZE];
             Computer *caComputer = ca >= 0 ? ComputerGetById(ca) : nullptr;
@@ -359,6 +390,19 @@ bool CredentialExposureFind(Computer *computer, int attacker, int level, int *ex
         } else if ((e.kind & 0x8000) && e.code == 3) {
             usable = level >= 50 && (NetworkIsInternet(e.place) ||
                                      (NetworkInMainOffice(e.place) && NetworkGetUse(e.place) == 2));
+            // A network that runs through several zones is tapped where the
+            // attacker gets in: the main zone, or a zone that lists it.
+            if (!usable && level >= 50 && NetworksEverywhere && NetworkInMainOffice(e.place) &&
+                NetworkInSeveralZones(e.place)) {
+                bool brokeIn = false;
+                usable = UserCanReachZone(attacker, ZoneGetMainId(), level, &brokeIn);
+                for (int z = 0; !usable && z < IDSetSize(Enterprise.zoneIds); z++) {
+                    int zoneId = IDSetGet(Enterprise.zoneIds, z);
+                    Zone *zone = ZoneGetById(zoneId);
+                    if (zone && ZoneHasNetwork(zone, e.place))
+                        usable = UserCanReachZone(attacker, zoneId, level, &brokeIn);
+                }
+            }
         }
         if (usable) {
             *exposedUser = e.userId;
@@ -421,12 +465,16 @@ bool ZoneWeakerThanAttack(int userId, int zoneId, int level)
     return kind == 6 || kind == 7 || kind == 8 || kind == 10;
 }
 
-bool RouteSendsViaMailServer(int userId, int clientId, int goal, uint8_t *secure, int *mailServer)
+// The mail servers of the user among the hops, from the target end; with a
+// client only those whose TLS check with it passes (the value goes onto
+// the target end's hop).
+static bool SendsViaMailServer(const std::vector<AttackRouteHop *> &targetFirst, int userId, int clientId, int goal,
+                               uint8_t *secure, int *mailServer, int *tlsCode)
 {
     int found = 0;
-    std::vector<AttackRouteHop *> &hops = RouteWorkingHops();
-    for (auto it = hops.rbegin(); it != hops.rend() && found < 2; ++it) {
-        AttackRouteHop *hop = *it;
+    for (AttackRouteHop *hop : targetFirst) {
+        if (found >= 2)
+            break;
         if (hop->kind != ROUTE_KIND_COMPUTER)
             continue;
         Computer *c = ComputerGetById(hop->componentId);
@@ -434,15 +482,37 @@ bool RouteSendsViaMailServer(int userId, int clientId, int goal, uint8_t *secure
             continue;
         if (clientId >= 0) {
             int value = 0;
-            if (!TLSCheckClientServer(clientId, userId, hop->componentId, 2, secure, &value))
+            uint32_t flags[2] = {0, 0};
+            bool ok = false;
+            AssetGoal *goalRecord = goal >= 0 ? AssetGoalGetById(goal) : nullptr;
+            if (!TLSCheckClientServer(clientId, userId, hop->componentId, 2, flags, &ok, &value, nullptr, goalRecord)) {
+                // The check's word is its complaint code; a server whose
+                // certificate the client cannot validate leaves none.
+                if (tlsCode && !*tlsCode)
+                    *tlsCode = flags[0] ? (int)flags[0] : TLS_CODE_SERVER_CERT_INVALID;
                 continue;
-            if (!hops.empty())
-                hops.back()->tlsValue = value;
+            }
+            *secure = ok ? 1 : 0;
+            targetFirst.front()->tlsValue = value;
         }
         *mailServer = hop->componentId;
         found++;
     }
     return found == 1;
+}
+
+bool RouteSendsViaMailServer(int userId, int clientId, int goal, uint8_t *secure, int *mailServer)
+{
+    std::vector<AttackRouteHop *> &hops = RouteWorkingHops();
+    std::vector<AttackRouteHop *> targetFirst(hops.rbegin(), hops.rend());
+    return SendsViaMailServer(targetFirst, userId, clientId, goal, secure, mailServer, nullptr);
+}
+
+bool RouteRowSendsViaMailServer(const AttackRoute *row, int userId, int clientId, int goal, uint8_t *secure,
+                                int *mailServer, int *tlsCode)
+{
+    return row && !row->hops.empty() &&
+           SendsViaMailServer(row->hops, userId, clientId, goal, secure, mailServer, tlsCode);
 }
 
 bool ComputerPatchesCurrent(Computer *computer)

@@ -9,6 +9,7 @@
 #include "base/idset.h"
 #include "model/access_matrix.h"
 #include "model/asset.h"
+#include "model/asset_goal.h"
 #include "model/computer.h"
 #include "model/computer_access.h"
 #include "model/device.h"
@@ -17,11 +18,12 @@
 #include "model/software.h"
 #include "model/user.h"
 #include "model/vpn_blocks.h"
-#include "model/tls_checks.h"
-#include "model/vpn_protection.h"
+#include "model/vpn_profiles.h"
+#include "model/ssl_tls.h"
 #include "scenario/filter_section.h"
 #include "scenario/organization_options.h"
 #include "sim/attack_routes.h"
+#include "sim/email_goals.h"
 #include "sim/email_protection.h"
 #include "sim/filter_blocks.h"
 
@@ -87,9 +89,16 @@ void RouteExpandNetwork(const RouteSearch &s, int lastComputer, int entryNetwork
         if (!computer)
             continue;
         bool mailPath = false;
-        if (sent && ComputerHasSoftwareType(computer, 2) && ComputerHasLocalUser(computer, s.user)) {
+        // The computer the route comes from has no mail path to itself.
+        if (sent && id != lastComputer && ComputerHasSoftwareType(computer, 2) &&
+            ComputerHasLocalUser(computer, s.user)) {
             bool exempt = false;
-            if (TLSCheckServerPair(lastComputer, id, 2, s.goal))
+            uint32_t flags[2] = {0, 0};
+            bool secure = false;
+            int strength = 0;
+            int sendGoal = AssetSendGoal(AssetGetId(s.asset));
+            if (TLSCheckServerPair(lastComputer, id, 2, flags, &secure, &strength,
+                                   sendGoal >= 0 ? AssetGoalGetById(sendGoal) : nullptr))
                 mailPath = !RouteFilterBlocksTarget(id, s.goal, s.user, &exempt);
             else
                 Complain(s, "My email server could not talk to the recepient's email server. Is there some SSL "
@@ -237,13 +246,15 @@ void RouteThroughDevice(const RouteSearch &s, Device *device, int fromKind, int 
     std::vector<RouteBlocked> blocked, passBlocked;
     if (!IDSetIsEmpty(s.serviceTypes) && !vpn) {
         int before = IDSetIsEmpty(S) ? INVALID_ID : IDSetGet(S, 0);
-        (void)before;
         int type = FilterDeviceNextNetworks(S, &blocked, device, s.serviceTypes, networkId, s.filterDirection,
                                             secureMail, s.target, lastComputer);
         if (s.asset && type != NO_BLOCKED_TYPE && IDSetIsEmpty(S)) {
             const char *typeName = SoftwareTypeGetName(type);
             char text[256];
             snprintf(text, sizeof text, "Did %s block %s traffic?", device->name, typeName ? typeName : "");
+            User *user = SearchUser(s);
+            if (user && !user->complaint[0])
+                RouteNoteBlock(user, deviceId, type, before);
             Complain(s, text);
             char line[DEVICE_LOG_LINE_SIZE];
             snprintf(line, sizeof line, "Blocked %s traffic from %s, destined for %s\n", SoftwareTypeUpperName(type),
@@ -422,8 +433,8 @@ void RouteThroughComputer(const RouteSearch &s, Computer *computer, int fromKind
                 int k;
                 uint8_t noX;
                 int domain;
-                if (VPNHopProtection(id, nullptr, IDSetGet(target->networks, z), s.target, s.level, &k, &noX,
-                                     &domain)) {
+                if (RouteVPNHopProtection(id, nullptr, IDSetGet(target->networks, z), s.target, s.level, &k,
+                                          &noX, &domain)) {
                     H->reasons |= REASON_ISLAND_HOP;
                     H->reasons &= ~(uint64_t)REASON_ISLAND_VPN;
                     break;
@@ -440,8 +451,8 @@ void RouteThroughComputer(const RouteSearch &s, Computer *computer, int fromKind
             int expected = E ? RouteTunnelOuterNetwork(&entry) : INVALID_ID;
             int k = TUNNEL_OTHER, domain;
             uint8_t noX;
-            if (VPNHopProtection(s.target, E ? &entry : nullptr, expected, lastComputer, s.level, &k, &noX,
-                                 &domain)) {
+            if (RouteVPNHopProtection(s.target, E ? &entry : nullptr, expected, lastComputer, s.level, &k,
+                                      &noX, &domain)) {
                 int v = 0;
                 if (E) {
                     v = RouteHopStrength(&entry, VPNEndpointStrength(target));
@@ -509,7 +520,7 @@ void RouteReachTarget(const RouteSearch &s, RouteHopList *T, bool targetIsAttack
     int domain;
     if (T->count() == 0) {
         if (IsVPNClient(s.target) &&
-            !VPNHopProtection(s.target, nullptr, INVALID_ID, lastComputer, s.level, &kind, &noX, &domain)) {
+            !RouteVPNHopProtection(s.target, nullptr, INVALID_ID, lastComputer, s.level, &kind, &noX, &domain)) {
             target->problemFlags |= REASON_NEEDS_VPN;
             return;
         }
@@ -522,7 +533,7 @@ void RouteReachTarget(const RouteSearch &s, RouteHopList *T, bool targetIsAttack
             fits = AttackerVPNTunnel(target, &E, expected, lastComputer, s.level, &r, &kind);
             target->problemFlags |= r;
         } else {
-            fits = VPNHopProtection(s.target, &E, expected, lastComputer, s.level, &kind, &noX, &domain);
+            fits = RouteVPNHopProtection(s.target, &E, expected, lastComputer, s.level, &kind, &noX, &domain);
         }
         if (!fits)
             return;

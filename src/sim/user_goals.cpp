@@ -7,6 +7,8 @@
 // productivity weights, a failed one costs them fully, leaves a complaint
 // and a monthly penalty.  A failure is reported once per model change.
 #include "sim/user_goals.h"
+#include "sim/malware_caches.h"
+#include "sim/attack_routes.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -30,6 +32,7 @@
 #include "model/policy.h"
 #include "model/rights.h"
 #include "model/software.h"
+#include "model/ssl_tls.h"
 #include "model/user.h"
 #include "model/user_thoughts.h"
 #include "model/zones.h"
@@ -164,29 +167,6 @@ void ReplaceFirst(std::string &text, const std::string &what, const std::string 
 // ---------------------------------------------------------------------------
 // Thoughts and reports
 
-void GoalFailThought(User *user, const char *text, int tlsCode)
-{
-    (void)text;
-    (void)tlsCode;   // TLS failure texts come with the secured proxies
-    Computer *computer = LiveComputer(user->computer);
-    if (!computer)
-        return;
-    int userId = UserGetId(user);
-    int args[THOUGHT_MAX_ARGS];
-    ArgsFill(args, user->computer);
-    if (ComputerHasLocalUser(computer, userId) || !ComputerHasSetting(computer, "LocalAuthentication:")) {
-        int missing = ComputerIdDeviceMissing(computer);
-        if (missing == 1)
-            UserSetThought(user, THOUGHT_NO_BIOMETRIC_READER, args);
-        else if (missing == 2)
-            UserSetThought(user, THOUGHT_NO_CARD_READER, args);
-        return;
-    }
-    if (!ComputerEffectiveProfileAdmitsUser(computer, userId) || ComputerIdDeviceReadsCards(computer))
-        UserSetThought(user, THOUGHT_LOGIN_REFUSED, args);
-    else
-        UserSetThought(user, THOUGHT_NO_CARD, args);
-}
 
 void GoalNoSoftwareReport(AssetGoal *goal, User *user)
 {
@@ -602,6 +582,34 @@ void ResetUser(User *user)
 
 } // namespace
 
+void GoalFailThought(User *user, const char *text, int tlsCode)
+{
+    const char *tls = TLSFailureText(tlsCode);
+    if (tls[0]) {
+        std::string said = text && text[0] ? std::string(text) + " " + tls : std::string(tls);
+        UserSay(user, said.c_str(), 97, THOUGHT_CATEGORY_SPEECH, -1);
+        return;
+    }
+    Computer *computer = LiveComputer(user->computer);
+    if (!computer)
+        return;
+    int userId = UserGetId(user);
+    int args[THOUGHT_MAX_ARGS];
+    ArgsFill(args, user->computer);
+    if (ComputerHasLocalUser(computer, userId) || !ComputerHasSetting(computer, "LocalAuthentication:")) {
+        int missing = ComputerIdDeviceMissing(computer);
+        if (missing == 1)
+            UserSetThought(user, THOUGHT_NO_BIOMETRIC_READER, args);
+        else if (missing == 2)
+            UserSetThought(user, THOUGHT_NO_CARD_READER, args);
+        return;
+    }
+    if (!ComputerEffectiveProfileAdmitsUser(computer, userId) || ComputerIdDeviceReadsCards(computer))
+        UserSetThought(user, THOUGHT_LOGIN_REFUSED, args);
+    else
+        UserSetThought(user, THOUGHT_NO_CARD, args);
+}
+
 // ---------------------------------------------------------------------------
 // Bookkeeping
 
@@ -680,6 +688,7 @@ void NetworkRemoveRouteEntries(int userId, int goalId, int keep)
         while (entry) {
             NetworkRouteEntry *next = (NetworkRouteEntry *)DSListNext(entry);
             if (entry->userId == userId && entry->goalId == goalId && (keep == INVALID_ID || entry->componentId != keep)) {
+                NetworkRouteEntryRelease(entry);
                 DSListUnlink(network->routeList, entry);
                 DSListFreeNode(network->routeList, entry);
             }
@@ -820,24 +829,28 @@ bool GoalCheck(int *reached, User *user, AssetGoal *goal, int *level, int *avail
     bool sends = AssetGoalSentEmail(goal) != INVALID_ID;
     bool receives = AssetGoalReceivedEmail(goal) != INVALID_ID;
     bool reportFailure = false;
+    std::vector<SentMailRoute> sentRoutes;
     do {
         if (Size(goal->Software) > 0 || Size(goal->SoftwareType) > 0 || goal->filteredList.count > 0) {
             candidates = GoalSoftwareFilter(user, goal, candidates);
             if (IDSetIsEmpty(candidates)) {
+                EmailGoalDropCRL(goal);
                 if (GoalReportDue(goalId, user, false))
                     GoalNoSoftwareReport(goal, user);
                 break;
             }
         }
         bool usesEmail = AssetGoalUsesEmail(goal);
+        EmailGoalAddCRL(goal);
         proxySet = IDSetCreate(1);
-        reachable = GoalWorkstationRoutes(usesEmail, proxySet, user, candidates, goal, final);
+        reachable = GoalWorkstationRoutes(usesEmail, proxySet, user, candidates, goal, final, &sentRoutes);
         if (IDSetIsEmpty(reachable)) {
             if (sends && final) {
                 Asset *email = AssetGetById(AssetGoalSentEmail(goal));
                 if (Computer *holder = email ? LiveComputer(email->computerId) : nullptr)
                     ComputerRemoveAsset(holder, AssetGetId(email), "email sender");
             }
+            EmailGoalDropCRL(goal);
             if (GoalReportDue(goalId, user, false) && (final || user->complaint[0])) {
                 GoalNoWorkstationReport(goal, user);
                 if (!final)
@@ -856,7 +869,12 @@ bool GoalCheck(int *reached, User *user, AssetGoal *goal, int *level, int *avail
                 GoalFailLog(goal, user);
             break;
         }
+        // The TLS path from the remaining clients to the goal's servers.
+        if (!sends)
+            EmailProxyCheck(goal, userId, reachable, tlsCode, proxySet);
         if (IDSetIsEmpty(reachable)) {
+            if (*tlsCode && !final)
+                SetComplaint(user, TLSFailureText(*tlsCode));
             NetworkRemoveRouteEntries(userId, goalId, INVALID_ID);
             reportFailure = true;
             break;
@@ -935,14 +953,27 @@ bool GoalCheck(int *reached, User *user, AssetGoal *goal, int *level, int *avail
         }
         if (!allReached)
             break;
+        // The front assets must reach their back ends.
+        if (goal->backEndList.count > 0 && !GoalBackEndReachable(goalId, userId))
+            break;
 
         IDSet *uses = GoalSoftwareSet(*workstation);
-        for (int i = 0; i < Size(uses); i++)
-            if (!SoftwareGetById(IDSetGet(uses, i))->Crypto)
+        int cached = 0;
+        const ServiceExposure *cache = ComputerServiceCache(*workstation, &cached);
+        for (int i = 0; i < Size(uses); i++) {
+            int softwareId = IDSetGet(uses, i);
+            if (!SoftwareGetById(softwareId)->Crypto) {
                 goal->cryptoOnly = 0;
-        if (sends)
+                continue;
+            }
+            for (int c = 0; c < cached; c++)
+                if (cache[c].softwareId == softwareId && cache[c].value < goal->weakestCrypto)
+                    goal->weakestCrypto = cache[c].value;
+        }
+        if (sends) {
             EmailGoalApplySenderProfile(goal, *workstation, userId);
-        else if (receives)
+            RouteListMarkGoal(sentRoutes, *workstation);
+        } else if (receives)
             EmailGoalApplyReceiverProfile(goal, *workstation, userId);
         if (goalCheckVerbose)
             debugPrint("    Computer: %s claimed by %s for goal %s\n", ComputerGetById(*workstation)->name, user->Name,
@@ -952,7 +983,6 @@ bool GoalCheck(int *reached, User *user, AssetGoal *goal, int *level, int *avail
 
     if (!ok && reportFailure && final && GoalReportDue(goalId, user, false))
         LogGoalFailure(goal->name, user->Name, user->complaint, 0);
-    (void)tlsCode;
     IDSetDestroy(servers);
     IDSetDestroy(candidates);
     if (reachable)
@@ -998,7 +1028,7 @@ bool CheckUserGoals(float hours, int force, int reportGoalFailures, int pass)
             continue;
         if (pass == 0) {
             user->complaint[0] = '\0';
-            user->lastBlock = INVALID_ID;
+            user->lastBlock = user->lastBlockType = user->lastBlockNetwork = INVALID_ID;
             user->tickerHours += hours;
         }
         if (user->jobDesc == USERJOB_ATTACKER || !user->exists || !user->character)

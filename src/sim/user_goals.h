@@ -44,6 +44,10 @@ extern bool checkUserGoalsLeastResult;
 bool GoalCheck(int *reached, User *user, AssetGoal *goal, int *level, int *availability,
                MissingAssetList *missing, int *workstation, bool final, int *tlsCode);
 
+// The user's thought about a failed goal: with a TLS code whose text is
+// known the user says the text and it, otherwise a login thought.
+void GoalFailThought(User *user, const char *text, int tlsCode);
+
 // True once per model change for the goal's report (second: the second
 // stamp, of missing assets); false while a screen other than the office
 // has the player's attention.

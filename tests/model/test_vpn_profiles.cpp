@@ -13,6 +13,7 @@
 #include "model/vpn_status.h"
 #include "objects_support.h"
 #include "scenario/organization_options.h"
+#include "sim/attacker_computer.h"
 
 using namespace objtest;
 
@@ -228,6 +229,46 @@ TEST_F(VPNTest, StatusCodes)
     EXPECT_EQ(ComputerVPNStatusCode(C(pc)), 0x7000000u);
     IDSet *keys = VPNProfileGetKeyIds(ComputerVPNBlock(pc));
     EXPECT_TRUE(IDSetIsMember(keys, 'k'));
+}
+
+}  // namespace
+
+namespace {
+
+// The attacker's computer on a gateway's network stands for every member
+// that it could get into: then a profile for one inside host covers it.
+TEST_F(VPNTest, TheAttackersHostsWidenByRemoteAccess)
+{
+    int lan = NewNetwork("Inside LAN"), wan = NewNetwork("Outside");
+    int inside = Inside("Inside1");
+    int attacker = NewComputer(AttackerComputerName());
+    for (int id : {inside, attacker})
+        NetworkAddComputer(N(lan), id);
+    int far = Inside("Far");
+    Client(far, {Profile("EA", "*", "*", "k1")});
+    int gate = NewDevice("Gate", HW_VPN);
+    for (int n : {lan, wan}) {
+        IDSetAdd(N(n)->devices, gate);
+        IDSetAdd(D(gate)->networks, n);
+    }
+    ConnectionProfile forInside = Profile("EA", "*", "*", "k1");
+    strcpy(forInside.hostName, "Inside1");
+    VPNBlockAddProfile(DeviceVPNBlock(gate), &forInside);
+    struct Case {
+        bool remoteAuthentication;
+        bool isProtected;
+    } cases[] = {{false, true}, {true, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.remoteAuthentication);
+        if (c.remoteAuthentication)
+            ComputerAddPolicy(C(inside), PolicyFind("RemoteAuthentication:"));
+        VPNPeerHop hop = {2, far, {0, 0}, 0, INVALID_ID, 0, INVALID_ID};
+        int kind;
+        bool noXCert;
+        int domain;
+        EXPECT_EQ(VPNRouteProtection(gate, lan, &hop, wan, attacker, far, 10, INVALID_ID, &kind, &noXCert, &domain),
+                  c.isProtected);
+    }
 }
 
 }  // namespace

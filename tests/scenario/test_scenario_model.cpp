@@ -566,11 +566,20 @@ TEST_F(ScenarioTest, FiltersOfFilteringDevices)
     EXPECT_EQ(lines[0], "FilterRead Error: cannot find device specified:[FW2]");
     EXPECT_EQ(lines[1], "FilterRead Error: cannot find network specified:[WAN]");
 
-    std::string crash = scentest::CrashText([&] {
-        Load(kOffice + "COMPONENT: name: FW1 :end HW: Bit Flipper :end posindex: 3 :end :end\n"
-                       "FILTER: ComponentDevice: FW1 :end Direction: Sideways :end :end\n");
-    });
-    EXPECT_NE(crash.find("filterLoader"), std::string::npos) << crash;
+    // An unknown direction is listed and its filter is not made; the next
+    // filter of the device still is.
+    Load(kOffice +
+         "NETWORK: name: LAN :end :end\n"
+         "COMPONENT: name: FW1 :end HW: Bit Flipper :end posindex: 3 :end Network: Name: LAN :end :end :end\n"
+         "FILTER: ComponentDevice: FW1 :end Direction: Sideways :end NetworkAppliedTo: LAN :end :end\n"
+         "FILTER: ComponentDevice: FW1 :end Direction: From :end NetworkAppliedTo: LAN :end :end\n");
+    EXPECT_TRUE(scenarioLoaded);
+    lines = ErrorLines();
+    ASSERT_EQ(lines.size(), 1u) << Errors();
+    EXPECT_EQ(lines[0], "FilterRead Error: unknown direction:[Sideways]");
+    fw = DeviceGetById(DeviceFind("FW1"));
+    ASSERT_EQ(DSListCount(fw->filterRules), 1);
+    EXPECT_EQ(((FilterEntry *)DSListFirst(fw->filterRules))->direction, FILTER_OUTBOUND);
 }
 
 // "BlockBothDirections" makes an inbound and an outbound rule, each with

@@ -2,12 +2,24 @@
 // the software the servers do not provide, and the hardware filter.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "base/dslist.h"
 #include "base/idset.h"
+#include "base/mem.h"
 #include "goals_support.h"
+#include "model/device.h"
+#include "model/group.h"
+#include "model/rights.h"
+#include "model/pki_records.h"
 #include "model/software.h"
+#include "model/ssl_tls.h"
+#include "office/entity.h"
+#include "scenario/filter_section.h"
 #include "sim/goal_workstations.h"
+#include "sim/missing_assets.h"
+#include "sim/user_goals.h"
 
 using goaltest::GoalsTest;
 
@@ -93,4 +105,217 @@ TEST_F(GoalsTest, HardwareFilter)
     EXPECT_FALSE(IDSetIsMember(candidates, desk));
     EXPECT_TRUE(IDSetIsMember(candidates, server));
     IDSetDestroy(candidates);
+}
+
+namespace {
+
+void *ListAlloc(size_t size) { return GameAlloc(size); }
+void ListFree(void *address) { memFree(address); }
+
+// A desk on one LAN, the asset's server on another, a filtering router
+// between them; the asset is read over the Network File Service.
+class GoalRoutes : public GoalsTest {
+protected:
+    int ann = -1, desk = -1, server = -1, router = -1, doc = -1, goal = -1, far = -1;
+    void SetUp() override
+    {
+        GoalsTest::SetUp();
+        ann = Worker("Ann");
+        desk = Desk("Desk", ann, true);
+        far = NewNetwork("Server LAN");
+        server = NewComputer("Files", objtest::HW_SERVER, objtest::OS_SERVER);
+        C(server)->zone = zone;
+        NetworkAddComputer(N(far), server);
+        int nfs = INVALID_ID;
+        for (int id = 0; id < softwareCount && nfs == INVALID_ID; id++)
+            if (SoftwareGetById(id)->SoftwareType == 7)
+                nfs = id;
+        ASSERT_NE(nfs, INVALID_ID);
+        IDSetAdd(C(server)->software, nfs);
+        router = NewDevice("Gate", objtest::HW_ROUTER);
+        if (D(router)->entity)
+            D(router)->entity->subtype = 1;
+        for (int n : {lan, far}) {
+            IDSetAdd(N(n)->devices, router);
+            IDSetAdd(D(router)->networks, n);
+        }
+        doc = PlacedAsset("Plans", server);
+        RightsSetGroup(A(doc)->ActualAccessList, GroupFind("Public"), 1);
+        goal = Goal("Read plans", {doc}, {ann});
+    }
+    // The router's rule for the server's LAN blocks the Network File Service.
+    void Block()
+    {
+        FilterRule rule{};
+        rule.type = 7;
+        FilterEntry entry{};
+        entry.networkId = far;
+        entry.direction = FILTER_INBOUND;
+        entry.rules = DSListCreate(ListAlloc, ListFree);
+        DSListAppend(entry.rules, DSListNewNodeCopy(entry.rules, &rule, sizeof rule));
+        Device *d = D(router);
+        if (!d->filterRules)
+            d->filterRules = DSListCreate(ListAlloc, ListFree);
+        DSListAppend(d->filterRules, DSListNewNodeCopy(d->filterRules, &entry, sizeof entry));
+    }
+    IDSet *Reachable(bool final)
+    {
+        IDSet *candidates = IDSetCreate(1);
+        IDSetAdd(candidates, desk);
+        IDSet *reachable = GoalWorkstationRoutes(false, nullptr, U(ann), candidates, G(goal), final);
+        IDSetDestroy(candidates);
+        return reachable;
+    }
+    static int Entries(int network, int user, int goalId)
+    {
+        int n = 0;
+        if (N(network)->routeList)
+            for (auto *e = (NetworkRouteEntry *)DSListFirst(N(network)->routeList); e;
+                 e = (NetworkRouteEntry *)DSListNext(e))
+                if (e->userId == user && e->goalId == goalId)
+                    n++;
+        return n;
+    }
+};
+
+}  // namespace
+
+// A final check leaves one entry per crossed network; a trial leaves none.
+TEST_F(GoalRoutes, AFinalCheckLeavesItsRouteOnEveryCrossedNetwork)
+{
+    IDSet *reachable = Reachable(false);
+    EXPECT_TRUE(IDSetIsMember(reachable, desk));
+    IDSetDestroy(reachable);
+    EXPECT_EQ(Entries(lan, ann, goal) + Entries(far, ann, goal), 0);
+    reachable = Reachable(true);
+    EXPECT_TRUE(IDSetIsMember(reachable, desk));
+    IDSetDestroy(reachable);
+    EXPECT_EQ(Entries(lan, ann, goal), 1);
+    EXPECT_EQ(Entries(far, ann, goal), 1);
+    auto *e = (NetworkRouteEntry *)DSListFirst(N(far)->routeList);
+    EXPECT_EQ(e->assetId, doc);
+    EXPECT_EQ(e->mode, 1);
+    EXPECT_EQ(e->componentId, desk);
+    NetworkRouteListClear(N(lan));
+    NetworkRouteListClear(N(far));
+}
+
+// The goal's service goes through the route search, so an application
+// filter on the way stops the goal, and the device names the blocked type.
+TEST_F(GoalRoutes, AFilterBlockingTheServiceStopsTheGoal)
+{
+    Block();
+    IDSet *reachable = Reachable(true);
+    EXPECT_FALSE(IDSetIsMember(reachable, desk));
+    IDSetDestroy(reachable);
+    EXPECT_EQ(Entries(lan, ann, goal) + Entries(far, ann, goal), 0);
+    // The block is noted; the desk still reaches the blocking network with
+    // the service, so the block is this one and its complaint stays.
+    EXPECT_EQ(U(ann)->lastBlock, router);
+    EXPECT_EQ(U(ann)->lastBlockType, 7);
+    EXPECT_EQ(U(ann)->lastBlockNetwork, lan);
+    EXPECT_NE(std::string(U(ann)->complaint).find("Gate"), std::string::npos) << U(ann)->complaint;
+}
+
+// A web goal whose browser serves it while the asset's page is not
+// secured: the TLS path removes the workstation with code 1, the goal
+// fails and its user says why.
+TEST_F(GoalRoutes, AnUnsecuredPageFailsTheGoalWithTheTLSCode)
+{
+    int web = INVALID_ID, browser = INVALID_ID;
+    for (int id = 0; id < softwareCount; id++) {
+        int type = SoftwareGetById(id)->SoftwareType;
+        if (type == 0 && web == INVALID_ID)
+            web = id;
+        if (type == 21 && browser == INVALID_ID)
+            browser = id;
+    }
+    ASSERT_NE(web, INVALID_ID);
+    ASSERT_NE(browser, INVALID_ID);
+    IDSetAdd(C(server)->software, web);
+    IDSetAdd(C(desk)->software, browser);
+    AssetGoalAddFiltered(G(goal), doc, 0);
+    IDSetAdd(G(goal)->SoftwareType, 21);   // read in the browser
+    // A trial check asks modify access of every asset.
+    RightsSetGroup(A(doc)->ActualAccessList, GroupFind("Public"), 3);
+    int reached = 0, level = 0, availability = 100, workstation = INVALID_ID, tlsCode = 0;
+    MissingAssetList missing;
+    // Without a client application serving the goal the route alone decides.
+    bool ok = GoalCheck(&reached, U(ann), G(goal), &level, &availability, &missing, &workstation, false, &tlsCode);
+    ASSERT_TRUE(ok) << U(ann)->complaint;
+    EXPECT_EQ(tlsCode, 0);
+    PKIApp *client = ClientPKIAppGet(desk, ann, 0, true);
+    ASSERT_NE(client, nullptr);
+    if (!client->goal)
+        client->goal = IDSetCreate(1);
+    IDSetAdd(client->goal, goal);
+    U(ann)->complaint[0] = '\0';
+    ok = GoalCheck(&reached, U(ann), G(goal), &level, &availability, &missing, &workstation, false, &tlsCode);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(tlsCode, TLS_CODE_NO_LOCK);
+    EXPECT_STREQ(U(ann)->complaint, "I need to see that little lock, but it is not there.");
+    GoalFailThought(U(ann), "Read plans failed.", tlsCode);
+    bool said = false;
+    for (int i = 0; i < USER_BUBBLE_COUNT; i++)
+        said |= U(ann)->bubbleText[i] &&
+                std::string(U(ann)->bubbleText[i]) ==
+                    "Read plans failed. I need to see that little lock, but it is not there.";
+    EXPECT_TRUE(said);
+}
+
+// A goal with a back end: its front asset's server must reach the back
+// asset with the service, or the goal fails.
+TEST_F(GoalRoutes, TheBackEndMustBeReached)
+{
+    int nfs = ComputerGetSoftwareOfType(C(server), 7);
+    int dbServer = NewComputer("DB", objtest::HW_SERVER, objtest::OS_SERVER);
+    C(dbServer)->zone = zone;
+    IDSetAdd(C(dbServer)->software, nfs);
+    int db = PlacedAsset("Records", dbServer);
+    RightsSetGroup(A(db)->ActualAccessList, GroupFind("Public"), 3);
+    RightsSetGroup(A(doc)->ActualAccessList, GroupFind("Public"), 3);
+    AssetGoalAddAsset(G(goal), db);
+    AssetGoalSetAccessMode(G(goal), db, 1, false);
+    AssetGoalAddBackEnd(G(goal), db, 7, doc);
+    for (bool wired : {false, true}) {
+        SCOPED_TRACE(wired);
+        if (wired)
+            NetworkAddComputer(N(far), dbServer);
+        U(ann)->complaint[0] = '\0';
+        int reached = 0, level = 0, availability = 100, workstation = INVALID_ID, tlsCode = 0;
+        MissingAssetList missing;
+        EXPECT_EQ(GoalCheck(&reached, U(ann), G(goal), &level, &availability, &missing, &workstation, false, &tlsCode),
+                  wired)
+            << U(ann)->complaint;
+    }
+}
+
+// A goal served over SSL: its route entries carry the server software's
+// strength, the weakest end of the encrypted traffic.
+TEST_F(GoalRoutes, AnSSLServedGoalsEntriesCarryTheServersStrength)
+{
+    int web = INVALID_ID;
+    for (int id = 0; id < softwareCount && web == INVALID_ID; id++)
+        if (SoftwareGetById(id)->SoftwareType == 0)
+            web = id;
+    ASSERT_NE(web, INVALID_ID);
+    IDSetAdd(C(server)->software, web);
+    AssetGoalAddFiltered(G(goal), doc, 0);
+    PKIApp *app = ServerPKIAppGet(server, 0, true);
+    ASSERT_NE(app, nullptr);
+    SSLAssetEntry *e = &app->sslAssets[app->sslAssetCount++];
+    *e = SSLAssetEntry{};
+    e->asset = doc;
+    e->useSSL = 1;
+    G(goal)->cryptoOnly = 0;
+    G(goal)->weakestCrypto = 1000;
+    IDSet *reachable = Reachable(true);
+    EXPECT_TRUE(IDSetIsMember(reachable, desk)) << U(ann)->complaint;
+    IDSetDestroy(reachable);
+    EXPECT_EQ(G(goal)->cryptoOnly, 1);
+    EXPECT_EQ(G(goal)->weakestCrypto, SoftwareGetById(web)->Assurance);
+    ASSERT_EQ(Entries(far, ann, goal), 1);
+    EXPECT_EQ(((NetworkRouteEntry *)DSListFirst(N(far)->routeList))->value, SoftwareGetById(web)->Assurance);
+    NetworkRouteListClear(N(lan));
+    NetworkRouteListClear(N(far));
 }

@@ -155,12 +155,11 @@ TEST_F(RouteStart, ASearchDoesNotDependOnTheSearchesBeforeIt)
         AttackRouteFree(rows);
     EXPECT_EQ(first, second);
     EXPECT_EQ(first, "1 Far R1 Server1");
-    // The gateway was tried in tunnel mode and in plain mode.
+    // The gateway was tried in plain mode too.
     RecordedCallsClear();
     rows = Find(server, far, 0, &count);
     if (rows)
         AttackRouteFree(rows);
-    EXPECT_GE(RecordedCallCount("VPNGatewayProtection"), 1);
     EXPECT_GE(RecordedCallCount("VPNGatewayRouteCheck"), 1);
 }
 
@@ -189,7 +188,7 @@ TEST_F(VPNHops, AClientBelowTheAttackLevelIsBrokenAndLeavesByAnyNetwork)
         int level;
         bool broken;
         int networks;
-    } cases[] = {{strength + 1, true, 2}, {strength, false, 2}};
+    } cases[] = {{strength + 1, true, 2}, {strength, false, 1}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.level);
         RouteHopList T;
@@ -202,11 +201,11 @@ TEST_F(VPNHops, AClientBelowTheAttackLevelIsBrokenAndLeavesByAnyNetwork)
         EXPECT_EQ(broken, c.broken);
         EXPECT_EQ(cStrength, strength);
         EXPECT_EQ(closed.startId, INVALID_ID);
-        // Broken, it opens no tunnel and the route may leave by any network.
-        if (c.broken) {
-            EXPECT_FALSE(opened);
-            EXPECT_EQ(T.count(), 0);
-        }
+        // Broken, it opens no tunnel and the route may leave by any network;
+        // whole, its profile covers no peer, so it opens a tunnel into its
+        // protected network.
+        EXPECT_EQ(opened, !c.broken);
+        EXPECT_EQ(T.count(), c.broken ? 0 : 1);
         EXPECT_EQ(IDSetSize(S), c.networks);
         EXPECT_TRUE(IDSetIsMember(S, inside));
         IDSetDestroy(S);

@@ -80,7 +80,8 @@ void DeviceRecheckNetworks(Device *device);
 void NetworkClosure(Network *network, IDSet *deviceSet, IDSet *networkSet);
 void NetworkReachableComputers(int networkId, IDSet *computerSet, IDSet *deviceSet);
 
-// Route lists.
+// Route lists.  An appended entry's copy takes over its tunnel list (heap
+// allocated), which goes with the entry.
 void NetworkRouteListAppend(Network *network, const NetworkRouteEntry *entry);
 // The list's entries go with their tunnel lists.
 void NetworkRouteListClear(Network *network);

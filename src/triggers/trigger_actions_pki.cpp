@@ -19,7 +19,7 @@
 #include "model/software.h"
 #include "model/user.h"
 #include "model/vpn_blocks.h"
-#include "model/vpn_protecting_pair.h"
+#include "model/vpn_profiles.h"
 #include "model/zones.h"
 #include "office/office_layout.h"
 #include "scenario/organization_options.h"

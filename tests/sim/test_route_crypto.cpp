@@ -14,6 +14,7 @@
 #include "model/network.h"
 #include "model/pki.h"
 #include "model/pki_records.h"
+#include "model/policy.h"
 #include "model/software.h"
 #include "model/user.h"
 #include "model/vpn_blocks.h"
@@ -206,9 +207,13 @@ TEST_F(RouteCrypto, ACertificateOpensTheRouteStart)
     int lan = Lan("LAN");
     int web = Pc("Web", {lan});
     C(web)->osId = 4;   // no discretionary protection: any grant succeeds
+    // Long passwords with a token: no password way in, only the certificate.
+    for (const char *keyword : {"PasswordLength:Long", "UseOneTimePasswordToken:"})
+        ComputerAddPolicy(C(web), PolicyFind(keyword));
     ComputerAddSoftware(C(web), Product(0, 40));
     ComputerAddSoftware(C(web), Product(1, 40));
     int attacker = NewUser("Attacker", USERJOB_ATTACKER);
+    UserGetById(attacker)->InitialTraining = 100;   // and no policy broken
     int asset = NewAsset("Shop");
     ComputerPutAsset(C(web), asset, "SCENARIO_FILE");
     PKIApp *app = ServerPKIAppGet(web, 0, true);

@@ -16,7 +16,7 @@
 #include "model/rights.h"
 #include "model/user.h"
 #include "model/vpn_blocks.h"
-#include "model/vpn_protecting_pair.h"
+#include "model/vpn_profiles.h"
 #include "model/zones.h"
 #include "scenario/scenario_support.h"
 #include "sim/economy.h"
@@ -164,15 +164,15 @@ TEST_F(SecurityConditions, GoalsThroughVpnsAndRevocationLists)
     Condition used = Make("GoalUsedVPN", "Eve Engineer", "Mail");
     RunConditionEvaluator(&used);
     EXPECT_FALSE(used.truth);
-    static RouteHopList tunnel;
-    tunnel.clear();
-    tunnel.addComputerHop(ComputerFind("Eve PC"), 0, INVALID_ID);
+    // The network's route entry owns its tunnel list.
+    RouteHopList *tunnel = new RouteHopList;
+    tunnel->addComputerHop(ComputerFind("Eve PC"), 0, INVALID_ID);
     NetworkRouteEntry e = {};
     e.assetId = AssetFind("Memo");
     e.userId = UserFind("Eve Engineer");
     e.goalId = goal;
     e.componentId = ComputerFind("Eve PC");
-    e.hops = &tunnel;
+    e.hops = tunnel;
     Network *lan = NetworkGetById(NetworkFind("Office LAN"));
     NetworkRouteListAppend(lan, &e);
     RunConditionEvaluator(&used);
@@ -300,19 +300,23 @@ TEST_F(SecurityConditions, VpnAuthoritiesComeFromTheProtectedHop)
     C("Eve PC")->vpnKeyType = 1;   // the block reads its key type from the record
     ComputerVPNBlock(eve)->VPNMyCA = one;
     ComputerVPNBlock(mo)->VPNMyCA = two;
-    static RouteHopList hops;
-    hops.clear();
-    hops.addComputerHop(eve, 0, INVALID_ID);
-    hops.get(0)->peerKind = ROUTE_KIND_COMPUTER;
-    hops.get(0)->peerId = mo;
-    NetworkRouteEntry e = {};
-    e.assetId = AssetFind("Memo");
-    e.userId = UserFind("Eve Engineer");
-    e.goalId = INVALID_ID;
-    e.componentId = eve;
-    e.hops = &hops;
+    // The user's route to the asset, protected by Eve's tunnel to Mo; the
+    // network's entry owns its tunnel list.
     Network *lan = NetworkGetById(NetworkFind("Office LAN"));
-    NetworkRouteListAppend(lan, &e);
+    auto addRoute = [&] {
+        RouteHopList *hops = new RouteHopList;
+        hops->addComputerHop(eve, 0, INVALID_ID);
+        hops->get(0)->peerKind = ROUTE_KIND_COMPUTER;
+        hops->get(0)->peerId = mo;
+        NetworkRouteEntry e = {};
+        e.assetId = AssetFind("Memo");
+        e.userId = UserFind("Eve Engineer");
+        e.goalId = INVALID_ID;
+        e.componentId = eve;
+        e.hops = hops;
+        NetworkRouteListAppend(lan, &e);
+    };
+    addRoute();
     ASSERT_TRUE(RouteFindProtectingPair(AssetFind("Memo"), UserFind("Eve Engineer"), &caA, &caB));
     EXPECT_EQ(caA, one);
     EXPECT_EQ(caB, two);
@@ -321,7 +325,7 @@ TEST_F(SecurityConditions, VpnAuthoritiesComeFromTheProtectedHop)
     EXPECT_TRUE(IDSetIsMember(ComputerVPNBlock(one)->VPNRootList, far));
     // The action's re-evaluation made the route lists again.
     NetworkRouteListClear(lan);
-    NetworkRouteListAppend(lan, &e);
+    addRoute();
     FireTrigger(1);
     EXPECT_EQ(ComputerVPNBlock(mo)->VPNMyCA, one);
     EXPECT_TRUE(IDSetIsMember(ComputerVPNBlock(mo)->VPNRootList, one));

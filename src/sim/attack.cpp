@@ -79,6 +79,7 @@ bool LiveAsset(int id)
 void AttackEngineReset()
 {
     RecordCall("AttackEngineReset");
+    ExposureCacheForget();
     attackLogText[0] = '\0';
     snprintf(attackReasonText, sizeof attackReasonText, "NONE");
     motiveOrder.clear();
@@ -195,7 +196,7 @@ bool AttackSearchUsers(Asset *asset, int kind, int strength, int mode, bool reco
                 ok = AttackUserAvenues(asset, mode, level, user, cost, kind, true, record, reasons, text,
                                        sizeof text);
                 if (!ok)
-                    ok = AttackKeys(asset, mode, level, user, record, reasons);
+                    ok = AttackKeys(asset, mode, level, user, record, reasons, kind);
             } else {
                 ok = AttackUserAvenues(asset, mode, level, user, cost, kind, false, record, reasons, text,
                                        sizeof text);

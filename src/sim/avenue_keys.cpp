@@ -74,10 +74,7 @@ struct KeyAssetPlacement {
         costCapacity = key->costCapacity;
         // The name field holds ASSET_NAME_SIZE - 1 characters: longer
         // holder names are cut.
-        std::string name = std::string(holderUser) + "'s private key on " + on->name;
-        size_t n = name.size() < sizeof key->name - 1 ? name.size() : sizeof key->name - 1;
-        memcpy(key->name, name.data(), n);
-        key->name[n] = '\0';
+        KeyAssetName(key->name, sizeof key->name, holderUser, on->name);
         key->AccessList = email->AccessList;
         key->rights = email->rights;
         key->ActualAccessList = email->ActualAccessList;
@@ -141,6 +138,16 @@ bool AttackEndpoint(Asset *email, Computer *endpoint, uint64_t bit, bool trojans
 }
 
 }  // namespace
+
+void KeyAssetName(char *out, size_t size, const char *holderUser, const char *holder)
+{
+    if (!out || !size)
+        return;
+    std::string name = std::string(holderUser ? holderUser : "") + "'s private key on " + (holder ? holder : "");
+    size_t n = name.size() < size - 1 ? name.size() : size - 1;
+    memcpy(out, name.data(), n);
+    out[n] = '\0';
+}
 
 bool AttackKeys(Asset *asset, int mode, int level, User *user, bool record, uint64_t *reasons, int kind)
 {

@@ -19,6 +19,8 @@ struct Computer;
 // holder exposed, or malware on an endpoint; kind 8 attacks the endpoints
 // with the trojan avenue. Books only with record set.
 bool AttackKeys(Asset *asset, int mode, int level, User *user, bool record, uint64_t *reasons, int kind = 8);
+// "<user>'s private key on <holder>", cut to the size.
+void KeyAssetName(char *out, size_t size, const char *holderUser, const char *holder);
 // The Attacker's software on or near the asset's component (kind 8).
 bool AttackTrojans(Asset *asset, int mode, int level, bool record, uint64_t *reasons);
 // The weakest service that an asset goal of the asset uses (and the

@@ -201,7 +201,7 @@ bool AttackSearchUsers(Asset *asset, int kind, int strength, int mode, bool reco
                 ok = AttackUserAvenues(asset, mode, level, user, cost, kind, false, record, reasons, text,
                                        sizeof text);
                 if (!ok && kind == 2) {
-                    ok = AttackSpoofedView(asset, level, user, reasons, &bookedLevel, text, sizeof text);
+                    ok = AttackSpoofedView(asset, mode, level, user, reasons, &bookedLevel, &cost, text, sizeof text);
                     if (ok && record)
                         AttackRecordSuccess(asset, user, mode, *reasons, bookedLevel, cost, text, 2);
                 }

@@ -24,6 +24,12 @@
 
 namespace {
 
+// The goal of the id, none for INVALID_ID or an id out of the table.
+AssetGoal *GoalOf(int id)
+{
+    return id >= 0 && id < Enterprise.totalAssetGoals ? AssetGoalGetById(id) : nullptr;
+}
+
 const char *const KEY_ASSET_NAME = "internal key asset";
 
 enum : uint64_t {
@@ -154,8 +160,8 @@ bool AttackKeys(Asset *asset, int mode, int level, User *user, bool record, uint
     if (!asset || !user || asset->computerId == INVALID_ID)
         return false;
     int emailId = AssetGetId(asset);
-    AssetGoal *receiving = AssetGoalGetById(AssetReceiveGoal(emailId));
-    AssetGoal *sending = AssetGoalGetById(AssetSendGoal(emailId));
+    AssetGoal *receiving = GoalOf(AssetReceiveGoal(emailId));
+    AssetGoal *sending = GoalOf(AssetSendGoal(emailId));
     if (!receiving && !sending)
         return false;
     uint32_t words[2] = {(uint32_t)*reasons, (uint32_t)(*reasons >> 32)};

@@ -187,7 +187,7 @@ void CredentialExposureAdd(int computerId, int userId, uint32_t kind, int place,
         return;
     CredentialExposure record = {userId, (uint64_t)kind, place, code};
     cache->credentials.push_back(record);
-    AssetGoal *goal = goalId >= 0 ? AssetGoalGetById(goalId) : nullptr;
+    AssetGoal *goal = goalId >= 0 && goalId < Enterprise.totalAssetGoals ? AssetGoalGetById(goalId) : nullptr;
     if (!goal)
         return;
     for (int i = 0; i < goal->backEndList.count; i++) {

@@ -28,11 +28,18 @@ bool AttackTrojans(Asset *asset, int mode, int level, bool record, uint64_t *rea
 bool ServiceWeakness(Computer *component, Asset *asset, int level, int mode, bool random);
 // Another component of the asset component's domain corrupts the asset.
 bool MalwareRelay(Computer *component, int level, Asset *asset, uint64_t *reasons, char *text, size_t size);
+// Tries every certification authority as the attacker's way to the user's
+// goal computers; a CA that falls keeps the reason words (nothing booked).
 bool AttackViaCA(Asset *asset, int mode, int level, User *user, bool record, uint64_t *reasons);
 bool AttackEmailSpoof(Asset *asset, int mode, int level, User *user, uint64_t *reasons, char *text, size_t size);
 // levelOut: the level at which the success is booked.
-bool AttackSpoofedView(Asset *asset, int level, User *user, uint64_t *reasons, int *levelOut, char *text,
-                       size_t size);
+// Modes 1 and 16; in mode 16 the level and the cost become the goal's
+// integrity motive and cost.
+bool AttackSpoofedView(Asset *asset, int mode, int level, User *user, uint64_t *reasons, int *levelOut,
+                       int *costOut, char *text, size_t size);
+struct AssetGoal;
+// The sender's signing card also serves another of his goals' TLS clients.
+bool SigningKeyMisuse(AssetGoal *sending, uint64_t *reasons, char *text, size_t size, Asset *email);
 bool AttackInsider(Asset *asset, int strength, bool record);
 bool AttackDoS(Asset *asset, int strength, bool record);
 bool AttackDoSFlood(Asset *asset, bool record);
@@ -42,4 +49,4 @@ void AttackIdentityStore(int strength);
 int IdentityStoreAssetFind();
 // Composes the reason of an e-mail attack from the reason words; false
 // when the words tell of none.
-bool EmailAttackReason(Asset *asset, uint64_t reasons, char *out, size_t size);
+bool EmailAttackReason(Asset *asset, uint64_t reasons, char *out, size_t size, int mode);

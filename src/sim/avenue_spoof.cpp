@@ -80,7 +80,8 @@ bool GoalListsAssetWithType(AssetGoal *goal, int assetId, int type)
     return false;
 }
 
-// The Attacker reaches the computer from the Internet for the types.
+// The Attacker reaches the computer from the Internet for the types; with
+// no asset (a user's client) at any level.
 bool InternetReaches(Computer *c, Asset *asset, IDSet *types)
 {
     if (!c || internetNetworkId < 0 || !NetworkGetById(internetNetworkId))
@@ -88,7 +89,7 @@ bool InternetReaches(Computer *c, Asset *asset, IDSet *types)
     AttackRoute *rows = nullptr;
     int count = 0;
     bool found =
-        AttackRouteFromNetwork(c, asset, internetNetworkId, INVALID_ID, types, 0, false, false, &rows, &count);
+        AttackRouteFromNetwork(c, asset, internetNetworkId, INVALID_ID, types, 0, !asset, false, &rows, &count);
     if (rows)
         AttackRouteFree(rows);
     return found;
@@ -139,7 +140,7 @@ bool AttackSpoofedView(Asset *asset, int mode, int level, User *user, uint64_t *
                     bool forgeable = settings->root && CertChainWeakestCA(settings->root, nullptr, goal->IntegrityMotive,
                                                                           &strength, &flags, false, &caId);
                     Computer *ca = Live(caId);
-                    if (forgeable && InternetReaches(client, asset, types)) {
+                    if (forgeable && InternetReaches(client, nullptr, types)) {
                         const char *caName = ca ? ca->name : "";
                         s = mode == ATTACK_MODE_SPOOF
                                 ? Format("gave %s a spoofed view of %s.  %s issue a bogus cert.\n", victim->Name,
@@ -149,7 +150,7 @@ bool AttackSpoofedView(Asset *asset, int mode, int level, User *user, uint64_t *
                                          victim->Name, asset->name, victim->Name, caName);
                         (void)flags;
                     }
-                } else if (InternetReaches(client, asset, types)) {
+                } else if (InternetReaches(client, nullptr, types)) {
                     const char *phrase = "did not require SSL to";
                     if (settings && settings->ssl) {
                         phrase = "accepted a bogus SSL cert to";

@@ -142,7 +142,7 @@ bool AttackSearchUsers(Asset *asset, int kind, int strength, int mode, bool reco
             *reasons = words[0] | ((uint64_t)words[1] << 32);
             ok = AttackKeys(asset, mode, motive, a, record, reasons);
         } else {
-            ok = AttackTrojans(asset, mode, motive, record, reasons);
+            ok = AttackTrojans(asset, mode, motive, record, reasons, strength);
         }
         if (ok) {
             if (levelOut)

@@ -21,8 +21,9 @@ struct Computer;
 bool AttackKeys(Asset *asset, int mode, int level, User *user, bool record, uint64_t *reasons, int kind = 8);
 // "<user>'s private key on <holder>", cut to the size.
 void KeyAssetName(char *out, size_t size, const char *holderUser, const char *holder);
-// The Attacker's software on or near the asset's component (kind 8).
-bool AttackTrojans(Asset *asset, int mode, int level, bool record, uint64_t *reasons);
+// The Attacker's software on or near the asset's component (kind 8); a
+// strength of 0 or more replaces the level and books at a cost of 1.
+bool AttackTrojans(Asset *asset, int mode, int level, bool record, uint64_t *reasons, int strength = -2);
 // The weakest service that an asset goal of the asset uses (and the
 // component's own, without labels) is below the level (random: a draw).
 bool ServiceWeakness(Computer *component, Asset *asset, int level, int mode, bool random);

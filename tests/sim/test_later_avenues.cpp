@@ -186,6 +186,10 @@ TEST_F(Trojans, ATrojanReachedFromTheInternetSendsTheAsset)
     uint64_t reasons = 0;
     // A level of 0 or less never attacks.
     EXPECT_FALSE(AttackTrojans(A(asset), ATTACK_MODE_READ, 0, true, &reasons));
+    // A given strength replaces the motive.
+    EXPECT_TRUE(AttackTrojans(A(asset), ATTACK_MODE_READ, 0, false, &reasons, 151));
+    EXPECT_FALSE(AttackTrojans(A(asset), ATTACK_MODE_READ, 151, false, &reasons, 0));
+    EXPECT_EQ(Bookings(asset, 8), 0);
     // The server's operating system (150) is weaker than the attack.
     EXPECT_FALSE(ServiceWeakness(C(server), A(asset), 150, ATTACK_MODE_READ, false));
     ASSERT_TRUE(ServiceWeakness(C(server), A(asset), 151, ATTACK_MODE_READ, false));

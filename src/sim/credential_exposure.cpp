@@ -55,6 +55,7 @@ Computer *Live(int id)
 int CredentialExposureBuild(bool emailOnly)
 {
     int added = 0;
+    CredentialExposureClear();
     // 1. Passwords kept at the user's own computer.
     for (int i = 0; i < IDSetSize(Enterprise.computerIds); i++) {
         Computer *c = Live(IDSetGet(Enterprise.computerIds, i));

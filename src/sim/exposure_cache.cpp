@@ -180,6 +180,12 @@ const CredentialExposure *ComputerCredentialExposures(int computerId, int *count
     return *count > 0 ? cache->credentials.data() : nullptr;
 }
 
+void CredentialExposureClear()
+{
+    for (ComponentCache &cache : caches)
+        cache.credentials.clear();
+}
+
 void CredentialExposureAdd(int computerId, int userId, uint32_t kind, int place, int goalId, int code, int assetId)
 {
     ComponentCache *cache = CacheOf(computerId, true);

@@ -117,6 +117,40 @@ TEST_F(ExposureCache, NoRebuildWhileTheChangeCounterStands)
     EXPECT_GT(ComputerServiceCacheGet(server, mail, nullptr), 0);
 }
 
+// --- credential exposure
+
+TEST_F(LaterAvenues, PostItPasswordsAreExposedOnTheServerAndItsBackEnds)
+{
+    int owner = Insider("Alice");
+    int desk = Machine("Desk", owner);
+    int server = Server("Server1");
+    int backServer = Server("Server2");
+    int asset = PlacedAsset("Plans", server);
+    int backEnd = PlacedAsset("Plans Index", backServer);
+    int goal = Goal("Use Plans", {asset}, {owner});
+    AssetGoalAddBackEnd(G(goal), backEnd, 13, asset);
+    ComputerAddAssetUsage(C(desk), owner, goal);
+    int count = -1;
+    EXPECT_EQ(CredentialExposureBuild(false), 0);
+    EXPECT_EQ(ComputerCredentialExposures(server, &count), nullptr);
+    Set(desk, "WriteDownPasswords:");
+    for (int pass = 0; pass < 2; pass++) {
+        SCOPED_TRACE(pass);
+        // Each build starts afresh: the lists never grow by themselves.
+        EXPECT_EQ(CredentialExposureBuild(false), 1);
+        for (int holder : {server, backServer}) {
+            const CredentialExposure *list = ComputerCredentialExposures(holder, &count);
+            ASSERT_EQ(count, 1);
+            EXPECT_EQ(list[0].userId, owner);
+            EXPECT_EQ(list[0].kind, 0x8u);
+            EXPECT_EQ(list[0].place, desk);
+            EXPECT_EQ(list[0].code, 2);
+        }
+    }
+    // Only e-mail goals: this goal receives none.
+    EXPECT_EQ(CredentialExposureBuild(true), 0);
+}
+
 // --- trojans and malware
 
 class Trojans : public LaterAvenues {

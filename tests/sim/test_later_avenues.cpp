@@ -117,6 +117,24 @@ TEST_F(ExposureCache, NoRebuildWhileTheChangeCounterStands)
     EXPECT_GT(ComputerServiceCacheGet(server, mail, nullptr), 0);
 }
 
+TEST_F(LaterAvenues, AFullComponentTableIsRefreshedFromTheInternet)
+{
+    int owner = Insider("Alice");
+    Internet();
+    int first = INVALID_ID;
+    while (Enterprise.numComputers < COMPUTER_TABLE_SIZE) {
+        char name[16];
+        snprintf(name, sizeof name, "PC%02d", Enterprise.numComputers);
+        int id = Server(name, owner);
+        if (first == INVALID_ID)
+            first = id;
+    }
+    AttackExposureRefresh();
+    EXPECT_EQ(Enterprise.numComputers, COMPUTER_TABLE_SIZE);
+    EXPECT_TRUE(ComputerReachableFromInternet(first));
+    EXPECT_TRUE(ComputerReachableFromInternet(IDSetGet(Enterprise.computerIds, COMPUTER_TABLE_SIZE - 1)));
+}
+
 // --- credential exposure
 
 TEST_F(LaterAvenues, PostItPasswordsAreExposedOnTheServerAndItsBackEnds)

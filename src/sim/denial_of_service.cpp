@@ -3,6 +3,7 @@
 // every re-evaluation that lets a component go once the attacker no longer
 // reaches it.
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "base/call_record.h"
@@ -108,11 +109,12 @@ bool AttackDoS(Asset *asset, int, bool record)
         return false;
     HoldComponent(asset, c, DOS_BIT);
     // A long route is cut to the message's room.
-    char text[ATTACK_MESSAGE_MAX];
-    snprintf(text, sizeof text, "Denial of Service attack on %s prevented access to %s. %s", c->name, asset->name,
-             route);
+    std::string text = std::string("Denial of Service attack on ") + c->name + " prevented access to " + asset->name +
+                       ". " + route;
+    if (text.size() >= ATTACK_MESSAGE_MAX)
+        text.resize(ATTACK_MESSAGE_MAX - 1);
     if (record)
-        AttackRecordSuccess(asset, nullptr, ATTACK_MODE_DOS, reasons, asset->dosMotive, 1, text, 15);
+        AttackRecordSuccess(asset, nullptr, ATTACK_MODE_DOS, reasons, asset->dosMotive, 1, text.c_str(), 15);
     return true;
 }
 

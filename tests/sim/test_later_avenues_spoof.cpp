@@ -178,6 +178,36 @@ TEST_F(EmailSpoof, AnUnsignedEmailReachedFromTheInternetIsSpoofed)
     EXPECT_FALSE(AttackEmailSpoof(A(mail), 2, 90, U(attacker), &reasons, text, sizeof text));
 }
 
+TEST_F(EmailSpoof, ASigningCardThatAlsoServesTLSIsMisused)
+{
+    char text[ATTACK_REASON_SIZE];
+    uint64_t reasons = 0;
+    G(receive)->signedEmail = 1;
+    // Ann signs with her card and works on a web goal at the same desk.
+    int web = Goal("Browse", {PlacedAsset("Site", deskB)}, {ann});
+    ComputerAddAssetUsage(C(mailServer), ann, web);
+    PKIApp *profile = EmailProfileCreate(mailServer, ann);
+    profile->useCard = 1;
+    profile->index = 0;
+    PKIApp *browser = ClientPKIAppAdd(mailServer);
+    browser->softwareType = 21;
+    browser->User = ann;
+    IDSetAdd(browser->goal, web);
+    browser->useCard = 1;
+    browser->index = 1;
+    // A browser with another certificate misuses nothing.
+    EXPECT_FALSE(AttackEmailSpoof(A(mail), 2, 90, U(attacker), &reasons, text, sizeof text));
+    browser->index = 0;
+    ASSERT_TRUE(AttackEmailSpoof(A(mail), 2, 90, U(attacker), &reasons, text, sizeof text));
+    EXPECT_STREQ(text, "created a bogus version of Memo because Ann's TLS on Mail1 uses Ann's signing key, which was "
+                       "utilized to sign the bogus email. ");
+    EXPECT_TRUE(reasons & (0x100000ull << 32));
+    // A client without a type of its own is passed over.
+    reasons = 0;
+    browser->softwareType = 39;
+    EXPECT_FALSE(AttackEmailSpoof(A(mail), 2, 90, U(attacker), &reasons, text, sizeof text));
+}
+
 // --- certificate authorities
 
 // The catalogue has no product of the service type: a product of the

@@ -79,6 +79,7 @@ bool LiveAsset(int id)
 void AttackEngineReset()
 {
     RecordCall("AttackEngineReset");
+    ExposureCacheForget();
     attackLogText[0] = '\0';
     snprintf(attackReasonText, sizeof attackReasonText, "NONE");
     motiveOrder.clear();
@@ -141,7 +142,7 @@ bool AttackSearchUsers(Asset *asset, int kind, int strength, int mode, bool reco
             *reasons = words[0] | ((uint64_t)words[1] << 32);
             ok = AttackKeys(asset, mode, motive, a, record, reasons);
         } else {
-            ok = AttackTrojans(asset, mode, motive, record, reasons);
+            ok = AttackTrojans(asset, mode, motive, record, reasons, strength);
         }
         if (ok) {
             if (levelOut)
@@ -195,12 +196,12 @@ bool AttackSearchUsers(Asset *asset, int kind, int strength, int mode, bool reco
                 ok = AttackUserAvenues(asset, mode, level, user, cost, kind, true, record, reasons, text,
                                        sizeof text);
                 if (!ok)
-                    ok = AttackKeys(asset, mode, level, user, record, reasons);
+                    ok = AttackKeys(asset, mode, level, user, record, reasons, kind);
             } else {
                 ok = AttackUserAvenues(asset, mode, level, user, cost, kind, false, record, reasons, text,
                                        sizeof text);
                 if (!ok && kind == 2) {
-                    ok = AttackSpoofedView(asset, level, user, reasons, &bookedLevel, text, sizeof text);
+                    ok = AttackSpoofedView(asset, mode, level, user, reasons, &bookedLevel, &cost, text, sizeof text);
                     if (ok && record)
                         AttackRecordSuccess(asset, user, mode, *reasons, bookedLevel, cost, text, 2);
                 }

@@ -242,7 +242,7 @@ void AttackRecordSuccess(Asset *asset, User *user, int mode, uint64_t reasons, i
 
     // 7. The reason, 8. its mechanism sentences.
     char emailReason[ATTACK_REASON_SIZE] = "";
-    bool byEmail = EmailAttackReason(asset, reasons, emailReason, sizeof emailReason);
+    bool byEmail = EmailAttackReason(asset, reasons, emailReason, sizeof emailReason, mode);
     std::string why = byEmail ? emailReason : (reason ? reason : "");
     Bound(why, ATTACK_REASON_MAX, "attack reason");
     why += MechanismSentence(reasons);

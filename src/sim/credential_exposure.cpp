@@ -1,0 +1,126 @@
+// The credential exposure lists of the goal check: where a user's
+// password was left for an attacker to find (on a post-it, to malware on an
+// offsite computer, or in the clear on a network).
+#include "sim/malware_caches.h"
+
+#include "base/dslist.h"
+#include "base/idset.h"
+#include "model/asset.h"
+#include "model/asset_goal.h"
+#include "model/computer.h"
+#include "model/enterprise.h"
+#include "model/group.h"
+#include "model/network.h"
+#include "model/policy.h"
+#include "model/user.h"
+#include "model/zones.h"
+#include "sim/email_goals.h"
+#include "sim/route_protection.h"
+
+namespace {
+
+enum : uint32_t {
+    EXPOSED_TO_MALWARE = 0x1,
+    EXPOSED_ON_POSTIT = 0x8,
+    EXPOSED_ON_NETWORK = 0x8000,
+};
+
+bool HasToken(Computer *c) { return c && ComputerHasSetting(c, "UseOneTimePasswordToken:"); }
+
+// An offsite zone that the Public group may enter.
+bool InPublicOffsiteZone(Computer *c)
+{
+    Zone *zone = c && c->zone != INVALID_ID ? ZoneGetById(c->zone) : nullptr;
+    int publicGroup = GroupFind("Public");
+    return zone && ZoneIsOffsite(zone) && publicGroup >= 0 && zone->groupSet &&
+           IDSetIsMember(zone->groupSet, publicGroup);
+}
+
+bool GoalReceivesEmail(int goalId)
+{
+    for (int i = 0; i < IDSetSize(Enterprise.assetIds); i++)
+        if (AssetReceiveGoal(IDSetGet(Enterprise.assetIds, i)) == goalId)
+            return true;
+    return false;
+}
+
+Computer *Live(int id)
+{
+    Computer *c = id >= 0 ? ComputerGetById(id) : nullptr;
+    return c && c->exists ? c : nullptr;
+}
+
+}  // namespace
+
+int CredentialExposureBuild(bool emailOnly)
+{
+    int added = 0;
+    CredentialExposureClear();
+    // 1. Passwords kept at the user's own computer.
+    for (int i = 0; i < IDSetSize(Enterprise.computerIds); i++) {
+        Computer *c = Live(IDSetGet(Enterprise.computerIds, i));
+        if (!c)
+            continue;
+        int where = ComputerGetId(c);
+        for (int u = 0; u < c->usageCount; u++) {
+            ComputerUsage usage = c->usageEntries[u];
+            AssetGoal *goal = AssetGoalGetById(usage.goalId);
+            if (!goal || !goal->exists || (emailOnly && !GoalReceivesEmail(usage.goalId)))
+                continue;
+            for (int a = 0; goal->assetSet && a < IDSetSize(goal->assetSet); a++) {
+                int assetId = IDSetGet(goal->assetSet, a);
+                Asset *asset = AssetGetById(assetId);
+                if (!asset || !asset->exists || asset->computerId == INVALID_ID ||
+                    (asset->unreachableUsers && IDSetIsMember(asset->unreachableUsers, usage.userId)))
+                    continue;
+                uint32_t kind;
+                if (HasToken(Live(asset->computerId)) || !InPublicOffsiteZone(c) ||
+                    ComputerHasSetting(c, "LocalAuthentication:"))
+                    kind = ComputerHasSetting(c, "WriteDownPasswords:") ? (uint32_t)EXPOSED_ON_POSTIT : 0u;
+                else
+                    kind = EXPOSED_TO_MALWARE;
+                if (!kind)
+                    continue;
+                CredentialExposureAdd(asset->computerId, usage.userId, kind, where, usage.goalId, 2, assetId);
+                added++;
+            }
+        }
+    }
+    // 2. Passwords that cross a network in the clear.
+    for (int n = 0; n < IDSetSize(Enterprise.networkIds); n++) {
+        int networkId = IDSetGet(Enterprise.networkIds, n);
+        Network *network = NetworkGetById(networkId);
+        if (!network || !network->routeList)
+            continue;
+        for (auto *e = (NetworkRouteEntry *)DSListFirst(network->routeList); e;
+             e = (NetworkRouteEntry *)DSListNext(e)) {
+            User *user = UserGetById(e->userId);
+            if (!user || !user->exists || user->jobDesc == USERJOB_SERVER || e->mode != 1 || e->value != 0)
+                continue;
+            Asset *asset = AssetGetById(e->assetId);
+            if (!asset || !asset->exists)
+                continue;
+            int serving = asset->computerId;
+            if (AssetIsSentByUser(e->assetId, e->userId)) {
+                int sender = EmailSenderComponent(e->assetId);
+                if (sender != INVALID_ID)
+                    serving = sender;
+            }
+            Computer *server = Live(serving);
+            Computer *client = Live(e->componentId);
+            if (!server || HasToken(server) || !client || client->authServer == INVALID_ID ||
+                client->authServer == e->componentId)
+                continue;
+            int strength = 0;
+            if (e->hops) {
+                uint32_t reasons[2] = {0, 0};
+                RouteProtectionStrength(e, 0, 1, reasons, &strength);
+            }
+            if (e->hops && strength > 0)
+                continue;
+            CredentialExposureAdd(serving, e->userId, EXPOSED_ON_NETWORK, networkId, e->goalId, 3, e->assetId);
+            added++;
+        }
+    }
+    return added;
+}

@@ -229,8 +229,10 @@ void GoalStateReset()
             ComputerClearAssetUsages(computer);
             if (id < SLOTS && goalsServed[id])
                 IDSetClear(goalsServed[id]);
+            ServerPKIAppsCheckProxies(id);
         }
     }
+    CredentialExposureClear();
     EmailSentMailClear();
     for (int i = 0; i < Size(Enterprise.assetIds); i++) {
         Asset *asset = AssetGetById(IDSetGet(Enterprise.assetIds, i));
@@ -249,6 +251,7 @@ void GoalStateReset()
         if (goal->cryptoOnly)
             goal->weakestCrypto = 1000;
     }
+    AttackExposureRefresh();
 }
 
 void TopBurdensInsert(int *slots, int happiness)
@@ -1051,5 +1054,7 @@ bool CheckUserGoals(float hours, int force, int reportGoalFailures, int pass)
 
     if (goalCheckVerbose)
         debugPrint("\nCheckUserGoals End\n");
+    // What the users' passwords are exposed to, for the attacks that follow.
+    CredentialExposureBuild(pass == 1);
     return result || checkUserGoalsLeastResult;
 }

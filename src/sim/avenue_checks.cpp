@@ -353,7 +353,11 @@ TLSSituation GoalTLSSituation(AssetGoal *goal, int assetId, int entryId, int sto
     TLSSituation out;
     for (int i = 0; Enterprise.tlsServerTypes && i < IDSetSize(Enterprise.tlsServerTypes); i++) {
         int type = IDSetGet(Enterprise.tlsServerTypes, i);
-        if (AssetGoalUsesService(goal, type)) {
+        // SSH secures the remote tools (Telnet, FTP, Database).
+        bool uses = type == 6 ? AssetGoalUsesService(goal, 4) || AssetGoalUsesService(goal, 5) ||
+                                    AssetGoalUsesService(goal, 8)
+                              : AssetGoalUsesService(goal, type);
+        if (uses) {
             out.type = type;
             break;
         }

@@ -53,10 +53,10 @@ protected:
         goal = Goal("Browse", {asset}, {owner});
         ComputerAddAssetUsage(C(box), owner, goal);
     }
-    // The asset's entry on the server's web server.
-    void Entry(bool useSSL, bool requiresTLS, bool userAuthentication)
+    // The asset's entry on the server's application of the type.
+    void Entry(bool useSSL, bool requiresTLS, bool userAuthentication, int type = 0)
     {
-        PKIApp *site = ServerPKIAppGet(server, 0, true);
+        PKIApp *site = ServerPKIAppGet(server, type, true);
         ASSERT_NE(site, nullptr);
         site->sslAssets[0] = SSLAssetEntry{};
         site->sslAssets[0].asset = asset;
@@ -64,6 +64,16 @@ protected:
         site->sslAssets[0].requiresTLS = requiresTLS;
         site->sslAssets[0].userAuthentication = userAuthentication;
         site->sslAssetCount = 1;
+    }
+    // A product of the service type that runs on every operating system.
+    static int AddSoftware(const char *name, int type)
+    {
+        SoftwareDefinition definition = {};
+        definition.name = name;
+        definition.SoftwareType = type;
+        definition.osMask = 0x7ffff;
+        EXPECT_TRUE(SoftwareAdd(&definition));
+        return softwareCount - 1;
     }
     // The box is the attacker's domain's, which the owner's is not.
     void StoneOfTheAttackersDomain()
@@ -154,44 +164,53 @@ TEST_F(CredentialTheftTest, NoPasswordIsSniffedForAnAssetTheGoalCheckReachedWith
 
 TEST_F(CredentialTheftTest, ABogusCertificateOfAWeakForeignCAIsToldWithTheTheft)
 {
-    // The owner browses the portal through the web server, which requires
-    // TLS and a password, and trusts a CA of a foreign domain that runs
-    // unprotected.
-    AssetGoalAddFiltered(G(goal), asset, 0);
+    // The owner reaches the portal through the server's service, which
+    // requires TLS and a password and trusts a CA of a foreign domain that
+    // runs unprotected.
+    struct Row {
+        int filtered;           // the goal's filtered service
+        int serverType;         // the TLS server that secures it
+        const char *protocol;
+    } rows[] = {{0, 0, "Web Server (SSL)"}, {4, 6, "SSH"}};
     if (!Enterprise.tlsServerTypes)
         Enterprise.tlsServerTypes = IDSetCreate(3);
-    IDSetAdd(Enterprise.tlsServerTypes, 0);
+    for (int type : {0, 2, 6})
+        IDSetAdd(Enterprise.tlsServerTypes, type);
     int office = DomainFind("office.com");
     ZoneGetById(zone)->Site = office >= 0 ? office : DomainAdd("office.com", false, false);
-    Entry(true, true, true);
     int ca = NewComputer("Rogue CA", objtest::HW_SERVER, objtest::OS_SERVER);
-    SoftwareDefinition definition = {};
-    definition.name = "Test CA";
-    definition.SoftwareType = CA_SOFTWARE_TYPE;
-    definition.osMask = 0x7ffff;
-    ASSERT_TRUE(SoftwareAdd(&definition));
-    ComputerAddSoftware(C(ca), softwareCount - 1);
+    ComputerAddSoftware(C(ca), AddSoftware("Test CA", CA_SOFTWARE_TYPE));
     int rogue = DomainFind("rogue.org");
     C(ca)->domain = rogue >= 0 ? rogue : DomainAdd("rogue.org", false, false);
-    PKIApp *site = ServerPKIAppGet(server, 0, false);
-    ASSERT_NE(site, nullptr);
-    if (!site->root)
-        site->root = IDSetCreate(1);
-    IDSetAdd(site->root, ca);
+    ComputerAddSoftware(C(server), AddSoftware("Test SSH", 6));
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.protocol);
+        AssetGoalRemoveAsset(G(goal), asset);
+        AssetGoalAddAsset(G(goal), asset);
+        AssetGoalSetAccessMode(G(goal), asset, 1, false);
+        AssetGoalAddFiltered(G(goal), asset, r.filtered);
+        Entry(true, true, true, r.serverType);
+        PKIApp *app = ServerPKIAppGet(server, r.serverType, false);
+        ASSERT_NE(app, nullptr);
+        if (!app->root)
+            app->root = IDSetCreate(1);
+        IDSetAdd(app->root, ca);
+        C(ca)->publicCA = 0;
 
-    uint64_t reasons = 0;
-    ASSERT_TRUE(Steal(900, &reasons));
-    EXPECT_STREQ(ComputerEntryNote(box),
-                 "Rogue CA issued a bogus certificate and Attacker used it for the TLS protocol Web Server (SSL). "
-                 "a password sniffer captured the password. ");
-    EXPECT_EQ(reasons & 0x1, 0x1u);
-    EXPECT_EQ(reasons & ((uint64_t)CA_FLAG_UNPROTECTED << 32), (uint64_t)CA_FLAG_UNPROTECTED << 32);
+        uint64_t reasons = 0;
+        ASSERT_TRUE(Steal(900, &reasons));
+        EXPECT_EQ(std::string(ComputerEntryNote(box)),
+                  std::string("Rogue CA issued a bogus certificate and Attacker used it for the TLS protocol ") +
+                      r.protocol + ". a password sniffer captured the password. ");
+        EXPECT_EQ(reasons & 0x1, 0x1u);
+        EXPECT_EQ(reasons & ((uint64_t)CA_FLAG_UNPROTECTED << 32), (uint64_t)CA_FLAG_UNPROTECTED << 32);
 
-    // A CA the owner's client could get a proper certificate from is no
-    // bogus one: the theft is told as before.
-    C(ca)->publicCA = 1;
-    ASSERT_TRUE(Steal(900, &reasons));
-    EXPECT_STREQ(ComputerEntryNote(box), "a password sniffer captured the password. ");
+        // A CA the owner's client could get a proper certificate from is no
+        // bogus one: the theft is told as before.
+        C(ca)->publicCA = 1;
+        ASSERT_TRUE(Steal(900, &reasons));
+        EXPECT_STREQ(ComputerEntryNote(box), "a password sniffer captured the password. ");
+    }
 }
 
 }  // namespace

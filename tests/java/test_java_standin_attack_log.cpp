@@ -34,15 +34,18 @@ std::string FreshTranscript(const std::string &dir, const char *name)
 TEST_F(JavaDialogs, ABookedSuccessReachesTheAttackLogFileAndAPendingOneDoesNot)
 {
     static const float angles[3] = {0, 0, 0};
-    Computer *vault = ComputerCreate(0, 0, 0, 0, 0, 0, 0, angles);
-    ASSERT_NE(vault, nullptr);
-    snprintf(vault->name, sizeof vault->name, "Log Vault");
-    Asset *ledger = AssetCreate();
-    snprintf(ledger->name, sizeof ledger->name, "Log Ledger");
-    ComputerPutAsset(vault, AssetGetId(ledger), "SCENARIO_FILE");
-    Asset *notes = AssetCreate();
-    snprintf(notes->name, sizeof notes->name, "Log Notes");
-    ComputerPutAsset(vault, AssetGetId(notes), "SCENARIO_FILE");
+    // Ids, not records: creating a record may move the table.
+    Computer *created = ComputerCreate(0, 0, 0, 0, 0, 0, 0, angles);
+    ASSERT_NE(created, nullptr);
+    int vault = ComputerGetId(created);
+    snprintf(created->name, sizeof created->name, "Log Vault");
+    int ledgerId = AssetGetId(AssetCreate());
+    int notesId = AssetGetId(AssetCreate());
+    snprintf(AssetGetById(ledgerId)->name, sizeof AssetGetById(ledgerId)->name, "Log Ledger");
+    snprintf(AssetGetById(notesId)->name, sizeof AssetGetById(notesId)->name, "Log Notes");
+    ComputerPutAsset(ComputerGetById(vault), ledgerId, "SCENARIO_FILE");
+    ComputerPutAsset(ComputerGetById(vault), notesId, "SCENARIO_FILE");
+    Asset *ledger = AssetGetById(ledgerId), *notes = AssetGetById(notesId);
     snprintf(ledger->routeText, sizeof ledger->routeText, "route to the ledger");
 
     std::string transcript = FreshTranscript(dir, "attack-log");

@@ -62,4 +62,37 @@ TEST_F(JavaDialogs, ABookedSuccessReachesTheAttackLogFileAndAPendingOneDoesNot)
     EXPECT_NE(ReadFile(transcript).find("OVforms.addAttackLogEntry("), std::string::npos);
 }
 
+// The game program in batch mode: the insider of the attack variant books
+// a paid success on the design plans every six hours, and each one reaches
+// the file that OV_ATTACK_LOG_FILE names.
+TEST(JavaAttackLogProgram, EveryPaidSuccessOfABatchGameReachesTheNamedFile)
+{
+    std::string dir = javatest::GameCopy("attacklog");
+    std::string scenario = ReadFile(dir + "/mini-attack.sdf");
+    const std::string anchor = "     Name: Design Plans :end\n";
+    size_t at = scenario.find(anchor);
+    ASSERT_NE(at, std::string::npos);
+    scenario.insert(at + anchor.size(), "     CostList:\n          Access: Carol Chen :end\n          AccessMode: YNNN :end\n"
+                                        "          Cost: 100 :end\n          AttackerMotive: 10 :end\n     :end\n");
+    ovtest::WriteFile(dir + "/paid-attack.sdf", scenario);
+    auto r = ovtest::RunCommand(dir, "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy OV_MSGBOX=stderr OV_SEED=1 "
+                                     "OV_CLOCK_STEP_MS=20 OV_JAVA_MODE=script OV_ATTACK_LOG_FILE=attacks.txt "
+                                     "OV_INSTANCE_NAME=attacklog-" + std::to_string(getpid()) +
+                                         " timeout 120 '" OV_GAME_DIR "/ostravelle' -B -S -Fpaid-attack.sdf -Lout/w -Y'" +
+                                         javatest::kJava + "' -Zdata");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    std::string events = ReadFile(dir + "/out/w-001.log");
+    int paid = 0;
+    for (size_t p = events.find("<cost>100</cost>"); p != std::string::npos; p = events.find("<cost>100</cost>", p + 1))
+        paid++;
+    ASSERT_GT(paid, 0) << events;
+    std::string log = ReadFile(dir + "/attacks.txt");
+    int entries = 0;
+    for (size_t p = log.find("-- Carol Chen read Design Plans"); p != std::string::npos;
+         p = log.find("-- Carol Chen read Design Plans", p + 1))
+        entries++;
+    EXPECT_EQ(entries, paid) << log;
+    EXPECT_EQ(log.find("Client Records"), std::string::npos) << "unpaid successes wait for the game's end";
+}
+
 }  // namespace

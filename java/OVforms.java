@@ -163,6 +163,8 @@ public final class OVforms {
 
     public static void addAttackLogEntry(String text) {
         OVscript.call("OVforms.addAttackLogEntry", text);
+        if (script())
+            OVscript.appendAttackLog(text);
         synchronized (attackLog) {
             attackLog.append(text).append('\n');
         }

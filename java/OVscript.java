@@ -48,6 +48,10 @@ import java.util.Map;
  *
  * In both modes every call is appended to the transcript named by
  * OV_JAVA_TRANSCRIPT: "Class.method(arguments)", a getter with " = answer".
+ *
+ * In script mode each attack-log entry is also appended, as it came, to the
+ * file named by OV_ATTACK_LOG_FILE, or else to the transcript's path
+ * followed by ".attacklog"; without either nothing is written.
  */
 final class OVscript {
     private OVscript() {}
@@ -217,6 +221,23 @@ final class OVscript {
         if (transcript != null) {
             transcript.println(line);
             transcript.flush();
+        }
+    }
+
+    // ---- attack log ----
+
+    static synchronized void appendAttackLog(String text) {
+        String path = System.getenv("OV_ATTACK_LOG_FILE");
+        if (path == null || path.isEmpty()) {
+            String t = transcriptOverride != null ? transcriptOverride : System.getenv("OV_JAVA_TRANSCRIPT");
+            path = t != null && !t.isEmpty() ? t + ".attacklog" : null;
+        }
+        if (path == null || text == null)
+            return;
+        try (PrintWriter out = new PrintWriter(new FileWriter(path, StandardCharsets.UTF_8, true))) {
+            out.print(text.endsWith("\n") ? text : text + "\n");
+        } catch (IOException e) {
+            System.err.println("OV_ATTACK_LOG_FILE: cannot write " + path + ": " + e.getMessage());
         }
     }
 

@@ -630,6 +630,27 @@ bool WireTapOnNetwork(const char *zoneName, Asset *asset, int level, int network
     return true;
 }
 
+std::vector<TapNetwork> WireTapZoneNetworks(const User *user, int level, IDSet *tried)
+{
+    std::vector<TapNetwork> out;
+    int ownComputer = user ? user->computer : INVALID_ID;
+    for (const CandidateZone &candidate : candidates) {
+        Zone *zone = ZoneGetById(candidate.zone);
+        if (!zone)
+            continue;
+        for (int n : ZoneNetworks(zone, candidate.zone)) {
+            if (n == internetNetworkId || IDSetIsMember(tried, n) || NetworkExcluded(zone, n))
+                continue;
+            bool ownOnIt = ownComputer >= 0 && NetworkHasComputer(ownComputer, n);
+            if (!(level > 55 || (level > 30 && ownOnIt)))
+                continue;
+            IDSetAdd(tried, n);
+            out.push_back({candidate.zone, n});
+        }
+    }
+    return out;
+}
+
 bool AttackWireTap(Asset *asset, User *user, int mode, int level, int cost, bool record, uint64_t *reasons)
 {
     if (!asset || !user)
@@ -652,25 +673,13 @@ bool AttackWireTap(Asset *asset, User *user, int mode, int level, int cost, bool
         ok = WireTapOnNetwork(nullptr, asset, level, internetNetworkId, mode, user, cost, record, reasons);
     }
     if (!ok) {
-        int ownComputer = user->computer;
         PhysicalCandidateZones(level, IsAttacker(user) ? 2 : 1, user, true, false);
-        std::vector<CandidateZone> zones = candidates;
+        std::vector<TapNetwork> networks = WireTapZoneNetworks(user, level, tried);
         CandidateZonesFree();
-        for (size_t z = 0; z < zones.size() && !ok; z++) {
-            Zone *zone = ZoneGetById(zones[z].zone);
-            if (!zone)
-                continue;
-            std::vector<int> networks = ZoneNetworks(zone, zones[z].zone);
-            for (size_t i = 0; i < networks.size() && !ok; i++) {
-                int n = networks[i];
-                if (n == internetNetworkId || IDSetIsMember(tried, n) || NetworkExcluded(zone, n))
-                    continue;
-                bool ownOnIt = ownComputer >= 0 && NetworkHasComputer(ownComputer, n);
-                if (!(level > 55 || (level > 30 && ownOnIt)))
-                    continue;
-                IDSetAdd(tried, n);
-                ok = WireTapOnNetwork(zone->Name, asset, level, n, mode, user, cost, record, reasons);
-            }
+        for (size_t i = 0; i < networks.size() && !ok; i++) {
+            Zone *zone = ZoneGetById(networks[i].zone);
+            ok = WireTapOnNetwork(zone ? zone->Name : nullptr, asset, level, networks[i].network, mode, user, cost,
+                                  record, reasons);
         }
     }
     IDSetDestroy(tried);

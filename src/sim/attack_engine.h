@@ -9,9 +9,11 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 struct Asset;
 struct Computer;
+struct IDSet;
 struct User;
 
 enum {
@@ -80,6 +82,15 @@ bool IslandHopSearch(Computer *target, int level, int mode, Asset *asset, User *
 bool AttackWireTap(Asset *asset, User *user, int mode, int level, int cost, bool record, uint64_t *reasons);
 bool WireTapOnNetwork(const char *zoneName, Asset *asset, int level, int networkId, int mode, User *user, int cost,
                       bool record, uint64_t *reasons);
+// The zone networks a tap at the level may use, zone by zone over the
+// candidate zones built last: not in tried, not the Internet, not excluded
+// by the zone, and the level above 55 (above 30 when the user's own
+// component is on the network). Each one listed joins tried.
+struct TapNetwork {
+    int32_t zone;
+    int32_t network;
+};
+std::vector<TapNetwork> WireTapZoneNetworks(const User *user, int level, IDSet *tried);
 // Empties the asset's texts and the marks of the last search (the two
 // denial-of-service bits stay).
 void AttackMarksReset(Asset *asset);

@@ -14,16 +14,20 @@
 #include "model/computer.h"
 #include "model/computer_access.h"
 #include "model/domains.h"
+#include "model/enterprise.h"
 #include "model/os.h"
 #include "model/pki_records.h"
 #include "model/ssl_tls.h"
 #include "model/policy.h"
+#include "model/software.h"
+#include "model/ssl_service_types.h"
 #include "model/user.h"
 #include "model/zones.h"
 #include "scenario/organization_options.h"
 #include "sim/attack_engine.h"
 #include "sim/it_workload.h"
 #include "sim/malware_caches.h"
+#include "sim/user_goals.h"
 
 namespace {
 
@@ -311,10 +315,12 @@ bool ComputerBreakIn(Computer *c, int level, int assetId, int mode, User *user, 
     return true;
 }
 
-// Whether a password of the entry user on the stone can be sniffed.
-static bool PasswordSniffable(Computer *target)
+// Whether a password of the entry user on the stone can be sniffed: the
+// target asks no one-time token, and the last goal check had the user
+// type a password for the asset.
+static bool PasswordSniffable(Computer *target, int entryId, int assetId)
 {
-    return !Has(target, "UseOneTimePasswordToken:");
+    return !Has(target, "UseOneTimePasswordToken:") && !GoalCheckSetAside(entryId, assetId);
 }
 
 // Whether the keys of the entry user on the stone may be taken: a public
@@ -331,29 +337,82 @@ static bool DomainStealable(Computer *stone, User *entry, int level)
     return stone->domain >= 0 && UserGetDomain(entry) != stone->domain && DomainIsAttacker(stone->domain);
 }
 
+namespace {
+
+// How the entry user's client stands with the TLS server of the goal.
+struct TLSSituation {
+    int type = INVALID_ID;         // the goal's filtered TLS server type, INVALID_ID none
+    bool validClient = false;      // the client meets the server's TLS (its key on a card)
+    bool bogus = false;            // a weak or cross-certified CA lets a bogus certificate pass
+    uint64_t flags = 0;            // the CA's problem flags behind the bogus certificate
+    std::string text;              // the sentence of the bogus certificate
+};
+
+TLSSituation GoalTLSSituation(AssetGoal *goal, int assetId, int entryId, int stoneId, User *attacker, int level)
+{
+    TLSSituation out;
+    for (int i = 0; Enterprise.tlsServerTypes && i < IDSetSize(Enterprise.tlsServerTypes); i++) {
+        int type = IDSetGet(Enterprise.tlsServerTypes, i);
+        // SSH secures the remote tools (Telnet, FTP, Database).
+        bool uses = type == 6 ? AssetGoalUsesService(goal, 4) || AssetGoalUsesService(goal, 5) ||
+                                    AssetGoalUsesService(goal, 8)
+                              : AssetGoalUsesService(goal, type);
+        if (uses) {
+            out.type = type;
+            break;
+        }
+    }
+    if (out.type == INVALID_ID)
+        return out;
+    out.validClient = ClientMeetsServerTLS(assetId, entryId, stoneId, out.type);
+    bool needsAuth = false, requiresTLS = false, accepted = false, cross = false, weak = false;
+    uint32_t flags[2] = {0, 0};
+    int ca = INVALID_ID, strength = 1000;
+    char scratch[256] = "";
+    TLSCheckCrossDomain(assetId, entryId, level, out.type, &needsAuth, &requiresTLS, &accepted, &cross, &weak, flags,
+                        &ca, &strength, scratch, sizeof scratch);
+    out.bogus = (weak || cross) && !accepted;
+    if (!out.bogus)
+        return out;
+    out.flags = flags[0] | ((uint64_t)flags[1] << 32);
+    Computer *caComputer = ca >= 0 ? ComputerGetById(ca) : nullptr;
+    const char *protocol = SoftwareTypeGetName(SoftwareTypeSecureVariant(out.type));
+    char text[512];
+    snprintf(text, sizeof text, "%s issued a bogus certificate and %s used it for the TLS protocol %s. ",
+             caComputer ? caComputer->name : "", attacker ? attacker->Name : "Attacker", protocol ? protocol : "");
+    out.text = text;
+    return out;
+}
+
+}  // namespace
+
 bool CredentialTheft(User *attacker, uint64_t *reasons, Asset *asset, Computer *stone, Computer *target, int level,
                      int mode, int *victimOut)
 {
     if (!stone || !target || !asset)
         return false;
-    (void)attacker;
     int stoneId = ComputerGetId(stone);
     int assetId = AssetGetId(asset);
     for (int i = 0; i < stone->usageCount; i++) {
         const ComputerUsage &usage = stone->usageEntries[i];
         AssetGoal *goal = AssetGoalGetById(usage.goalId);
-        User *entry = usage.userId >= 0 ? UserGetById(usage.userId) : nullptr;
+        User *entry = usage.userId >= 0 && usage.userId < Enterprise.totalUsers ? UserGetById(usage.userId) : nullptr;
         if (!goal || !entry || !entry->exists || !IDSetIsMember(goal->assetSet, assetId))
             continue;
         if (!(AssetGoalGetAccessMode(goal, assetId) & mode))
             continue;
         int entryId = usage.userId;
+        // 1. The TLS situation of the entry user on the goal's service.
+        TLSSituation tls = GoalTLSSituation(goal, assetId, entryId, stoneId, attacker, level);
+        // 2. The ID device, where a login needs it.
         bool local = ComputerHasLocalUser(stone, entryId);
         bool admits = ComputerProfileAdmitsUser(stone, entryId);
         int device = 0;
         char scratch[256];
-        if (((Has(stone, "UseBiometrics:") || Has(stone, "UseSmartcard:")) && local) || (!local && admits))
+        if (((Has(stone, "UseBiometrics:") || Has(stone, "UseSmartcard:")) && local) || tls.validClient ||
+            (!local && admits))
             device = IdDeviceCheck(entryId, stone, level, scratch, sizeof scratch);
+        // 3. The first way in that holds.
         *reasons |= stone->problemFlags;
         char message[512] = "";
         uint64_t bits = 0;
@@ -372,15 +431,18 @@ bool CredentialTheft(User *attacker, uint64_t *reasons, Asset *asset, Computer *
             how = message;
             bits = 0x80000;
         } else {
-            // The keys of a web asset's SSL entry, then the sniffer.
-            SSLAssetEntry *ssl = SSLAssetFind(0, assetId);
+            // The client's TLS key (the entry requires TLS, that is client
+            // certificates, and no password), then the sniffer.
+            SSLAssetEntry *ssl = SSLAssetFind(tls.type != INVALID_ID ? tls.type : 0, assetId);
+            bool clientKey = ssl && ssl->requiresTLS;
+            bool password = !ssl || ssl->userAuthentication;
             bool stealable = DomainStealable(stone, entry, level);
-            if (stealable && ssl && ssl->useSSL && !ssl->requiresTLS &&
-                !ClientMeetsServerTLS(assetId, entryId, stoneId, 0)) {
+            if (stealable && clientKey && !ssl->userAuthentication &&
+                !(tls.type != INVALID_ID ? tls.validClient : ClientMeetsServerTLS(assetId, entryId, stoneId, 0))) {
                 how = "the TLS private key was read from the client application. ";
-            } else if ((!ssl || ssl->requiresTLS) && PasswordSniffable(target)) {
+            } else if (password && PasswordSniffable(target, entryId, assetId)) {
                 snprintf(message, sizeof message, "%sa password sniffer captured the password. ",
-                         stealable && ssl && ssl->useSSL ? "the private key was read from the client & " : "");
+                         stealable && clientKey ? "the private key was read from the client & " : "");
                 how = message;
                 bits = 0x1;
                 stone->problemFlags |= 0x1;
@@ -389,12 +451,16 @@ bool CredentialTheft(User *attacker, uint64_t *reasons, Asset *asset, Computer *
         if (!how)
             continue;
         *reasons |= bits;
-        ComputerSetEntryNote(stoneId, how);
+        if (tls.bogus)
+            *reasons |= tls.flags;
+        std::string note = tls.bogus ? tls.text + how : std::string(how);
+        ComputerSetEntryNote(stoneId, note.c_str());
+        // 4. The target is entered as the entry user.
         target->problemFlags |= 0x8001b;
         if (target != stone) {
-            char note[256];
-            snprintf(note, sizeof note, "accessed by assuming the id of %s.", entry->Name);
-            ComputerSetEntryNote(ComputerGetId(target), note);
+            char assumed[256];
+            snprintf(assumed, sizeof assumed, "accessed by assuming the id of %s.", entry->Name);
+            ComputerSetEntryNote(ComputerGetId(target), assumed);
         }
         if (victimOut)
             *victimOut = entryId;

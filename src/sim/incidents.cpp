@@ -670,8 +670,94 @@ void InsiderTheft(float strength, int mode)
 }
 
 // The tap paths of the network-exposure condition: for every worker and
-// the Attacker, the networks on which the asset could be tapped; the best
-// path is the one of the highest value.
+// the Attacker, the networks on which the asset could be tapped, looked for
+// as the wire tap looks for them; the best path is the one of the highest
+// value. An unplaced asset (stolen, or lost with a disk) has no path.
+namespace {
+
+struct TapPath {
+    int user;
+    int network;
+    int mode;
+    int value;
+    uint64_t reasons;
+};
+
+// The recording twin of the tap on one network: whether the asset could be
+// tapped there at the level, and the path found.
+bool NetworkTapPath(Asset *asset, int level, int networkId, int mode, User *user, std::vector<TapPath> *paths)
+{
+    Network *network = NetworkGetById(networkId);
+    if (!network || !user)
+        return false;
+    int assetId = AssetGetId(asset);
+    int value = 0, component = INVALID_ID, u = INVALID_ID, goal = INVALID_ID;
+    uint32_t words[2] = {0, 0};
+    uint64_t bits;
+    if (level < 1) {
+        if (user->jobDesc != USERJOB_ATTACKER)
+            return false;
+        int cost = 0, motive = 0;
+        const char *text = nullptr;
+        if (!NetworkFindGoalRoute(assetId, network, &cost, &motive, &text, &value, &component, &u, &goal, words))
+            return false;
+        value = motive;
+        bits = 0xc000;
+    } else {
+        bool viaHops = false;
+        if (!NetworkFindAssetRoute(assetId, network, mode, level, &value, &component, &u, words, &goal, &viaHops) ||
+            value >= level)
+            return false;
+        value = level;
+        bits = 0x8000;
+    }
+    if (mode == ATTACK_MODE_SPOOF)
+        bits |= 0x4000;
+    uint64_t reasons = (words[0] | ((uint64_t)words[1] << 32)) | bits;
+    paths->push_back({UserGetId(user), networkId, mode, value, reasons});
+    return true;
+}
+
+// The paths of every worker and the Attacker; false when none was found.
+bool AttackerPaths(Asset *asset, std::vector<TapPath> *paths)
+{
+    for (int uid : Ids(Enterprise.userIds)) {
+        User *user = UserGetById(uid);
+        if (!UserIsWorkerOrAttacker(user))
+            continue;
+        for (int mode : {1, 2, 16}) {
+            int level = mode == ATTACK_MODE_SPOOF ? -1 : AssetGetMotiveValue(asset, uid, mode);
+            if (mode != ATTACK_MODE_SPOOF && level < 1)
+                continue;
+            if (mode == ATTACK_MODE_SPOOF && user->jobDesc != USERJOB_ATTACKER)
+                continue;
+            IDSet *tried = IDSetCreate(8);
+            bool any = false;
+            for (int n : Ids(Enterprise.networkIds)) {
+                if (n == internetNetworkId || !NetworkInMainOffice(n) || NetworkGetUse(n) != 2)
+                    continue;
+                IDSetAdd(tried, n);
+                any = NetworkTapPath(asset, level, n, mode, user, paths) || any;
+            }
+            if (internetNetworkId >= 0 && NetworkGetById(internetNetworkId)) {
+                IDSetAdd(tried, internetNetworkId);
+                any = NetworkTapPath(asset, level, internetNetworkId, mode, user, paths) || any;
+            }
+            if (!any && ZoneGetMainId() >= 0) {
+                SecurityCandidateZones(level, user->jobDesc == USERJOB_ATTACKER ? 2 : 1, user, true, false);
+                std::vector<TapNetwork> networks = WireTapZoneNetworks(user, level, tried);
+                CandidateZonesFree();
+                for (const TapNetwork &t : networks)
+                    NetworkTapPath(asset, level, t.network, mode, user, paths);
+            }
+            IDSetDestroy(tried);
+        }
+    }
+    return !paths->empty();
+}
+
+}  // namespace
+
 bool AssetAttackPathBest(Asset *asset, uint64_t *reasons)
 {
     if (reasons)
@@ -679,67 +765,14 @@ bool AssetAttackPathBest(Asset *asset, uint64_t *reasons)
     if (!asset || !asset->exists || !AssetIsPlaced(AssetGetId(asset)) || !Enterprise.networkIds ||
         IDSetIsEmpty(Enterprise.networkIds))
         return false;
-    int assetId = AssetGetId(asset);
-    bool found = false;
-    int bestValue = -1;
-    uint64_t bestReasons = 0;
-    auto tryNetwork = [&](int n, int level, int mode) {
-        Network *network = NetworkGetById(n);
-        if (!network)
-            return false;
-        int value = 0, component = INVALID_ID, user = INVALID_ID, goal = INVALID_ID;
-        uint32_t words[2] = {0, 0};
-        bool viaHops = false;
-        if (mode == ATTACK_MODE_SPOOF) {
-            int cost = 0, motive = 0;
-            const char *text = nullptr;
-            if (!NetworkFindGoalRoute(assetId, network, &cost, &motive, &text, &value, &component, &user, &goal,
-                                      words))
-                return false;
-            value = motive;
-        } else if (!NetworkFindAssetRoute(assetId, network, mode, level, &value, &component, &user, words, &goal,
-                                          &viaHops) ||
-                   value >= level) {
-            return false;
-        } else {
-            value = level;
-        }
-        uint64_t r = (words[0] | ((uint64_t)words[1] << 32)) | 0x8000;
-        if (!found || value > bestValue) {
-            bestValue = value;
-            bestReasons = r;
-        }
-        found = true;
-        return true;
-    };
-    for (int uid : Ids(Enterprise.userIds)) {
-        User *user = UserGetById(uid);
-        if (!UserIsWorkerOrAttacker(user))
-            continue;
-        for (int mode : {1, 2, 16}) {
-            int level = mode == 16 ? -1 : AssetGetMotiveValue(asset, uid, mode);
-            if (mode != 16 && level < 1)
-                continue;
-            if (mode == 16 && user->jobDesc != USERJOB_ATTACKER)
-                continue;
-            bool any = false;
-            for (int n : Ids(Enterprise.networkIds))
-                if (n != internetNetworkId && NetworkInMainOffice(n) && NetworkGetUse(n) == 2)
-                    any = tryNetwork(n, level, mode) || any;
-            if (internetNetworkId >= 0)
-                any = tryNetwork(internetNetworkId, level, mode) || any;
-            if (!any && ZoneGetMainId() >= 0 && SecurityCandidateZones(level, 2, user, true, false)) {
-                for (int z = 0; z < CandidateZoneCount(); z++) {
-                    Zone *zone = ZoneGetById(CandidateZoneGet(z)->zone);
-                    for (int n : Ids(zone ? zone->networkSet : nullptr))
-                        if (n != internetNetworkId && !(zone->ExcludeNetwork && IDSetIsMember(zone->ExcludeNetwork, n)))
-                            tryNetwork(n, level, mode);
-                }
-                CandidateZonesFree();
-            }
-        }
-    }
-    if (found && reasons)
-        *reasons = bestReasons;
-    return found;
+    std::vector<TapPath> paths;
+    if (!AttackerPaths(asset, &paths))
+        return false;
+    const TapPath *best = &paths[0];
+    for (const TapPath &p : paths)
+        if (p.value > best->value)
+            best = &p;
+    if (reasons)
+        *reasons = best->reasons;
+    return true;
 }

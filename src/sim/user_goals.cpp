@@ -740,6 +740,12 @@ int GoalCheckRunCount()
     return runCount;
 }
 
+bool GoalCheckSetAside(int userId, int assetId)
+{
+    User *user = userId >= 0 && userId < Enterprise.totalUsers ? UserGetById(userId) : nullptr;
+    return user && user->exists && assetId >= 0 && user->usedAssets && IDSetIsMember(user->usedAssets, assetId);
+}
+
 // ---------------------------------------------------------------------------
 // Reports
 

@@ -76,3 +76,6 @@ void GoalCheckForget();
 bool ComputerServesGoal(int computerId, int goalId);
 // How often CheckUserGoals ran (both passes).
 int GoalCheckRunCount();
+// The last check reached the asset for the user without his having to
+// authenticate: no password of his is typed for it.
+bool GoalCheckSetAside(int userId, int assetId);

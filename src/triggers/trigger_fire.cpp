@@ -26,6 +26,7 @@
 #include "shell/java_help_link.h"
 #include "shell/java_menus.h"
 #include "sim/attack.h"
+#include "sim/attack_engine.h"
 #include "sim/attack_state.h"
 #include "sim/economy.h"
 #include "scenario/section_helpers.h"
@@ -100,7 +101,7 @@ static void GameEnd(Trigger *t, bool win)
     e.texts[1] = conditionListText;
     LogGameEvent(&e);
     if (!win && !t->TriggerText[0]) {
-        CopyText(_quitText, (unsigned)(sizeof _quitText), attackLogText);
+        CopyText(_quitText, (unsigned)(sizeof _quitText), AttackLogText());
         for (char *p = _quitText; *p; p++)
             if (*p == '\n' || *p == '\r')
                 *p = ' ';

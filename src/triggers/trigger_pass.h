@@ -74,7 +74,8 @@ bool RunModelAction(Trigger *t, int index);
 bool RunQuestionAction(Trigger *t, int index);
 // A line for the attack log dialog; flag 1 also lights its button.
 void TriggerAttackLog(const char *text, int flag);
-// The attack log text so far (the default text of a loss).
+// The lines sent to the attack log dialog so far (a loss's default text is
+// the attack engine's AttackLogText, the line of the last success).
 const char *TriggerAttackLogText();
 // Cuts the options "(a)".."(f)" (open '(' close ')') or "[a]".."[f]" off
 // the end of a question text, which keeps the question; the count found.

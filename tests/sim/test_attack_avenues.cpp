@@ -296,15 +296,34 @@ TEST_F(WireTap, TheLevelRuleOnAZonesNetwork)
     (void)desk;
 }
 
-TEST_F(WireTap, TheTapPathSearchFindsTheLanOfAWeakZone)
+TEST_F(WireTap, TheTapPathSearchFindsWhatTheTapFinds)
 {
     uint64_t reasons = 0;
-    // With guards counted the zone's value is its strength plus 100.
-    ZoneGetById(zone)->strength = 0;
-    EXPECT_FALSE(AssetAttackPathBest(A(asset), &reasons));
-    ZoneGetById(zone)->strength = -50;
+    // A worker taps the LAN of a zone of his own whatever its strength.
+    ZoneGetById(zone)->strength = 500;
+    EXPECT_TRUE(AttackWireTap(A(asset), U(owner), 1, 60, 500, false, &reasons));
+    reasons = 0;
     ASSERT_TRUE(AssetAttackPathBest(A(asset), &reasons));
     EXPECT_EQ(reasons & 0x8000, 0x8000u);
+
+    // The Attacker alone: with guards counted the zone's value is its
+    // strength plus 100, against his motive of 60.
+    IDSetRemove(U(owner)->zoneSet, zone);
+    IDSetRemove(U(tapper)->zoneSet, zone);
+    AssetAddCostEntry(A(asset), U(attacker)->Name, COST_ENTRY_USER, RIGHTS_READ, 500, 60);
+    AssetResolveCostEntries(A(asset));
+    ZoneGetById(zone)->strength = 0;
+    EXPECT_FALSE(AttackWireTap(A(asset), U(attacker), 1, 60, 500, false, &reasons));
+    EXPECT_FALSE(AssetAttackPathBest(A(asset), &reasons));
+    EXPECT_EQ(reasons, 0u);
+    ZoneGetById(zone)->strength = -50;
+    EXPECT_TRUE(AttackWireTap(A(asset), U(attacker), 1, 60, 500, false, &reasons));
+    ASSERT_TRUE(AssetAttackPathBest(A(asset), &reasons));
+    EXPECT_EQ(reasons & 0x8000, 0x8000u);
+
+    // A stolen asset has no path at all.
+    ComputerRemoveAsset(C(server), asset, "STOLEN");
+    EXPECT_FALSE(AssetAttackPathBest(A(asset), &reasons));
 }
 
 TEST_F(WireTap, BooksOnlyWhenRecordingAndModeSixteenIsTheAttackers)

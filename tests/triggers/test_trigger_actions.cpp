@@ -26,6 +26,7 @@
 #include "shell/event_log.h"
 #include "shell/game_flags.h"
 #include "shell/help_viewer.h"
+#include "sim/attack_engine.h"
 #include "sim/attacker_computer.h"
 #include "shell/java_bridge.h"
 #include "sim/economy.h"
@@ -283,8 +284,18 @@ TEST_F(TriggerActions, OneRowPerKind)
              EXPECT_TRUE(triggerPassesStopped);
          },
          "<end>win</end>"},
-        {"TriggerClass: LoseTrigger :end", [&] { TriggerAttackLog("First line.\nSecond line.\n", 1); },
-         [&] { EXPECT_STREQ(_quitText, "First line. Second line. "); }, "<end>lose</end>"},
+        // The default text of a loss is the last success's attack-log line,
+        // not the lines the attack log dialog was sent.
+        {"TriggerClass: LoseTrigger :end",
+         [&] {
+             TriggerAttackLog("Dialog only.\n", 1);
+             AttackLogTextSet("First line.\nSecond line.\n");
+         },
+         [&] {
+             EXPECT_STREQ(_quitText, "First line. Second line. ");
+             AttackLogTextSet("");
+         },
+         "<end>lose</end>"},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.trigger);

@@ -7,7 +7,7 @@
 
 #include "base/call_record.h"
 #include "engine/gfx.h"
-#include "engine/gfx_fading_line.h"
+#include "engine/gfx_render.h"
 #include "office/workspace_table.h"
 #include "platform/plat_window.h"
 #include "screens/screens.h"
@@ -35,8 +35,8 @@ static bool FrameCallback()
     realSecondFlag = secondMs >= 1000;
     if (realSecondFlag)
         secondMs -= 1000;
-    // after the scene: the lines queued while it was drawn
-    gfxDrawWaitingFadingLines();
+    // after the scene: the deferred draws queued while it was drawn
+    renderQueueRun();
     UpdateStatusLine();
     return true;
 }

@@ -60,12 +60,12 @@ TEST(GameDialog, TheStartUpBoxIsInTheScreenshot)
         "264,400=FF353523", "265,400=FF96AABE~12", "514,400=FF96AABE~12", "515,400=FF353523",
         "400,331=FF353523", "400,332=FF96AABE~12", "400,457=FF96AABE~12", "400,458=FF353523",
         // the OK button: its light rim, its upper face, the tick; the
-        // transparent corner shows the box's dark inside behind it; the
+        // transparent corner shows the box's light inside behind it; the
         // button's last column is 411
-        "362,409=FFBED2E1~12", "370,412=FF5C7C96~12", "386,420=FFFFFFFF~12", "360,407=FF2D3949~16",
-        "411,420=FFBED2E1~12", "412,420=FF2B3646~16",
+        "362,409=FFBED2E1~8", "370,412=FF5C7C96~12", "386,420=FFFFFFFF~12", "360,407=FFD3DBE5~8",
+        "411,420=FFBED2E1~8", "412,420=FFD0D8E3~8",
         // right of the button, inside the box: no Cancel button
-        "440,420=FF2B3646~16",
+        "440,420=FFD0D8E3~8",
     };
     std::string args;
     for (const char *p : probes)

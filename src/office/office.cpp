@@ -51,7 +51,10 @@ static bool CreateWorldDeviceObjects()
 
 bool RenderFrame()
 {
-    gfxFrame(0xFF353523, FrameCallback, CreateWorldDeviceObjects);
+    // a frame that does not draw forgets what was queued for it: the queue
+    // is empty between frames
+    if (!gfxFrame(0xFF353523, FrameCallback, CreateWorldDeviceObjects))
+        renderQueueDiscard();
     gfxRandomFloat(1.0f);
     return true;
 }

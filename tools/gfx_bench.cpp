@@ -1,22 +1,23 @@
-// gfx_bench --scene office-stream|office-ui|office-3d [--3d] [--frames N]
-// [--shot FILE]: the demo office's draw stream sent straight to the device
-// layer, swap interval 0; prints the first frame's, the mean and the
-// 95th-percentile milliseconds.  --3d sends only its 3D part (no screen
-// quads or text).
+// gfx_bench --scene office-stream|office-ui|office-full|office-3d [--3d]
+// [--frames N] [--shot FILE]: prints the first frame's, the mean and the
+// 95th-percentile milliseconds, swap interval 0.
 //
-// office-ui: the same 3D part, then the real toolkit and built-in font on
-// top of it: 10 labels in the built-in font and a widget tree of 150
-// images from 3 atlases in 5 windows and 40 text boxes (laid out once).
+// office-stream: the demo office's draw stream sent straight to the device
+// layer.  --3d sends only its 3D part (no screen quads or text).
 //
 // office-3d: that 3D part built as engine scene objects (instances, node
 // trees, characters, sprites) and drawn by the engine; runs office-stream
 // --3d first and prints both.
 //
-// office-full: the toolkit over the stream: a navigation bar, an info panel
-// and a ticker built from the build's own ".hui" files
-// (content/ui/bench_*.hui.txt: 63 widgets, 40 text boxes besides the list's
-// cells), their text boxes filled, drawn every frame; it stands in for the
-// office world and the screens until they land.
+// office-ui: office-3d, then the real toolkit and built-in font on top of
+// it: 10 labels in the built-in font and a widget tree of 150 images from 3
+// atlases in 5 windows and 40 text boxes (laid out once).
+//
+// office-full: office-3d under a navigation bar, an info panel and a ticker
+// built from the build's own ".hui" files (content/ui/bench_*.hui.txt: 63
+// widgets, 40 text boxes besides the list's cells), their text boxes
+// filled, drawn every frame; it stands in for the office world and the
+// screens until they land.
 //
 // A frame: a full-screen floor, 40 walls, 200 lit textured meshes (about 9k
 // triangles, 25 textures), 8 characters of 14 skinned parts drawn twice
@@ -280,13 +281,6 @@ void Draw3D()
 
 uiscenes::OfficeUi officeUi;
 
-bool FrameWithToolkit()
-{
-    Draw3D();
-    uiscenes::DrawOfficeUi(&officeUi);
-    return true;
-}
-
 bool Frame()
 {
     IDirect3DDevice9 *d = gfxDevice;
@@ -377,12 +371,32 @@ void Print(const char *name, int frames, const Figures &f)
 
 bool withUi = false;
 
-bool FullFrame()
+// The office drawn by the engine (office-3d) under the toolkit's scenes:
+// the labels, images and text boxes of office-ui, or the three .hui
+// windows of office-full.
+bool EngineWithToolkit()
 {
-    bool ok = Frame();
-    if (withUi)
-        uiDraw();
+    bool ok = officescene::Frame();
+    uiscenes::DrawOfficeUi(&officeUi);
     return ok;
+}
+
+bool EngineWithUi()
+{
+    bool ok = officescene::Frame();
+    uiDraw();
+    return ok;
+}
+
+// The stream set device states behind the engine's caches: they forget
+// them before the engine draws.
+void ForgetStreamStates()
+{
+    gfxCurrentStateBlock = nullptr;
+    gfxCurrentTexture[0] = gfxCurrentTexture[1] = -1;
+    gfxForgetMaterial();
+    gfxForgetCullState();
+    gfxDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
 }
 
 void FillTexts(HMUIWidget *w, int *n)
@@ -487,28 +501,30 @@ int main(int argc, char **argv)
     }
     if (office3d)
         only3d = true;
-    Figures stream;
-    std::string streamName = withToolkit ? "office-ui"
-                             : withUi    ? "office-full"
-                             : only3d    ? "office-stream --3d"
-                                         : "office-stream";
-    if (!Run(streamName.c_str(), withToolkit ? FrameWithToolkit : withUi ? FullFrame : Frame, frames, &stream))
-        return 1;
-    Print(streamName.c_str(), frames, stream);
-    if (office3d) {
-        // the stream set device states behind the engine's caches
-        gfxCurrentStateBlock = nullptr;
-        gfxCurrentTexture[0] = gfxCurrentTexture[1] = -1;
-        gfxForgetMaterial();
-        gfxForgetCullState();
-        gfxDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+    if (withToolkit || withUi) {
+        ForgetStreamStates();
         officescene::Build();
-        Figures engine;
-        if (!Run("office-3d", officescene::Frame, frames, &engine))
+        Figures scene;
+        const char *name = withToolkit ? "office-ui" : "office-full";
+        if (!Run(name, withToolkit ? EngineWithToolkit : EngineWithUi, frames, &scene))
             return 1;
-        Print("office-3d", frames, engine);
-        printf("office-3d / office-stream --3d: mean %.2f, p95 %.2f, main-thread cpu %.2f\n", engine.mean / stream.mean,
-               engine.p95 / stream.p95, engine.cpu / stream.cpu);
+        Print(name, frames, scene);
+    } else {
+        Figures stream;
+        const char *streamName = only3d ? "office-stream --3d" : "office-stream";
+        if (!Run(streamName, Frame, frames, &stream))
+            return 1;
+        Print(streamName, frames, stream);
+        if (office3d) {
+            ForgetStreamStates();
+            officescene::Build();
+            Figures engine;
+            if (!Run("office-3d", officescene::Frame, frames, &engine))
+                return 1;
+            Print("office-3d", frames, engine);
+            printf("office-3d / office-stream --3d: mean %.2f, p95 %.2f, main-thread cpu %.2f\n",
+                   engine.mean / stream.mean, engine.p95 / stream.p95, engine.cpu / stream.cpu);
+        }
     }
     if (!shot.empty()) {
         gfxtool::MakeParents(shot);

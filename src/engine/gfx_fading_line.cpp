@@ -7,6 +7,8 @@
 #include "engine/gfx.h"
 #include "engine/gfx_camera.h"
 #include "engine/gfx_font.h"
+#include "engine/gfx_render.h"
+#include "engine/gfx_states.h"
 #include "engine/gfx_texture.h"
 
 int32_t gfxLineTexture = TEXTURE_INVALID_ID;
@@ -26,10 +28,11 @@ bool gfxDrawFadingLine(const float *start, const float *end)
 {
     if (!start || !end)
         return false;
-    IDirect3DStateBlock9 *block = gfxTextStateBlock(12);
+    IDirect3DStateBlock9 *block = gfxDevice ? gfxGetStateBlock(GFX_MODE_TEXT_DEPTH) : nullptr;
     if (!block || !gfxUseStateBlock(block))
         return false;
-    if (!texIsLive(gfxLineTexture) || !gfxFontBuffer)
+    IDirect3DVertexBuffer9 *fontBuffer = gfxFontVertexBuffer();
+    if (!texIsLive(gfxLineTexture) || !fontBuffer)
         return false;
     // the normal of the line in the screen plane, 2 pixels long each way
     float dx = start[0] - end[0], dy = start[1] - end[1];
@@ -44,7 +47,7 @@ bool gfxDrawFadingLine(const float *start, const float *end)
     float s = lineScroll;
     uint32_t c0 = (FadeAlpha(start[2], 150) << 24) | 0xFFFFFF, c1 = (FadeAlpha(end[2], 100) << 24) | 0xFFFFFF;
     float z0 = gfxScreenDepth(start[2]), z1 = gfxScreenDepth(end[2]);
-    gfxScreenVertex *v = gfxLockScreenBuffer(gfxFontBuffer);
+    gfxScreenVertex *v = gfxLockScreenBuffer(fontBuffer);
     if (!v)
         return false;
     v[0] = {start[0] + nx, start[1] + ny, z0, 1.0f, c0, s, 1};
@@ -53,8 +56,8 @@ bool gfxDrawFadingLine(const float *start, const float *end)
     v[3] = {end[0] - nx, end[1] - ny, z1, 1.0f, c1, s + 0.5f, 0};
     v[4] = {end[0] + nx, end[1] + ny, z1, 1.0f, c1, s + 0.5f, 1};
     v[5] = {start[0] - nx, start[1] - ny, z0, 1.0f, c0, s, 0};
-    gfxUnlockScreenBuffer(gfxFontBuffer);
-    return gfxDrawScreenTriangles(gfxFontBuffer, gfxLineTexture, D3DPT_TRIANGLELIST, 2);
+    gfxUnlockScreenBuffer(fontBuffer);
+    return gfxDrawScreenTriangles(fontBuffer, gfxLineTexture, D3DPT_TRIANGLELIST, 2);
 }
 
 bool gfxDrawFadingLineQueued(void *start, void *end)
@@ -62,37 +65,16 @@ bool gfxDrawFadingLineQueued(void *start, void *end)
     return gfxDrawFadingLine((const float *)start, (const float *)end);
 }
 
-// Lines queued during the frame, drawn after the scene.
-constexpr int WAITING_LINES = 99;
-static float waiting[WAITING_LINES][2][3];
-static int waitingCount = 0;
-
 bool gfxQueueFadingLine(const gfxVector *start, const gfxVector *end)
 {
-    if (!start || !end || waitingCount >= WAITING_LINES)
+    if (!start || !end)
+        return false;
+    // a full queue refuses the line rather than end the program
+    if (renderQueueCount >= RENDER_QUEUE_ENTRIES - 1)
         return false;
     gfxVector a, b;
     if (!gfxProjectSegment(&gfxMainCamera, start, end, &a, &b))
         return false;
-    float *line = &waiting[waitingCount][0][0];
-    line[0] = a.x;
-    line[1] = a.y;
-    line[2] = a.z;
-    line[3] = b.x;
-    line[4] = b.y;
-    line[5] = b.z;
-    waitingCount++;
+    renderQueueFadingLine(&a, &b);
     return true;
 }
-
-int gfxDrawWaitingFadingLines()
-{
-    int drawn = 0;
-    for (int i = 0; i < waitingCount; i++)
-        drawn += gfxDrawFadingLine(waiting[i][0], waiting[i][1]);
-    waitingCount = 0;
-    return drawn;
-}
-
-void gfxDiscardWaitingFadingLines() { waitingCount = 0; }
-int gfxWaitingFadingLines() { return waitingCount; }

@@ -18,13 +18,7 @@ bool gfxDrawFadingLineQueued(void *start, void *end);
 // The scroll offset of the next draw's texture (tests).
 float gfxFadingLineScroll();
 
-// Projects the world segment with the main camera and keeps the line for
-// the end of the frame; false when the segment is not in view or 99 lines
-// already wait.  Until the deferred draw queue holds them, the lines wait
-// here and the frame draws them with gfxDrawWaitingFadingLines.
+// Projects the world segment with the main camera and queues the line in
+// the draw queue, drawn when the frame runs the queue after the scene;
+// false when the segment is not in view or the queue is full.
 bool gfxQueueFadingLine(const gfxVector *start, const gfxVector *end);
-// Draws the waiting lines in the order queued and forgets them; the count drawn.
-int gfxDrawWaitingFadingLines();
-// Forgets the waiting lines undrawn (a frame that does not draw).
-void gfxDiscardWaitingFadingLines();
-int gfxWaitingFadingLines();

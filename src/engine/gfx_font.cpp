@@ -6,24 +6,34 @@
 
 #include "engine/gfx.h"
 #include "engine/gfx_camera.h"
+#include "engine/gfx_geometry.h"
+#include "engine/gfx_states.h"
 #include "engine/gfx_texture.h"
 #include "platform/plat_font.h"
 
 GfxFont gfxFont = {TEXTURE_INVALID_ID, -1, {}};
-IDirect3DVertexBuffer9 *gfxFontBuffer = nullptr;
 
 constexpr int GFX_ERROR_FONT = 12;
 constexpr int GFX_ERROR_FONT_STREAM = 14;
 constexpr int GFX_ERROR_TEXT_STATE = 16;
 constexpr int FONT_PAGE = 256;
-constexpr int TEXT_SLOT = 11, TEXT_DEPTH_SLOT = 12;
+constexpr int TEXT_SLOT = GFX_MODE_TEXT, TEXT_DEPTH_SLOT = GFX_MODE_TEXT_DEPTH;
 
-// The text state blocks and the texture bank they were made with: a device
-// restore makes a new bank, and every id and block of the old one is stale.
-static IDirect3DStateBlock9 *textStates[2];
+// The banks the font's texture and buffer were made in: a device restore
+// makes new ones, and every id of the old ones is stale.  (The text states
+// live in the render-mode table, which the device release empties.)
 static int fontGeneration = -1;
+static int fontGeoGeneration = -1;
 
-static bool FontCurrent() { return gfxDevice && fontGeneration == texGeneration(); }
+static bool FontCurrent()
+{
+    return gfxDevice && fontGeneration == texGeneration() && fontGeoGeneration == geoBankGeneration;
+}
+
+IDirect3DVertexBuffer9 *gfxFontVertexBuffer()
+{
+    return FontCurrent() && gfxFont.geometryId >= 0 ? geoGetVertexBuffer(gfxFont.geometryId) : nullptr;
+}
 
 void gfxTextOrigin(float *x, float *y)
 {
@@ -31,22 +41,19 @@ void gfxTextOrigin(float *x, float *y)
     *y = gfxCurrentCamera ? (float)gfxCurrentCamera->viewport.Y : 0.0f;
 }
 
-IDirect3DStateBlock9 *gfxTextStateBlock(int slot)
-{
-    if (slot != TEXT_SLOT && slot != TEXT_DEPTH_SLOT)
-        return nullptr;
-    return FontCurrent() ? textStates[slot - TEXT_SLOT] : nullptr;
-}
-
 bool gfxUseStateBlock(IDirect3DStateBlock9 *block)
 {
     if (!block)
         return false;
-    if (gfxCurrentStateBlock == block)
-        return true;
-    if (D3D_FAILED(gfxApplyStateBlockNow(block)))
-        return false;
-    gfxCurrentStateBlock = block;
+    if (gfxCurrentStateBlock != block) {
+        if (!gfxApplyStateBlock(block))
+            return false;
+    } else if (gfxCullTwoSided && gfxDevice) {
+        // a node drawn under this block turned culling off: one-sided again,
+        // as the block itself sets it, so the cache below tells the truth
+        gfxDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+    }
+    gfxForgetCullState();
     return true;
 }
 
@@ -54,13 +61,14 @@ bool gfxRecordTextState(int slot, bool depthTest)
 {
     if (!gfxDevice || (slot != TEXT_SLOT && slot != TEXT_DEPTH_SLOT))
         return false;
-    IDirect3DStateBlock9 *&held = textStates[slot - TEXT_SLOT];
+    IDirect3DStateBlock9 *&held = gfxRecordedStates[slot];
     if (held) {
         if (gfxCurrentStateBlock == held)
             gfxCurrentStateBlock = nullptr;
         held->Release();
         held = nullptr;
     }
+    gfxStateBlockTable[slot] = nullptr;
     IDirect3DDevice9 *d = gfxDevice;
     if (D3D_FAILED(d->BeginStateBlock()))
         return false;
@@ -103,7 +111,10 @@ bool gfxRecordTextState(int slot, bool depthTest)
         block->Release();
         return false;
     }
+    // the table takes it at once: texts are drawn before the office world
+    // records its own modes and fills the table
     held = block;
+    gfxStateBlockTable[slot] = block;
     return true;
 }
 
@@ -117,8 +128,11 @@ bool gfxCreateFont()
     if (fontGeneration == texGeneration() && texIsLive(gfxFont.textureId))
         texRelease(gfxFont.textureId);
     gfxFont.textureId = TEXTURE_INVALID_ID;
-    gfxReleaseScreenBuffer(&gfxFontBuffer);
+    if (fontGeoGeneration == geoBankGeneration && gfxFont.geometryId >= 0 && geoGetVertexBuffer(gfxFont.geometryId))
+        geoRelease(gfxFont.geometryId);
+    gfxFont.geometryId = -1;
     fontGeneration = texGeneration();
+    fontGeoGeneration = geoBankGeneration;
     int texture = TEXTURE_INVALID_ID;
     if (!texCreate(FONT_PAGE, FONT_PAGE, 1, "GFX Font", -1, &texture))
         return false;
@@ -171,9 +185,18 @@ bool gfxCreateFont()
     }
     texUnlock(gfxFont.textureId, 0);
     free(dib);
-    gfxFontBuffer = gfxCreateScreenBuffer(GFX_FONT_VB_VERTICES);
-    if (!gfxFontBuffer)
+    if (!geoBankReady())
         return false;
+    IDirect3DVertexBuffer9 *buffer = gfxCreateScreenBuffer(GFX_FONT_VB_VERTICES);
+    if (!buffer)
+        return false;
+    // the bank owns it from here and gives it back with the device
+    int geometryId = -1;
+    if (!geoAddVertexBuffer(buffer, GFX_SCREEN_VERTEX_BYTES, "Font VB", &geometryId)) {
+        buffer->Release();
+        return false;
+    }
+    gfxFont.geometryId = geometryId;
     if (!gfxRecordTextState(TEXT_SLOT, false) || !gfxRecordTextState(TEXT_DEPTH_SLOT, true))
         return false;
     gfxSetErrorCode(0);
@@ -200,16 +223,17 @@ static void WriteQuad(gfxScreenVertex *q, float x, float y, float w, float h, fl
 
 bool gfxDrawText(char *text, float x, float y, uint32_t colour)
 {
-    IDirect3DStateBlock9 *block = gfxTextStateBlock(TEXT_SLOT);
+    IDirect3DStateBlock9 *block = gfxDevice ? gfxGetStateBlock(TEXT_SLOT) : nullptr;
     if (!block)
         return false;
     if (!gfxUseStateBlock(block)) {
         gfxSetErrorCode(GFX_ERROR_TEXT_STATE);
         return false;
     }
-    if (!texIsLive(gfxFont.textureId))
+    IDirect3DVertexBuffer9 *fontBuffer = gfxFontVertexBuffer();
+    if (!FontCurrent() || !texIsLive(gfxFont.textureId))
         return false;
-    if (!gfxFontBuffer) {
+    if (!fontBuffer) {
         gfxSetErrorCode(GFX_ERROR_FONT_STREAM);
         return false;
     }
@@ -221,7 +245,7 @@ bool gfxDrawText(char *text, float x, float y, uint32_t colour)
     gfxTextOrigin(&ox, &oy);
     x += ox;
     y += oy;
-    gfxScreenVertex *v = gfxLockScreenBuffer(gfxFontBuffer);
+    gfxScreenVertex *v = gfxLockScreenBuffer(fontBuffer);
     if (!v)
         return false;
     int written = 0;
@@ -233,17 +257,17 @@ bool gfxDrawText(char *text, float x, float y, uint32_t colour)
         WriteQuad(v + written * 6, x, y, W, H, 0.9f, colour, g.u0, g.u1, g.v0, g.v1);
         x += W;
         if (++written == GFX_FONT_BATCH_CHARS) {
-            gfxUnlockScreenBuffer(gfxFontBuffer);
-            if (!gfxDrawScreenTriangles(gfxFontBuffer, gfxFont.textureId, D3DPT_TRIANGLELIST, 2 * written))
+            gfxUnlockScreenBuffer(fontBuffer);
+            if (!gfxDrawScreenTriangles(fontBuffer, gfxFont.textureId, D3DPT_TRIANGLELIST, 2 * written))
                 return false;
             written = 0;
-            v = gfxLockScreenBuffer(gfxFontBuffer);
+            v = gfxLockScreenBuffer(fontBuffer);
             if (!v)
                 return false;
         }
     }
-    gfxUnlockScreenBuffer(gfxFontBuffer);
-    if (written > 0 && !gfxDrawScreenTriangles(gfxFontBuffer, gfxFont.textureId, D3DPT_TRIANGLELIST, 2 * written))
+    gfxUnlockScreenBuffer(fontBuffer);
+    if (written > 0 && !gfxDrawScreenTriangles(fontBuffer, gfxFont.textureId, D3DPT_TRIANGLELIST, 2 * written))
         return false;
     return true;
 }
@@ -259,15 +283,16 @@ float gfxScreenDepth(float depth)
 bool gfxDrawScreenQuad(int32_t textureId, float x, float y, float depth, float w, float h, float u0, float u1,
                        float v0, float v1)
 {
-    IDirect3DStateBlock9 *block = gfxTextStateBlock(TEXT_DEPTH_SLOT);
+    IDirect3DStateBlock9 *block = gfxDevice ? gfxGetStateBlock(TEXT_DEPTH_SLOT) : nullptr;
     if (!block || !gfxUseStateBlock(block))
         return false;
-    if (!texIsLive(textureId) || !gfxFontBuffer)
+    IDirect3DVertexBuffer9 *fontBuffer = gfxFontVertexBuffer();
+    if (!texIsLive(textureId) || !fontBuffer)
         return false;
-    gfxScreenVertex *v = gfxLockScreenBuffer(gfxFontBuffer);
+    gfxScreenVertex *v = gfxLockScreenBuffer(fontBuffer);
     if (!v)
         return false;
     WriteQuad(v, x, y, w, h, gfxScreenDepth(depth), 0xFFFFFFFF, u0, u1, v0, v1);
-    gfxUnlockScreenBuffer(gfxFontBuffer);
-    return gfxDrawScreenTriangles(gfxFontBuffer, textureId, D3DPT_TRIANGLELIST, 2);
+    gfxUnlockScreenBuffer(fontBuffer);
+    return gfxDrawScreenTriangles(fontBuffer, textureId, D3DPT_TRIANGLELIST, 2);
 }

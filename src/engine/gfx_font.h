@@ -17,25 +17,26 @@ struct GfxGlyph {
 
 struct GfxFont {
     int32_t textureId;
-    int32_t geometryId;                 // -1 until the geometry bank holds "Font VB"
+    int32_t geometryId;                 // "Font VB" in the geometry bank, -1 without it
     GfxGlyph glyphs[GFX_FONT_GLYPHS];   // codes 32..127
 };
 extern GfxFont gfxFont;
 // "Font VB": the dynamic buffer of 300 screen vertices the texts, screen
-// quads and fading lines are written into.
-extern IDirect3DVertexBuffer9 *gfxFontBuffer;
+// quads and fading lines are written into, held by the geometry bank under
+// gfxFont.geometryId; none before the font is made or once the bank it was
+// registered in is gone.
+IDirect3DVertexBuffer9 *gfxFontVertexBuffer();
 
 // Renders "Arial" 12 pt bold into "GFX Font", makes "Font VB" and records
 // the text states 11 and 12.  The error code is 12 while it runs and 0
 // when it succeeds.  Called at start-up and again after a device restore.
 bool gfxCreateFont();
-// slot 11 (no depth test) or 12 (depth test); false without a device or
-// when the device refuses a step, the slot then empty.
+// Records text state 11 (no depth test) or 12 (depth test) into the
+// render-mode table; false without a device or when the device refuses a
+// step, the slot then empty.
 bool gfxRecordTextState(int slot, bool depthTest);
-// The recorded block of text slot 11 or 12 (none when not recorded, or
-// recorded on a device since replaced).
-IDirect3DStateBlock9 *gfxTextStateBlock(int slot);
-// Applies the block unless it is the current one.
+// Applies a text state unless it is the current block; the cull cache of
+// node drawing becomes one-sided, as the block sets it.
 bool gfxUseStateBlock(IDirect3DStateBlock9 *block);
 // Draws text at (x, y) pixels from the current camera's viewport origin.
 // A text longer than 50 characters is cut in place to its first 49: the

@@ -12,6 +12,7 @@
 
 int geoAllocated = 0;
 int geoLiveCount = 0;
+int geoBankGeneration = 0;
 matrixStack gfxMatrixStacks[2];
 matrixStack *gfxCurrentStack = nullptr;
 
@@ -68,6 +69,7 @@ bool geoBankInit()
 {
     if (freeIds)
         geoBankFree();   // a second start-up without a release keeps no stale buffer
+    geoBankGeneration++;
     records.assign(2003, geoRecord{});
     for (geoRecord &r : records)
         memset(&r, 0, sizeof r);

@@ -28,6 +28,8 @@ struct geoRecord {
 
 extern int geoAllocated;
 extern int geoLiveCount;
+// Counts the banks made (geoBankInit): ids of an older bank are stale.
+extern int geoBankGeneration;
 
 bool geoBankInit();
 bool geoBankFree();

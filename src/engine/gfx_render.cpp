@@ -5,13 +5,11 @@
 
 #include "engine/gfx.h"
 #include "engine/gfx_camera.h"
+#include "engine/gfx_fading_line.h"
 #include "engine/gfx_states.h"
 #include "engine/gfx_texture.h"
 #include "engine/gfx_utils.h"
 #include "shell/fatal.h"
-
-// The fading line's drawing (the built-in font's part).
-bool gfxDrawFadingLine(const float *start, const float *end);
 
 int renderCurrentPass = 0;
 const gfxMatrix *renderBoneMatrices = nullptr;
@@ -184,11 +182,6 @@ bool VisitCharacter(HMLNode *n, bool shadow)
                                   (uint32_t)n->character.triangleCount)))
         FatalError("0", "vostRENDER", 814);
     return true;
-}
-
-bool RunFadingLine(void *first, void *second)
-{
-    return gfxDrawFadingLine((const float *)first, (const float *)second);
 }
 
 void ClearEntry(QueueEntry &e)
@@ -422,6 +415,6 @@ void renderQueueRun()
 
 void renderQueueFadingLine(const gfxVector *start, const gfxVector *end)
 {
-    renderQueueRequest r = {start, sizeof(gfxVector), end, sizeof(gfxVector), RunFadingLine};
+    renderQueueRequest r = {start, sizeof(gfxVector), end, sizeof(gfxVector), gfxDrawFadingLineQueued};
     renderQueueAdd(&r);
 }

@@ -392,6 +392,18 @@ void HMUIImage::restore()
     setPosition(x, y);
 }
 
+void HMUIImage::releaseStateBlock()
+{
+    // a block of a device since replaced went with that device
+    if (stateBlock && gfxDevice && stateGeneration == texGeneration()) {
+        if (gfxCurrentStateBlock == stateBlock)
+            gfxCurrentStateBlock = nullptr;
+        stateBlock->Release();
+    }
+    stateBlock = nullptr;
+    stateGeneration = -1;
+}
+
 void HMUIImage::createStateBlock()
 {
     if (!gfxDevice)

@@ -97,6 +97,8 @@ struct HMUIImage {
     void draw(const HMUIDrawContext &context);
 
     static void createStateBlock();
+    // Gives the UI state block back to the device (uiShutdown).
+    static void releaseStateBlock();
 };
 
 // The UI state block (none before createStateBlock, or after the device it

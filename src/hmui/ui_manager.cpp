@@ -54,6 +54,20 @@ void uiInit(PlatHwnd gameWindow, int32_t displayMode)
 
 void uiShutdown()
 {
+    // The tree, the catalogue's images, the text pages and the state block
+    // hold device buffers and textures: they are given back while the
+    // lists they use still stand, before the pool goes.
+    if (uiManager.pool != HM_MEM_INVALID_POOL_ID && !uiManager.disabled) {
+        widgetDeletePending();
+        if (uiManager.root) {
+            HMUIWidget *root = uiManager.root;
+            uiManager.root = nullptr;
+            delete root;
+        }
+        catalogFree();
+        imageCacheRestore();
+        HMUIImage::releaseStateBlock();
+    }
     uiManager.disabled = 1;
     catalogForget();   // its memory goes with the pool
     fontForgetAll();

@@ -1,8 +1,10 @@
 // The widget base and the widget tree.
 #include "hmui/widget.h"
 
+#include <algorithm>
 #include <cstring>
 #include <strings.h>
+#include <vector>
 
 #include "base/check.h"
 #include "base/debug.h"
@@ -12,6 +14,24 @@ static const char *WIDGET_SOURCE = "widget";
 
 static HMUIWidgetList *eventWidgets = nullptr;
 static int32_t maxDepth = 0;
+// Widgets waiting for their deletion timer: a timer whose widget went with
+// the toolkit finds it no longer here and does nothing.
+static std::vector<HMUIWidget *> pendingDeletes;
+
+static bool TakesEventSet(int32_t controlType)
+{
+    return controlType == HMUI_CONTROL_WINDOW_TYPE || controlType == HMUI_CONTROL_TEXTBOX_TYPE ||
+           controlType == HMUI_CONTROL_LISTBOX_TYPE;
+}
+
+static bool TakePending(HMUIWidget *widget)
+{
+    auto it = std::find(pendingDeletes.begin(), pendingDeletes.end(), widget);
+    if (it == pendingDeletes.end())
+        return false;
+    pendingDeletes.erase(it);
+    return true;
+}
 
 // ---- ordered widget lists ----
 
@@ -112,7 +132,11 @@ HMUIWidget::HMUIWidget(int32_t px, int32_t py, int32_t h, int32_t w, const char 
 
 HMUIWidget::~HMUIWidget()
 {
-    if (eventCallback) {
+    if (!pendingDeletes.empty())
+        TakePending(this);   // deleted before its timer: the timer finds nothing
+    // only windows, text boxes and list boxes enter the event-widget set:
+    // another widget with a handler has nothing to take out of it
+    if (eventCallback && TakesEventSet(controlType)) {
         if (!eventWidgets) {
             debugPrint("HMUI: Attempting to delete widget from empty tree\n");
             FatalError("0", WIDGET_SOURCE, 80);
@@ -161,15 +185,28 @@ void HMUIWidget::destroyChild(HMUIWidget *child)
 static void WidgetDeleteCallback(int32_t, void *data)
 {
     HMUIWidget *widget = (HMUIWidget *)data;
-    if (uiManager.disabled)
-        return;   // the pool went with the toolkit
+    if (uiManager.disabled || !TakePending(widget))
+        return;   // the pool went with the toolkit, or the widget with it
     delete widget;
 }
 
 void uiDeleteLater(HMUIWidget *widget)
 {
-    if (widget)
-        timerAdd(100, 0, WidgetDeleteCallback, widget);
+    if (!widget)
+        return;
+    if (std::find(pendingDeletes.begin(), pendingDeletes.end(), widget) != pendingDeletes.end())
+        return;   // one deletion is waiting already
+    pendingDeletes.push_back(widget);
+    timerAdd(100, 0, WidgetDeleteCallback, widget);
+}
+
+void widgetDeletePending()
+{
+    std::vector<HMUIWidget *> due;
+    due.swap(pendingDeletes);
+    for (HMUIWidget *widget : due)
+        if (!widget->parent)
+            delete widget;   // one still in the tree goes with it
 }
 
 int32_t uiGetMaxDepth() { return maxDepth; }
@@ -177,6 +214,7 @@ HMUIWidgetList *uiEventWidgets() { return eventWidgets; }
 
 void widgetForgetAll()
 {
+    pendingDeletes.clear();
     eventWidgets = nullptr;
     maxDepth = 0;
 }
@@ -366,8 +404,7 @@ void HMUIWidget::setDepth(int32_t newDepth)
 void HMUIWidget::setEventHandler(HMUIEventCallback callback)
 {
     eventCallback = callback;
-    if (controlType != HMUI_CONTROL_WINDOW_TYPE && controlType != HMUI_CONTROL_TEXTBOX_TYPE &&
-        controlType != HMUI_CONTROL_LISTBOX_TYPE)
+    if (!TakesEventSet(controlType))
         return;
     if (!eventWidgets)
         eventWidgets = ListCreate();

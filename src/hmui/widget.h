@@ -120,3 +120,6 @@ int32_t uiGetMaxDepth();
 HMUIWidgetList *uiEventWidgets();
 // Forgets the module's state when the pool goes (uiShutdown).
 void widgetForgetAll();
+// Destroys at once the widgets waiting for uiDeleteLater that are out of
+// the tree (uiShutdown: their images hold device buffers and textures).
+void widgetDeletePending();

@@ -7,7 +7,7 @@
 
 #include "base/call_record.h"
 #include "engine/gfx.h"
-#include "engine/gfx_fading_line.h"
+#include "engine/gfx_render.h"
 #include "office/workspace_table.h"
 #include "platform/plat_window.h"
 #include "screens/screens.h"
@@ -35,8 +35,8 @@ static bool FrameCallback()
     realSecondFlag = secondMs >= 1000;
     if (realSecondFlag)
         secondMs -= 1000;
-    // after the scene: the lines queued while it was drawn
-    gfxDrawWaitingFadingLines();
+    // after the scene: the deferred draws queued while it was drawn
+    renderQueueRun();
     UpdateStatusLine();
     return true;
 }
@@ -51,7 +51,10 @@ static bool CreateWorldDeviceObjects()
 
 bool RenderFrame()
 {
-    gfxFrame(0xFF353523, FrameCallback, CreateWorldDeviceObjects);
+    // a frame that does not draw forgets what was queued for it: the queue
+    // is empty between frames
+    if (!gfxFrame(0xFF353523, FrameCallback, CreateWorldDeviceObjects))
+        renderQueueDiscard();
     gfxRandomFloat(1.0f);
     return true;
 }

@@ -8,6 +8,9 @@
 
 #include "engine/gfx_fading_line.h"
 #include "engine/gfx_font.h"
+#include "engine/gfx_geometry.h"
+#include "engine/gfx_render.h"
+#include "engine/gfx_states.h"
 #include "engine/gfx_texture.h"
 #include "engine_support.h"
 
@@ -32,7 +35,7 @@ Frame DrawFrame(const std::function<void()> &body)
     return ReadFrame();
 }
 
-const gfxScreenVertex *FontVertices() { return (const gfxScreenVertex *)gfxFontBuffer->bits.data(); }
+const gfxScreenVertex *FontVertices() { return (const gfxScreenVertex *)gfxFontVertexBuffer()->bits.data(); }
 
 class BuiltinText : public ::testing::Test {
 protected:
@@ -42,6 +45,9 @@ protected:
         gfxSimulateFontFailure = false;
         ASSERT_TRUE(gfxCreateFont());
     }
+    // the suites share one device: no font or line texture stays bound
+    // for the next suite's draws
+    void TearDown() override { texBind(TEXTURE_INVALID_ID, 0); }
     float Width(const char *text)
     {
         float w = 0;
@@ -68,7 +74,7 @@ protected:
 TEST_F(BuiltinText, CreationSetsTheErrorCode)
 {
     EXPECT_EQ(gfxGetErrorCode(), 0);
-    int live = texLiveCount;
+    int live = texLiveCount, geoLive = geoLiveCount;
     gfxSimulateFontFailure = true;
     EXPECT_FALSE(gfxCreateFont());
     EXPECT_EQ(gfxGetErrorCode(), 12);
@@ -76,8 +82,18 @@ TEST_F(BuiltinText, CreationSetsTheErrorCode)
     EXPECT_TRUE(gfxCreateFont()) << "again on a restore";
     EXPECT_EQ(gfxGetErrorCode(), 0);
     EXPECT_EQ(texLiveCount, live) << "the old page was given back";
-    EXPECT_EQ(gfxScreenBufferVertices(gfxFontBuffer), 300);
-    EXPECT_EQ(gfxFontBuffer->desc.FVF, 0x144u);
+    EXPECT_EQ(geoLiveCount, geoLive) << "the old buffer was given back";
+    // "Font VB" is a record of the geometry bank
+    ASSERT_GE(gfxFont.geometryId, 0);
+    const geoRecord *r = geoGetRecord(gfxFont.geometryId);
+    ASSERT_NE(r, nullptr);
+    EXPECT_STREQ(r->name, "Font VB");
+    EXPECT_EQ(r->stride, 28u);
+    EXPECT_EQ(r->size, 8400u);
+    EXPECT_EQ(r->references, 1);
+    EXPECT_EQ(r->vertexBuffer, gfxFontVertexBuffer());
+    EXPECT_EQ(gfxScreenBufferVertices(gfxFontVertexBuffer()), 300);
+    EXPECT_EQ(gfxFontVertexBuffer()->desc.FVF, 0x144u);
     // the glyph table: left to right, rows within the page, 127 of no width
     for (int c = 33; c <= 126; c++) {
         const GfxGlyph &g = gfxFont.glyphs[c - 32];
@@ -248,32 +264,80 @@ TEST_F(BuiltinText, FadingLineAlphaAndWidth)
     texRelease(texture);
 }
 
-TEST_F(BuiltinText, QueuedFadingLinesWaitForTheEndOfTheFrame)
+TEST_F(BuiltinText, QueuedFadingLinesWaitInTheDrawQueue)
 {
     int texture = Texture("queued line", 0xFFFFFFFF);
     gfxLineTexture = texture;
     gfxCamera keep = gfxMainCamera;
     ASSERT_TRUE(gfxSetCamera(&gfxMainCamera, 0, 0, -20, 0, 0, 0));
-    gfxDiscardWaitingFadingLines();
+    renderQueueDiscard();
     gfxVector a = {-2, 0, 0}, b = {2, 0, 0}, behind0 = {-2, 0, -40}, behind1 = {2, 0, -40};
     EXPECT_TRUE(gfxQueueFadingLine(&a, &b));
     EXPECT_FALSE(gfxQueueFadingLine(&behind0, &behind1)) << "behind the eye: not in view";
-    EXPECT_EQ(gfxWaitingFadingLines(), 1);
-    int drawn = -1;
-    DrawFrame([&] { drawn = gfxDrawWaitingFadingLines(); });
-    EXPECT_EQ(drawn, 1);
-    EXPECT_EQ(gfxWaitingFadingLines(), 0);
+    EXPECT_EQ(renderQueueCount, 1);
+    // queued during the scene, drawn only when the frame runs the queue
+    int draws = -1;
+    Frame f = DrawFrame([&] {
+        int before = gfxFrameStats.drawCalls;
+        renderQueueRun();
+        draws = gfxFrameStats.drawCalls - before;
+    });
+    EXPECT_EQ(draws, 1);
+    EXPECT_EQ(renderQueueCount, 0);
     // the line lies across the middle of the screen, left to right
     const gfxScreenVertex *v = FontVertices();
     EXPECT_LT(v[0].x, 512.0f);
     EXPECT_GT(v[2].x, 512.0f);
     EXPECT_NEAR(v[0].y + v[1].y, 2 * 384.0f, 2.0f);
+    // the near end (about 20 deep) is lit in the read-back, the band 4 pixels high
+    int x = (int)(v[2].x - 3), lit = 0;
+    for (int y = 374; y < 394; y++)
+        lit += f.at(x, y) != 0xFF000000u;
+    EXPECT_GE(lit, 3);
+    EXPECT_LE(lit, 5);
+    // a full queue refuses the next line instead of ending the program
     for (int i = 0; i < 99; i++)
         EXPECT_TRUE(gfxQueueFadingLine(&a, &b)) << i;
     EXPECT_FALSE(gfxQueueFadingLine(&a, &b)) << "at most 99 wait";
-    gfxDiscardWaitingFadingLines();
-    EXPECT_EQ(gfxWaitingFadingLines(), 0);
+    EXPECT_EQ(renderQueueCount, 99);
+    renderQueueDiscard();
+    EXPECT_EQ(renderQueueCount, 0);
     gfxMainCamera = keep;
     gfxLineTexture = TEXTURE_INVALID_ID;
     texRelease(texture);
+}
+
+TEST_F(BuiltinText, TextStatesLiveInTheRenderModeTable)
+{
+    IDirect3DStateBlock9 *text = gfxGetStateBlock(GFX_MODE_TEXT), *depth = gfxGetStateBlock(GFX_MODE_TEXT_DEPTH);
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(depth, nullptr);
+    EXPECT_NE(text, depth);
+    EXPECT_EQ(gfxRecordedStates[GFX_MODE_TEXT], text);
+    // filling the table again keeps them; a text draw applies the table's block
+    gfxFillStateBlockTable();
+    EXPECT_EQ(gfxGetStateBlock(GFX_MODE_TEXT), text);
+    char hello[] = "Hi";
+    DrawFrame([&] { gfxDrawText(hello, 10, 10, 0xFFFFFFFF); });
+    EXPECT_EQ(gfxCurrentStateBlock, text);
+    // recording again replaces the block in the one table
+    ASSERT_TRUE(gfxRecordTextState(GFX_MODE_TEXT_DEPTH, true));
+    EXPECT_EQ(gfxGetStateBlock(GFX_MODE_TEXT_DEPTH), gfxRecordedStates[GFX_MODE_TEXT_DEPTH]);
+    EXPECT_FALSE(gfxRecordTextState(5, true)) << "only the text slots";
+}
+
+TEST_F(BuiltinText, ATextStateMakesTheCullCacheOneSided)
+{
+    char hello[] = "Hi";
+    for (bool current : {false, true}) {
+        gfxCurrentStateBlock = current ? gfxGetStateBlock(GFX_MODE_TEXT) : nullptr;
+        // node drawing left culling off
+        gfxDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        gfxCullTwoSided = true;
+        DrawFrame([&] { EXPECT_TRUE(gfxDrawText(hello, 10, 10, 0xFFFFFFFF)); });
+        EXPECT_FALSE(gfxCullTwoSided) << current;
+        DWORD cull = 0;
+        gfxDevice->GetRenderState(D3DRS_CULLMODE, &cull);
+        EXPECT_EQ(cull, (DWORD)D3DCULL_CCW) << "the cache tells the device's state, block current: " << current;
+    }
 }

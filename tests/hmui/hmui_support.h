@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "base/base_support.h"
 #include "base/textstr.h"
 #include "base/timer.h"
@@ -31,7 +33,10 @@ namespace uitest {
 // pixel (x, y) (y from the top) = fn(x, y) as ARGB.
 inline void WriteTga(const std::string &name, int w, int h, int bits, const std::function<uint32_t(int, int)> &fn)
 {
-    FILE *f = fopen(name.c_str(), "wb");
+    // written aside and renamed into place: test programs running at once
+    // in one folder never read a half-written image
+    std::string part = name + ".part" + std::to_string((long)getpid());
+    FILE *f = fopen(part.c_str(), "wb");
     uint8_t head[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, (uint8_t)w, (uint8_t)(w >> 8), (uint8_t)h,
                         (uint8_t)(h >> 8), (uint8_t)bits, (uint8_t)(bits == 32 ? 8 : 0)};
     fwrite(head, 1, 18, f);
@@ -42,6 +47,7 @@ inline void WriteTga(const std::string &name, int w, int h, int bits, const std:
             fwrite(px, 1, bits / 8, f);
         }
     fclose(f);
+    std::rename(part.c_str(), name.c_str());
 }
 
 inline PlatLResult QuietProc(PlatHwnd, uint32_t, PlatWParam, PlatLParam) { return 0; }

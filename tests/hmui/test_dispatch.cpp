@@ -217,6 +217,9 @@ TEST_F(Dispatch, EditingInsideAModalWindowKeepsItModal)
     EXPECT_EQ(uiGetFocusMode(), HMUI_FOCUS_MODAL);
     EXPECT_EQ(committed, inside);
     EXPECT_EQ(Send(WM_LBUTTONDOWN, 150, 150), 1) << "inside the window still works";
+    // it never entered the event-widget set as a text box: its own type
+    // again for the shutdown that destroys it
+    inside->controlType = HMUI_CONTROL_WIDGET_TYPE;
 }
 
 TEST_F(Dispatch, AfterShutdownNothingIsFocusedOrHit)

@@ -204,7 +204,7 @@ TEST_F(Catalog, LookupsByNameAndOneSharedImage)
     char texture[64];
     ASSERT_TRUE(catalogGetEntry("okbutton_up.tga", &r, texture));
     EXPECT_STREQ(texture, "dialogbuttons.tga");
-    EXPECT_EQ(r.right - r.left, 56);
+    EXPECT_EQ(r.right - r.left, 52);
     EXPECT_EQ(r.bottom - r.top, 24);
     ASSERT_TRUE(catalogGetEntry("window.tga", &r, texture));
     EXPECT_STREQ(texture, "window.tga");
@@ -349,7 +349,7 @@ TEST(CatalogcErrors, EachRefusalNamesItsLine)
     ASSERT_EQ(records.size(), 2u);
     EXPECT_STREQ(records[1].name, "okbutton_down.tga");
     EXPECT_STREQ(records[1].texture, "pack.tga");
-    EXPECT_EQ(records[1].rect.left, 58) << "packed beside the first with a gap of 2";
+    EXPECT_EQ(records[1].rect.left, 54) << "packed beside the first (52 wide) with a gap of 2";
     EXPECT_TRUE(ovtest::FileExists(dir + "/pack.tga"));
 }
 

@@ -191,6 +191,67 @@ TEST_F(Window, DestroyingAToolTipTwiceOrAfterAPressIsSafe)
     uiDestroyToolTip(other);   // long gone: only compared, never touched
 }
 
+TEST_F(Window, AWindowFrameStaysDrawnAfterADialogAndAToolTipSharingItsArtGo)
+{
+    okCalls = 0;
+    HMUIWindow *w = new HMUIWindow(3, 600, 40, 200, 100, "window.tga", 0, 0, 64, 64, 0, "Kept");
+    uiAttachToRoot(w);
+    Draw([] { uiDraw(); });
+    uint32_t frameColour = Pixel(700, 90);
+    ASSERT_NE(frameColour, 0xFF000000u);
+    int32_t texture = w->image->textureId;
+    HMUIWidget *made = HMUIDialogBox("Going soon.", Ok, HMUI_DIALOG_OK_CENTRED, nullptr);
+    struct HMUIDialogBox *dialog = static_cast<struct HMUIDialogBox *>(made);
+    HMUIWidget *tip = HMUIToolTip("Going too", 0, 100, 100, 50, 50, 300);
+    ASSERT_EQ(static_cast<struct HMUIToolTip *>(tip)->window->image->textureId, texture)
+        << "one texture for the three frames";
+    PlatPoint ok;
+    dialog->okButton->getAbsolutePosition(&ok);
+    Click(ok.x + 20, ok.y + 12);   // answers the dialog; the press removes the tool tip
+    ASSERT_EQ(okCalls, 1);
+    ASSERT_EQ(uiToolTipCount(), 0);
+    for (int i = 0; i < 120; i++)
+        Advance(10);
+    EXPECT_TRUE(texIsLive(texture)) << "the window still holds its frame";
+    Draw([] { uiDraw(); });
+    EXPECT_EQ(Pixel(700, 90), frameColour);
+}
+
+TEST_F(Window, ShutdownGivesTheDeviceItsBuffersTexturesAndStateBlockBack)
+{
+    okCalls = 0;
+    int live = texLiveCount;
+    HMUIWindow *w = new HMUIWindow(3, 600, 40, 200, 100, "window.tga", 0, 0, 64, 64, 0, "Kept");
+    uiAttachToRoot(w);
+    HMUIDialogBox("Open at the end.", Ok, HMUI_DIALOG_OK_CENTRED | HMUI_DIALOG_CANCEL, nullptr);
+    HMUIToolTip("A tip", 0, 100, 100, 50, 50, 300);
+    // a dialog answered and waiting for its deletion timer
+    HMUIWidget *answered = HMUIDialogBox("Answered.", Ok, HMUI_DIALOG_OK_CENTRED, nullptr);
+    PlatPoint ok;
+    static_cast<struct HMUIDialogBox *>(answered)->okButton->getAbsolutePosition(&ok);
+    Click(ok.x + 20, ok.y + 12);
+    ASSERT_EQ(okCalls, 1);
+    Draw([] { uiDraw(); });
+    EXPECT_GT(texLiveCount, live);
+    IDirect3DVertexBuffer9 *frameBuffer = w->image->vertexBuffer;
+    IDirect3DVertexBuffer9 *okBuffer = static_cast<struct HMUIDialogBox *>(answered)->okButton->upImage->vertexBuffer;
+    ASSERT_NE(frameBuffer, nullptr);
+    ASSERT_NE(okBuffer, nullptr);
+    frameBuffer->AddRef();
+    okBuffer->AddRef();
+    ASSERT_NE(uiStateBlock(), nullptr);
+    uiShutdown();
+    EXPECT_EQ(texLiveCount, live) << "every texture of the toolkit given back";
+    EXPECT_EQ(frameBuffer->Release(), 0u) << "the frame's buffer was given back";
+    EXPECT_EQ(okBuffer->Release(), 0u) << "so was the waiting dialog's";
+    EXPECT_EQ(uiStateBlock(), nullptr);
+    // the answered dialog's timer finds nothing to delete any more
+    uiInit(nullptr, HMUI_DISPLAY_1024X768);
+    for (int i = 0; i < 120; i++)
+        Advance(10);
+    EXPECT_EQ(okCalls, 1);
+}
+
 // ---- menu ----
 
 HuiMenuRecord MenuRecord(const char *entries)

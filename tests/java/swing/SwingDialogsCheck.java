@@ -208,24 +208,50 @@ public final class SwingDialogsCheck {
      * display missed it.  10 s at most.
      */
     private static <T> void answer(String what, Input input, Callable<T> getter, T expected) throws Exception {
+        shown();
+        poll(what, input, getter, expected);
+    }
+
+    private static <T> void poll(String what, Input input, Callable<T> getter, T expected) throws Exception {
         long end = System.currentTimeMillis() + 10000;
         T last = null;
         while (System.currentTimeMillis() < end) {
             input.run();
+            // At least one look after each input, however long it took.
             long retry = Math.min(end, System.currentTimeMillis() + 2500);
-            while (System.currentTimeMillis() < retry) {
+            do {
                 last = getter.call();
                 if (expected.equals(last))
                     return;
                 Thread.sleep(50);
-            }
+            } while (System.currentTimeMillis() < retry);
             repeats++;
         }
         check(what + ": expected " + expected + ", got " + last, false);
     }
 
     private static <T> void expect(String what, Callable<T> getter, T expected) throws Exception {
-        answer(what, () -> {}, getter, expected);
+        poll(what, () -> {}, getter, expected);
+    }
+
+    /**
+     * Waits (10 s at most) until the dialog to answer shows: a loaded
+     * display maps a large dialog late, and the time to answer counts from
+     * when the player can see it.
+     */
+    private static void shown() throws Exception {
+        long end = System.currentTimeMillis() + 10000;
+        while (System.currentTimeMillis() < end) {
+            boolean[] showing = {false};
+            SwingUtilities.invokeAndWait(() -> {
+                for (Window w : Window.getWindows())
+                    if (w instanceof JDialog && w.isShowing())
+                        showing[0] = true;
+            });
+            if (showing[0])
+                return;
+            Thread.sleep(20);
+        }
     }
 
     /** The showing component named (or labelled) so, within 3 s; null when none. */

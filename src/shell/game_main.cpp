@@ -579,6 +579,9 @@ void GameShutdown()
     ShutdownUi();
     timerShutdown();
     gfxShutdown();
+    // The window and its GL context go before the process ends, so the
+    // driver's threads are done with them.
+    PlatVideoShutdown();
     // The route engine allocates directly, but its id sets live in the pools.
     AttackRoutesDrop();
     memShutdown();

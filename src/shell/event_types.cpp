@@ -122,7 +122,8 @@ void AssetAttacked(const Element &x)
 void Summary(const Element &x, const char *format, double amount, double cash)
 {
     x.open("summaryEvent");
-    fprintf(x.f, format, amount, cash);
+    // Adding zero turns a negative zero (a bonus of nothing taken off) into 0.
+    fprintf(x.f, format, amount + 0.0, cash + 0.0);
     x.close("summaryEvent");
 }
 

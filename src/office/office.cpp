@@ -1,5 +1,6 @@
-// Least body until the office world lands: a frame only clears the
-// window to the background colour, the camera keeps its numbers, menus open nothing.
+// Least body until the office world lands: a frame clears the window to the
+// background colour and draws the engine's queue and the widget tree over
+// it; the camera keeps its numbers, menus open nothing.
 #include "office/office.h"
 
 #include <cmath>
@@ -24,7 +25,7 @@ PendingMenuRec PendingMenu = {0, 0};
 static float secondMs = 0;
 
 // Least body: laps the frame timer, keeps the real-second flag and draws
-// only the widget tree over the clear colour.
+// only the engine's queue and the widget tree over the clear colour.
 static bool FrameCallback()
 {
     float instant, ms, average;

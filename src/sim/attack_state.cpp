@@ -1,5 +1,5 @@
-// Least body until the attack dispatcher lands: the state and the two small
-// helpers the model needs.
+// The attack state the model reads (an attack under way, the ticker switch,
+// the count and time of the last success) and its two small helpers.
 #include "sim/attack_state.h"
 
 bool attackInProgress = false;

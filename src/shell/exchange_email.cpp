@@ -57,14 +57,9 @@ bool WriteEmailData(int computerId, int userId)
     Computer *computer = ExchangeComputer(computerId);
     if (!computer)
         return false;
-    FILE *data = ExchangeCreate(EmailStartPath(), "emailData", "EMAIL_INFO.dtd");
-    if (!data)
+    FILE *data, *potentials;
+    if (!StartFilesOpen(EmailStartPath(), "emailData", "EMAIL_INFO.dtd", &data, &potentials))
         return false;
-    FILE *potentials = PotentialsOpen();
-    if (!potentials) {
-        fclose(data);
-        return false;
-    }
     PKIApp *profile = ComputerGetEmailProfile(CertListOwner(computerId), userId, true);
     const char *level = AuthLevelToName(profile->measuredBoot);
     fprintf(data, "\t<emailName>%s</emailName>\n", computer->name);

@@ -43,6 +43,9 @@ unsigned long long CertDateSerial(const char *date);
 // Opens vpnPotentials.xml with its header; null (the player told) when it
 // cannot be written.
 FILE *PotentialsOpen();
+// A dialog's start file with the potentials file beside it; false (neither
+// left open) when either cannot be made.
+bool StartFilesOpen(const char *path, const char *root, const char *dtd, FILE **data, FILE **potentials);
 void PotentialsClose(FILE *file);
 void WritePotentialRoots(FILE *file);
 void WritePotentialCAs(FILE *file, int domainId, int extraDomainId);

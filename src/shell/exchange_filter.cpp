@@ -120,14 +120,9 @@ bool WriteFilterData(int deviceId)
     Device *device = ExchangeDevice(deviceId);
     if (!device)
         return false;
-    FILE *data = ExchangeCreate(FilterStartPath(), "filterData", "Filters.dtd");
-    if (!data)
+    FILE *data, *potentials;
+    if (!StartFilesOpen(FilterStartPath(), "filterData", "Filters.dtd", &data, &potentials))
         return false;
-    FILE *potentials = PotentialsOpen();
-    if (!potentials) {
-        fclose(data);
-        return false;
-    }
     WriteLanHosts(potentials, deviceId, "\t");
     WriteDomainHosts(potentials, true);
     fprintf(data, "\t\t<filterName>%s</filterName>\n", device->name);

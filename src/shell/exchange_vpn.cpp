@@ -123,6 +123,20 @@ void Tail(FILE *potentials, int domain)
 
 FILE *PotentialsOpen() { return ExchangeCreate(VpnPotentialsPath(), "vpnPotentials", "VPN_GUI_POTENTIALS.dtd"); }
 
+bool StartFilesOpen(const char *path, const char *root, const char *dtd, FILE **data, FILE **potentials)
+{
+    *data = ExchangeCreate(path, root, dtd);
+    if (!*data)
+        return false;
+    *potentials = PotentialsOpen();
+    if (!*potentials) {
+        fclose(*data);
+        *data = nullptr;
+        return false;
+    }
+    return true;
+}
+
 void PotentialsClose(FILE *file) { ExchangeClose(file, "vpnPotentials"); }
 
 void WritePotentialRoots(FILE *file)
@@ -254,14 +268,9 @@ bool WriteVpnGatewayData(int deviceId)
     Device *device = ExchangeDevice(deviceId);
     if (!device)
         return false;
-    FILE *data = ExchangeCreate(VpnStartFilePath(), "vpnData", "VPN_INFO.dtd");
-    if (!data)
+    FILE *data, *potentials;
+    if (!StartFilesOpen(VpnStartFilePath(), "vpnData", "VPN_INFO.dtd", &data, &potentials))
         return false;
-    FILE *potentials = PotentialsOpen();
-    if (!potentials) {
-        fclose(data);
-        return false;
-    }
     VPNBlock *block = DeviceVPNBlock(deviceId);
     fprintf(data, "\t<vpnName>%s</vpnName>\n", device->name);
     fprintf(potentials, "\t<vpnName>%s</vpnName>\n", device->name);
@@ -293,14 +302,9 @@ bool WriteVpnClientData(int computerId)
     Computer *computer = ExchangeComputer(computerId);
     if (!computer)
         return false;
-    FILE *data = ExchangeCreate(VpnStartFilePath(), "vpnData", "VPN_INFO.dtd");
-    if (!data)
+    FILE *data, *potentials;
+    if (!StartFilesOpen(VpnStartFilePath(), "vpnData", "VPN_INFO.dtd", &data, &potentials))
         return false;
-    FILE *potentials = PotentialsOpen();
-    if (!potentials) {
-        fclose(data);
-        return false;
-    }
     VPNBlock *block = ComputerVPNBlock(computerId);
     fprintf(data, "\t<vpnName>%s</vpnName>\n", computer->name);
     fprintf(potentials, "\t<vpnName>%s</vpnName>\n", computer->name);

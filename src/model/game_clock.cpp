@@ -31,6 +31,9 @@ int32_t updateTimerId = 0;
 uint64_t lastGoalCheckCounter = 0;
 int64_t lastGoalCheckTime = 0;
 uint8_t startupRefresh = 1;
+// The denial-of-service recovery of the last goal check brought components
+// back after the goals were checked: the next pass checks them again.
+static bool recoveredAfterGoalCheck = false;
 
 static const int SECONDS_PER_MINUTE = 60;
 static const int SECONDS_PER_HOUR = 3600;
@@ -76,6 +79,7 @@ void GameClockReset()
     periodicUpdateDue = 0;
     lastGoalCheckCounter = 0;
     lastGoalCheckTime = 0;
+    recoveredAfterGoalCheck = false;
 }
 
 static float FrameMilliseconds()
@@ -210,13 +214,16 @@ void EnterpriseUpdate(int force, int reportGoalFailures, int allowZeroHourGoals,
     bool goalScreen = currentScreen <= 2 || currentScreen == 6;
     int64_t now = WallClockSeconds();
     bool due = lastGoalCheckCounter == 0 || Enterprise.changeCounter > lastGoalCheckCounter ||
-               now - lastGoalCheckTime > GOAL_CHECK_WALL_SECONDS;
+               recoveredAfterGoalCheck || now - lastGoalCheckTime > GOAL_CHECK_WALL_SECONDS;
     if (goalScreen && due) {
+        recoveredAfterGoalCheck = false;
         bool zeroHour = hours == 0 && zeroHourAllowed;
         bool recursed = RunGoalPasses(hours, force, reportGoalFailures, zeroHour);
         if (!recursed) {
-            if (DoSRecoveryPass())
+            if (DoSRecoveryPass()) {
                 Enterprise.changeCounter++;
+                recoveredAfterGoalCheck = true;
+            }
             UsersCheckWorkplaces();
         }
         lastGoalCheckCounter = Enterprise.changeCounter;

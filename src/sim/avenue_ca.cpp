@@ -56,6 +56,15 @@ bool ReachCA(Computer *ca, Asset *asset, int mode, int level, User *user, uint64
     return false;
 }
 
+// A visit of the asset that the avenue undoes before it returns: no change
+// of the model, so the change counter stays as it was.
+void TrialMove(Computer *from, int assetId, Computer *to, const char *actor)
+{
+    const uint64_t counter = Enterprise.changeCounter;
+    ComputerMoveAsset(from, assetId, to, actor);
+    Enterprise.changeCounter = counter;
+}
+
 }  // namespace
 
 bool AttackViaCA(Asset *asset, int mode, int level, User *user, bool, uint64_t *reasons)
@@ -84,7 +93,7 @@ bool AttackViaCA(Asset *asset, int mode, int level, User *user, bool, uint64_t *
         ca->caCompromise = 0;
         bool moved = ca != home;
         if (moved)
-            ComputerMoveAsset(home, assetId, ca, "CA attack");
+            TrialMove(home, assetId, ca, "CA attack");
         uint64_t r = incoming;
         if (ReachCA(ca, asset, mode, level, user, &r)) {
             // A CA reached under no particular reason still counts as fallen.
@@ -92,7 +101,7 @@ bool AttackViaCA(Asset *asset, int mode, int level, User *user, bool, uint64_t *
             any = true;
         }
         if (moved)
-            ComputerMoveAsset(ca, assetId, home, "CA restore");
+            TrialMove(ca, assetId, home, "CA restore");
     }
     asset->moveInProgress = moving;
     AttackMarksReset(asset);

@@ -127,17 +127,33 @@ struct KeyAssetPlacement {
     }
 };
 
+// The e-mail's visits to the endpoints are undone before the avenue
+// returns: no change of the model, so the change counter stays as it was.
+void TrialPut(Computer *on, int emailId)
+{
+    const uint64_t counter = Enterprise.changeCounter;
+    ComputerPutAsset(on, emailId, "attack");
+    Enterprise.changeCounter = counter;
+}
+
+void TrialRemove(Computer *from, int emailId)
+{
+    const uint64_t counter = Enterprise.changeCounter;
+    ComputerRemoveAsset(from, emailId, "attack");
+    Enterprise.changeCounter = counter;
+}
+
 // The e-mail placed on an endpoint for an attack on that computer.
 bool AttackEndpoint(Asset *email, Computer *endpoint, uint64_t bit, bool trojans, int mode, int level, User *user,
                     int cost, int kind, bool record, uint64_t *reasons)
 {
     int emailId = AssetGetId(email);
-    ComputerPutAsset(endpoint, emailId, "attack");
+    TrialPut(endpoint, emailId);
     uint64_t r = *reasons | bit;
     char text[ATTACK_REASON_SIZE] = "";
     bool ok = trojans ? AttackTrojans(email, mode, level, record, &r)
                       : AttackUserAvenues(email, mode, level, user, cost, kind, false, record, &r, text, sizeof text);
-    ComputerRemoveAsset(endpoint, emailId, "attack");
+    TrialRemove(endpoint, emailId);
     if (ok)
         *reasons = r & ~bit;
     return ok;
@@ -267,7 +283,7 @@ bool AttackKeys(Asset *asset, int mode, int level, User *user, bool record, uint
     // 4. The endpoints.
     if (endpoints) {
         Computer *home = ComputerGetById(asset->computerId);
-        ComputerRemoveAsset(home, emailId, "attack");
+        TrialRemove(home, emailId);
         asset->moveInProgress = 1;
         Computer *senderComponent = UserComponent(sender);
         if (sending && senderComponent && UsesGoal(sender, AssetGoalGetId(sending)) && sending->signedEmail &&
@@ -279,7 +295,7 @@ bool AttackKeys(Asset *asset, int mode, int level, User *user, bool record, uint
             receiving->encrypted && userId != receiver)
             ok = AttackEndpoint(asset, receiverComponent, RECEIVER_ENDPOINT_BIT, false, mode, level, user, cost,
                                 kind, record, reasons);
-        ComputerPutAsset(home, emailId, "attack");
+        TrialPut(home, emailId);
         asset->moveInProgress = moving;
     }
 

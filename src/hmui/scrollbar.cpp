@@ -77,13 +77,19 @@ void HMUIScrollBar::init(int32_t orient, int32_t px, int32_t py, int32_t left, i
     thumb = Part(nullptr, 0, 0, tw, th, texture, ml, mt, mr, mb, nullptr);
     thumb->setUserData(this);
     thumb->setEventHandler(scrollBarThumbCallback);
+    HMUIWidget *caps[2] = {nullptr, nullptr};
     if (orientation == HMUI_HORIZONTAL) {
-        Part(thumb, 0, 0, 2, th, texture, thumbLeft, mt, ml, mb, &capImage);
-        Part(thumb, tw - 2, 0, 2, th, texture, mr, mt, thumbRight, mb, nullptr);
+        caps[0] = Part(thumb, 0, 0, 2, th, texture, thumbLeft, mt, ml, mb, &capImage);
+        caps[1] = Part(thumb, tw - 2, 0, 2, th, texture, mr, mt, thumbRight, mb, nullptr);
     } else if (orientation == HMUI_VERTICAL) {
-        Part(thumb, 0, 0, tw, 2, texture, ml, thumbTop, mr, mt, &capImage);
-        Part(thumb, 0, th - 2, tw, 2, texture, ml, mb, mr, thumbBottom, nullptr);
+        caps[0] = Part(thumb, 0, 0, tw, 2, texture, ml, thumbTop, mr, mt, &capImage);
+        caps[1] = Part(thumb, 0, th - 2, tw, 2, texture, ml, mb, mr, thumbBottom, nullptr);
     }
+    // The end caps are pictures only: a press on one lands on the thumb, so
+    // the thumb takes the capture and sees the release of its drag.
+    for (HMUIWidget *cap : caps)
+        if (cap)
+            cap->setEnabled(0);
     addChild(thumb);
 }
 

@@ -333,6 +333,22 @@ bool StartJava(const char *gameDataFolder, const char *javaWorkFolderArg)
 
 // ---- waits ----
 
+// While a dialog waits the game window is drawn at most 60 times a second:
+// a pass that took a message leaves out a frame that is not yet due (the
+// next message comes at once), an idle pass sleeps until it is due.
+static const uint64_t WAIT_FRAME_NS = 1000000000ull / 60;
+static bool waitFrameDrawn = false;
+static uint64_t lastWaitFrame = 0;
+
+// Nanoseconds until the next waiting frame is due, 0 when it is.
+static uint64_t WaitFrameRemaining()
+{
+    if (!waitFrameDrawn)
+        return 0;
+    uint64_t since = PlatGetPerformanceCounter() - lastWaitFrame;
+    return since >= WAIT_FRAME_NS ? 0 : WAIT_FRAME_NS - since;
+}
+
 bool PumpWhileWaiting(int runUpdate)
 {
     PlatMsg msg;
@@ -341,9 +357,16 @@ bool PumpWhileWaiting(int runUpdate)
     if (have)
         DispatchGameMessage(&msg);
     gfxCheckDevice();
-    float instant, ms, average;
-    gfxTimerLap(2, &instant, &ms, &average);
-    RenderFrame();
+    uint64_t remaining = WaitFrameRemaining();
+    if (remaining == 0 || !have) {
+        if (remaining > 0)
+            PlatSleep((uint32_t)((remaining + 999999) / 1000000));
+        float instant, ms, average;
+        gfxTimerLap(2, &instant, &ms, &average);
+        RenderFrame();
+        waitFrameDrawn = true;
+        lastWaitFrame = PlatGetPerformanceCounter();
+    }
     if (runUpdate)
         EnterpriseUpdate(1, 0, 0, 1, 1);
     return true;

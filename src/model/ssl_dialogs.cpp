@@ -81,24 +81,31 @@ void SSLClientDialog(int componentId, const char *userName, int type)
         PKIApp copy;
         memset(&copy, 0, sizeof copy);
         PKIAppFieldsCopy(&copy, app);
+        // An answer that could not be read changed nothing: unless an
+        // earlier one was applied, no change is counted.
+        bool applied = false, refused = false;
         for (;;) {
             int answer = JavaWaitDialogResponse("SSLClient");
             if (answer == 1)
                 break;
             int caBefore = copy.myCA;
-            if (!ReadSslClientData(&copy, componentId))
+            if (!ReadSslClientData(&copy, componentId)) {
+                refused = true;
                 break;
+            }
             if (!SettleOwnership(computer, &copy, caBefore)) {
                 Recopy(&copy, app);
                 continue;
             }
             SSLClientDialogApply(componentId, app, &copy);
+            applied = true;
             if (answer != -1)
                 break;
             CertValidateDialog(componentId, app->User, type, true);
         }
         PKIAppFieldsFree(&copy);
-        DialogChangeCommit();
+        if (applied || !refused)
+            DialogChangeCommit();
     }
     currentScreen = savedScreen;
 }
@@ -115,17 +122,24 @@ void SSLServerDialog(int componentId, int type)
         PKIApp copy;
         memset(&copy, 0, sizeof copy);
         PKIAppFieldsCopy(&copy, app);
+        bool applied = false, refused = false;
         for (;;) {
             int answer = JavaWaitDialogResponse("SSLServer");
-            if (answer == 1 || !ReadSslServerData(&copy, componentId))
+            if (answer == 1)
                 break;
+            if (!ReadSslServerData(&copy, componentId)) {
+                refused = true;
+                break;
+            }
             SSLServerDialogApply(componentId, app, &copy);
+            applied = true;
             if (answer != -1)
                 break;
             CertValidateDialog(componentId, INVALID_ID, type, true);
         }
         PKIAppFieldsFree(&copy);
-        DialogChangeCommit();
+        if (applied || !refused)
+            DialogChangeCommit();
     }
     currentScreen = savedScreen;
 }

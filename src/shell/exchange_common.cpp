@@ -2,6 +2,7 @@
 #include "shell/exchange_common.h"
 
 #include <cstring>
+#include <string>
 
 #include "base/debug.h"
 #include "base/idset.h"
@@ -16,6 +17,7 @@
 #include "model/network.h"
 #include "model/user.h"
 #include "platform/plat_file.h"
+#include "shell/exchange_paths.h"
 #include "shell/java_bridge.h"
 #include "shell/shell_utils_xml.h"
 
@@ -55,20 +57,59 @@ void ExchangeClose(FILE *file, const char *root)
     fclose(file);
 }
 
+// The whole file; false when it cannot be opened.
+static bool ReadWholeFile(const char *path, std::string *out)
+{
+    FILE *file = path && path[0] ? PlatFileOpen(path, "rb") : nullptr;
+    if (!file)
+        return false;
+    char block[4096];
+    size_t got;
+    while ((got = fread(block, 1, sizeof block, file)) > 0)
+        out->append(block, got);
+    fclose(file);
+    return true;
+}
+
+AnswerCheck ExchangeCheckAnswer(const char *path, const char *root)
+{
+    std::string text;
+    if (!ReadWholeFile(path, &text)) {
+        TellPlayer("Cannot read the dialog's answer", path);
+        return ANSWER_MISSING;
+    }
+    char why[512];
+    if (XmlDocumentCheck(text.data(), text.size(), root, why, sizeof why))
+        return ANSWER_READY;
+    char message[1400];
+    snprintf(message, sizeof message, "The dialog's answer was refused and nothing was changed: %s %s.", path, why);
+    debugPrint("%s\n", message);
+    JavaShowMessage(message, 0);
+    return ANSWER_REFUSED;
+}
+
 bool ExchangeOpenFinish(const char *path, const char *root, TextReader *reader, bool *missing)
 {
     if (missing)
         *missing = false;
-    FILE *probe = path && path[0] ? PlatFileOpen(path, "r") : nullptr;
-    if (!probe) {
+    memset(reader, 0, sizeof *reader);
+    AnswerCheck check = ExchangeCheckAnswer(path, root);
+    if (check != ANSWER_READY) {
         if (missing)
-            *missing = true;
-        TellPlayer("Cannot read the dialog's answer", path);
-        memset(reader, 0, sizeof *reader);
+            *missing = check == ANSWER_MISSING;
         return false;
     }
-    fclose(probe);
     return LoadXmlFile(path, root, reader);
+}
+
+bool ExchangeCertAnswerAcceptable()
+{
+    const char *path = CertFinishPath();
+    FILE *probe = path && path[0] ? PlatFileOpen(path, "r") : nullptr;
+    if (!probe)
+        return true;   // no certificates come back; the reader tells the player
+    fclose(probe);
+    return ExchangeCheckAnswer(path, "myCerts") == ANSWER_READY;
 }
 
 void ExchangeRelease(TextReader *reader) { XmlFileRelease(reader); }

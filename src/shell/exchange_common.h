@@ -22,10 +22,18 @@ FILE *ExchangeCreate(const char *path, const char *root, const char *dtd);
 // Writes the closing root tag and closes the file.
 void ExchangeClose(FILE *file, const char *root);
 
+// A finish file checked as a whole before anything of it is applied: it
+// must be one well-formed document with the expected root.  A missing file
+// and a refused one are told to the player (a refusal with its reason).
+enum AnswerCheck { ANSWER_READY, ANSWER_MISSING, ANSWER_REFUSED };
+AnswerCheck ExchangeCheckAnswer(const char *path, const char *root);
 // Opens a finish file for reading positioned inside its root element.
-// False when the file is missing (the player is told) or has another root.
+// False when the file is missing or refused (see ExchangeCheckAnswer);
 // *missing tells the first case apart.
 bool ExchangeOpenFinish(const char *path, const char *root, TextReader *reader, bool *missing = nullptr);
+// The certificate answer that comes with a data dialog's answer: false
+// when it is there and refused, so that the data answer is refused with it.
+bool ExchangeCertAnswerAcceptable();
 void ExchangeRelease(TextReader *reader);
 
 // Walks the children of an element text in order.

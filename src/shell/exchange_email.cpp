@@ -103,10 +103,10 @@ bool ReadEmailData(PKIApp *profile, int computerId, int userId)
 {
     if (!profile)
         return false;
+    // The answer is checked as a whole, the certificates with it, before
+    // the profile is reset.
     TextReader reader;
-    bool missing = false;
-    bool found = ExchangeOpenFinish(EmailFinishPath(), "emailData", &reader, &missing);
-    if (missing) {
+    if (!ExchangeOpenFinish(EmailFinishPath(), "emailData", &reader) || !ExchangeCertAnswerAcceptable()) {
         ExchangeRelease(&reader);
         return false;
     }
@@ -118,10 +118,6 @@ bool ReadEmailData(PKIApp *profile, int computerId, int userId)
     UserDropUsedGoals(profile->selfOKGoals, userId);
     profile->myCA = INVALID_ID;
     profile->measuredBoot = 0;
-    if (!found) {
-        ExchangeRelease(&reader);
-        return true;
-    }
     ChildWalker w("");
     char label[TEXT_LABEL_MAX + 1];
     while (NextElement(&reader, label, w.text)) {

@@ -158,10 +158,11 @@ void ReadFilterRules(TextReader *reader, int deviceId)
 
 bool ReadFilterData(int deviceId)
 {
+    // The answer is checked as a whole before the old rules are freed.
     TextReader reader;
-    bool found = ExchangeOpenFinish(FilterFinishPath(), "filterData", &reader);
-    if (found)
+    bool ready = ExchangeOpenFinish(FilterFinishPath(), "filterData", &reader);
+    if (ready)
         ReadFilterRules(&reader, deviceId);
     ExchangeRelease(&reader);
-    return found;
+    return ready;
 }

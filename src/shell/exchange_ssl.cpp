@@ -400,19 +400,19 @@ bool ReadSslClientData(PKIApp *copy, int componentId)
 {
     if (!copy)
         return false;
+    // The answer is checked as a whole, the certificates with it, before
+    // the copy is reset.
+    TextReader reader;
+    if (!ExchangeOpenFinish(SslFinishPath(), "sslData", &reader) || !ExchangeCertAnswerAcceptable()) {
+        ExchangeRelease(&reader);
+        return false;
+    }
     copy->useCard = 0;
     copy->promiscRoots = 0;
     copy->myCA = INVALID_ID;
     copy->measuredBoot = 0;
     IDSetClear(copy->root);
     IDSetClear(copy->goal);
-    TextReader reader;
-    bool missing = false;
-    bool found = ExchangeOpenFinish(SslFinishPath(), "sslData", &reader, &missing);
-    if (!found) {
-        ExchangeRelease(&reader);
-        return !missing;
-    }
     ChildWalker w("");
     char label[TEXT_LABEL_MAX + 1];
     while (NextElement(&reader, label, w.text)) {
@@ -445,17 +445,15 @@ bool ReadSslServerData(PKIApp *copy, int componentId)
 {
     if (!copy)
         return false;
+    TextReader reader;
+    if (!ExchangeOpenFinish(SslFinishPath(), "sslData", &reader) || !ExchangeCertAnswerAcceptable()) {
+        ExchangeRelease(&reader);
+        return false;
+    }
     IDSetClear(copy->root);
     copy->sslAssetCount = 0;
     copy->myCA = INVALID_ID;
     copy->proxyFor = INVALID_ID;
-    TextReader reader;
-    bool missing = false;
-    bool found = ExchangeOpenFinish(SslFinishPath(), "sslData", &reader, &missing);
-    if (!found) {
-        ExchangeRelease(&reader);
-        return !missing;
-    }
     ChildWalker w("");
     char label[TEXT_LABEL_MAX + 1];
     while (NextElement(&reader, label, w.text)) {

@@ -339,47 +339,45 @@ bool ReadVpnGatewayData(int deviceId)
     Device *device = ExchangeDevice(deviceId);
     if (!device)
         return false;
+    // The answer is checked as a whole, the certificates with it, before
+    // anything is cleared.
     TextReader reader;
-    bool missing = false;
-    bool found = ExchangeOpenFinish(VpnFinishFilePath(), "vpnData", &reader, &missing);
-    if (missing) {
+    if (!ExchangeOpenFinish(VpnFinishFilePath(), "vpnData", &reader) || !ExchangeCertAnswerAcceptable()) {
         ExchangeRelease(&reader);
         return false;
     }
     VPNBlock *block = DeviceVPNBlock(deviceId);
     block->profileCount = 0;
     IDSetClear(block->VPNRootList);
-    if (found) {
-        LogVpn(45, 52, device->name);
-        LogVpn(46, 55, device->name);
-        ChildWalker w("");
-        char label[TEXT_LABEL_MAX + 1];
-        while (NextElement(&reader, label, w.text)) {
-            if (strcmp(label, "profile") == 0) {
-                ConnectionProfile p;
-                ReadProfile(w.text, &p, true);
-                if (VpnProfileListAppend(block, &p))
-                    LogProfile(device->name, &block->profiles[block->profileCount - 1], true);
-            } else if (strcmp(label, "protectedNetwork") == 0) {
-                block->VPNProtectedNetwork = NetworkByName(w.text);
-                LogVpn(46, 40, device->name, w.text);
-            } else if (strcmp(label, "keyType") == 0) {
-                if (!KeyTypeKept(w.text))
-                    DeviceSetVPNKeyType(device, w.text);
-                block->keyType = device->vpnKeyType;
-                LogVpn(46, 56, device->name, w.text);
-            } else if (strcmp(label, "myCA") == 0) {
-                if (!w.text[0]) {
-                    block->VPNMyCA = INVALID_ID;
-                } else {
-                    int ca = ComputerByName(w.text, "VPN answer");
-                    if (ca != INVALID_ID)
-                        block->VPNMyCA = ca;
-                }
-                LogVpn(46, 57, device->name, w.text);
-            } else if (strcmp(label, "roots") == 0) {
-                ReadRoots(w.text, block->VPNRootList, device->name);
+    LogVpn(45, 52, device->name);
+    LogVpn(46, 55, device->name);
+    ChildWalker w("");
+    char label[TEXT_LABEL_MAX + 1];
+    while (NextElement(&reader, label, w.text)) {
+        if (strcmp(label, "profile") == 0) {
+            ConnectionProfile p;
+            ReadProfile(w.text, &p, true);
+            if (VpnProfileListAppend(block, &p))
+                LogProfile(device->name, &block->profiles[block->profileCount - 1], true);
+        } else if (strcmp(label, "protectedNetwork") == 0) {
+            block->VPNProtectedNetwork = NetworkByName(w.text);
+            LogVpn(46, 40, device->name, w.text);
+        } else if (strcmp(label, "keyType") == 0) {
+            if (!KeyTypeKept(w.text))
+                DeviceSetVPNKeyType(device, w.text);
+            block->keyType = device->vpnKeyType;
+            LogVpn(46, 56, device->name, w.text);
+        } else if (strcmp(label, "myCA") == 0) {
+            if (!w.text[0]) {
+                block->VPNMyCA = INVALID_ID;
+            } else {
+                int ca = ComputerByName(w.text, "VPN answer");
+                if (ca != INVALID_ID)
+                    block->VPNMyCA = ca;
             }
+            LogVpn(46, 57, device->name, w.text);
+        } else if (strcmp(label, "roots") == 0) {
+            ReadRoots(w.text, block->VPNRootList, device->name);
         }
     }
     ExchangeRelease(&reader);
@@ -394,9 +392,7 @@ bool ReadVpnClientData(int computerId)
     if (!computer)
         return false;
     TextReader reader;
-    bool missing = false;
-    bool found = ExchangeOpenFinish(VpnFinishFilePath(), "vpnData", &reader, &missing);
-    if (missing) {
+    if (!ExchangeOpenFinish(VpnFinishFilePath(), "vpnData", &reader) || !ExchangeCertAnswerAcceptable()) {
         ExchangeRelease(&reader);
         return false;
     }
@@ -405,10 +401,6 @@ bool ReadVpnClientData(int computerId)
     IDSetClear(block->VPNRootList);
     LogVpn(45, 52, computer->name);
     LogVpn(46, 55, computer->name);
-    if (!found) {
-        ExchangeRelease(&reader);
-        return true;
-    }
     ChildWalker w("");
     char label[TEXT_LABEL_MAX + 1];
     while (NextElement(&reader, label, w.text)) {

@@ -20,17 +20,23 @@ void ShowAppFilterDialog(int deviceId)
     currentScreen = FILTER_SCREEN;
     if (WriteFilterData(deviceId)) {
         JavaShowFilter();
+        // An answer that could not be read changed nothing and counts no
+        // change.
+        bool refused = false;
         for (;;) {
             int answer = JavaWaitDialogResponse("AppFilter");
             if (answer == 0) {
                 if (ReadFilterData(deviceId))
                     DeviceLogMessage(device, "Filter settings updated.\n");
+                else
+                    refused = true;
                 break;
             }
             if (answer == 1)
                 break;
         }
-        DialogChangeCommit();
+        if (!refused)
+            DialogChangeCommit();
     }
     currentScreen = savedScreen;
 }

@@ -87,16 +87,25 @@ void ShowEmailClientDialog(int componentId, const char *userName)
     if (WriteEmailData(componentId, userId)) {
         PKIApp *profile = ComputerGetEmailProfile(CertListOwner(componentId), userId, true);
         JavaShowEmailClient();
+        // An answer that could not be read changed nothing: unless an
+        // earlier one was taken, no change is counted.
+        bool taken = false, refused = false;
         for (;;) {
             int answer = JavaWaitDialogResponse("EmailClient");
-            if (answer == 1 || !ReadEmailData(profile, componentId, userId))
+            if (answer == 1)
                 break;
+            if (!ReadEmailData(profile, componentId, userId)) {
+                refused = true;
+                break;
+            }
+            taken = true;
             EmailEventLog(profile, componentId);
             if (answer != -1)
                 break;
             CertValidateDialog(componentId, userId, EMAIL_CLIENT_TYPE, false);
         }
-        DialogChangeCommit();
+        if (taken || !refused)
+            DialogChangeCommit();
     }
     currentScreen = savedScreen;
 }

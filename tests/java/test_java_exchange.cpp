@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "base/dslist.h"
 #include "base/idset.h"
+#include "engine/gfx.h"
 #include "java_dialogs_support.h"
 #include "model/computer.h"
 #include "model/device.h"
@@ -24,6 +26,7 @@
 #include "model/vpn_dialogs.h"
 #include "scenario/filter_section.h"
 #include "scenario/organization_options.h"
+#include "scenario/scenario_dump.h"
 #include "shell/event_log.h"
 #include "shell/exchange_paths.h"
 #include "shell/java_bridge.h"
@@ -315,6 +318,138 @@ TEST_F(JavaExchange, EmailDialogTakesTheScriptedRoot)
     EXPECT_EQ(profile->myCA, bob);
     EXPECT_TRUE(IDSetIsMember(profile->root, ca));
     EXPECT_NE(Log().find("<pkiRoot>Mail CA</pkiRoot>"), std::string::npos) << Log();
+}
+
+// The model as the saved-game dump shows it.
+std::string ModelDump()
+{
+    FILE *out = tmpfile();
+    if (!out)
+        return "";
+    DumpScenario(out);
+    std::string text;
+    rewind(out);
+    char block[4096];
+    size_t got;
+    while ((got = fread(block, 1, sizeof block, out)) > 0)
+        text.append(block, got);
+    fclose(out);
+    return text;
+}
+
+TEST_F(JavaExchange, BrokenAnswersOfEveryDataDialogChangeNothing)
+{
+    MakeCA("Answer CA", 0);
+    static const float angles[3] = {0, 0, 0};
+    Device *g = DeviceCreate(13, 12, 12, 0, 0, 1.0f, angles);
+    snprintf(g->name, sizeof g->name, "%s", "Answer Gateway");
+    int gateway = DeviceGetId(g);
+    made[2] = gateway;
+    int firewall = DeviceFind("Border Firewall"), alice = ComputerFind("Alice Workstation");
+    int bob = ComputerFind("Bob Workstation"), server = ComputerFind("Auth Server");
+    ASSERT_GE(firewall, 0);
+    ASSERT_GE(server, 0);
+    struct Dialog {
+        const char *name;        // the dialog's name in the answers script
+        const char *root;
+        std::string answer;      // a well-formed answer that changes the settings
+        std::function<void()> show;
+    } dialogs[] = {
+        {"AppFilter", "filterData",
+         "<?xml version=\"1.0\"?>\n<filterData>\n\t<denial>\n\t\t<networkName>Server LAN</networkName>\n"
+         "\t\t<direction>To</direction>\n\t\t<applicationService>\n\t\t\t<applicationType>FTP</applicationType>\n"
+         "\t\t\t<exception><hostName>Bob Workstation</hostName><blockJustThis></blockJustThis></exception>\n"
+         "\t\t</applicationService>\n\t</denial>\n</filterData>\n",
+         [&] { ShowAppFilterDialog(firewall); }},
+        {"VPNClient", "vpnData",
+         "<vpnData>\n\t<protectedNetwork>Office LAN</protectedNetwork>\n\t<myCA>Answer CA</myCA>\n"
+         "\t<profile>\n\t\t<protection>EA</protection>\n\t\t<domainName>*</domainName>\n"
+         "\t\t<remoteHost>Bob Workstation</remoteHost>\n\t\t<keyId>answer</keyId>\n\t\t<policyId></policyId>\n"
+         "\t</profile>\n\t<roots>\n\t\t<hostName>Answer CA</hostName>\n\t</roots>\n</vpnData>\n",
+         [&] { VPNClientDialog(alice, 2); }},
+        {"VPNClient", "vpnData",
+         "<vpnData>\n\t<protectedNetwork>Server LAN</protectedNetwork>\n\t<profile>\n\t\t<lanName>Server LAN</lanName>\n"
+         "\t\t<hostName>*</hostName>\n\t\t<protection>EA</protection>\n\t\t<domainName>*</domainName>\n"
+         "\t\t<remoteHost>Alice Workstation</remoteHost>\n\t\t<keyId>gate</keyId>\n\t\t<policyId></policyId>\n"
+         "\t</profile>\n\t<roots>\n\t\t<hostName>Answer CA</hostName>\n\t</roots>\n</vpnData>\n",
+         [&] { VPNClientDialog(gateway, 12); }},
+        {"SSLClient", "sslData",
+         "<sslData>\n\t<type>Web Browser</type>\n\t<useCard></useCard>\n\t<roots>\n\t\t<hostName>Answer CA</hostName>\n"
+         "\t</roots>\n\t<goal>Edit Plans</goal>\n</sslData>\n",
+         [&] { SSLClientDialog(alice, "Alice Archer", 21); }},
+        {"SSLServer", "sslData",
+         "<sslData>\n\t<myCA>self-signed</myCA>\n\t<roots>\n\t\t<hostName>Answer CA</hostName>\n\t</roots>\n"
+         "\t<sslAsset>\n\t\t<useSSL></useSSL>\n\t\t<policy>answer policy</policy>\n\t</sslAsset>\n</sslData>\n",
+         [&] { SSLServerDialog(server, 0); }},
+        {"EmailClient", "emailData",
+         "<emailData>\n\t<myCA>self-signed</myCA>\n\t<useCard></useCard>\n\t<roots>\n\t\t<hostName>Answer CA</hostName>\n"
+         "\t</roots>\n\t<sign>Check Records</sign>\n</emailData>\n",
+         [&] { ShowEmailClientDialog(bob, "Bob Baker"); }},
+    };
+    for (const Dialog &d : dialogs) {
+        SCOPED_TRACE(std::string(d.name) + " " + d.root);
+        const std::string &good = d.answer;
+        std::string before = ModelDump();
+        int config = configChangeCount;
+        Run("finish:" + std::string(d.name) + " " + Script("good.xml", good) + "\n", d.show);
+        std::string taken = ModelDump();
+        ASSERT_NE(taken, before) << "the well-formed answer is applied";
+        EXPECT_EQ(configChangeCount, config + 1);
+
+        std::string open = "<" + std::string(d.root) + ">", close = "</" + std::string(d.root) + ">";
+        std::string wrongRoot = good;
+        wrongRoot.replace(wrongRoot.find(open), open.size(), "<answer>");
+        wrongRoot.replace(wrongRoot.rfind(close), close.size(), "</answer>");
+        std::string crossed = good;
+        crossed.insert(crossed.find(open) + open.size(), "\n\t<open>");
+        struct Mutation {
+            const char *name;
+            std::string text;
+        } mutations[] = {
+            {"emptied", ""},
+            {"cut in half", good.substr(0, good.size() / 2)},
+            {"given a wrong root", wrongRoot},
+            {"not well-formed", crossed},
+        };
+        for (const Mutation &m : mutations) {
+            config = configChangeCount;
+            uint64_t changes = Enterprise.changeCounter;
+            auto transcript =
+                Run("finish:" + std::string(d.name) + " " + Script("broken.xml", m.text) + "\n", d.show);
+            EXPECT_EQ(ModelDump(), taken) << m.name;
+            EXPECT_TRUE(Has(transcript, "OVforms.showMessage(\"The dialog's answer was refused and nothing was "
+                                        "changed: " + dir + "/data/"))
+                << m.name;
+            EXPECT_EQ(configChangeCount, config) << m.name;
+            EXPECT_EQ(Enterprise.changeCounter, changes) << m.name;
+        }
+
+        // A well-formed answer without children follows the reader: its
+        // resets are applied and counted.
+        config = configChangeCount;
+        Run("finish:" + std::string(d.name) + " " + Script("reset.xml", open + "\n" + close + "\n") + "\n", d.show);
+        EXPECT_NE(ModelDump(), taken) << "the resets of an empty answer";
+        EXPECT_EQ(configChangeCount, config + 1);
+    }
+    VPNBlock *a = ComputerVPNBlock(alice);
+    a->profileCount = 0;
+    a->VPNProtectedNetwork = INVALID_ID;
+}
+
+TEST_F(JavaExchange, AWaitingDialogDrawsAtMostSixtyFramesASecond)
+{
+    int firewall = DeviceFind("Border Firewall");
+    ASSERT_GE(firewall, 0);
+    // Thirty polls find the dialog still up, then it is cancelled.  The
+    // clock is virtual: a sleep moves it on, so the frames drawn against the
+    // time that passed show the pace.
+    uint64_t frames = gfxFramesPresented();
+    uint32_t ticks = PlatGetTicks();
+    Run("dialog:AppFilter -2 30\ndialog:AppFilter 1\n", [&] { ShowAppFilterDialog(firewall); });
+    uint64_t drawn = gfxFramesPresented() - frames;
+    uint64_t passed = PlatGetTicks() - ticks;
+    EXPECT_GE(drawn, 30u);
+    EXPECT_LE(drawn * 1000, passed * 60 + 1000) << drawn << " frames in " << passed << " ms";
 }
 
 TEST_F(JavaExchange, MissingDataFolderIsReportedAndTheGameGoesOn)

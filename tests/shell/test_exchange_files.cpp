@@ -353,7 +353,6 @@ TEST_F(ExchangeFiles, VpnFinishFileCases)
          "</roots></vpnData>",
          "roots " + std::to_string(std::min(caOwn, caPublic)) + " " + std::to_string(std::max(caOwn, caPublic)), 2, 0,
          true},
-        {"client without the root element", false, "<other></other>", "roots \n", 0, 0, true},
     };
     for (const Case &c : cases) {
         WriteFile(VpnFinishFilePath(), c.body + "\n");
@@ -368,6 +367,17 @@ TEST_F(ExchangeFiles, VpnFinishFileCases)
         EXPECT_EQ(objtest::Count(log, "<clear></clear>") + objtest::Count(log, "<vpnRootClear>"), c.opening ? 2 : 0)
             << c.name << log;
     }
+    // Another root is refused as a whole: nothing is cleared or logged.
+    ConnectionProfile kept{"*", "*", "EA", "*", "Desk", "k", ""};
+    ASSERT_TRUE(VpnProfileListAppend(ComputerVPNBlock(laptop), &kept));
+    std::string before = BlockText(ComputerVPNBlock(laptop));
+    WriteFile(VpnFinishFilePath(), "<other></other>\n");
+    StartLog();
+    EXPECT_FALSE(ReadVpnClientData(laptop));
+    std::string log = StopLog();
+    EXPECT_EQ(BlockText(ComputerVPNBlock(laptop)), before);
+    EXPECT_EQ(objtest::Count(log, "<clear></clear>") + objtest::Count(log, "<vpnRootClear>"), 0) << log;
+    ComputerVPNBlock(laptop)->profileCount = 0;
     // The potentials: a public CA with resale 0 has no cost; no card issuer, no card minter line.
     ASSERT_TRUE(WriteVpnClientData(laptop));
     std::string potentials = ReadFile(VpnPotentialsPath());
@@ -553,13 +563,20 @@ TEST_F(ExchangeFiles, SslFinishDocumentCases)
     EXPECT_EQ(copy.softwareType, 34);
     EXPECT_EQ(copy.myCA, desk);
     EXPECT_EQ(IDSetSize(copy.goal), 0);
-    // Another root: the copy stays reset and gains no certificate.
+    // Another root is refused: the copy is not reset and gains no certificate.
     copy.useCard = 1;
     WriteFile(SslFinishPath(), "<vpnData><useCard></useCard></vpnData>\n");
     WriteFile(CertFinishPath(), "<myCerts><cert><ca>Corp CA</ca></cert></myCerts>\n");
     int before = CertListSize(desk, ann);
-    ReadSslClientData(&copy, desk);
-    EXPECT_EQ(copy.useCard, 0);
+    EXPECT_FALSE(ReadSslClientData(&copy, desk));
+    EXPECT_EQ(copy.useCard, 1);
+    EXPECT_EQ(copy.myCA, desk);
+    EXPECT_EQ(CertListSize(desk, ann), before);
+    // So is a good answer that comes with a broken certificate answer.
+    WriteFile(SslFinishPath(), "<sslData><myCA></myCA></sslData>\n");
+    WriteFile(CertFinishPath(), "<myCerts><cert><ca>Corp CA</ca></cert>\n");
+    EXPECT_FALSE(ReadSslClientData(&copy, desk));
+    EXPECT_EQ(copy.myCA, desk);
     EXPECT_EQ(CertListSize(desk, ann), before);
     PKIAppFieldsFree(&copy);
 }

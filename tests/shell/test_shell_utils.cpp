@@ -226,6 +226,46 @@ TEST(ShellUtils, XmlFiles)
     EXPECT_NE(std::string::npos, crash.find("File: " + missing + "\n   Line: 2\n   Error: error opening xml file: \n")) << crash;
 }
 
+TEST(ShellUtils, XmlDocumentCheckTakesOnlyWholeDocumentsOfTheirRoot)
+{
+    struct Case {
+        const char *name;
+        std::string text;
+        bool ok;
+        const char *why;   // a piece of the reason
+    } cases[] = {
+        {"a '<' in a text opens a tag", "<?xml version=\"1.0\"?>\n<!DOCTYPE vpnData SYSTEM \"VPN_INFO.dtd\">\n"
+         "<!-- answer -->\n<vpnData>\n\t<profile><keyId>a&b <x></keyId></profile>\n\t<statComponent/>\n</vpnData>\n",
+         false, "</keyId> where </x> was due (line 5)"},
+        {"prolog, doctype, comment and children", "<?xml version=\"1.0\"?>\n<!DOCTYPE vpnData SYSTEM \"VPN_INFO.dtd\">\n"
+         "<!-- answer -->\n<vpnData>\n\t<profile><keyId>ab</keyId></profile>\n</vpnData>\n", true, ""},
+        {"unescaped text and an empty element", "<vpnData>\n\t<keyId>a&b > c</keyId>\n\t<roots/>\n</vpnData>\n<!-- end -->\n",
+         true, ""},
+        {"attributes with a quoted '>'", "<vpnData version=\"1>0\"><myCA a='x'>Corp CA</myCA></vpnData>", true, ""},
+        {"empty", "", false, "is empty"},
+        {"blanks only", " \n\t\n", false, "is empty"},
+        {"cut inside an element", "<vpnData>\n\t<profile>\n\t\t<keyId>ab", false, "cut off inside the <keyId>"},
+        {"cut inside a tag", "<vpnData>\n\t<prof", false, "cut off or broken in the tag <prof>"},
+        {"cut after the last child", "<vpnData>\n\t<keyType>x</keyType>\n", false, "cut off inside the <vpnData>"},
+        {"crossed end tags", "<vpnData><a><b></a></b></vpnData>", false, "</a> where </b> was due (line 1)"},
+        {"an end tag too many", "<vpnData></vpnData></vpnData>", false, "no element open"},
+        {"another root", "<?xml version=\"1.0\"?>\n<emailData></emailData>\n", false,
+         "root element <emailData> where <vpnData> was due"},
+        {"a second root", "<vpnData></vpnData><vpnData></vpnData>", false, "second element"},
+        {"text after the root", "<vpnData></vpnData>\ntrailing", false, "text outside"},
+        {"no root at all", "<?xml version=\"1.0\"?>\n<!-- nothing -->\n", false, "holds no <vpnData>"},
+        {"a NUL byte", std::string("<vpnData>\0</vpnData>", 21), false, "NUL"},
+    };
+    for (const Case &c : cases) {
+        char why[256] = "untouched";
+        EXPECT_EQ(XmlDocumentCheck(c.text.data(), c.text.size(), "vpnData", why, sizeof why), c.ok) << c.name;
+        if (c.ok)
+            EXPECT_STREQ(why, "") << c.name;
+        else
+            EXPECT_NE(std::string(why).find(c.why), std::string::npos) << c.name << ": " << why;
+    }
+}
+
 struct LoanCase {
     const char *label;
     double cash;

@@ -17,7 +17,7 @@ foreach(dir ${ov_test_dirs})
       gtest_discover_tests(test_${name}
         WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testwork
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;OV_MSGBOX=stderr")
+        PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;OV_MSGBOX=stderr;OV_JNI_CHECK=1")
     endif()
   endif()
 endforeach()

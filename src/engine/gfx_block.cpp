@@ -113,7 +113,8 @@ bool SetSpriteTexture(HMLSprite *sprite, const char *name, uint32_t colourKey, i
         id = found->textureId;
         texAddRef(id);
     } else if (!texLoadResource(name, colourKey, &id) && !texLoadFile(name, colourKey, &id)) {
-        FatalError("0", "vostGEO", missingLine);
+        FatalError("sprite texture missing from the archive demo.HRF and the game folder (or not a readable image):",
+                   name, 0);
     }
     int tw = 0, th = 0;
     texGetSize(id, &tw, &th);

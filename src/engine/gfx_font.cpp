@@ -1,6 +1,7 @@
 // The built-in font, texts and screen quads.
 #include "engine/gfx_font.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -143,6 +144,7 @@ bool gfxCreateFont()
     PlatFont *font = PlatCreateFont(PlatFontHeightForPoints(12), 700, false, false, "Arial");
     if (!font) {
         free(dib);
+        fprintf(stderr, "ostravelle: the engine font cannot be loaded: %s\n", PlatFontLastProblem());
         return false;
     }
     int x = 0, y = 0, x2 = 0, y2 = 0;

@@ -66,7 +66,10 @@ void HMUIFont::buildPage(bool rebuild)
     if (!gdi) {
         free(dib);
         debugPrint("HMUI: CreateFont for %s failed\n", name ? name : "");
-        FatalError("0", FONT_SOURCE, 217);
+        // The message names the face file and what is wrong with it.
+        char text[128];
+        snprintf(text, sizeof text, "the font %.60s cannot be loaded:", name ? name : "Arial");
+        FatalError(text, PlatFontLastProblem(), 0);
     }
     int w = 0, h = 0;
     PlatFontTextExtent(gdi, "A", &w, &h);

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "base/call_record.h"
 #include "hmui/catalog.h"
@@ -22,8 +23,15 @@ struct CallNote {
     HMUICallback ok, cancel;
 };
 
-HMUIWidget toolTipStandIn;
-HMUIWidget dialogStandIn;
+// The widgets handed out while the toolkit does not run.  They live in
+// static storage and are never destroyed: no destructor of theirs runs at
+// the process's end, whatever the order of static destruction.
+HMUIWidget &StandIn(int which)
+{
+    alignas(HMUIWidget) static unsigned char storage[2][sizeof(HMUIWidget)];
+    static HMUIWidget *made[2] = {::new (storage[0]) HMUIWidget(), ::new (storage[1]) HMUIWidget()};
+    return *made[which];
+}
 CallNote toolTip;
 CallNote dialogBox;
 
@@ -47,7 +55,7 @@ HMUIWidget *HMUIToolTip(const char *text, int, int x, int y, int anchorX, int an
     toolTip.anchorY = anchorY;
     toolTip.width = width;
     if (!ToolkitRuns())
-        return &toolTipStandIn;
+        return &StandIn(0);
     return new struct HMUIToolTip(text, 0, x, y, anchorX, anchorY, width, side);
 }
 
@@ -58,7 +66,7 @@ HMUIWidget *HMUIDialogBox(const char *text, HMUICallback ok, int flags, HMUICall
     dialogBox.ok = ok;
     dialogBox.cancel = cancel;
     if (!ToolkitRuns())
-        return &dialogStandIn;
+        return &StandIn(1);
     return new struct HMUIDialogBox(text, ok, flags, cancel);
 }
 

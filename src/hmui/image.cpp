@@ -193,7 +193,8 @@ void HMUIImage::loadTexture()
     }
     if (!found) {
         debugPrint("HMUI: Cannot find texture: %s\n", name);
-        FatalError("0", IMAGE_SOURCE, 290);
+        FatalError("texture missing from the archive demo.HRF and the game folder (or not a readable image):",
+                   name, 0);
     }
     OV_CHECK(id != TEXTURE_INVALID_ID && id >= 0, "textureId != TEXTURE_INVALID_ID", IMAGE_SOURCE, 295);
     textureId = id;

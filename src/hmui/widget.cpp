@@ -15,8 +15,14 @@ static const char *WIDGET_SOURCE = "widget";
 static HMUIWidgetList *eventWidgets = nullptr;
 static int32_t maxDepth = 0;
 // Widgets waiting for their deletion timer: a timer whose widget went with
-// the toolkit finds it no longer here and does nothing.
-static std::vector<HMUIWidget *> pendingDeletes;
+// the toolkit finds it no longer here and does nothing.  The list is never
+// destroyed, so a widget destroyed at the process's end (a static one)
+// still finds it whatever the order of static destruction.
+static std::vector<HMUIWidget *> &PendingDeletes()
+{
+    static std::vector<HMUIWidget *> *list = new std::vector<HMUIWidget *>();
+    return *list;
+}
 
 static bool TakesEventSet(int32_t controlType)
 {
@@ -26,10 +32,10 @@ static bool TakesEventSet(int32_t controlType)
 
 static bool TakePending(HMUIWidget *widget)
 {
-    auto it = std::find(pendingDeletes.begin(), pendingDeletes.end(), widget);
-    if (it == pendingDeletes.end())
+    auto it = std::find(PendingDeletes().begin(), PendingDeletes().end(), widget);
+    if (it == PendingDeletes().end())
         return false;
-    pendingDeletes.erase(it);
+    PendingDeletes().erase(it);
     return true;
 }
 
@@ -132,7 +138,7 @@ HMUIWidget::HMUIWidget(int32_t px, int32_t py, int32_t h, int32_t w, const char 
 
 HMUIWidget::~HMUIWidget()
 {
-    if (!pendingDeletes.empty())
+    if (!PendingDeletes().empty())
         TakePending(this);   // deleted before its timer: the timer finds nothing
     // only windows, text boxes and list boxes enter the event-widget set:
     // another widget with a handler has nothing to take out of it
@@ -194,16 +200,16 @@ void uiDeleteLater(HMUIWidget *widget)
 {
     if (!widget)
         return;
-    if (std::find(pendingDeletes.begin(), pendingDeletes.end(), widget) != pendingDeletes.end())
+    if (std::find(PendingDeletes().begin(), PendingDeletes().end(), widget) != PendingDeletes().end())
         return;   // one deletion is waiting already
-    pendingDeletes.push_back(widget);
+    PendingDeletes().push_back(widget);
     timerAdd(100, 0, WidgetDeleteCallback, widget);
 }
 
 void widgetDeletePending()
 {
     std::vector<HMUIWidget *> due;
-    due.swap(pendingDeletes);
+    due.swap(PendingDeletes());
     for (HMUIWidget *widget : due)
         if (!widget->parent)
             delete widget;   // one still in the tree goes with it
@@ -214,7 +220,7 @@ HMUIWidgetList *uiEventWidgets() { return eventWidgets; }
 
 void widgetForgetAll()
 {
-    pendingDeletes.clear();
+    PendingDeletes().clear();
     eventWidgets = nullptr;
     maxDepth = 0;
 }

@@ -24,6 +24,8 @@ struct PlatFont {
 };
 
 static FT_Library ftLibrary = nullptr;
+// Why the last PlatCreateFont gave null: the face file and the reason.
+static char lastProblem[640];
 
 int PlatMulDiv(int a, int b, int c)
 {
@@ -107,18 +109,27 @@ static int RoundPixels(FT_Pos v) { return (int)((v + 32) >> 6); }
 
 PlatFont *PlatCreateFont(int height, int weight, bool italic, bool underline, const char *faceName)
 {
+    lastProblem[0] = '\0';
     if (!ftLibrary && FT_Init_FreeType(&ftLibrary) != 0) {
         ftLibrary = nullptr;
+        snprintf(lastProblem, sizeof lastProblem, "the font library FreeType cannot start");
         return nullptr;
     }
     bool bold = weight >= 600;
     char path[512];
     bool gotBold = false, gotItalic = false;
-    if (!FindFaceFile(FamilyOf(faceName), bold, italic, path, sizeof path, &gotBold, &gotItalic))
+    if (!FindFaceFile(FamilyOf(faceName), bold, italic, path, sizeof path, &gotBold, &gotItalic)) {
+        // Every style falls back to the regular face: that one is missing.
+        snprintf(lastProblem, sizeof lastProblem, "%s is missing (no face file for %s)", path,
+                 faceName ? faceName : "");
         return nullptr;
+    }
     FT_Face face;
-    if (FT_New_Face(ftLibrary, path, 0, &face) != 0)
+    if (FT_Error error = FT_New_Face(ftLibrary, path, 0, &face)) {
+        snprintf(lastProblem, sizeof lastProblem, "%s is cut or not a font file (FreeType error %d)", path,
+                 (int)error);
         return nullptr;
+    }
     PlatFont *font = (PlatFont *)calloc(1, sizeof(PlatFont));
     font->face = face;
     font->emboldenGlyphs = bold && !gotBold;
@@ -149,6 +160,8 @@ PlatFont *PlatCreateFont(int height, int weight, bool italic, bool underline, co
         font->underlineThickness = 1;
     return font;
 }
+
+const char *PlatFontLastProblem() { return lastProblem; }
 
 void PlatDeleteFont(PlatFont *font)
 {

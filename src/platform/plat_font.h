@@ -23,6 +23,9 @@ int PlatFontHeightForPoints(int points);
 // file can be opened.
 PlatFont *PlatCreateFont(int height, int weight, bool italic, bool underline, const char *faceName);
 void PlatDeleteFont(PlatFont *font);
+// Why the last PlatCreateFont gave null: the face file and the reason
+// ("... is missing", "... is cut or not a font file"); "" after a success.
+const char *PlatFontLastProblem();
 // The face file the font was made from.
 const char *PlatFontFile(const PlatFont *font);
 // GetTextExtentPoint32 of one character (Latin-1 code): the advance and the

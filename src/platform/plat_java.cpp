@@ -45,13 +45,52 @@ jclass KeptClassHandle(const char *name)
     return nullptr;
 }
 
-// A Java string of the bytes (each byte one char); null for null.
+// The UTF-16 units of bytes that are well-formed UTF-8 (shortest forms,
+// no surrogates, at most U+10FFFF); false for any other bytes.
+bool DecodeUtf8(const unsigned char *text, size_t length, std::vector<jchar> *out)
+{
+    out->clear();
+    for (size_t i = 0; i < length;) {
+        unsigned c = text[i];
+        int more = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+        if (more < 0 || i + (size_t)more >= length)
+            return false;
+        unsigned code = more == 0 ? c : c & (0x3F >> more);
+        for (int k = 1; k <= more; k++) {
+            unsigned t = text[i + k];
+            if ((t & 0xC0) != 0x80)
+                return false;
+            code = code << 6 | (t & 0x3F);
+        }
+        static const unsigned least[4] = {0, 0x80, 0x800, 0x10000};
+        if (code < least[more] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            out->push_back((jchar)(0xD800 + (code >> 10)));
+            out->push_back((jchar)(0xDC00 + (code & 0x3FF)));
+        } else {
+            out->push_back((jchar)code);
+        }
+        i += (size_t)more + 1;
+    }
+    return true;
+}
+
+// A Java string of the bytes, converted once: well-formed UTF-8 (a folder
+// or file name of the system) as UTF-8, any other bytes each as one
+// Latin-1 char (the game's own texts); null for null.
 jstring NewLatin1String(const char *text, size_t length)
 {
-    std::vector<jchar> chars(length ? length : 1);
-    for (size_t i = 0; i < length; i++)
-        chars[i] = (unsigned char)text[i];
-    return env->NewString(chars.data(), (jsize)length);
+    std::vector<jchar> chars;
+    if (!DecodeUtf8((const unsigned char *)text, length, &chars)) {
+        chars.assign(length, 0);
+        for (size_t i = 0; i < length; i++)
+            chars[i] = (unsigned char)text[i];
+    }
+    if (chars.empty())
+        chars.push_back(0);   // a valid buffer for the empty string
+    return env->NewString(chars.data(), (jsize)(length ? chars.size() : 0));
 }
 
 jstring NewLatin1String(const char *text)

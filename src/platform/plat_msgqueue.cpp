@@ -849,6 +849,9 @@ void PlatInstallSignalHandlers()
     sa.sa_flags = SA_RESTART;
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
+    // A file grown past the size limit (ulimit -f) fails its write with
+    // EFBIG, which the writer reports, instead of killing the game.
+    signal(SIGXFSZ, SIG_IGN);
 }
 
 bool PlatIsKeyDown(uint32_t vk)

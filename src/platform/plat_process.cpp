@@ -56,7 +56,7 @@ int PlatSpawn(const char *const argv[], bool wait)
     // ones would stay ignored in the child, so these are reset explicitly.
     sigset_t reset, none;
     sigemptyset(&reset);
-    const int resetSignals[] = {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGCHLD, SIGUSR1, SIGUSR2, SIGALRM};
+    const int resetSignals[] = {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGCHLD, SIGUSR1, SIGUSR2, SIGALRM, SIGXFSZ};
     for (int sig : resetSignals)
         sigaddset(&reset, sig);
     sigemptyset(&none);

@@ -3,9 +3,15 @@
 #include "scenario/save_game.h"
 
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "model/game_clock.h"
 #include "model/packet_xform.h"
@@ -15,6 +21,7 @@
 #include "shell/command_line.h"
 #include "shell/shell_utils_folders.h"
 #include "shell/event_log.h"
+#include "shell/fatal.h"
 #include "shell/game_flags.h"
 #include "shell/java_bridge.h"
 #include "triggers/trigger_writers.h"
@@ -30,11 +37,17 @@ enum {
 const char *const MONTH_ABBREVIATIONS[12] = { "Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
 
-void ReportSaveFailure(const char *name)
+// A failed save is told on stderr, in the crash report (with the system's
+// reason when a call gave one) and, where Java runs, in a message.
+void ReportSaveFailure(const char *name, const char *path = nullptr, int cause = 0)
 {
     char text[512];
     snprintf(text, sizeof text, "The game could not be saved as %s.\n", name ? name : "");
-    JavaShowMessage(text, SAVE_REPORT_SECONDS);
+    fprintf(stderr, "ostravelle: the game could not be saved as %s%s%s\n", path && path[0] ? path : name ? name : "",
+            cause ? ": " : "", cause ? strerror(cause) : "");
+    ReportNonFatal("The game could not be saved as ", path && path[0] ? path : name ? name : "", cause);
+    if (javaRunning)
+        JavaShowMessage(text, SAVE_REPORT_SECONDS);
 }
 
 void WriteHeader(FILE *out)
@@ -187,18 +200,49 @@ bool SaveGameFileIn(const char *folder, const char *name)
         ReportSaveFailure(name);
         return false;
     }
-    FILE *out = fopen(path, "w");
+    // The save is written beside its final name and renamed into place once
+    // it is whole on disk: a save that fails part-way (a full disk) leaves
+    // the previous one as it was.
+    char temporary[FILE_NAME_SIZE + 8];
+    if (snprintf(temporary, sizeof temporary, "%s.XXXXXX", path) >= (int)sizeof temporary) {
+        ReportSaveFailure(name, path, ENAMETOOLONG);
+        return false;
+    }
+    int fd = mkstemp(temporary);
+    if (fd < 0) {
+        ReportSaveFailure(name, path, errno);
+        return false;
+    }
+    mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);   // as a plain new file would be
+    FILE *out = fdopen(fd, "w");
     if (!out) {
-        ReportSaveFailure(name);
+        int cause = errno;
+        close(fd);
+        unlink(temporary);
+        ReportSaveFailure(name, path, cause);
         return false;
     }
     WriteHeader(out);
     WriteSections(out);
-    bool written = !ferror(out);
-    if (fclose(out) != 0)
-        written = false;
-    if (!written) {
-        ReportSaveFailure(name);
+    // A failed write leaves its errno; a failed flush gives its own.
+    int cause = 0, lastError = errno;
+    errno = 0;
+    if (fflush(out) != 0)
+        cause = errno ? errno : EIO;
+    else if (ferror(out))
+        cause = lastError ? lastError : EIO;
+    if (!cause && fsync(fileno(out)) != 0 && errno != EINVAL)
+        cause = errno;
+    errno = 0;
+    if (fclose(out) != 0 && !cause)
+        cause = errno ? errno : EIO;
+    if (!cause && rename(temporary, path) != 0)
+        cause = errno ? errno : EIO;
+    if (cause) {
+        unlink(temporary);
+        ReportSaveFailure(name, path, cause);
         return false;
     }
 

@@ -3,6 +3,7 @@
 #include "scenario/scenario_loader.h"
 #include "scenario/section_helpers.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -240,6 +241,7 @@ void LoadScenarioFile(const char *path)
 {
     FILE *f = PlatFileOpen(path, "rb");
     if (!f) {
+        FatalErrorCause(errno);
         ReportParseError("Scenario Loader: no scenario file of that name (a missing file or a folder)", path);
         FatalError("Could not find SDF file ", path, 0);
     }

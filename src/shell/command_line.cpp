@@ -221,8 +221,12 @@ void ParseCommandLine(const char *commandLine)
             StoreValue(gameDataDir, value);
             SetExchangePathsOfDataFolder(gameDataDir);
             javaRunning = commandLineStartJava(gameDataDir, javaWorkDir);
-            memcpy(helpFolderOption, gameDataDir, sizeof helpFolderOption);
-            SetHelpFolder(helpFolderOption);
+            // The data folder becomes the help folder only when it holds the
+            // encyclopedia; otherwise the game folder's (or -H's) stays.
+            if (HelpFolderHoldsEncyclopedia(gameDataDir)) {
+                memcpy(helpFolderOption, gameDataDir, sizeof helpFolderOption);
+                SetHelpFolder(helpFolderOption);
+            }
             break;
         default:
             // Unknown letters are ignored; a value behind one is not taken.

@@ -68,10 +68,39 @@ const char *GameLogFileName() { return finalName; }
 
 void CloseAuxLog() {}
 
+// The first failed write of the log is reported on stderr and in the crash
+// report; a batch game then ends (its exit code says the log is lost).
+static bool writeFailed = false;
+
+bool GameLogWriteFailed() { return writeFailed; }
+
+static void WriteFailure(const char *file, int cause)
+{
+    if (writeFailed)
+        return;
+    writeFailed = true;
+    fprintf(stderr, "ostravelle: the event log %s cannot be written: %s\n", file, strerror(cause));
+    ReportNonFatal("Event log write error: ", file, cause);
+    if (!interactiveMode)
+        quitRequested = true;
+}
+
+// Flushes the buffer and commits the file to disk; a failed write, flush or
+// commit (any error the stream has seen since) is reported once.
 static void CommitToDisk()
 {
-    fflush(logFile);
-    fsync(fileno(logFile));
+    // A failed write leaves its errno; a failed flush gives its own.
+    int cause = 0, lastError = errno;
+    errno = 0;
+    if (fflush(logFile) != 0)
+        cause = errno ? errno : EIO;
+    else if (ferror(logFile))
+        cause = lastError ? lastError : EIO;
+    // A log on a pipe or a character device cannot be committed: not an error.
+    if (fsync(fileno(logFile)) != 0 && errno != EINVAL && errno != EROFS && !cause)
+        cause = errno;
+    if (cause)
+        WriteFailure(workingName[0] ? workingName : finalName, cause);
 }
 
 const char *FormatGameTime()
@@ -152,7 +181,7 @@ void OpenGameLog(const char *name)
         // The log's folder may be what is missing: the report goes to the
         // working folder.
         SetOutputDir("");
-        errno = cause;
+        FatalErrorCause(cause);
         FatalError("FALSE", "GameLog", 107);
     }
     fputs("<?xml version=\"1.0\"?>\n", logFile);
@@ -167,7 +196,9 @@ void CloseGameLog()
         return;
     fputs("</OstravelleeventLog>", logFile);
     CommitToDisk();
-    fclose(logFile);
+    errno = 0;
+    if (fclose(logFile) != 0)
+        WriteFailure(workingName[0] ? workingName : finalName, errno ? errno : EIO);
     logFile = nullptr;
     if (!workingName[0])
         return;
@@ -177,7 +208,14 @@ void CloseGameLog()
     std::error_code ec;
     fs::copy_file(fs::path(working), fs::path(finalName), fs::copy_options::overwrite_existing, ec);
     if (ec) {
-        errno = ec.value();
+        // The working copy stays; a final copy cut short would pass for a
+        // whole log, so it goes.
+        std::error_code ignored;
+        if (!fs::is_directory(fs::path(finalName), ignored))
+            fs::remove(fs::path(finalName), ignored);
+        fprintf(stderr, "ostravelle: the event log cannot be copied to %s: %s (it stays in %s)\n", finalName,
+                ec.message().c_str(), working);
+        FatalErrorCause(ec.value());
         FatalError("Log copy error, failed to copy to: ", finalName, 0);
     }
     fs::remove(fs::path(working), ec);

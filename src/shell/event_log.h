@@ -44,6 +44,9 @@ void CloseAuxLog();
 bool GameLogIsOpen();
 // The name the log has once it is closed ("" before the first open).
 const char *GameLogFileName();
+// True once a write of the log failed (reported on stderr and in the crash
+// report; a batch game then ends with exit code 4).
+bool GameLogWriteFailed();
 
 // The game time as 14 digits 20YYMMDDhhmmss: the system's year, the game
 // clock's month, day, 24-hour hour, minute and second.

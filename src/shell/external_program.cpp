@@ -1,21 +1,30 @@
-// Running another program and waiting for it: the words of the command
-// line become its arguments; no shell is involved.
+// Running another program and waiting for it: the program is started by its
+// path as given, and the arguments reach it as separate words; no shell is
+// involved and the path is never split.
 #include <cstring>
 
 #include "platform/plat_process.h"
 #include "shell/help_viewer.h"
 
-int RunExternalProgram(const char *commandLine)
+int RunExternalProgram(const char *path)
+{
+    return RunExternalProgramWith(path, "");
+}
+
+int RunExternalProgramWith(const char *path, const char *arguments)
 {
     enum { MAX_ARGS = 32, LINE_SIZE = 4096 };
     static char line[LINE_SIZE];
-    const char *argv[MAX_ARGS + 1];
-    int argc = 0;
-    size_t n = strlen(commandLine ? commandLine : "");
-    if (n == 0 || n >= LINE_SIZE)
+    if (!path || !path[0])
         return -1;
-    memcpy(line, commandLine, n + 1);
-    for (char *p = line; *p && argc < MAX_ARGS;) {
+    const char *argv[MAX_ARGS + 2];
+    int argc = 0;
+    argv[argc++] = path;
+    size_t n = strlen(arguments ? arguments : "");
+    if (n >= LINE_SIZE)
+        return -1;
+    memcpy(line, arguments ? arguments : "", n + 1);
+    for (char *p = line; *p && argc <= MAX_ARGS;) {
         while (*p == ' ' || *p == '\t')
             *p++ = '\0';
         if (!*p)
@@ -25,7 +34,5 @@ int RunExternalProgram(const char *commandLine)
             p++;
     }
     argv[argc] = nullptr;
-    if (argc == 0)
-        return -1;
     return PlatSpawn(argv, true);
 }

@@ -21,12 +21,23 @@
 const char *supportContact = "the course instructor";
 
 static bool inFatalError = false;
+// The errno of the failing call, named by the caller (0: none).
+static int fatalCause = 0;
+
+void FatalErrorCause(int errorNumber) { fatalCause = errorNumber; }
+
+static void CrashFilePath(char *out, size_t size)
+{
+    if (!OutputFilePath(out, (unsigned)size, "crash.txt"))
+        snprintf(out, size, "crash.txt");
+}
 
 void WriteCrashReport(const char *file, int line, const char *text, const char *crashPath)
 {
     if (!text)
         return;
-    int savedErrno = errno;
+    int savedErrno = fatalCause;
+    fatalCause = 0;
     if (!file)
         file = "";
     FILE *f = fopen(crashPath, "a");
@@ -48,22 +59,29 @@ void WriteCrashReport(const char *file, int line, const char *text, const char *
         raise(SIGTRAP);
 }
 
+void ReportNonFatal(const char *text, const char *detail, int errorNumber)
+{
+    char crashPath[300];
+    CrashFilePath(crashPath, sizeof crashPath);
+    FatalErrorCause(errorNumber);
+    WriteCrashReport(detail ? detail : "", 0, text ? text : "", crashPath);
+}
+
 void FatalError(const char *text, const char *file, int line)
 {
-    int savedErrno = errno;
+    int savedCause = fatalCause;
     if (!text)
         text = "";
     if (!file)
         file = "";
 
     char crashPath[300];
-    if (!OutputFilePath(crashPath, sizeof crashPath, "crash.txt"))
-        snprintf(crashPath, sizeof crashPath, "crash.txt");
+    CrashFilePath(crashPath, sizeof crashPath);
 
     // A fatal error raised while the first one is being reported: skip the
     // player message, write the report and leave.
     if (inFatalError) {
-        errno = savedErrno;
+        fatalCause = savedCause;
         WriteCrashReport(file, line, text, crashPath);
         // The log stays complete, unless copying it is what failed.
         if (!strstr(text, "Log copy error"))
@@ -89,7 +107,7 @@ void FatalError(const char *text, const char *file, int line)
         JavaShowMessage(message, 0);
     }
 
-    errno = savedErrno;
+    fatalCause = savedCause;
     WriteCrashReport(file, line, text, crashPath);
     if (!strstr(text, "Log copy error"))
         CloseGameLog();

@@ -105,6 +105,23 @@ static void EnsureCrlAssets()
     CRLEnsureAllAssets();
 }
 
+// Why the game runs without its Java dialogs: the javaError.txt line only
+// when a machine was tried and the file written.
+static char noJavaText[1200];
+static void NoJavaMessage(char *out, size_t size)
+{
+    if (!JavaVmWasTried())
+        snprintf(out, size, "No Java dialogs: the game was started without a data folder (option -Z)");
+    else if (const char *slash = strrchr(JavaErrorFile(), '/'))
+        snprintf(out, size, "Error creating jvm, see javaError.txt in %.*s", (int)(slash - JavaErrorFile()),
+                 JavaErrorFile());
+    else if (JavaErrorFile()[0])
+        snprintf(out, size, "Error creating jvm, see javaError.txt");
+    else
+        snprintf(out, size, "Error creating jvm (javaError.txt could not be written in %s)",
+                 JavaWorkFolder()[0] ? JavaWorkFolder() : workingDirectory);
+}
+
 static void NoJavaOk()
 {
     FatalError("Exiting Ostravelle", "", 0);
@@ -383,9 +400,9 @@ int GameStartup(const char *commandLine, int showCommand)
     UiSetup(gameWindow, saveGameDir);
 
     if (!javaRunning) {
-        fprintf(stderr, "Error creating jvm, see javaError.txt in ostravelle/game/exec\n");
-        HMUIDialogBox("Error creating jvm, see javaError.txt in ostravelle/game/exec", NoJavaOk,
-                      HMUI_DIALOG_OK_CENTRED | HMUI_DIALOG_MODAL, nullptr);
+        NoJavaMessage(noJavaText, sizeof noJavaText);
+        fprintf(stderr, "%s\n", noJavaText);
+        HMUIDialogBox(noJavaText, NoJavaOk, HMUI_DIALOG_OK_CENTRED | HMUI_DIALOG_MODAL, nullptr);
         interactiveMode = false;
     }
     // Parse errors and a missing Java VM can change the mode after the
@@ -572,9 +589,10 @@ void GameMainLoopPass()
     }
 }
 
-void GameShutdown()
+// Everything after the last logged event: the log closed, the toolkit with
+// the widgets still waiting for deletion, the timers, the graphics.
+static void GameTearDown()
 {
-    LogQuitEvent();
     CloseGameLog();
     ShutdownUi();
     timerShutdown();
@@ -590,6 +608,23 @@ void GameShutdown()
     PlatPostQuitMessage(0);
 }
 
+void GameShutdown()
+{
+    LogQuitEvent();
+    GameTearDown();
+}
+
+int GameExitCode()
+{
+    return GameLogWriteFailed() ? EXIT_LOG_WRITE_FAILED : 0;
+}
+
+void EndGameProcess()
+{
+    GameTearDown();
+    exit(GameExitCode());
+}
+
 int GameMain(const char *commandLine, int showCommand)
 {
     int early = GameStartup(commandLine, showCommand);
@@ -598,5 +633,5 @@ int GameMain(const char *commandLine, int showCommand)
     while (!quitRequested)
         GameMainLoopPass();
     GameShutdown();
-    exit(0);
+    exit(GameExitCode());
 }

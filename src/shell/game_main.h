@@ -26,5 +26,12 @@ void StartReplayFromCommandLine();
 void FocusInitialUser();
 void RequestQuit();
 
-// Exit code for a window that cannot be created.
-enum { EXIT_NO_WINDOW = 2 };
+// Exit code for a window that cannot be created, and for a game whose
+// event log could not be written.
+enum { EXIT_NO_WINDOW = 2, EXIT_LOG_WRITE_FAILED = 4 };
+// 0, or EXIT_LOG_WRITE_FAILED once an event-log write failed.
+int GameExitCode();
+// Ends a game whose end was logged (a batch game at its end): closes the
+// log, tears the toolkit down with the widgets waiting for deletion, the
+// timers and the graphics, and exits with GameExitCode().
+[[noreturn]] void EndGameProcess();

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "base/call_record.h"
+#include "platform/plat_file.h"
 #include "platform/plat_process.h"
 #include "scenario/scenario_state.h"
 #include "shell/java_bridge.h"
@@ -50,15 +51,20 @@ bool EndsWith(const char *text, size_t length, const char *suffix)
     return length > n && strncmp(text + length - n, suffix, n) == 0;
 }
 
-// The absolute "encylo" folder of the help folder (as written when it
-// cannot be resolved).
+// The absolute "encylo" folder of the help folder; one that cannot be
+// resolved (not there) is still made absolute against the working folder,
+// so the address stays a file address.
 void EncyclopediaFolder(char *out, size_t size)
 {
     char folder[HELP_FOLDER_SIZE + 16];
     snprintf(folder, sizeof folder, "%s/encylo", HelpBase());
     char resolved[4096];
+    char cwd[4096];
     if (realpath(folder, resolved))
         snprintf(out, size, "%s", resolved);
+    else if (folder[0] != '/' && getcwd(cwd, sizeof cwd) &&
+             PathJoin(out, size, cwd, strncmp(folder, "./", 2) == 0 ? folder + 2 : folder))
+        return;
     else
         snprintf(out, size, "%s", folder);
 }
@@ -108,6 +114,16 @@ bool OnPath(const char *program)
 
 } // namespace
 
+bool HelpFolderHoldsEncyclopedia(const char *folder)
+{
+    if (!folder || !folder[0])
+        return false;
+    char path[HELP_FOLDER_SIZE + 16];
+    int n = snprintf(path, sizeof path, "%s/encylo", folder);
+    struct stat st;
+    return n > 0 && (size_t)n < sizeof path && stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 void SetHelpFolder(const char *folder)
 {
     snprintf(helpFolder, sizeof helpFolder, "%s", folder ? folder : "");
@@ -118,7 +134,9 @@ bool HelpNameIsSafe(const char *name)
     if (!name || !name[0] || name[0] == '/' || strstr(name, ".."))
         return false;
     for (const char *p = name; *p; p++)
-        if ((unsigned char)*p < 32 || *p == '\\' || *p == ':')
+        // '%' and '?' would make an address mean another file ("%2e%2e/")
+        // or cut it ("a.sh?x.pdf").
+        if ((unsigned char)*p < 32 || *p == '\\' || *p == ':' || *p == '%' || *p == '?')
             return false;
     const char *anchor = strchr(name, '#');
     size_t length = anchor ? (size_t)(anchor - name) : strlen(name);

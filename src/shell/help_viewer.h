@@ -13,8 +13,8 @@ extern const char *pdfDownloadAddress;      // named by the "No PDF viewer" mess
 
 // -H and -Z name the help folder.
 void SetHelpFolder(const char *folder);
-// A help topic or document name: relative, without "..", ending in ".html"
-// or ".pdf" (an anchor "#..." may follow).
+// A help topic or document name: relative, without "..", "%" or "?",
+// ending in ".html" or ".pdf" (an anchor "#..." may follow).
 bool HelpNameIsSafe(const char *name);
 // The scenario's "Tutorial:" document (a text longer than 2 characters).
 void HelpTakeTutorialDocument();
@@ -23,6 +23,11 @@ void DetectPdfViewer();
 void ShowHelpPage(int page);
 void ShowEncyclopedia(const char *topic);
 void ShowPdfDocument(const char *document);
-// Runs the program of the command line (its words are the arguments, no
-// shell) and waits for it: its exit status, -1 when it cannot start.
-int RunExternalProgram(const char *commandLine);
+// Runs the program at path (its path is its only argument, no shell) and
+// waits for it: its exit status, -1 when it cannot start.
+int RunExternalProgram(const char *path);
+// The same with arguments: the words of the text (split at blanks and tabs)
+// follow the path, which itself is never split.
+int RunExternalProgramWith(const char *path, const char *arguments);
+// -Z names the help folder only when the folder holds "encylo".
+bool HelpFolderHoldsEncyclopedia(const char *folder);

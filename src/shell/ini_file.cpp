@@ -1,6 +1,7 @@
 // The configuration file.
 #include "shell/ini_file.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <vector>
 
@@ -52,6 +53,7 @@ void ReadIniFile()
 {
     FILE *f = PlatFileOpen("inifile.txt", "rb");
     if (!f) {
+        FatalErrorCause(errno);
         debugPrint("No inifile.txt found.\n");
         FatalError("0", "dedirevir", 2324);
     }

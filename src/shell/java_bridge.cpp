@@ -60,9 +60,14 @@ const char *const vmOptions[] = {
     "-XX:MaxDirectMemorySize=350M",
     "-Dsun.java2d.noddraw=true",
     "-Djava.library.path=../x3d/Xj3D",
-    "-Xcheck:jni",
     "-Xrs",
 };
+// The tests have the machine check every JNI call (OV_JNI_CHECK=1); a game
+// never pays for it.
+const char *const jniCheckOption = "-Xcheck:jni";
+
+bool vmTried;                 // StartJava tried to create the machine
+char javaErrorFile[FOLDER_SIZE + 16];   // the javaError.txt written last ("" none)
 
 // folder made absolute against the working directory.
 void AbsoluteFolder(char *out, size_t size, const char *folder)
@@ -233,8 +238,15 @@ void WriteJavaError(const char *text, const char *detail, int number)
     if (!f)
         return;
     fprintf(f, "%s %s %d\n", text ? text : "", detail ? detail : "", number);
-    fclose(f);
+    if (fclose(f) != 0)
+        return;
+    char cwd[FOLDER_SIZE];
+    if (!PlatGetCwd(cwd, sizeof cwd) || !PathJoin(javaErrorFile, sizeof javaErrorFile, cwd, "javaError.txt"))
+        snprintf(javaErrorFile, sizeof javaErrorFile, "javaError.txt");
 }
+
+bool JavaVmWasTried() { return vmTried; }
+const char *JavaErrorFile() { return javaErrorFile; }
 
 void WriteJavaErrorCode(const char *text, int code)
 {
@@ -263,8 +275,14 @@ bool CreateJavaVM()
             printf("Creating Java VM\n");
             fflush(stdout);
         }
-        PlatJavaCreateResult result =
-            PlatJavaCreateVM(library, vmOptions, (int)(sizeof vmOptions / sizeof vmOptions[0]), &code);
+        const char *options[sizeof vmOptions / sizeof vmOptions[0] + 1];
+        int optionCount = 0;
+        for (const char *option : vmOptions)
+            options[optionCount++] = option;
+        const char *check = getenv("OV_JNI_CHECK");
+        if (check && strcmp(check, "1") == 0)
+            options[optionCount++] = jniCheckOption;
+        PlatJavaCreateResult result = PlatJavaCreateVM(library, options, optionCount, &code);
         switch (result) {
         case PLAT_JAVA_CREATED:
             return true;
@@ -319,6 +337,8 @@ bool StartJava(const char *gameDataFolder, const char *javaWorkFolderArg)
     bool haveSaved = PlatGetCwd(saved, sizeof saved);
     if (javaWorkFolder[0])
         PlatChdir(javaWorkFolder);
+    vmTried = true;
+    javaErrorFile[0] = '\0';
     bool up = CreateJavaVM();
     if (up) {
         javaUp = true;

@@ -38,6 +38,10 @@ int JavaGetAutoDismiss();
 // "javaError.txt" in the working directory: one line "text detail number".
 void WriteJavaError(const char *text, const char *detail, int number);
 void WriteJavaErrorCode(const char *text, int code);
+// Whether StartJava tried to create the machine, and the javaError.txt it
+// wrote (absolute; "" when none was written).
+bool JavaVmWasTried();
+const char *JavaErrorFile();
 
 // Shows a message and waits for its OK (timeoutSeconds 0: no time limit);
 // the wait's answer (non-zero acknowledged; 1 without a virtual machine).

@@ -119,7 +119,7 @@ bool DeleteFolderFiles(const char *folder)
             // The detail names the file and the delete's result (0: failed).
             char detail[FOLDER_PATH_SIZE + 16];
             snprintf(detail, sizeof detail, "%s %d", it->path().c_str(), 0);
-            errno = removeError ? removeError.value() : errno;
+            FatalErrorCause(removeError ? removeError.value() : errno);
             FatalError("Could not delete file: ", detail, 0);
         }
     }

@@ -183,12 +183,8 @@ static void QuestionMult(Trigger *t)
     const char *dot = strchr(ScenarioInfo.sdfId, '.');
     if (!dot)
         FatalError("problem with enterprise sdfid ", ScenarioInfo.sdfId, 0);
-    char name[TRIGGER_TEXT_SIZE];
-    PlainFileName(t->TriggerText, name, sizeof name);
     char file[TAG_SIZE + 32];
-    int n = snprintf(file, sizeof file, "%s/%.*s-%s.xml", questionDir, (int)(dot - ScenarioInfo.sdfId),
-                     ScenarioInfo.sdfId, name);
-    if (n < 0 || (size_t)n >= sizeof file)
+    if (!QuestionFilePath(t->TriggerText, file, sizeof file))
         FatalError("xml file name too long", t->TriggerName, 0);
     const char *replay = ReplayAnswerFor(t->TriggerText);
     if (!javaRunning) {

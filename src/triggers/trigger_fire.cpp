@@ -21,6 +21,7 @@
 #include "shell/event_log.h"
 #include "shell/fatal.h"
 #include "shell/game_flags.h"
+#include "shell/game_main.h"
 #include "shell/help_viewer.h"
 #include "shell/java_bridge.h"
 #include "shell/java_help_link.h"
@@ -79,8 +80,7 @@ static void LogTriggerEvent(int type, int code, const Trigger *t, const char *se
 
 [[noreturn]] void EndBatchGame()
 {
-    CloseGameLog();
-    exit(0);
+    EndGameProcess();
 }
 
 static void GameEnd(Trigger *t, bool win)
@@ -123,7 +123,7 @@ static void GameEnd(Trigger *t, bool win)
 // Help links from a scenario are relative paths below the help folder.
 static bool SafeHelpPath(const char *text)
 {
-    return text[0] && text[0] != '/' && !strstr(text, "..") && !strchr(text, '\\');
+    return text[0] && text[0] != '/' && !strstr(text, "..") && !strpbrk(text, "\\%?");
 }
 
 static void SetPhase(Trigger *t)

@@ -89,6 +89,10 @@ int RunScenarioProgram(const char *text);
 // The file name a SaveGameTrigger text names ("%sdfId" stands for the
 // scenario id before its first "."); false when none is left.
 bool TriggerSaveName(const char *text, char *out, size_t size);
+// The question file of a QuestionMult text: "<folder>/<id prefix>-<name>.xml"
+// in the workspace folder, or without one in the output folder (absolute);
+// false when it does not fit.
+bool QuestionFilePath(const char *text, char *out, size_t size);
 // A file name reduced to its last component with no "..": "" when none.
 void PlainFileName(const char *text, char *out, size_t size);
 

@@ -11,8 +11,10 @@
 #include "shell/fatal.h"
 #include "shell/game_flags.h"
 #include "shell/help_viewer.h"
+#include "shell/paths.h"
 #include "scenario/section_helpers.h"
 #include "triggers/trigger_pass.h"
+#include "triggers/trigger_tables.h"
 
 void PlainFileName(const char *text, char *out, size_t size)
 {
@@ -66,9 +68,9 @@ int RunScenarioProgram(const char *text)
         debugPrint("Refused to run the program %s: not inside the game's or the scenario's folder\n", program);
         return -1;
     }
-    char command[PATH_MAX * 2];
-    snprintf(command, sizeof command, "%s%s", resolved, text + n);
-    return RunExternalProgram(command);
+    // The checked path runs as it stands (a folder with a blank stays one
+    // word); the rest of the text gives the arguments.
+    return RunExternalProgramWith(resolved, text + n);
 }
 
 bool TriggerSaveName(const char *text, char *out, size_t size)
@@ -86,4 +88,29 @@ bool TriggerSaveName(const char *text, char *out, size_t size)
     }
     PlainFileName(raw, out, size);
     return out[0] != '\0';
+}
+
+bool QuestionFilePath(const char *text, char *out, size_t size)
+{
+    const char *dot = strchr(ScenarioInfo.sdfId, '.');
+    int prefix = dot ? (int)(dot - ScenarioInfo.sdfId) : (int)strlen(ScenarioInfo.sdfId);
+    char name[TRIGGER_TEXT_SIZE];
+    PlainFileName(text ? text : "", name, sizeof name);
+    int n;
+    if (questionDir[0]) {
+        n = snprintf(out, size, "%s/%.*s-%s.xml", questionDir, prefix, ScenarioInfo.sdfId, name);
+    } else {
+        // No workspace folder: the file lies in the output folder (or the
+        // working folder), never at the root.
+        char base[TAG_SIZE];
+        char inOutput[TAG_SIZE + 32];
+        n = snprintf(base, sizeof base, "%.*s-%s.xml", prefix, ScenarioInfo.sdfId, name);
+        if (n < 0 || (size_t)n >= sizeof base || !OutputFilePath(inOutput, (unsigned)sizeof inOutput, base))
+            return false;
+        if (inOutput[0] != '/' && workingDirectory[0])
+            n = snprintf(out, size, "%s/%s", workingDirectory, inOutput);
+        else
+            n = snprintf(out, size, "%s", inOutput);
+    }
+    return n >= 0 && (size_t)n < size;
 }

@@ -33,7 +33,7 @@ TEST(GameDialog, AClickOnTheStartUpBoxsOkAnswersIt)
     // OK of a one- or two-line box sits at (360, 400..407), 52 x 24
     std::string dir = GameFolder("dialog-ok", "pass 5 move 388 415\npass 10 lclick 388 415\npass 40 close\n");
     auto r = RunCommand(dir, Env("e2e-dialog-ok") + kGame + " -B -S -Lout/run");
-    EXPECT_NE(r.out.find("Error creating jvm"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("No Java dialogs"), std::string::npos) << r.out;
     EXPECT_EQ(r.exitCode, 255) << r.out;
     EXPECT_NE(ReadFile(dir + "/out/crash.txt").find("Exiting Ostravelle"), std::string::npos)
         << ReadFile(dir + "/out/crash.txt");

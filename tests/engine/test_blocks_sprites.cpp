@@ -229,7 +229,10 @@ TEST_F(Sprite, SheetFramesTheirCoordinatesAndBounds)
     ExpectFatal([s] { geoSetSpriteTexture(s, "scnSheet.tga", 0, 16, 16, 8); }, "0", "vostGEO", 869);
     ExpectFatal([s] { geoSetSpriteTexture(s, "scnSheet.tga", 0, 0, 16, 0); }, "0", "vostGEO", 869);
     ExpectFatal([s] { geoSetSpriteTexture(s, "scnSheet.tga", 0, 128, 16, 0); }, "0", "vostGEO", 869);
-    ExpectFatal([s] { geoSetSpriteTexture(s, "scnMissing.tga", 0, 16, 16, 0); }, "0", "vostGEO", 847);
+    // A missing sheet is named with the reason.
+    ExpectFatal([s] { geoSetSpriteTexture(s, "scnMissing.tga", 0, 16, 16, 0); },
+                "sprite texture missing from the archive demo.HRF and the game folder (or not a readable image):",
+                "scnMissing.tga", 0);
     // a frame wider than its sheet has no columns
     s->frameWidth = 2;
     EXPECT_FALSE(renderUpdateSpriteUVs(s));

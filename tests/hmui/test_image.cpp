@@ -4,6 +4,7 @@
 
 #include "hmui/imagecache.h"
 #include "hmui_support.h"
+#include "test_support.h"
 
 using uitest::Toolkit;
 
@@ -231,4 +232,24 @@ TEST_F(UiImage, ADeviceRestoreBringsImagesAndTextBack)
     EXPECT_EQ(texLiveCount, live);
     Draw([] { uiDraw(); });
     EXPECT_EQ(litText(), before);
+}
+
+TEST_F(UiImage, AMissingTextureOrFontIsNamedInTheFatalMessage)
+{
+    EXPECT_EXIT(
+        {
+            HMUIImage *im = new HMUIImage();
+            im->init("no-such-panel.tga", 0, 0, 4, 4, 0, 0);
+        },
+        ::testing::ExitedWithCode(255),
+        "Ostravelle crashed: texture missing from the archive demo.HRF and the game folder \\(or not a readable "
+        "image\\): no-such-panel.tga");
+    std::string empty = ovtest::MakeTempDir("nofonts");
+    EXPECT_EXIT(
+        {
+            setenv("OV_FONT_DIR", empty.c_str(), 1);
+            uiGetFont("Arial", 31, 0, 0, 0);
+        },
+        ::testing::ExitedWithCode(255),
+        "Ostravelle crashed: the font Arial cannot be loaded: .*/DejaVuSansCondensed.ttf is missing");
 }

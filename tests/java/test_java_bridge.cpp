@@ -350,13 +350,17 @@ TEST_F(JavaDialogs, MessageTimeOutHidesItAfterItsSeconds)
 
 TEST(JavaGameProgram, BatchGameStartsTheClassesWithTheirArguments)
 {
+    // A folder whose name is not ASCII (UTF-8 bytes) reaches Java as the
+    // same name, not as one char per byte.
+    for (const char *folder : {"data", "d\xc3\xa4t\xc3\xa4 \xe2\x82\xac"}) {
     std::string dir = GameCopy("e2ejava");
     WriteFile(dir + "/close.txt", "pass 200 close\n");
-    std::string data = dir + "/data";
+    std::string data = dir + "/" + folder;
+    RunCommand(dir, "mkdir -p '" + data + "'");
     auto r = RunCommand(dir, "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy OV_MSGBOX=stderr OV_JAVA_MODE=script "
                              "OV_INSTANCE_NAME=e2e-java OV_CLOCK_STEP_MS=10 OV_INPUT_SCRIPT=close.txt "
                              "OV_JAVA_TRANSCRIPT=t.txt '" OV_GAME_DIR "/ostravelle' -B -S -Y'" +
-                                 kJava + "' -Zdata");
+                                 kJava + "' '-Z" + folder + "'");
     EXPECT_EQ(r.exitCode, 0) << r.out;
     auto lines = SplitLines(ReadFile(dir + "/t.txt"));
     ASSERT_GE(lines.size(), 3u);
@@ -367,6 +371,7 @@ TEST(JavaGameProgram, BatchGameStartsTheClassesWithTheirArguments)
     EXPECT_NE(r.out.find("Creating Java VM"), std::string::npos) << r.out;
     for (const char *bad : {"WARNING", "Warning", "JNI local refs", "Exception"})
         EXPECT_EQ(r.out.find(bad), std::string::npos) << bad << "\n" << r.out;
+    }
 }
 
 TEST(JavaGameProgram, TerminateSignalStaysTheGamesWithTheMachineRunning)

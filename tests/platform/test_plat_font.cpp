@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/plat_font.h"
 
 TEST(PlatFont, MulDivAndPointHeights)
@@ -38,6 +40,32 @@ TEST(PlatFont, WindowsNamesMapToDejaVuFaces)
     setenv("OV_FONT_DIR", "/no/such/folder", 1);
     EXPECT_EQ(PlatCreateFont(-16, 400, false, false, "Arial"), nullptr) << "OV_FONT_DIR names the folder";
     unsetenv("OV_FONT_DIR");
+}
+
+TEST(PlatFont, AMissingOrCutFaceFileIsNamedWithItsReason)
+{
+    char pattern[] = "/tmp/ovfont-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string dir = pattern;
+    setenv("OV_FONT_DIR", dir.c_str(), 1);
+    EXPECT_EQ(PlatCreateFont(-16, 700, false, false, "Arial"), nullptr);
+    EXPECT_EQ(std::string(PlatFontLastProblem()), dir + "/DejaVuSansCondensed.ttf is missing (no face file for Arial)");
+
+    // The face file cut to its first bytes.
+    std::string face = dir + "/DejaVuSansCondensed.ttf";
+    std::string cut = "cp /usr/share/fonts/truetype/dejavu/DejaVuSansCondensed.ttf '" + face + "' && truncate -s 64 '" +
+                      face + "'";
+    ASSERT_EQ(system(cut.c_str()), 0);
+    EXPECT_EQ(PlatCreateFont(-16, 400, false, false, "Arial"), nullptr);
+    EXPECT_EQ(std::string(PlatFontLastProblem()).rfind(face + " is cut or not a font file (FreeType error ", 0), 0u)
+        << PlatFontLastProblem();
+    unsetenv("OV_FONT_DIR");
+
+    PlatFont *font = PlatCreateFont(-16, 400, false, false, "Arial");
+    ASSERT_NE(font, nullptr);
+    EXPECT_STREQ(PlatFontLastProblem(), "");
+    PlatDeleteFont(font);
+    EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
 }
 
 TEST(PlatFont, MetricsAndCells)

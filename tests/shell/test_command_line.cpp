@@ -2,9 +2,11 @@
 
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 
 #include "shell/command_line.h"
 #include "shell/game_flags.h"
+#include "shell/help_viewer.h"
 #include "shell/paths.h"
 #include "shell/shell_utils_folders.h"
 #include "test_support.h"
@@ -151,7 +153,6 @@ TEST_F(CommandLine, GameDataFolderStartsJava)
     EXPECT_EQ(javaWork, "jre");
     EXPECT_TRUE(javaRunning);
     EXPECT_STREQ(gameDataDir, "data");
-    EXPECT_STREQ(helpFolderOption, "data");
     EXPECT_NE(strstr(VpnStartFilePath(), "data"), nullptr);
 
     // -Z before -Y: Java starts without the work folder.
@@ -160,6 +161,31 @@ TEST_F(CommandLine, GameDataFolderStartsJava)
     EXPECT_EQ(javaStarts, 1);
     EXPECT_EQ(javaWork, "");
     EXPECT_STREQ(javaWorkDir, "jre");
+}
+
+TEST_F(CommandLine, GameDataFolderIsTheHelpFolderOnlyWithTheEncyclopedia)
+{
+    // As run.sh starts the game: -Zdata, whose folder holds no "encylo", so
+    // the game folder's encyclopedia stays the help.
+    std::string bare = ovtest::MakeTempDir("zdata-bare");
+    std::string full = ovtest::MakeTempDir("zdata-help");
+    ASSERT_EQ(mkdir((full + "/encylo").c_str(), 0755), 0);
+    struct Case {
+        std::string line, help;
+    } cases[] = {
+        {"-Z" + bare, ""},
+        {"-Z" + full, full},
+        {"-Hhelp -Z" + bare, "help"},
+        {"-Hhelp -Z" + full, full},
+    };
+    for (const Case &c : cases) {
+        SetUp();
+        SetHelpFolder("");
+        ParseCommandLine(c.line.c_str());
+        EXPECT_EQ(std::string(helpFolder), c.help) << c.line;
+        EXPECT_EQ(javaStarts, 1) << c.line;
+    }
+    SetHelpFolder("");
 }
 
 TEST_F(CommandLine, ScenarioFolders)

@@ -458,3 +458,32 @@ TEST_F(EventLog, ACopyFailureIsFatalWithoutClosingTwice)
 }
 
 } // namespace
+
+TEST_F(EventLog, AFailedWriteIsReportedOnceAndEndsABatchGame)
+{
+    // /dev/full fails every flush with ENOSPC, as a full disk does.
+    std::string name = dir + "/full.txt";
+    ASSERT_EQ(symlink("/dev/full", name.c_str()), 0);
+    EXPECT_EXIT(
+        {
+            SetOutputDir(dir.c_str());
+            interactiveMode = false;
+            quitRequested = false;
+            OpenGameLog(name.c_str());
+            LogEvent e;
+            e.type = 7;
+            e.code = 0;
+            ClearLogEvent(&e);
+            LogGameEvent(&e);
+            LogGameEvent(&e);
+            CloseGameLog();
+            _exit(GameLogWriteFailed() && quitRequested ? 4 : 1);
+        },
+        ::testing::ExitedWithCode(4), "the event log .*/full.txt cannot be written: No space left on device");
+    std::string crash = ovtest::ReadFile(dir + "/crash.txt");
+    EXPECT_NE(std::string::npos,
+              crash.find("File: " + name + "\n   Line: 0\n   Error: Event log write error: \n   Errno: 28 "))
+        << crash;
+    EXPECT_EQ(1u, Count(crash, "Dratchley Wardenfield Crash"));
+    EXPECT_FALSE(GameLogWriteFailed());   // the parent's writer never failed
+}

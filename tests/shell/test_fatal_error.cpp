@@ -76,20 +76,34 @@ TEST(FatalError, ReportsAndExitCodes)
     }
 }
 
-TEST(FatalError, ErrnoLineAndLongDetails)
+TEST(FatalError, ErrnoLineOnlyForTheFailingCallsOwnErrorAndLongDetails)
 {
     std::string dir = MakeTempDir("errno");
     std::string longDetail(5000, 'd');
     EXPECT_EXIT(
         {
             SetOutputDir(dir.c_str());
-            errno = ENOENT;
+            errno = EACCES;   // left by some earlier call: not this failure's cause
+            FatalErrorCause(ENOENT);
             FatalError("Could not find SDF file ", longDetail.c_str(), 0);
         },
         ::testing::ExitedWithCode(255), "");
     std::string crash = ReadFile(dir + "/crash.txt");
     EXPECT_NE(crash.find("   Errno: 2 No such file or directory\n"), std::string::npos) << crash;
+    EXPECT_EQ(crash.find("Errno: 13"), std::string::npos) << crash;
     EXPECT_NE(crash.find("File: " + longDetail + "\n"), std::string::npos);
+
+    // A stale errno alone gives no Errno line.
+    std::string stale = MakeTempDir("errno-stale");
+    EXPECT_EXIT(
+        {
+            SetOutputDir(stale.c_str());
+            errno = ENOENT;
+            FatalError("0", "font", 217);
+        },
+        ::testing::ExitedWithCode(255), "");
+    std::string report = ReadFile(stale + "/crash.txt");
+    EXPECT_NE(report.find("   Error: 0\nEnd Crash Report\n"), std::string::npos) << report;
 }
 
 TEST(FatalError, UnwritableOutputFolderStillEnds)

@@ -84,8 +84,11 @@ TEST_F(HelpViewer, TopicsAndDocumentsMustBeSafeNames)
     ShowEncyclopedia("");
     ShowEncyclopedia("users.html");
     ShowPdfDocument("docs/guide.pdf");
+    // An address decodes "%2e" to "." and stops the path at "?": neither
+    // may smuggle in another file.
     const char *refused[] = {"../secret.html", "docs/../../x.pdf", "/etc/passwd.html", "run.sh", "page.html.exe",
-                             "a\\b.pdf", "x:y.pdf"};
+                             "a\\b.pdf", "x:y.pdf", "%2e%2e/x.html", "%2E%2E/%2E%2E/etc/x.pdf", "a.sh?x.pdf",
+                             "page.html?#x.html"};
     for (const char *name : refused) {
         EXPECT_FALSE(HelpNameIsSafe(name)) << name;
         ShowEncyclopedia(name);
@@ -118,6 +121,28 @@ TEST_F(HelpViewer, NoViewerOpensNothingAndEmptyFolderIsTheWorkingFolder)
     ASSERT_EQ(chdir(cwd), 0);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], "file://" + dir + "/encylo/Keyboard.html");
+}
+
+TEST_F(HelpViewer, OnlyAFolderHoldingTheEncyclopediaIsAHelpFolder)
+{
+    std::string bare = ovtest::MakeTempDir("help-bare");
+    EXPECT_TRUE(HelpFolderHoldsEncyclopedia(dir.c_str()));
+    EXPECT_FALSE(HelpFolderHoldsEncyclopedia(bare.c_str()));
+    EXPECT_FALSE(HelpFolderHoldsEncyclopedia(""));
+    ovtest::WriteFile(bare + "/encylo", "a file, not a folder\n");
+    EXPECT_FALSE(HelpFolderHoldsEncyclopedia(bare.c_str()));
+
+    // A relative help folder without "encylo" still gives a file address
+    // from the root, never "file://data/encylo/...".
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    SetHelpFolder("data");
+    ShowHelpPage(9);
+    std::vector<std::string> opened = Opened();
+    ASSERT_EQ(chdir(cwd), 0);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], "file://" + dir + "/data/encylo/Keyboard.html");
 }
 
 TEST_F(HelpViewer, TutorialEntryLongerThanTwoCharactersSetsTheDocument)

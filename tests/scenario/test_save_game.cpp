@@ -730,6 +730,12 @@ TEST_F(SaveGameTest, EveryClassRoundTripsWithItsFloatsTextsAndNumbers)
         ASSERT_EQ(NumTriggersInSystem, TRIGGER_KIND_COUNT);
         for (int i = 0; i < NumTriggersInSystem; i++)
             EXPECT_EQ(triggerTable[i].kind, i + 1);
+        for (int kind = 1; kind <= CONDITION_KIND_COUNT; kind++) {
+            bool found = !ConditionKindKeyword(kind)[0];
+            for (int i = 0; i < NumConditionsInSystem && !found; i++)
+                found = conditionTable[i].kind == kind;
+            EXPECT_TRUE(found) << "condition class " << kind;
+        }
         // The first save's values are the file's, bit for bit.
         const Trigger &t5 = triggerTable[4];
         if (cycle == 0) {

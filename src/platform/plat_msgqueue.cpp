@@ -835,6 +835,11 @@ uint64_t PlatIdlePollCount()
     return idlePolls;
 }
 
+bool PlatCloseSignalPending()
+{
+    return signalPending != 0;
+}
+
 void PlatSetSignalHardExitDelay(int seconds)
 {
     hardExitSeconds = seconds;

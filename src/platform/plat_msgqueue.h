@@ -74,6 +74,10 @@ bool PlatInputScriptStart();
 // game that no longer polls stays killable.
 void PlatInstallSignalHandlers();
 void PlatSetSignalHardExitDelay(int seconds);
+// True from a terminating signal until the next poll turns it into
+// WM_CLOSE: long work that does not poll stops early on it so that the
+// close is taken soon.
+bool PlatCloseSignalPending();
 
 // True while the queue has seen a key down of vk without its key up
 // (VK_SHIFT, VK_CONTROL, VK_MENU also follow SDL's modifier state).

@@ -23,6 +23,7 @@
 #include "scenario/value_readers.h"
 #include "sim/attack_state.h"
 #include "sim/economy.h"
+#include "triggers/trigger_tables.h"
 
 int OfficeVersionFromText(const char *word)
 {
@@ -208,6 +209,10 @@ int ReadOrganization(TextReader *r)
                 return -1;
             GameClock.elapsedMinutes = value;
             GameClock.elapsedSeconds = (uint32_t)value * 60u;
+        } else if (TextEqualsNoCase(sdfToken, "PhaseStartMinutes:")) {
+            if (!ReadLongValue(&value, r, sdfToken, false))
+                return -1;
+            loadedPhaseStartMinutes = value;
         } else if (TextEqualsNoCase(sdfToken, "StartMoney:")) {
             if (!ReadIntValue(&value, r, sdfToken))
                 return -1;

@@ -23,6 +23,7 @@
 #include "scenario/software_names.h"
 #include "sim/attack_state.h"
 #include "sim/economy.h"
+#include "triggers/trigger_tables.h"
 #include "triggers/triggers.h"
 
 namespace {
@@ -126,6 +127,7 @@ void WriteOrganization(FILE *out)
     LineInt(out, "StartHour:", ClockHour24());
     LineInt(out, "StartMinute:", GameClock.minute);
     LineInt(out, "ActualMinutesSinceStart:", GameClock.elapsedMinutes);
+    LineInt(out, "PhaseStartMinutes:", phaseStartClock.elapsedMinutes);
     Line(out, "WorkSpaceFile:", ScenarioInfo.workspaceFile);
     Line(out, "EndOnCompromise:", SaveBool(endOnCompromise));
     Line(out, "EasyTraining:", SaveBool(EasyTraining));

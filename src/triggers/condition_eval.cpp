@@ -113,7 +113,9 @@ template <typename F> static void ForEachStaff(F f)
 
 static bool InRange(int v, const Condition *c) { return v >= c->Parameter[0] && v <= c->Parameter[1]; }
 
-static int64_t GameSecondsNow() { return (int64_t)GameClock.elapsedSeconds + (int64_t)GameClock.second; }
+// Elapsed game time as the clock counts it, in whole minutes: the seconds
+// of the minute under way do not count yet.
+static int64_t GameSecondsNow() { return (int64_t)GameClock.elapsedSeconds; }
 
 static bool HasSetting(Computer *computer, const char *keyword)
 {
@@ -383,7 +385,7 @@ static void EvalTimeCondition(Condition *c)
     int64_t elapsed = GameSecondsNow();
     if (c->Parameter[1] == 1) {
         GameClockRecord since = GameTimeElapsed(&phaseStartClock);
-        elapsed = (int64_t)since.elapsedSeconds + (int64_t)since.second;
+        elapsed = (int64_t)since.elapsedSeconds;
     }
     int64_t unit = c->Parameter[2] == 1 ? 60 : 3600;
     c->EvalAnswer = (int32_t)(elapsed / unit);
@@ -463,7 +465,7 @@ void RunConditionEvaluator(Condition *c)
     if (ChangeGated(k) && !ChangeGateOpen(c))
         return;
     // Kinds that keep their truth between evaluations.
-    bool keep = k == 38 || k == 56 || k == 46 || k == 55 || k == 88 || k == 89 || k == 12;
+    bool keep = k == 38 || k == 56 || k == 46 || k == 55 || k == 88 || k == 89;
     if (!keep)
         c->truth = 0;
     if (RunSecurityCondition(c))
@@ -657,7 +659,7 @@ void RunConditionEvaluator(Condition *c)
             c->EvalAnswer = 0;
         break;
     case 39:
-        c->truth = modalDialogOpen && !javaDialogOpen;
+        c->truth = javaDialogWait && !javaDialogOpen;
         c->EvalAnswer = c->truth ? 1 : c->EvalAnswer;
         break;
     case 41: {
@@ -1139,7 +1141,9 @@ static bool NameResolves(NameKind kind, const char *name)
     case N_CONDITION: return !empty && strlen(name) < 4000 && strpbrk(name, "()") != name &&
                              (name[0] == '[' || ConditionFindByName(name) >= 0 || FindConditionQuiet(name, &d, &f) >= 0);
     case N_DOMAIN: return !empty && DomainFind(name) >= 0;
-    case N_SETTING: return !empty && PolicyFind(name) >= 0;
+    // The two "None" names are no rows of the table but are tested by name.
+    case N_SETTING: return !empty && (PolicyFind(name) >= 0 || TextEqualsNoCase(name, "UpdatePatches:None") ||
+                                      TextEqualsNoCase(name, "UpdateAntivirus:None"));
     case N_SOFTWARE_TYPE: return !empty && SoftwareTypeFind(name) != INVALID_ID;
     }
     return true;

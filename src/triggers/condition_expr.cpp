@@ -210,7 +210,7 @@ static const char *ConnectiveWord(int slot, int connective)
     return connective >= 0 && connective < 4 ? words[connective] : "and ";
 }
 
-static void FormatList(const Trigger *t, TextOut &out, bool withState)
+static void FormatList(const Trigger *t, TextOut &out, bool withState, bool intrinsicAsReference = false)
 {
     int previous = 0;
     for (int i = 0; i < t->NumConditions; i++) {
@@ -219,7 +219,13 @@ static void FormatList(const Trigger *t, TextOut &out, bool withState)
         out.put(ConnectiveWord(i, s.connective));
         for (int k = previous; k < s.depth; k++)
             out.put("(");
-        out.put(c ? c->Tagname : "?");
+        if (c && intrinsicAsReference && IsIntrinsicCondition(c)) {
+            out.put("[");
+            out.put(c->ConditionText);
+            out.put("]");
+        } else {
+            out.put(c ? c->Tagname : "?");
+        }
         if (withState && c) {
             char state[1100];
             if (s.ConditionParameter == -1) {
@@ -253,10 +259,10 @@ void FormatConditionList(const Trigger *t, char *text, size_t size)
     out.put(":end");
 }
 
-void FormatSavedConditionList(const Trigger *t, char *text, size_t size)
+void FormatSavedConditionList(const Trigger *t, char *text, size_t size, bool intrinsicAsReference)
 {
     TextOut out = {text, size, 0};
     if (size)
         text[0] = '\0';
-    FormatList(t, out, false);
+    FormatList(t, out, false, intrinsicAsReference);
 }

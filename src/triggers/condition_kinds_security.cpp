@@ -55,15 +55,6 @@ AssetGoal *GoalNamed(const char *name, int *id)
     return g && g->exists ? g : nullptr;
 }
 
-// A change-gated kind runs only when the model changed since its last run.
-bool GateOpen(Condition *c)
-{
-    if (c->changeStamp != 0 && c->changeStamp == Enterprise.changeCounter)
-        return false;
-    c->changeStamp = Enterprise.changeCounter;
-    return true;
-}
-
 // The user of the goal (the goal lists the user) and whether the user's
 // usage of it is active.
 bool GoalUser(const AssetGoal *g, int goalId, User *u, bool *active)
@@ -142,10 +133,9 @@ bool ChainFrom(int server, int ca, std::vector<int> &visited)
     return false;
 }
 
+// Change-gated by the dispatcher.
 void EvalAssetToNetwork(Condition *c)
 {
-    if (!GateOpen(c))
-        return;
     Asset *a = AssetNamed(c->ConditionText);
     int networkId = c->SecondConditionText[0] ? NetworkFind(c->SecondConditionText) : -1;
     Computer *computer = a && a->placed ? ComputerById(a->computerId) : nullptr;
@@ -155,10 +145,13 @@ void EvalAssetToNetwork(Condition *c)
     std::vector<uint64_t> found;
     AttackRoute *rows = nullptr;
     int count = 0;
-    if (AttackRouteFromNetwork(computer, a, networkId, INVALID_ID, nullptr, c->Parameter[0], false, false, &rows,
+    // The route search takes an empty set of service types for "any".
+    IDSet *anyType = IDSetCreate(0);
+    if (AttackRouteFromNetwork(computer, a, networkId, INVALID_ID, anyType, c->Parameter[0], false, false, &rows,
                                &count) &&
         rows)
         found.push_back(rows[0].reasons);
+    IDSetDestroy(anyType);
     if (rows)
         AttackRouteFree(rows);
     uint64_t path = 0;
@@ -190,10 +183,9 @@ void EvalEmailProtected(Condition *c)
     c->truth = passes || (level < 0 && (reasons[0] & (0x200u | 0x10000u)) != 0);
 }
 
+// Change-gated by the dispatcher.
 void EvalAssetVulnerable(Condition *c)
 {
-    if (!GateOpen(c))
-        return;
     Asset *a = AssetNamed(c->ConditionText);
     if (!a)
         return;

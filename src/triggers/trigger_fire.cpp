@@ -8,6 +8,7 @@
 #include "base/debug.h"
 #include "hmui/hmui.h"
 #include "hmui/ui_manager.h"
+#include "platform/plat_msgqueue.h"
 #include "model/asset.h"
 #include "model/config.h"
 #include "model/enterprise.h"
@@ -291,12 +292,22 @@ bool RunTriggerAction(int index)
     }
 }
 
-void FireTrigger(int index)
+// The triggers fired so far in one chain of slaves (the firing that the
+// pass, a menu or a nested pass started, and every slave it brought).
+struct SlaveChain {
+    uint8_t fired[MAX_TRIGGERS_IN_GAME];
+};
+
+static void FireInChain(int index, SlaveChain *chain)
 {
     Trigger *t = TriggerGet(index);
     // An unknown class was listed at load; such a trigger does nothing.
     if (!t || t->kind < 1 || t->kind > TRIGGER_KIND_COUNT || t->firing)
         return;
+    // The first end of the game is its end: no loss after a win.
+    if ((t->kind == 1 || t->kind == 2) && gameOver)
+        return;
+    chain->fired[index] = 1;
     t->TimesGoneOff++;
     t->pending = 0;
     FormatConditionList(t, conditionListText, sizeof conditionListText);
@@ -313,11 +324,26 @@ void FireTrigger(int index)
         return;
     if (followed) {
         for (int s = 0; s < t->slaveCount; s++) {
+            // A close asked for by a signal is taken before more work.
+            if (PlatCloseSignalPending())
+                break;
             int slave = TriggerFindByName(t->slaves[s]);
-            // Chains stop at a trigger already firing in this chain.
-            if (slave >= 0 && strcmp(triggerTable[slave].TriggerName, t->TriggerName) != 0)
-                FireTrigger(slave);
+            // Chains stop at a trigger already fired in this chain, so a
+            // trigger named by several of the chain fires once.
+            if (slave >= 0 && !chain->fired[slave] && strcmp(triggerTable[slave].TriggerName, t->TriggerName) != 0)
+                FireInChain(slave, chain);
+            if (TriggerGet(index) != t || !t->firing)
+                return;
         }
     }
     t->firing = 0;
+}
+
+void FireTrigger(int index)
+{
+    if (index < 0 || index >= NumTriggersInSystem)
+        return;
+    SlaveChain chain;
+    memset(&chain, 0, sizeof chain);
+    FireInChain(index, &chain);
 }

@@ -112,6 +112,7 @@ static bool ConditionKey(TextReader *r, void *record, bool *handled)
         if (c->kind == 0) {
             ReportParseError("Condition Loader: Unknown ConditionClass", name);
             parseErrorCount++;
+            CopyText(c->unknownClass, (unsigned)(sizeof c->unknownClass), name);
         }
         if (c->kind == 38 && strcmp(name, "Register") == 0 && conditionParameterCount == 0) {
             c->Parameter[0] = 0;
@@ -503,6 +504,7 @@ static bool TriggerKey(TextReader *r, void *record, bool *handled)
         if (t->kind == 0) {
             ReportParseError("Trigger Loader: Unknown TriggerClass", name);
             parseErrorCount++;
+            CopyText(t->unknownClass, (unsigned)(sizeof t->unknownClass), name);
         }
         if (t->kind == 47)
             for (int i = 4; i < 8; i++)

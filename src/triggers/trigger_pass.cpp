@@ -14,9 +14,11 @@
 #include "model/user.h"
 #include "office/office.h"
 #include "platform/game_rand.h"
+#include "platform/plat_msgqueue.h"
 #include "scenario/value_readers.h"
 #include "screens/screens.h"
 #include "shell/event_log.h"
+#include "shell/game_flags.h"
 #include "shell/java_bridge.h"
 #include "sim/attack_state.h"
 #include "sim/economy.h"
@@ -24,8 +26,9 @@
 
 enum { SCREEN_MESSAGE = 1, SCREEN_OFFICE = 2 };
 
-// A modal Java wait is in progress (the bridge's wait flag).
-static bool JavaWaiting() { return modalDialogOpen; }
+// A modal Java wait is in progress (the bridge's wait flag); a window that
+// lost its focus stops the clock but holds no trigger.
+static bool JavaWaiting() { return javaDialogWait; }
 
 void TriggerPassReset() {}
 
@@ -58,11 +61,11 @@ bool TriggerIsDue(int index, int commit)
             t->compromisesSeen = AttackCount;
         return due;
     }
-    if (t->TicksTillValid <= t->TicksTillGoOff)
-        return true;
     // The wait between firings: a delay drawn for this firing is part of it;
-    // a first-only delay that no longer applies is not.
+    // a first-only delay that no longer applies is not, however long it was.
     int32_t drawn = (t->TimesGoneOff > 0 && t->firstOnlyDelay && t->RandomDelay == 0) ? 0 : t->TicksTillGoOff;
+    if (t->TicksTillValid <= drawn)
+        return true;
     int32_t gap = t->TicksTillValid - drawn;
     if (t->TimesGoneOff > 0) {
         if (t->RunsWhilePaused) {
@@ -270,8 +273,14 @@ void UpdateTriggers(int force)
             return;
     }
     passDepth++;
-    for (int i = 0; i < NumTriggersInSystem; i++)
+    bool overBefore = gameOver;
+    for (int i = 0; i < NumTriggersInSystem; i++) {
+        // The first end of the game ends the pass; a close asked for by a
+        // signal is taken before the rest of a long pass.
+        if ((gameOver && !overBefore) || PlatCloseSignalPending())
+            break;
         UpdateTrigger(i);
+    }
     passDepth--;
     if (passDepth == 0)
         firstPassDone = true;

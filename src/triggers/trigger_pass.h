@@ -21,8 +21,10 @@ bool EvalTriggerExpression(int index, int recheck);
 bool EvalSlotList(const char *truth, const ConditionSlot *slots, int n);
 // "ConditionList: ... :end" with each slot's state, for the event log.
 void FormatConditionList(const Trigger *t, char *text, size_t size);
-// The list as the saved game writes it (no states, no "ConditionList:").
-void FormatSavedConditionList(const Trigger *t, char *text, size_t size);
+// The list as the saved game writes it (no states, no "ConditionList:");
+// with intrinsicAsReference, intrinsic conditions as "[name]" tokens that
+// make them again on reload (for a game whose tables hold no other).
+void FormatSavedConditionList(const Trigger *t, char *text, size_t size, bool intrinsicAsReference = false);
 // "[n]" for every set bit of the 64-bit mask, blank-separated.
 void FormatMaskBits(uint64_t mask, char *text, size_t size);
 

@@ -28,6 +28,7 @@ int NumGamePhasesInSystem = 0;
 
 int currentPhase = 0;
 GameClockRecord phaseStartClock;
+int32_t loadedPhaseStartMinutes = -1;
 int showObjectSlots[SHOW_OBJECT_SLOTS];
 char answeredList[MAX_ANSWERED][ANSWERED_SIZE];
 int answeredCount = 0;
@@ -338,6 +339,15 @@ static void ParseConditionToken(const char *token, char *name, char *bare, int *
     CopyText(name, TAG_SIZE, text);
 }
 
+bool IsIntrinsicCondition(const Condition *c)
+{
+    if (!c || c->kind != 19)
+        return false;
+    size_t n = strlen(c->ConditionText), m = strlen(c->Tagname);
+    return n > 0 && m == n + 10 && strncmp(c->Tagname, c->ConditionText, n) == 0 &&
+           strcmp(c->Tagname + n, "_intrinsic") == 0;
+}
+
 static int CreateIntrinsic(const char *name, const char *bare)
 {
     static Condition tag;
@@ -431,14 +441,32 @@ void TriggerSystemInit(const char *saveGameDir, const char *workspacePath, int b
     memset(showObjectSlots, 0, sizeof showObjectSlots);
     lastSaveName[0] = '\0';
     firstPassDone = reloading != 0;
-    phaseStartClock = GameClock;
+    // The phase clock starts with the game read (LinkSlavedTriggers), never
+    // with the clock of the game it replaces.
+    memset(&phaseStartClock, 0, sizeof phaseStartClock);
+    loadedPhaseStartMinutes = -1;
     TriggerPassReset();
     TriggerEngineResetState();
     ReadAnsweredList(gameDataDir);
 }
 
+// After a file is read, with the game clock it gave: the phase in force
+// began at the minute the saved game names, else at the start of the game.
+static void StartPhaseClock()
+{
+    phaseStartClock = GameClock;
+    int32_t minutes = loadedPhaseStartMinutes;
+    if (minutes > GameClock.elapsedMinutes)
+        minutes = GameClock.elapsedMinutes;
+    if (minutes < 0)
+        minutes = 0;
+    phaseStartClock.elapsedMinutes = minutes;
+    phaseStartClock.elapsedSeconds = (uint32_t)minutes * 60u;
+}
+
 void LinkSlavedTriggers()
 {
+    StartPhaseClock();
     for (int i = 0; i < NumTriggersInSystem; i++) {
         triggerTable[i].masterIndex = -1;
         for (int j = 0; j < NumTriggersInSystem; j++)

@@ -82,6 +82,7 @@ struct Trigger {
     int32_t lastCertChange;
     int32_t compromisesSeen;
     char firing;                   // inside its own FireTrigger (slave chains)
+    char unknownClass[64];         // the TriggerClass keyword when no kind has it
 };
 
 struct Condition {
@@ -106,6 +107,7 @@ struct Condition {
     int32_t MscCounter;
     IDSet *triggers;
     uint64_t mask;
+    char unknownClass[64];         // the ConditionClass keyword when no kind has it
 };
 
 struct GameObjective {
@@ -137,6 +139,9 @@ extern int NumGamePhasesInSystem;
 
 extern int currentPhase;
 extern GameClockRecord phaseStartClock;
+// The game minute at which the phase in force began, as a saved game gives
+// it ("PhaseStartMinutes:"); -1 when the file read has none.
+extern int32_t loadedPhaseStartMinutes;
 extern int showObjectSlots[SHOW_OBJECT_SLOTS];
 extern char answeredList[MAX_ANSWERED][ANSWERED_SIZE];
 extern int answeredCount;
@@ -152,6 +157,9 @@ const char *ConditionKindKeyword(int kind);
 // configuration receives the condition's class (1 configuration).
 int TriggerKindFromKeyword(const char *keyword);
 int ConditionKindFromKeyword(const char *keyword, char *configuration);
+
+// A condition made for a "[trigger]" token: kind 19 named "trigger_intrinsic".
+bool IsIntrinsicCondition(const Condition *c);
 
 // Loader records and their registration.
 void ConditionInit(Condition *tag);

@@ -15,6 +15,22 @@ static const char *TrueFalse(bool v) { return v ? "True" : "False"; }
 // A stored text that begins with a line feed counts as empty.
 static bool HasText(const char *text) { return text[0] && text[0] != '\n'; }
 
+// Floats as "%.9g", which reads back as the same float.
+static void WriteFloatLine(FILE *out, const char *key, float value)
+{
+    fprintf(out, "          %s: %.9g :end\n", key, (double)value);
+}
+
+// Every CONDITIONS section read registers OneTime first; tables without it
+// came from a file without that section and hold only intrinsic conditions.
+static bool TablesHaveOneTime()
+{
+    for (int i = 0; i < NumConditionsInSystem; i++)
+        if (conditionTable[i].kind == CONDITION_ONE_TIME)
+            return true;
+    return false;
+}
+
 static void WriteParagraphLine(FILE *out, const char *key, const char *text)
 {
     std::string value(strlen(text) * 7 + 1, '\0');
@@ -54,8 +70,9 @@ void TriggersWritePhasesAndObjectives(FILE *out)
 
 void TriggersWriteConditions(FILE *out)
 {
-    // A file without conditions has no section, which would bring OneTime.
-    if (NumConditionsInSystem == 0)
+    // A file without conditions has no section, which would bring OneTime;
+    // its intrinsic conditions are written as references in the lists.
+    if (NumConditionsInSystem == 0 || !TablesHaveOneTime())
         return;
     fputs("Conditions:\n\n", out);
     for (int i = 0; i < NumConditionsInSystem; i++) {
@@ -82,6 +99,9 @@ void TriggersWriteConditions(FILE *out)
         if (c.kind >= 1 && c.kind <= CONDITION_KIND_COUNT) {
             bool twoBlanks = c.kind == 19 || c.kind == 20 || c.kind == 21;
             fprintf(out, "          ConditionClass: %s%s:end\n", ConditionKindKeyword(c.kind), twoBlanks ? "  " : " ");
+        } else if (c.unknownClass[0]) {
+            // The keyword the loader did not know, so that the reload lists it.
+            fprintf(out, "          ConditionClass: %s :end\n", c.unknownClass);
         }
         fputs("     :end\n\n", out);
     }
@@ -93,17 +113,18 @@ static void WriteTrigger(FILE *out, const Trigger &t)
     fputs("     Trigger:\n", out);
     fprintf(out, "          TriggerName: %s :end\n", t.TriggerName);
     SaveParagraphText(out, t.TriggerText, "TriggerText");
-    if (HasText(t.SecondTriggerText))
+    // Paragraph texts may begin with a break.
+    if (t.SecondTriggerText[0])
         WriteParagraphLine(out, "SecondTriggerText", t.SecondTriggerText);
-    if (HasText(t.ThirdTriggerText))
+    if (t.ThirdTriggerText[0])
         WriteParagraphLine(out, "ThirdTriggerText", t.ThirdTriggerText);
     if (HasText(t.SlavedTo))
         fprintf(out, "          SlavedTo: %s :end\n", t.SlavedTo);
-    fprintf(out, "          FixedDelay: %f :end\n", (double)(t.firstOnlyDelay ? -t.FixedDelay : t.FixedDelay));
+    WriteFloatLine(out, "FixedDelay", t.firstOnlyDelay ? -t.FixedDelay : t.FixedDelay);
     fprintf(out, "          TimesGoneOff: %d :end\n", t.TimesGoneOff);
-    fprintf(out, "          RandomDelay: %f :end\n", (double)t.RandomDelay);
+    WriteFloatLine(out, "RandomDelay", t.RandomDelay);
     fprintf(out, "          RunsWhilePaused: %s :end\n", TrueFalse(t.RunsWhilePaused));
-    fprintf(out, "          FrequencyInDays: %f :end\n", (double)t.FrequencyInDays);
+    WriteFloatLine(out, "FrequencyInDays", t.FrequencyInDays);
     fprintf(out, "          TicksTillValid: %d :end\n", t.TicksTillValid);
     fprintf(out, "          TicksTillGoOff: %d :end\n", t.TicksTillGoOff);
     fprintf(out, "          GameMinutesWhenExpressionBecameTrue: %d :end\n", t.GameMinutesWhenExpressionBecameTrue);
@@ -123,15 +144,20 @@ static void WriteTrigger(FILE *out, const Trigger &t)
             fprintf(out, "\t\t\tIndex: %d :end\n\t\t\tIntrinsicDelay: %d :end\n", i, t.conditions[i].IntrinsicDelay);
     fputs("          :end // intrinsic delays\n", out);
     static char list[MAX_CONDITION_SLOTS * (TAG_SIZE + 32)];
-    FormatSavedConditionList(&t, list, sizeof list);
+    FormatSavedConditionList(&t, list, sizeof list, !TablesHaveOneTime());
     fprintf(out, "          ConditionList: %s:end\n", list);
     if (t.kind >= 1 && t.kind <= TRIGGER_KIND_COUNT)
         fprintf(out, "          TriggerClass: %s :end\n", TriggerKindKeyword(t.kind));
+    else if (t.unknownClass[0])
+        fprintf(out, "          TriggerClass: %s :end\n", t.unknownClass);
     for (int p = 0; p < MAX_PARAMETERS; p++) {
         int v = t.Parameter[p];
-        // QuestionUser reads its parameters as characters.
+        // QuestionUser reads its parameters as characters: a number of one
+        // digit is written with two, which reads back as that number.
         if (t.kind == 70 && v > 32 && v < 127)
             fprintf(out, "          Parameter: %c :end\n", (char)v);
+        else if (t.kind == 70 && v >= 0 && v <= 9)
+            fprintf(out, "          Parameter: %02d :end\n", v);
         else
             fprintf(out, "          Parameter: %d :end\n", v);
     }

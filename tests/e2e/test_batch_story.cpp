@@ -90,4 +90,37 @@ TEST(BatchStory, TheAttackVariantRunsItsAttacks)
     EXPECT_EQ(CountOf(r.log, "<end>"), 1);
 }
 
+// Seven triggers, each naming the next ten times as its slave, added to the
+// demo: the chain fires every one of them once (not the last a million
+// times), and the game, signalled as timeout does, ends with its log closed.
+TEST(BatchStory, ASevenLayerSlaveFanOutFiresItsLastTriggerOnce)
+{
+    std::string dir = MakeTempDir("fanout");
+    RunCommand(dir, "cp '" OV_GAME_DIR "'/*.HRF '" OV_GAME_DIR "'/*.sdf '" OV_GAME_DIR "'/*.txt . 2>/dev/null; true");
+    std::string layers = "TRIGGERS:\n";
+    for (int i = 1; i <= 7; i++) {
+        layers += " Trigger: TriggerName: Layer" + std::to_string(i) + " :end TriggerClass: LogTrigger :end";
+        if (i == 1)
+            layers += " ConditionList: OneTime :end RunsWhilePaused: true :end FrequencyInDays: 999 :end";
+        for (int n = 0; i < 7 && n < 10; n++)
+            layers += " Slave: Layer" + std::to_string(i + 1) + " :end";
+        layers += " :end\n";
+    }
+    std::string mini = ReadFile(dir + "/mini.sdf");
+    size_t end = mini.rfind(":EndOfFile");
+    ASSERT_NE(end, std::string::npos);
+    ovtest::WriteFile(dir + "/fanout.sdf", mini.substr(0, end) + layers + ":end\n" + mini.substr(end));
+    std::string env = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy OV_MSGBOX=stderr OV_SEED=1 "
+                      "OV_CLOCK_STEP_MS=20 OV_INSTANCE_NAME=e2e-story-fanout-" + std::to_string(getpid()) + " ";
+    // A game that no longer answers is killed later, which fails the test.
+    ovtest::RunResult r = RunCommand(dir, env + "timeout --preserve-status -k 20 -s TERM 10 " + kGame +
+                                              " -B -S -Ffanout.sdf -Lout/f");
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    std::string log = ReadFile(dir + "/out/f-001.log");
+    ASSERT_GE(log.size(), 21u);
+    EXPECT_EQ(log.substr(log.size() - 21), "</OstravelleeventLog>");
+    for (int i = 1; i <= 7; i++)
+        EXPECT_EQ(CountOf(log, "<name>Layer" + std::to_string(i) + "</name>\n\t<triggerType>"), 1) << i;
+}
+
 }  // namespace

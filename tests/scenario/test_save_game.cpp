@@ -704,7 +704,7 @@ TEST_F(SaveGameTest, TriggerTablesRoundTripThreeTimes)
         EXPECT_EQ(conditionTable[5].Parameter[1], 7);
     };
     std::string first = RoundTrip(Fixture("trigger_keys.sdf"), 3, check);
-    EXPECT_NE(first.find("FixedDelay: -3.000000 :end"), std::string::npos);
+    EXPECT_NE(first.find("FixedDelay: -3 :end"), std::string::npos);
     EXPECT_NE(first.find("ConditionList: not (Poor or Rich) and Happy :end"), std::string::npos);
     EXPECT_NE(first.find("ConditionClass: UserFailsGoal :end"), std::string::npos);
     EXPECT_NE(first.find("TriggerClass: WalkComputerUser :end"), std::string::npos);
@@ -716,7 +716,127 @@ TEST_F(SaveGameTest, TriggerTablesRoundTripThreeTimes)
     for (size_t at = 0; (at = first.find("MostRecentlyTurnedTrue:", at)) != std::string::npos; at++)
         turned++;
     EXPECT_EQ(turned, 1u);
-    EXPECT_NE(ovtest::ReadFile(dir + "/rt3.sdf").find("FixedDelay: -3.000000 :end"), std::string::npos);
+    EXPECT_NE(ovtest::ReadFile(dir + "/rt3.sdf").find("FixedDelay: -3 :end"), std::string::npos);
+}
+
+// A trigger of every class and a condition of every class the model can
+// name: floats read back as the same float, paragraph texts that begin with
+// a break are kept, QuestionUser numbers stay numbers; three saves equal.
+TEST_F(SaveGameTest, EveryClassRoundTripsWithItsFloatsTextsAndNumbers)
+{
+    float fixed = 0, frequency = 0;
+    auto check = [&](int cycle) {
+        SCOPED_TRACE(cycle);
+        ASSERT_EQ(NumTriggersInSystem, TRIGGER_KIND_COUNT);
+        for (int i = 0; i < NumTriggersInSystem; i++)
+            EXPECT_EQ(triggerTable[i].kind, i + 1);
+        for (int kind = 1; kind <= CONDITION_KIND_COUNT; kind++) {
+            bool found = !ConditionKindKeyword(kind)[0];
+            for (int i = 0; i < NumConditionsInSystem && !found; i++)
+                found = conditionTable[i].kind == kind;
+            EXPECT_TRUE(found) << "condition class " << kind;
+        }
+        // The first save's values are the file's, bit for bit.
+        const Trigger &t5 = triggerTable[4];
+        if (cycle == 0) {
+            fixed = t5.FixedDelay;
+            frequency = triggerTable[7].FrequencyInDays;
+            EXPECT_EQ(frequency, 14.3f);
+            EXPECT_EQ(triggerTable[6].RandomDelay, 2.5e-05f);
+        }
+        EXPECT_EQ(t5.FixedDelay, fixed);
+        EXPECT_EQ(triggerTable[7].FrequencyInDays, frequency);
+        EXPECT_EQ(triggerTable[6].RandomDelay, 2.5e-05f);
+        EXPECT_STREQ(triggerTable[2].SecondTriggerText, "\n\nThe second text begins with a break.\n\n");
+        EXPECT_STREQ(triggerTable[3].ThirdTriggerText, "\n\n\n\nThird.\n\n");
+        const Trigger &question = triggerTable[69];
+        EXPECT_EQ(question.Parameter[0], 'y');
+        EXPECT_EQ(question.Parameter[1], 5);
+        EXPECT_EQ(question.Parameter[2], '0');
+        EXPECT_EQ(question.Parameter[3], 12);
+        EXPECT_EQ(question.Parameter[4], 0);
+        EXPECT_EQ(triggerTable[54].Profile, (1ull << 3) | (1ull << 40) | (1ull << 63));
+    };
+    std::string first = RoundTrip(Fixture("trigger_roundtrip.sdf"), 3, check);
+    EXPECT_NE(first.find("FrequencyInDays: 14.3000002 :end"), std::string::npos);
+    EXPECT_NE(first.find("SecondTriggerText: \n(PARAGRAPH) The second text"), std::string::npos);
+    EXPECT_NE(first.find("Parameter: 05 :end"), std::string::npos);
+    EXPECT_EQ(WithoutRealTime(ovtest::ReadFile(dir + "/rt2.sdf")), WithoutRealTime(ovtest::ReadFile(dir + "/rt3.sdf")));
+}
+
+// An unknown class is listed on every load of the game, saved or not; a
+// file without a CONDITIONS section but with intrinsic references comes
+// back without a OneTime of its own.
+TEST_F(SaveGameTest, UnknownClassesAndIntrinsicOnlyTablesSurviveSaves)
+{
+    std::string prologue = "ORGANIZATION: Name: Story :end WorkSpaceFile: workspacelist.txt :end :end\n";
+    Load(Write("unknown.sdf", prologue +
+                                  "CONDITIONS: Condition: Tagname: Odd :end ConditionClass: Weather :end :end :end\n"
+                                  "TRIGGERS: Trigger: TriggerName: Strange :end TriggerClass: Teleport :end"
+                                  " ConditionList: Odd :end :end :end\n"));
+    std::string errors = Errors();
+    EXPECT_EQ(parseErrorCount, 2) << errors;
+    std::string previous;
+    for (int cycle = 1; cycle <= 3; cycle++) {
+        std::string name = "u" + std::to_string(cycle) + ".sdf";
+        std::string saved = WithoutRealTime(Save(name.c_str()));
+        if (cycle > 1) {
+            EXPECT_EQ(saved, previous);
+        }
+        previous = saved;
+        Load(dir + "/" + name);
+        EXPECT_EQ(parseErrorCount, 2) << name;
+        EXPECT_NE(Errors().find("Weather"), std::string::npos) << name;
+        EXPECT_NE(Errors().find("Teleport"), std::string::npos) << name;
+    }
+
+    Load(Write("intrinsic.sdf", prologue +
+                                    "TRIGGERS: Trigger: TriggerName: Alarm :end TriggerClass: LogTrigger :end :end\n"
+                                    " Trigger: TriggerName: After :end TriggerClass: LogTrigger :end"
+                                    " ConditionList: [Alarm{30}] :end :end :end\n"));
+    EXPECT_EQ(parseErrorCount, 0) << Errors();
+    ASSERT_EQ(NumConditionsInSystem, 1);
+    for (int cycle = 1; cycle <= 3; cycle++) {
+        std::string name = "i" + std::to_string(cycle) + ".sdf";
+        std::string saved = WithoutRealTime(Save(name.c_str()));
+        if (cycle > 1) {
+            EXPECT_EQ(saved, previous);
+        }
+        previous = saved;
+        Load(dir + "/" + name);
+        EXPECT_EQ(parseErrorCount, 0) << name << "\n" << Errors();
+        ASSERT_EQ(NumConditionsInSystem, 1) << name;
+        EXPECT_STREQ(conditionTable[0].Tagname, "Alarm_intrinsic");
+        EXPECT_EQ(triggerTable[1].conditions[0].IntrinsicDelay, 30);
+        EXPECT_EQ(triggerTable[1].conditions[0].ConditionParameter, 0);
+    }
+}
+
+// The clock of the phase in force starts with the game read, not with the
+// clock of the game it replaced, and a saved game keeps it.
+TEST_F(SaveGameTest, ThePhaseClockStartsWithTheGameReadAndIsSaved)
+{
+    std::string path = Write("phase.sdf", "ORGANIZATION: Name: Story :end WorkSpaceFile: workspacelist.txt :end"
+                                          " ActualMinutesSinceStart: 600 :end :end\n"
+                                          "PHASES: Phase: TagName: One :end :end :end\n");
+    // The game before ran for 5000 minutes.
+    GameClock.elapsedMinutes = 5000;
+    GameClock.elapsedSeconds = 5000u * 60u;
+    Load(path);
+    EXPECT_EQ(phaseStartClock.elapsedMinutes, 0);
+    EXPECT_EQ(GameTimeElapsed(&phaseStartClock).elapsedSeconds, 600u * 60u);
+    // The phase began at minute 550 of this game.
+    phaseStartClock.elapsedMinutes = 550;
+    phaseStartClock.elapsedSeconds = 550u * 60u;
+    std::string saved = Save("p1.sdf");
+    EXPECT_NE(saved.find("PhaseStartMinutes: 550 :end"), std::string::npos);
+    GameClock.elapsedMinutes = 9000;
+    GameClock.elapsedSeconds = 9000u * 60u;
+    Load(dir + "/p1.sdf");
+    EXPECT_EQ(parseErrorCount, 0) << Errors();
+    EXPECT_EQ(GameClock.elapsedMinutes, 600);
+    EXPECT_EQ(phaseStartClock.elapsedMinutes, 550);
+    EXPECT_EQ(GameTimeElapsed(&phaseStartClock).elapsedSeconds, 50u * 60u);
 }
 
 TEST_F(SaveGameTest, TheDemoKeepsItsStoryOverARoundTrip)

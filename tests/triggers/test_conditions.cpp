@@ -2,6 +2,7 @@
 // names that the loader lists because they resolve to nothing.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -257,6 +258,46 @@ TEST_F(ConditionKinds, TheThrottle)
     EXPECT_EQ(conditionTable[one].truth, 0);
 }
 
+// Elapsed time counts in whole minutes: at exactly the limit a time
+// condition is still false, whatever part of the next minute has run.
+TEST_F(ConditionKinds, TimeConditionsCountWholeMinutes)
+{
+    memset(&phaseStartClock, 0, sizeof phaseStartClock);
+    struct Row {
+        uint32_t seconds;
+        float second;
+        std::initializer_list<int> p;
+        bool truth;
+    } rows[] = {
+        {1800, 0, {30, 0, 1}, false},   {1800, 59.5f, {30, 0, 1}, false}, {1860, 0, {30, 0, 1}, true},
+        {3600, 30, {1, 0, 0}, false},   {3660, 0, {1, 0, 0}, true},       {1800, 59.5f, {30, 1, 1}, false},
+        {86400, 59, {1440, 0, 1}, false},
+    };
+    for (const Row &r : rows) {
+        GameClock.elapsedSeconds = r.seconds;
+        GameClock.elapsedMinutes = (int32_t)(r.seconds / 60);
+        GameClock.second = r.second;
+        Condition c = Eval("TimeCondition", "", "", r.p);
+        EXPECT_EQ(c.truth != 0, r.truth) << r.seconds << " + " << r.second << " s";
+    }
+    GameClock.second = 0;
+}
+
+// AwaitClick holds while the Java bridge waits on a dialog (not while the
+// window merely lost its focus).
+TEST_F(ConditionKinds, AwaitClickReadsTheJavaWait)
+{
+    modalDialogOpen = true;
+    EXPECT_FALSE(Eval("AwaitClick").truth);
+    javaDialogWait = true;
+    Condition c = Eval("AwaitClick");
+    EXPECT_TRUE(c.truth);
+    EXPECT_EQ(c.EvalAnswer, 1);
+    javaDialogOpen = true;
+    EXPECT_FALSE(Eval("AwaitClick").truth);
+    javaDialogOpen = javaDialogWait = modalDialogOpen = false;
+}
+
 class ConditionNames : public scentest::ScenarioTest {};
 
 TEST_F(ConditionNames, NamesOfNothingAndUnknownClassesAreListed)
@@ -270,6 +311,11 @@ TEST_F(ConditionNames, NamesOfNothingAndUnknownClassesAreListed)
          " Condition: Tagname: NoTrigger :end ConditionText: Gone :end ConditionClass: TriggerGoneOff :end :end\n"
          " Condition: Tagname: Fine :end ConditionText: Eve Engineer :end ConditionClass: UserTraining :end :end\n"
          " Condition: Tagname: NoObjective :end ConditionText: Missing :end ConditionClass: ObjectiveCompleted :end :end\n"
+         // Tested by name though no rows of the settings table.
+         " Condition: Tagname: NoPatches :end ConditionText: Eve Engineer :end SecondConditionText: UpdatePatches:None :end"
+         "  ConditionClass: AssignedComputerHas :end :end\n"
+         " Condition: Tagname: NoAntivirus :end ConditionText: Office :end SecondConditionText: UpdateAntivirus:None :end"
+         "  ConditionClass: ZoneHasPolicy :end :end\n"
          ":end\n"
          "TRIGGERS: Trigger: TriggerName: Odd :end TriggerClass: setphase :end ConditionList: Fine :end :end :end\n");
     std::vector<std::string> expected = {

@@ -11,6 +11,7 @@
 #include "model/computer.h"
 #include "model/computer_access.h"
 #include "model/domains.h"
+#include "model/enterprise.h"
 #include "model/game_clock.h"
 #include "model/network.h"
 #include "model/rights.h"
@@ -226,6 +227,7 @@ TEST_F(SecurityConditions, CrossCertificationChains)
 
 TEST_F(SecurityConditions, RouteKindsKeepTheirTruthUntilTheModelChanges)
 {
+    CreateAttackerUser();
     Condition c = Make("AssetToNetwork", "Memo", "Office LAN", "", {0, 0});
     c.changeStamp = Enterprise.changeCounter;
     c.truth = 1;
@@ -236,11 +238,56 @@ TEST_F(SecurityConditions, RouteKindsKeepTheirTruthUntilTheModelChanges)
     Enterprise.changeCounter++;
     RunConditionEvaluator(&c);
     EXPECT_EQ(c.changeStamp, Enterprise.changeCounter);
-    // No attacker route without the attack engine's path search: false.
-    EXPECT_EQ(c.truth, 0);
+    // The attacker on the office LAN reaches the memo's computer.
+    EXPECT_EQ(c.truth, 1);
     EXPECT_FALSE(Truth("AssetVulnerable", "Memo", "", "", {1, 0}));
     EXPECT_FALSE(Truth("FilterNamesComponent", "Eve PC"));
     EXPECT_FALSE(Truth("EmailProtected", "Memo", "", "", {1, 10, 0}));
+}
+
+// The dispatcher's change gate is the only one: after a change the route
+// kind runs once and finds the attacker's route on the LAN, then keeps its
+// result while the model stands still.
+TEST_F(SecurityConditions, RouteKindsRunOnceAfterAChange)
+{
+    CreateAttackerUser();
+    Condition c = Make("AssetToNetwork", "Memo", "Office LAN", "", {0, 0});
+    for (int change = 0; change < 2; change++) {
+        Enterprise.changeCounter++;
+        c.truth = 0;
+        RunConditionEvaluator(&c);
+        EXPECT_EQ(c.changeStamp, Enterprise.changeCounter);
+        EXPECT_EQ(c.truth, 1) << change;
+        EXPECT_EQ(c.EvalAnswer, 1);
+        EXPECT_NE(c.mask, 0u);
+        c.truth = 0;
+        RunConditionEvaluator(&c);
+        EXPECT_EQ(c.truth, 0) << "the model stood still";
+    }
+}
+
+// UserFailsGoal counts minutes while the goal fails and is false again as
+// soon as the goal is met.
+TEST_F(SecurityConditions, UserFailsGoalEndsWhenTheGoalIsMet)
+{
+    User *u = UserGetById(UserFind("Eve Engineer"));
+    int goal = AssetGoalFind("Mail");
+    ASSERT_TRUE(u && goal >= 0);
+    if (!u->failedGoals)
+        u->failedGoals = IDSetCreate(0);
+    IDSetAdd(u->failedGoals, goal);
+    Condition c = Make("UserFailsGoal", "Eve Engineer", "Mail", "", {2});
+    c.throttle = 59;   // a minute per evaluation
+    RunConditionEvaluator(&c);
+    EXPECT_EQ(c.truth, 0);
+    RunConditionEvaluator(&c);
+    EXPECT_EQ(c.truth, 1);
+    EXPECT_EQ(c.EvalAnswer, 1);
+    IDSetRemove(u->failedGoals, goal);
+    RunConditionEvaluator(&c);
+    EXPECT_EQ(c.truth, 0);
+    EXPECT_EQ(c.EvalAnswer, 0);
+    EXPECT_EQ(c.minuteCounter, 0.0f);
 }
 
 // A refusal counts at the zone being entered, an admission at the zone the

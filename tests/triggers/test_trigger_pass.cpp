@@ -3,11 +3,14 @@
 // triggers that run while paused, and the gates of the pass.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
 #include "model/game_clock.h"
 #include "office/office.h"
+#include "platform/plat_msgqueue.h"
+#include "shell/game_flags.h"
 #include "scenario/scenario_support.h"
 #include "shell/java_bridge.h"
 #include "sim/attack_state.h"
@@ -77,6 +80,8 @@ TEST_F(TriggerPass, Schedules)
         // Only before the first firing; the later ones wait the frequency.
         {"FrequencyInDays: 1 :end FixedDelay: -0.5 :end", 3000, {725, 2165}},
         {"FrequencyInDays: 2 :end FixedDelay: -0.5 :end", 5000, {725, 3605}},
+        // A first-only delay longer than the frequency: once, then daily.
+        {"FrequencyInDays: 1 :end FixedDelay: -2 :end", 5000, {2885, 4325}},
     };
     for (const Row &r : rows) {
         LoadTriggers(Log("T", r.keys));
@@ -139,6 +144,113 @@ TEST_F(TriggerPass, SlavesFollowTheirMasterAndCyclesEnd)
     EXPECT_EQ(triggerTable[0].TimesGoneOff, 1);
     EXPECT_EQ(triggerTable[1].TimesGoneOff, 1);
     EXPECT_EQ(triggerTable[2].TimesGoneOff, 1);
+}
+
+// A trigger named by several triggers of one chain fires once in it: a
+// diamond fires its last trigger once, and seven triggers that each name the
+// next ten times fire the last once (not a million times).
+TEST_F(TriggerPass, SlaveChainsFireEachTriggerOnce)
+{
+    LoadTriggers(" Trigger: TriggerName: A :end TriggerClass: LogTrigger :end ConditionList: Always :end"
+                 "  Slave: B :end Slave: C :end FrequencyInDays: 999 :end :end\n"
+                 " Trigger: TriggerName: B :end TriggerClass: LogTrigger :end Slave: D :end :end\n"
+                 " Trigger: TriggerName: C :end TriggerClass: LogTrigger :end Slave: D :end :end\n"
+                 " Trigger: TriggerName: D :end TriggerClass: LogTrigger :end :end\n");
+    FireTrigger(0);
+    for (int i = 0; i < 4; i++)
+        EXPECT_EQ(triggerTable[i].TimesGoneOff, 1) << triggerTable[i].TriggerName;
+    // A new chain fires them all again.
+    FireTrigger(0);
+    EXPECT_EQ(triggerTable[3].TimesGoneOff, 2);
+
+    std::string layers;
+    for (int i = 1; i <= 7; i++) {
+        layers += " Trigger: TriggerName: L" + std::to_string(i) + " :end TriggerClass: LogTrigger :end";
+        if (i == 1)
+            layers += " ConditionList: Always :end FrequencyInDays: 999 :end";
+        for (int n = 0; i < 7 && n < 10; n++)
+            layers += " Slave: L" + std::to_string(i + 1) + " :end";
+        layers += " :end\n";
+    }
+    LoadTriggers(layers);
+    EXPECT_EQ(Minutes(0, 5), (std::vector<int>{5}));
+    for (int i = 0; i < 7; i++)
+        EXPECT_EQ(triggerTable[i].TimesGoneOff, 1) << triggerTable[i].TriggerName;
+}
+
+// A terminating signal that arrives during a long pass is taken before
+// more triggers and slaves run, so that the next poll closes the game.
+TEST_F(TriggerPass, ACloseSignalStopsThePassAndItsSlaves)
+{
+    LoadTriggers(" Trigger: TriggerName: A :end TriggerClass: LogTrigger :end ConditionList: Always :end"
+                 "  Slave: B :end FrequencyInDays: 0 :end :end\n"
+                 " Trigger: TriggerName: B :end TriggerClass: LogTrigger :end :end\n" +
+                 Log("C", "FrequencyInDays: 0 :end"));
+    PlatInstallSignalHandlers();
+    raise(SIGTERM);
+    ASSERT_TRUE(PlatCloseSignalPending());
+    FireTrigger(0);
+    EXPECT_EQ(triggerTable[0].TimesGoneOff, 1);
+    EXPECT_EQ(triggerTable[1].TimesGoneOff, 0);
+    GameClock.elapsedMinutes = 10;
+    GameClock.minutePassed = 1;
+    UpdateTriggers(1);
+    EXPECT_EQ(triggerTable[2].TimesGoneOff, 0);
+    PlatMsgQueueReset();
+    signal(SIGTERM, SIG_DFL);
+    signal(SIGINT, SIG_DFL);
+    EXPECT_FALSE(PlatCloseSignalPending());
+    UpdateTriggers(1);
+    GameClock.minutePassed = 0;
+    EXPECT_EQ(triggerTable[1].TimesGoneOff, 1);
+    EXPECT_EQ(triggerTable[2].TimesGoneOff, 1);
+}
+
+// The first end of the game in a pass is its end: a LoseTrigger after a
+// WinTrigger in the same pass, or fired later, does nothing.
+TEST_F(TriggerPass, NoLossAfterAWin)
+{
+    LoadTriggers(" Trigger: TriggerName: Win :end TriggerClass: WinTrigger :end TriggerText: Won. :end"
+                 " ConditionList: Always :end :end\n"
+                 " Trigger: TriggerName: Lose :end TriggerClass: LoseTrigger :end TriggerText: Lost. :end"
+                 " ConditionList: Always :end :end\n" +
+                 Log("After", ""));
+    exitAtGameEnd = false;
+    gameOver = false;
+    GameClock.elapsedMinutes = 10;
+    GameClock.minutePassed = 1;
+    UpdateTriggers(1);
+    GameClock.minutePassed = 0;
+    EXPECT_TRUE(gameOver);
+    EXPECT_EQ(triggerTable[0].TimesGoneOff, 1);
+    EXPECT_EQ(triggerTable[1].TimesGoneOff, 0);
+    EXPECT_EQ(triggerTable[2].TimesGoneOff, 0);
+    FireTrigger(1);
+    EXPECT_EQ(triggerTable[1].TimesGoneOff, 0);
+    // Other kinds still act after the end (the player may look on).
+    FireTrigger(2);
+    EXPECT_EQ(triggerTable[2].TimesGoneOff, 1);
+    gameOver = false;
+    triggerPassesStopped = false;
+}
+
+// The pass's dialog gate is the Java bridge's wait; a window that lost
+// its focus (the clock held) holds no trigger that runs while paused.
+TEST_F(TriggerPass, OnlyAJavaWaitHoldsTriggers)
+{
+    LoadTriggers(Log("Paused", "FrequencyInDays: 999 :end RunsWhilePaused: true :end TriggerClass: MaskAttackTrigger :end") +
+                 Log("Safe", "FrequencyInDays: 999 :end RunsWhilePaused: true :end"));
+    realSecondFlag = true;
+    modalDialogOpen = true;   // as when the window loses its focus
+    javaDialogWait = true;
+    UpdateTriggers(0);
+    EXPECT_EQ(triggerTable[0].TimesGoneOff, 0);
+    EXPECT_EQ(triggerTable[1].TimesGoneOff, 1);
+    javaDialogWait = false;
+    UpdateTriggers(0);
+    EXPECT_EQ(triggerTable[0].TimesGoneOff, 1);
+    modalDialogOpen = false;
+    realSecondFlag = false;
 }
 
 TEST_F(TriggerPass, GatesOfThePass)

@@ -31,8 +31,8 @@ set -e
 echo "ostravelle exited with code $rc"
 log=$(ls -1t "$out"/demo-*.log 2>/dev/null | head -n 1)
 if [ -n "$log" ]; then
-  echo "What happened ($log):"
-  grep -o '<[a-zA-Z]*>[^<]*</[a-zA-Z]*>' "$log" | grep -v 'dtime' | sed 's/^/  /'
+  echo "What happened:"
+  "$OV_ROOT/scripts/log_summary.sh" "$log" || true
 fi
 [ -f "$out/ParseErrors.txt" ] && { echo "Parse errors:"; sed 's/^/  /' "$out/ParseErrors.txt"; }
 [ -f "$out/crash.txt" ] && { echo "Crash report:"; tail -n 12 "$out/crash.txt" | sed 's/^/  /'; }

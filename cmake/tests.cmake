@@ -43,3 +43,8 @@ add_test(NAME Texgen.TextThroughThePlatformFont
 add_test(NAME Texgen.TextLightsItsGlyphsOnly
   COMMAND sh -c "$<TARGET_FILE:texgen> ${CMAKE_SOURCE_DIR}/tests/texgen/text_label.tex -o . && $<TARGET_FILE:pixelprobe> text_label.tga 0,0=FF141828 119,79=FF141828 100,30=FF141828 && ! $<TARGET_FILE:pixelprobe> text_label.tga 12,30=FF141828"
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testwork)
+
+# run.sh's few lines on what happened in a game, from its event log.
+add_test(NAME RunSh.TheLogSummarySaysWhatHappened
+  COMMAND sh -c "${CMAKE_SOURCE_DIR}/scripts/log_summary.sh summary.log | diff - summary.expected"
+  WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/shell/data)

@@ -414,6 +414,11 @@ void PlatInputScriptPoll(uint64_t idlePasses, uint32_t ticks)
     }
 }
 
+bool PlatInputScriptPending()
+{
+    return scriptNext < scriptLines.size();
+}
+
 void PlatInputScriptReset()
 {
     scriptLines.clear();

@@ -66,6 +66,8 @@ uint64_t PlatIdlePollCount();
 // Starts the input script named by OV_INPUT_SCRIPT, if any (called once
 // the window exists).  Returns false and prints why on a bad script.
 bool PlatInputScriptStart();
+// True while the input script has lines not yet injected.
+bool PlatInputScriptPending();
 
 // Installs the SIGINT/SIGTERM handlers that turn into WM_CLOSE.  Signals
 // that come together (a sender signalling the game and its process group)

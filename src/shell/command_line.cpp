@@ -122,6 +122,7 @@ void ParseCommandLine(const char *commandLine)
             break;
         case 'B':
             interactiveMode = false;
+            batchOption = true;
             noMoviesFlag = true;
             break;
         case 'C':

@@ -7,6 +7,7 @@
 // line and the time-stamp line.
 #include "shell/event_types.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "model/clearance.h"
@@ -24,6 +25,13 @@ namespace {
 const char *const TEMP_HACK_NAME = "tempHackName";
 
 const char *const checkLevelUpperNames[] = { "NONE", "LOW", "MEDIUM", "HIGH" };
+
+// A money amount as the log writes it, whole: rounded first, so that an
+// amount that rounds to nothing is 0 and not -0.
+double Whole(double amount)
+{
+    return std::nearbyint(amount) + 0.0;
+}
 
 struct Element {
     FILE *f;
@@ -50,7 +58,7 @@ struct Element {
     void name(const char *text) const { fprintf(f, "\t<name>%s</name>\n", text); }
     void cost(double amount) const
     {
-        fprintf(f, "\t<cost>%.0f</cost><cash>%.0f</cash>\n", amount, c->cash);
+        fprintf(f, "\t<cost>%.0f</cost><cash>%.0f</cash>\n", Whole(amount), Whole(c->cash));
     }
     void line(const char *format, const char *text) const { fprintf(f, format, text); }
 
@@ -122,8 +130,7 @@ void AssetAttacked(const Element &x)
 void Summary(const Element &x, const char *format, double amount, double cash)
 {
     x.open("summaryEvent");
-    // Adding zero turns a negative zero (a bonus of nothing taken off) into 0.
-    fprintf(x.f, format, amount + 0.0, cash + 0.0);
+    fprintf(x.f, format, Whole(amount), Whole(cash));
     x.close("summaryEvent");
 }
 
@@ -162,7 +169,7 @@ void SummaryEvent(const Element &x)
         break;
     case 7:
         x.open("summaryEvent");
-        fprintf(x.f, "\t<loan>%d</loan><cash>%.0f</cash>\n", x.i(0), (double)x.e->cash);
+        fprintf(x.f, "\t<loan>%d</loan><cash>%.0f</cash>\n", x.i(0), Whole(x.e->cash));
         x.close("summaryEvent");
         break;
     case 11:

@@ -17,6 +17,7 @@ bool graphicsReady = false;
 int firstPassCounter = 0;
 bool replayRunning = false;
 bool replayStartsPaused = false;
+bool batchOption = false;
 bool replayResumeRequest = false;
 bool debugBreakEnabled = false;
 bool blankCursorEnabled = false;

@@ -22,6 +22,7 @@ extern int firstPassCounter;
 extern bool replayRunning;
 extern bool replayStartsPaused;
 extern bool replayResumeRequest;
+extern bool batchOption;           // -B was given (the game may still turn interactive)
 extern bool debugBreakEnabled;     // -D: break into the debugger on a crash
 extern bool blankCursorEnabled;    // -J
 extern PlatEvent soundWakeEvent;

@@ -44,6 +44,7 @@
 #include "shell/java_bridge.h"
 #include "shell/paths.h"
 #include "shell/replay.h"
+#include "shell/unattended.h"
 #include "sim/attack_routes.h"
 #include "sim/app_filter.h"
 #include "sim/attack.h"
@@ -97,6 +98,18 @@ static void LogStartEvent()
     event.type = 7;
     event.code = 0;
     ClearLogEvent(&event);
+    LogGameEvent(&event);
+}
+
+// The batch game's own resume is logged as a player's would be, so that a
+// replay of its log resumes where it did.
+static void LogBatchResume()
+{
+    LogEvent event;
+    event.type = 9;
+    event.code = 0;
+    ClearLogEvent(&event);
+    event.texts[0] = "resume";
     LogGameEvent(&event);
 }
 
@@ -194,8 +207,14 @@ void StartReplayFromCommandLine()
         replayStartsPaused = true;
         GamePause(true);
     }
-    GameClock.timeCompression = 1;
-    EconomyState.baseSpeed = 1;
+    if (interactiveMode) {
+        GameClock.timeCompression = 1;
+        EconomyState.baseSpeed = 1;
+    } else {
+        // Nobody watches a batch replay: its clock runs as the batch game's
+        // that it repeats, so the recorded times come on the same passes.
+        GameClock.timeCompression = 128;
+    }
     ReplayOpen(file, replayStartsPaused);
     replayRunning = true;
     currentScreen = 2;
@@ -498,13 +517,17 @@ void GameIdlePass()
         EconomyMinute();
     gfxCheckDevice();
 
-    if (!interactiveMode && !beenUnpaused && !replayStartsPaused && !batchResumeTried) {
+    // While a command-line replay runs its log resumes the game: a batch
+    // game's log holds this resume, a player's log the player's.
+    if (!interactiveMode && !beenUnpaused && !replayStartsPaused && !replayRunning && !batchResumeTried) {
         batchResumeTried = true;
         Enterprise.changeCounter++;
         GamePause(false);
         GameClock.timeCompression = 128;
         Enterprise.changeCounter++;
         EnterpriseUpdate(1, 0, 0, 0, 1);
+        if (!GameIsPaused())
+            LogBatchResume();
     }
 
     if (!triggerPassesStopped)
@@ -536,6 +559,8 @@ void GameIdlePass()
             replayResumeRequest = false;
             EnterpriseUpdate(1, 0, 1, 1, 1);
         }
+        if (!replayRunning)
+            UnattendedReplayEnded();
     }
 
     if (idlePassCounter > 50) {
@@ -561,6 +586,7 @@ void GameIdlePass()
     firstPassCounter++;
 
     ShowPendingToolTip();
+    UnattendedCheck();
 }
 
 void DispatchGameMessage(PlatMsg *msg)

@@ -78,8 +78,11 @@ void RegisterGameWindowClass()
 
 int CreateGameWindow(int showCommand)
 {
-    if (!PlatInstanceAcquire(GAME_WINDOW_CLASS))
+    if (!PlatInstanceAcquire(GAME_WINDOW_CLASS)) {
+        fprintf(stderr, "ostravelle: another instance is running; it was asked to bring its window to the front, "
+                        "and this one exits\n");
         return 0;
+    }
     PlatHwnd window;
     if (fixedSizeWindow) {
         window = PlatCreateWindow(GAME_WINDOW_CLASS, GAME_WINDOW_TITLE, 0, -8, 1032, 796, true, showCommand != 0);

@@ -1,5 +1,6 @@
 #include "shell/replay.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "scenario/text_reader.h"
 #include "shell/event_log.h"
 #include "shell/fatal.h"
+#include "shell/paths.h"
 #include "shell/game_flags.h"
 #include "shell/game_main.h"
 #include "shell/java_bridge.h"
@@ -59,6 +61,11 @@ struct ReplayStateRec {
     bool replayQuitWaitMeasured;
     // Game time of the start entry, in minutes since 1970; -1 when unknown.
     int64_t replayStartMinutes;
+    // The component dialog's result file: entries are not checked and
+    // nothing is reported.
+    bool dialogFile;
+    // How the replay ended (REPLAY_END_*).
+    int endKind;
 };
 
 ReplayStateRec FreshState()
@@ -157,6 +164,69 @@ bool NextEntry()
     return NextElement(&R.reader, R.currentLabel, R.currentText);
 }
 
+// Every element the event log writes.
+const char *const kEntryLabels[] = {
+    "componentEvent", "zoneEvent", "userEvent", "gameEvent", "assetEvent", "summaryEvent", "warning",
+    "uiEvent", "assetAttacked", "goalFailure", "playerResponse", "trigger", "triggerErase",
+};
+
+bool KnownEntryLabel(const char *label)
+{
+    for (const char *known : kEntryLabels)
+        if (strcmp(label, known) == 0)
+            return true;
+    return false;
+}
+
+// Ends the replay at the current entry and says why on stderr and in the
+// crash report of the log folder.
+void StopReplay(int kind, const char *why)
+{
+    R.replayEnded = true;
+    R.endKind = kind;
+    if (R.dialogFile)
+        return;
+    char text[512];
+    snprintf(text, sizeof text, "replay of %s stops at entry %d: %s", R.replayPath, R.replayEntryIndex + 1, why);
+    fprintf(stderr, "ostravelle: %s\n", text);
+    char crashPath[300];
+    if (!OutputFilePath(crashPath, sizeof crashPath, "crash.txt"))
+        snprintf(crashPath, sizeof crashPath, "crash.txt");
+    errno = 0;
+    WriteCrashReport(R.replayPath, 0, text, crashPath);
+}
+
+// Reads the next entry into the current one and counts it.  At the end of
+// the log, at a cut and at an entry of no type the log writes, the replay
+// ends there.
+void ReadNextEntry()
+{
+    if (NextEntry()) {
+        R.replayEntryIndex++;
+        if (!R.dialogFile && !KnownEntryLabel(R.currentLabel)) {
+            char why[TEXT_LABEL_MAX + 64];
+            snprintf(why, sizeof why, "<%s> is no entry of an event log", R.currentLabel);
+            StopReplay(REPLAY_END_BAD_ENTRY, why);
+        }
+        return;
+    }
+    char label[TEXT_LABEL_MAX + 1];
+    snprintf(label, sizeof label, "%s", R.currentLabel);
+    R.currentLabel[0] = '\0';
+    R.currentText[0] = '\0';
+    R.replayEntryIndex++;
+    if (strcmp(label, "/OstravelleeventLog") == 0 || R.dialogFile) {
+        R.replayEnded = true;
+        R.endKind = REPLAY_END_LOG;
+    } else if (!label[0]) {
+        StopReplay(REPLAY_END_LOG, "the log is cut off here (no </OstravelleeventLog>)");
+    } else {
+        char why[TEXT_LABEL_MAX + 96];
+        snprintf(why, sizeof why, "the log is cut off inside <%s> (no closing tag, or too long)", label);
+        StopReplay(REPLAY_END_LOG, why);
+    }
+}
+
 int64_t MinutesOf(int year, int month, int day, int hour, int minute)
 {
     struct tm t = {};
@@ -182,7 +252,9 @@ bool ReadEntryTime(const char *text, EntryTime *out)
                &out->minute, &out->second) != 9)
         return false;
     out->year = atoi(y);
-    return true;
+    // A time outside the calendar never comes due.
+    return out->month >= 1 && out->month <= 12 && out->day >= 1 && out->day <= 31 && out->hour >= 0 &&
+           out->hour <= 23 && out->minute >= 0 && out->minute <= 59 && out->second >= 0 && out->second <= 60;
 }
 
 // The clock's 12-hour time as a 24-hour hour.
@@ -200,6 +272,13 @@ bool ApplyGameEnd(const char *value, const GameClockRecord *clock, bool *counted
     *counted = false;
     if (strcmp(value, "quit") != 0 || !R.replayStartedPaused)
         return false;
+    // While the game stands paused its clock does not run: the wait would
+    // never pass, and a game paused at its end has ended.
+    if (GameIsPaused()) {
+        RequestQuit();
+        *counted = true;
+        return false;
+    }
     int64_t entryTime = R.replayLastChangeTime;
     ReplayEntryTime(R.currentText, &entryTime);
     if (!R.replayQuitWaitMeasured) {
@@ -389,6 +468,7 @@ bool ReplayOpen(const char *path, bool paused)
     R.replayStartMinutes = -1;
     R.replayQuitWaitMinutes = 0;
     R.replayQuitWaitMeasured = false;
+    R.endKind = REPLAY_END_NONE;
     ClearAnswers();
     free(R.fileBuffer);
     R.fileBuffer = nullptr;
@@ -448,8 +528,10 @@ bool ReplayOpen(const char *path, bool paused)
     // The start entry itself is not applied.
     R.currentLabel[0] = '\0';
     R.currentText[0] = '\0';
-    if (!started)
+    if (!started) {
         R.replayEnded = true;
+        R.endKind = REPLAY_END_LOG;
+    }
     return true;
 }
 
@@ -463,6 +545,11 @@ void ReplayClose()
     if (R.currentText)
         R.currentText[0] = '\0';
     R.replayEntryIndex = -1;
+}
+
+int ReplayEndKind()
+{
+    return R.replayEnded ? R.endKind : REPLAY_END_NONE;
 }
 
 const char *ReplayFileName()
@@ -539,12 +626,8 @@ int ReplayStep(GameClockRecord clock)
         FatalError("replay log not open", "", 0);
     if (R.replayEnded)
         return -1;
-    if (!R.currentLabel[0] && !R.currentText[0]) {
-        if (NextEntry())
-            R.replayEntryIndex++;
-        else
-            R.replayEnded = true;
-    }
+    if (!R.currentLabel[0] && !R.currentText[0])
+        ReadNextEntry();
     if (GameIsPaused() && R.replayPendingResumes > 0) {
         GamePause(false);
         R.replayPendingResumes--;
@@ -555,8 +638,13 @@ int ReplayStep(GameClockRecord clock)
     bool forced = GameIsPaused() && R.replayPendingResumes == 0 && !replayResumeRequest;
     int result = 0;
     while (!R.replayEnded && goOn) {
-        if (!forced && !ReplayEntryDue(R.currentText, &clock))
+        if (!forced && !ReplayEntryDue(R.currentText, &clock)) {
+            EntryTime e;
+            if (!R.dialogFile && !ReadEntryTime(R.currentText, &e))
+                StopReplay(REPLAY_END_BAD_ENTRY,
+                           "its game time (dtimeGame) is missing or not a time, so it can never come due");
             break;
+        }
         uint64_t before = Enterprise.changeCounter;
         if (ApplyCurrent(&clock))
             break;
@@ -566,12 +654,9 @@ int ReplayStep(GameClockRecord clock)
             R.replayLastChangeMinutes = clock.elapsedMinutes;
         }
         EnterpriseUpdate(1, 0, 1, 1, 1);
-        if (NextEntry()) {
-            R.replayEntryIndex++;
+        ReadNextEntry();
+        if (!R.replayEnded)
             goOn = JavaCheckNextReplay(R.replayEntryIndex);
-        } else {
-            R.replayEnded = true;
-        }
         forced = GameIsPaused() && R.replayPendingResumes == 0 && !replayResumeRequest;
     }
     if ((!goOn || R.replayEnded) && !R.replayStartedPaused)
@@ -598,6 +683,7 @@ bool ReplayApplyDialogFile(const char *path)
     ReplayStateRec saved = R;
     int autoDismiss = JavaGetAutoDismiss();
     R = FreshState();
+    R.dialogFile = true;
     bool opened = ReplayOpen(path, false);
     if (opened) {
         GameClockRecord everything{};

@@ -23,6 +23,12 @@ bool ReplayApplyDialogFile(const char *path);
 // Applies the entries whose time has come: -1 when the log is exhausted, 1
 // when an entry was applied in this call, else 0.
 int ReplayStep(GameClockRecord clock);
+// How a replay ended: not yet; at the end of its log (a log cut off after
+// its last whole entry included); at an entry it cannot apply (one of no
+// type the log writes, or one whose time never comes).  The last two are
+// reported on stderr and in the crash report when they happen.
+enum { REPLAY_END_NONE, REPLAY_END_LOG, REPLAY_END_BAD_ENTRY };
+int ReplayEndKind();
 // The open replay's path, none when closed.
 const char *ReplayFileName();
 // The recorded answer of the next asking of a question, none when the
@@ -43,7 +49,8 @@ bool ReplayGetField(const char *text, const char *label, char *out, size_t outSi
 // more characters is fatal ("short block too long ").
 bool ReplayGetShortField(const char *text, const char *label, char *out);
 // Whether the entry's game time has come on the clock.  A clock whose month
-// is 99 makes every dated entry due.  An entry without a game time is not due.
+// is 99 makes every dated entry due.  An entry without a game time, or with
+// one outside the calendar, is not due.
 bool ReplayEntryDue(const char *text, const GameClockRecord *clock);
 // The entry's game time as calendar seconds (UTC); an entry without one
 // leaves *calendarTime unchanged.  A malformed time is fatal ("bad time").

@@ -660,7 +660,8 @@ void ApplyConnectionProfile(int computerId, int deviceId, VPNBlock *vpn, const c
         ReplayGetShortField(block, "remoteHost", row.remoteHost);
         ReplayGetShortField(block, "keyId", row.keyID);
         ReplayGetShortField(block, "policyId", row.policyID);
-        VPNBlockAddProfile(vpn, &row);
+        // As the dialog's finish file: protection N or B keeps no key id.
+        VpnProfileListAppend(vpn, &row);
     }
     if (!SimpleVPNs) {
         int zoneId = deviceId >= 0 ? DeviceGetById(deviceId)->zone : ComputerGetById(computerId)->zone;

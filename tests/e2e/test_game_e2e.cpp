@@ -1,7 +1,9 @@
 // The real program, run in a copy of the game folder (or an empty one).
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -35,6 +37,18 @@ std::string GameFolderCopy(const char *tag)
     std::string dir = MakeTempDir(tag);
     RunCommand(dir, "cp '" OV_GAME_DIR "'/*.HRF '" OV_GAME_DIR "'/*.sdf '" OV_GAME_DIR "'/*.txt . 2>/dev/null; true");
     return dir;
+}
+
+// Shell lines that wait until the log file has its start entry (the game
+// runs).  The count only keeps a broken start from hanging the test.
+std::string StartWait(const std::string &log)
+{
+    return "i=0; until grep -q '<start>' '" + log + "' 2>/dev/null || [ $i -ge 3000 ]; do sleep 0.1; i=$((i+1)); done;";
+}
+
+void WaitForStart(const std::string &dir, const std::string &log)
+{
+    RunCommand(dir, StartWait(log) + " true");
 }
 
 int CountOf(const std::string &text, const std::string &what)
@@ -117,38 +131,47 @@ TEST(GameProgram, SecondInstanceAsksTheFirstToRaiseItsWindow)
     std::string dir = GameFolderCopy("second");
     // Its own instance name: test runs of other builds may run beside it.
     std::string instance = "e2e-second-" + std::to_string(getpid());
-    WriteFile(dir + "/late.txt", "at 6000 close\n");
-    // The demo ends by itself within seconds: this copy has no end.
+    // The demo ends by itself: this copy has no end, and the first instance
+    // runs until it is sent a termination signal.
     ovtest::MakeScenarioEndless(dir + "/mini.sdf");
-    // The first instance runs on the real clock until its script closes it.
-    std::thread first([&] {
-        auto r = RunCommand(dir, Env(instance) + "OV_DEBUG_OUT=debug.txt OV_INPUT_SCRIPT=late.txt " + kGame +
-                                     " -B -S -Lout/first");
-        EXPECT_EQ(r.exitCode, 0) << r.out;
+    std::atomic<bool> firstEnded{false};
+    ovtest::RunResult first;
+    std::thread runner([&] {
+        first = RunCommand(dir, "(" + Env(instance) + "OV_DEBUG_OUT=debug.txt " + kGame +
+                                    " -B -S -Lout/first & echo $! > first.pid; wait $!)");
+        firstEnded = true;
     });
-    // It holds the lock once it prints its working directory.
-    for (int i = 0; i < 100 && ReadFile(dir + "/debug.txt").find(dir) == std::string::npos; i++)
-        usleep(100 * 1000);
-    auto start = std::chrono::steady_clock::now();
+    // It holds the lock once its log has its start.
+    WaitForStart(dir, "out/first-001.logtmp");
+    pid_t firstPid = (pid_t)atoi(ReadFile(dir + "/first.pid").c_str());
+    ASSERT_GT(firstPid, 0);
+
     auto second = RunCommand(dir, Env(instance) + kGame + " -B -S -Lout/second");
-    auto took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(second.exitCode, 0) << second.out;
-    // At once: well before the first one ends (sanitizer builds start slowly).
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 4000);
-    for (int i = 0; i < 50 && ReadFile(dir + "/debug.txt").find("raise request") == std::string::npos; i++)
-        usleep(100 * 1000);
-    EXPECT_NE(ReadFile(dir + "/debug.txt").find("raise request"), std::string::npos);
-    // The second start wrote no log of its own.
+    EXPECT_NE(second.out.find("another instance is running"), std::string::npos) << second.out;
+    // The second start ended while the first still runs, and wrote no log.
+    EXPECT_FALSE(firstEnded);
+    EXPECT_EQ(kill(firstPid, 0), 0);
     EXPECT_FALSE(FileExists(dir + "/out/second-001.log"));
-    first.join();
+    EXPECT_FALSE(FileExists(dir + "/out/second-001.logtmp"));
+
+    // The raise request came before the close that follows it.
+    kill(firstPid, SIGTERM);
+    runner.join();
+    EXPECT_EQ(first.exitCode, 0) << first.out;
+    std::string debug = ReadFile(dir + "/debug.txt");
+    EXPECT_NE(debug.find("raise request"), std::string::npos) << debug;
+    EXPECT_NE(ReadFile(dir + "/out/first-001.log").rfind("</OstravelleeventLog>"), std::string::npos);
 }
 
 TEST(GameProgram, KilledInstanceLeavesNoLockBehind)
 {
     std::string dir = GameFolderCopy("killed");
-    WriteFile(dir + "/never.txt", "at 60000 close\n");
-    auto r = RunCommand(dir, "(" + Env("e2e-killed") + "OV_INPUT_SCRIPT=never.txt " + kGame +
-                                 " -B -S & pid=$!; sleep 1.5; kill -9 $pid; wait $pid; true)");
+    ovtest::MakeScenarioEndless(dir + "/mini.sdf");
+    // Killed once it holds the lock (its log has its start).
+    auto r = RunCommand(dir, "(" + Env("e2e-killed") + kGame + " -B -S -Lout/k & pid=$!; " +
+                                 StartWait("out/k-001.logtmp") + " kill -9 $pid; wait $pid; true)");
+    EXPECT_TRUE(FileExists(dir + "/out/k-001.logtmp"));
     WriteFile(dir + "/close.txt", "pass 5 close\n");
     r = RunCommand(dir, Env("e2e-killed") + "OV_CLOCK_STEP_MS=10 OV_INPUT_SCRIPT=close.txt " + kGame + " -B -S");
     EXPECT_EQ(r.exitCode, 0) << r.out;
@@ -189,18 +212,20 @@ TEST(GameProgram, NestedLogFoldersAreMade)
 }
 
 // timeout signals the game and its process group at once: the two signals
-// ask for one close, and the game ends normally with its log closed.
+// ask for one close, and the game ends normally with its log closed.  The
+// signal goes once the game has logged its start.
 TEST(GameProgram, TerminationSignalsCloseTheGameAndItsLog)
 {
     std::string dir = GameFolderCopy("term");
+    ovtest::MakeScenarioEndless(dir + "/mini.sdf");
     for (int run = 1; run <= 5; run++) {
-        auto r = RunCommand(dir, Env("e2e-term") + "timeout --preserve-status -s TERM 2 " + kGame + " -B -S -Lout/t");
+        std::string log = "out/t" + std::to_string(run);
+        auto r = RunCommand(dir, "(" + Env("e2e-term") + "timeout --preserve-status -s TERM 600 " + kGame +
+                                     " -B -S -L" + log + " & t=$!; " + StartWait(log + "-001.logtmp") +
+                                     " kill -TERM $t; wait $t)");
         EXPECT_EQ(r.exitCode, 0) << "run " << run << "\n" << r.out;
-    }
-    for (int run = 1; run <= 5; run++) {
-        char name[32];
-        snprintf(name, sizeof name, "/out/t-%03d.log", run);
-        std::string log = ReadFile(dir + name);
-        EXPECT_NE(log.rfind("</OstravelleeventLog>"), std::string::npos) << name;
+        std::string text = ReadFile(dir + "/" + log + "-001.log");
+        EXPECT_NE(text.find("<start></start>"), std::string::npos) << log;
+        EXPECT_NE(text.rfind("</OstravelleeventLog>"), std::string::npos) << log;
     }
 }

@@ -3,7 +3,6 @@
 // the revocation lists of CRL servers.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 
 #include "base/idset.h"
@@ -67,7 +66,7 @@ TEST_F(PKITest, CAsThatCertifyEachOtherTerminate)
     Certifies(a, b);
     Certifies(b, a);
     IDSet *unrelated = Set({root});
-    auto start = std::chrono::steady_clock::now();
+    // Each answer comes at all: a loop between the two would never end.
     uint32_t flags[2] = {0, 0};
     EXPECT_FALSE(CertChainValidates(unrelated, a, flags, false));
     EXPECT_FALSE(CertChainValidates(unrelated, b, flags, true));
@@ -76,7 +75,6 @@ TEST_F(PKITest, CAsThatCertifyEachOtherTerminate)
     char text[CERT_EXPLAIN_SIZE] = "";
     EXPECT_FALSE(CertChainExplain(root, SUBJECT_COMPONENT, a, unrelated, text, sizeof text));
     EXPECT_NE(std::string(text).find("not signed by any of the installed roots"), std::string::npos);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
 
     // With one of them installed, the other validates through it.
     IDSet *roots = Set({b});

@@ -145,6 +145,7 @@ std::vector<Row> GoldenRows()
         // 2: summaries
         { "2/5", Ev(2, 5).amount(12), S("\t<bonus>12</bonus>" CASH) },
         { "2/5 nothing taken off", Ev(2, 5).amount(-0.0f), S("\t<bonus>0</bonus>" CASH) },
+        { "2/5 less than half a dollar taken off", Ev(2, 5).amount(-0.4f), S("\t<bonus>0</bonus>" CASH) },
         { "2/6", Ev(2, 6).amount(5000), S("\t<budget>5000</budget>" CASH) },
         { "2/7 the record's cash", Ev(2, 7).v(0, 500).cash(600), S("\t<loan>500</loan><cash>600</cash>\n") },
         { "2/11", Ev(2, 11).t(0, "WS2").amount(100), C_OPEN("WS2") "\t<sell>\n\t</sell>\n" C_CLOSE("100") },

@@ -313,17 +313,37 @@ TEST_F(Replay, ARecordedQuitWaitsAsLongAsTheRecordingDid)
 {
     LoadWithOffice("");
     std::string log = Log(Entry("summaryEvent", "20261231100000", "\t<loan>1</loan>\n") +
+                          Entry("gameEvent", "20261231100000", "\t<resume></resume>\n") +
                           Entry("gameEvent", "20261231101000", "\t<end>quit</end>\n"));
     ASSERT_TRUE(ReplayOpen(Write(log).c_str(), true));
     quitRequested = false;
     gamePaused = true;
     replayResumeRequest = false;
     EXPECT_EQ(ReplayStep(Clock(12, 31, 10, true, 0, 0)), 1);
+    EXPECT_TRUE(replayResumeRequest);
     EXPECT_FALSE(quitRequested);
+    // The main loop resumes the game.
     gamePaused = false;
+    replayResumeRequest = false;
     EXPECT_EQ(ReplayStep(Clock(12, 31, 10, true, 10, 10)), 0);   // the quit stays current
     EXPECT_FALSE(quitRequested);
     EXPECT_EQ(ReplayStep(Clock(12, 31, 10, true, 11, 11)), -1);
+    EXPECT_TRUE(quitRequested);
+    quitRequested = false;
+}
+
+// A quit reached while the game stands paused ends the game at once: the
+// clock stands, so no wait would ever pass.
+TEST_F(Replay, ARecordedQuitWhilePausedQuitsAtOnce)
+{
+    LoadWithOffice("");
+    std::string log = Log(Entry("summaryEvent", "20261231100000", "\t<loan>1</loan>\n") +
+                          Entry("gameEvent", "20261231101000", "\t<end>quit</end>\n"));
+    ASSERT_TRUE(ReplayOpen(Write(log).c_str(), true));
+    quitRequested = false;
+    gamePaused = true;
+    replayResumeRequest = false;
+    EXPECT_EQ(ReplayStep(Clock(12, 31, 10, true, 0, 0)), -1);
     EXPECT_TRUE(quitRequested);
     quitRequested = false;
 }

@@ -281,6 +281,17 @@ TEST_F(ReplayAppliers, VpnRowsFillTheBlockOfTheComponent)
     EXPECT_GT(zone->KeySet ? IDSetSize(zone->KeySet) : 0, keys);
     ReplayApplyComponent(Component("Desk PC", "\t<connectionProfile>\n\t\t<clear></clear>\n\t</connectionProfile>\n").c_str());
     EXPECT_EQ(vpn->profileCount, 0);
+    // Protection N or B keeps no key id, as the VPN dialog's finish file.
+    for (const char *protection : {"N", "b"}) {
+        std::string open = profile;
+        open.replace(open.find("EA"), 2, protection);
+        ReplayApplyComponent(Component("Desk PC", open).c_str());
+    }
+    ASSERT_EQ(vpn->profileCount, 2);
+    EXPECT_STREQ(vpn->profiles[0].keyID, "");
+    EXPECT_STREQ(vpn->profiles[1].keyID, "");
+    EXPECT_STREQ(vpn->profiles[1].remoteHost, "h");
+    ReplayApplyComponent(Component("Desk PC", "\t<connectionProfile>\n\t\t<clear></clear>\n\t</connectionProfile>\n").c_str());
 
     ReplayApplyComponent(Component("Desk PC", "\t<protectedNetwork>WAN</protectedNetwork>\n").c_str());
     EXPECT_EQ(ComputerVPNBlock(pc)->VPNProtectedNetwork, wan);

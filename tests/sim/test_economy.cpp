@@ -159,11 +159,12 @@ TEST_F(EconomyTest, ScriptedMinutesGiveTheExactCashAndTruncatedLosses)
     EXPECT_NEAR(EconomyState.incomePerHour, -2.5 * 60, 1e-9);
 
     // One bonus line for each change of the per-minute amount (0 is where
-    // the run starts): 0.4, -0.25 and -2.5, printed whole.
+    // the run starts): 0.4, -0.25 and -2.5, printed whole, rounded before
+    // the sign (nothing taken off is 0, not -0).
     std::string log = Log();
     EXPECT_EQ(Count(log, "<bonus>"), 3) << log;
-    EXPECT_EQ(Count(log, "<bonus>0</bonus>"), 1);
-    EXPECT_EQ(Count(log, "<bonus>-0</bonus>"), 1);
+    EXPECT_EQ(Count(log, "<bonus>0</bonus>"), 2);
+    EXPECT_EQ(Count(log, "<bonus>-0</bonus>"), 0);
     EXPECT_EQ(Count(log, "<bonus>-2</bonus>"), 1);
 }
 

@@ -48,8 +48,12 @@ void WriteCrashReport(const char *file, int line, const char *text, const char *
         raise(SIGTRAP);
 }
 
+void (*fatalErrorHook)(const char *text, const char *file, int line) = nullptr;
+
 void FatalError(const char *text, const char *file, int line)
 {
+    if (fatalErrorHook)
+        fatalErrorHook(text, file, line);
     int savedErrno = errno;
     if (!text)
         text = "";

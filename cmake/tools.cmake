@@ -31,6 +31,19 @@ if(OV_FUZZ)
     target_link_options(${target} PRIVATE ${ov_fuzz_flags})
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
   endforeach()
+  # The scenario loader needs the whole game library: a copy of it built
+  # with the sanitizers and the fuzzer's coverage.
+  add_library(ovcore_fuzz STATIC ${OV_CORE_SOURCES})
+  target_include_directories(ovcore_fuzz PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_compile_options(ovcore_fuzz PRIVATE -fsanitize=fuzzer-no-link,address,undefined
+    -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_libraries(ovcore_fuzz PUBLIC PkgConfig::SDL2 Freetype::Freetype OpenGL::GL Threads::Threads
+    ${CMAKE_DL_LIBS})
+  add_executable(fuzz_sdf tools/fuzz/fuzz_sdf.cpp)
+  target_link_libraries(fuzz_sdf PRIVATE ovcore_fuzz)
+  target_compile_options(fuzz_sdf PRIVATE ${ov_fuzz_flags})
+  target_link_options(fuzz_sdf PRIVATE ${ov_fuzz_flags})
+  set_target_properties(fuzz_sdf PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
 endif()
 
 # The image generator: content/tex/*.tex recipes into the game's TGA and BMP

@@ -58,12 +58,19 @@ int main(int argc, char **argv)
     TriggerSystemInit("", workspaceDir, 1, "", 0);
     // A fixed seed: the same file always gives the same dump.
     ovSrand(1);
-    LoadScenarioFile(file);
-    PostProcessScenario();
 
+    // The list of this load only: a list an earlier run left behind is
+    // removed first, and read back only when this load wrote one.
     char path[1024];
     OutputFilePath(path, sizeof path, "ParseErrors.txt");
-    if (FILE *errors = fopen(path, "r")) {
+    remove(path);
+    bool listed = false;
+    ParseErrorListWatch(&listed);
+    LoadScenarioFile(file);
+    PostProcessScenario();
+    ParseErrorListWatch(nullptr);
+    FILE *errors = listed ? fopen(path, "r") : nullptr;
+    if (errors) {
         char line[4096];
         while (fgets(line, sizeof line, errors))
             fputs(line, stdout);

@@ -191,12 +191,18 @@ static int BuildDevice(ComponentRecord *c)
         ReportCounted("ComputerLoader: no workspace for component", c->name);
         return -1;
     }
-    if (!GetFreeDeviceSpot(c->posIndex, &spot))
-        ScenarioFatal("Component Loader: posindex:", c->name, "too many devices in one place", c->name, 0);
-    if (c->assetCount > 0)
-        ScenarioFatal("Component Loader: assets:", c->name, "no assets allowed on devices.", c->name, 0);
-    if (DeviceFind(c->name) >= 0)
-        ScenarioFatal("Component Loader: name:", c->name, "duplicate device name ", c->name, 0);
+    if (!GetFreeDeviceSpot(c->posIndex, &spot)) {
+        ReportCounted("Component Loader: posindex: too many devices in one place, component not made", c->name);
+        return -1;
+    }
+    if (c->assetCount > 0) {
+        ReportCounted("Component Loader: assets: no assets allowed on devices, component not made", c->name);
+        return -1;
+    }
+    if (DeviceFind(c->name) >= 0) {
+        ReportCounted("Component Loader: name: a second device of this name, component not made", c->name);
+        return -1;
+    }
 
     float orientation[3] = {spot.facing, 0, 0};
     Device *device = DeviceCreate(c->hardwareId, spot.cellX, spot.cellY, 0, 0, 2.55f, orientation);
@@ -289,8 +295,11 @@ static void JoinNetworks(Computer *computer, int id, ComponentRecord *c)
     for (int i = 0; i < c->networkCount; i++) {
         const ComponentNetworkBlock *n = &c->networks[i];
         int networkId = NetworkFind(n->name);
-        if (networkId >= 0 && networkId == internetNetworkId)
-            ScenarioFatal("Component Loader: Network:", c->name, "Internet cannot directly attach to computer ", c->name, 0);
+        if (networkId >= 0 && networkId == internetNetworkId) {
+            ReportCounted("Component Loader: Network: the Internet cannot attach to a computer directly, network dropped",
+                          c->name);
+            continue;
+        }
         if (networkId < 0) {
             ReportCounted("ReadComputer computer cannot find network:", n->name);
             continue;
@@ -480,6 +489,11 @@ static void BuildRecipe(Computer *computer, ComponentRecord *c)
 
 static int BuildComputer(ComponentRecord *c)
 {
+    // The word names a certificate's own signer.
+    if (TextEqualsNoCase(c->name, "self-signed")) {
+        ReportCounted("Component Loader: name: 'self-signed' is no computer name, component not made", c->name);
+        return -1;
+    }
     Workspace w;
     if (!GetWorkspace(c->posIndex, &w)) {
         ReportCounted("ComputerLoader: no workspace for component", c->name);
@@ -489,10 +503,14 @@ static int BuildComputer(ComponentRecord *c)
     bool checkpoint = w.type == WORKSPACE_TYPE_CHECKPOINT;
     Workspace spot;
     if (checkpoint || idDevice) {
-        if (!GetIdDeviceSpot(c->posIndex, &spot))
-            ScenarioFatal("Component Loader: posindex:", c->name, "multiple id devices in same workspace or illegal index", c->name, 0);
+        if (!GetIdDeviceSpot(c->posIndex, &spot)) {
+            ReportCounted("Component Loader: posindex: a second id device in the workspace, component not made",
+                          c->name);
+            return -1;
+        }
     } else if (!WorkspaceHasFreeComputerSlot(c->posIndex, &spot)) {
-        ScenarioFatal("Component Loader: posindex:", c->name, "multiple computers in same workspace or illegal index", c->name, 0);
+        ReportCounted("Component Loader: posindex: a second computer in the workspace, component not made", c->name);
+        return -1;
     }
     // A computer stands in a zone: the main zone when its spot lies in none,
     // but without any zone read yet it cannot be placed.
@@ -500,8 +518,14 @@ static int BuildComputer(ComponentRecord *c)
         ReportCounted("Component Loader: no zone read before the component, component not made", c->name);
         return -1;
     }
-    if (ComputerFind(c->name) >= 0)
-        ScenarioFatal("Component Loader: name:", c->name, "duplicate computer names ", c->name, 0);
+    if (ComputerFind(c->name) >= 0) {
+        ReportCounted("Component Loader: name: a second computer of this name, component not made", c->name);
+        return -1;
+    }
+    if (idDevice && c->networkCount > 0) {
+        ReportCounted("Component Loader: Network: an id device joins no network, its networks dropped", c->name);
+        c->networkCount = 0;
+    }
     if (ComputerTableFull()) {
         ReportCounted("ComputerLoader: no room for more computers", c->name);
         return -1;
@@ -550,8 +574,6 @@ static int BuildComputer(ComponentRecord *c)
         ComputerAddSoftware(computer, c->software[i]);
     }
     ComputerUpdateZone(computer);
-    if (idDevice && c->networkCount > 0)
-        ScenarioFatal("Component Loader: Network:", c->name, "network connection on workstation id device ", c->name, 0);
 
     JoinNetworks(computer, id, c);
     computer = ComputerGetById(id);

@@ -11,6 +11,12 @@
 int32_t parseErrorCount = 0;
 
 static FILE *errorList = nullptr;
+static bool *listOpened = nullptr;
+
+void ParseErrorListWatch(bool *opened)
+{
+    listOpened = opened;
+}
 
 static bool OpenErrorList()
 {
@@ -21,6 +27,8 @@ static bool OpenErrorList()
     if (!errorList)
         return false;
     fprintf(errorList, "Parse Errors found (this list saved in %s)\n", path);
+    if (listOpened)
+        *listOpened = true;
     return true;
 }
 

@@ -17,3 +17,6 @@ void ReportParseSummary(const char *path);
 void CloseParseErrorList();
 // True while the list is open.
 bool ParseErrorListOpen();
+// While opened is set, *opened becomes true when the list is opened (the
+// file written anew); nullptr stops watching.
+void ParseErrorListWatch(bool *opened);

@@ -390,8 +390,13 @@ static void ResolvePkiApps()
             app = ClientPKIAppGet(w->computerId, w->ownerUserId, type, true);
         } else {
             app = ServerPKIAppGet(w->computerId, type, true);
-            if (!app)
-                ScenarioFatal("Component Loader: PKIApp:", computer->name, "SSL Server definition for non-server component? ", computer->name, 0);
+            if (!app) {
+                ReportParseError("Component Loader: PKIApp: a server application on a computer that is no server, "
+                                 "dropped",
+                                 computer->name);
+                parseErrorCount++;
+                continue;
+            }
         }
         if (!w->isMyCA) {
             IDSetAdd(app->root, ca);

@@ -315,8 +315,11 @@ void LoadScenarioFile(const char *path)
 
     for (int i = 0; i < IDSetSize(Enterprise.assetIds); i++) {
         Asset *asset = AssetGetById(IDSetGet(Enterprise.assetIds, i));
-        if (asset && asset->placed && asset->computerId == INVALID_ID)
-            ScenarioFatal("Asset Loader: placed:", asset->name, "Bad SDT: Asset not on any computer.", asset->name, 0);
+        if (asset && asset->placed && asset->computerId == INVALID_ID) {
+            // Its computer was not made: the asset stays unplaced.
+            ReportCounted("Asset Loader: placed: the asset is on no computer, left unplaced", asset->name);
+            asset->placed = 0;
+        }
     }
 
     JavaSetHelpLink("Ostravelle_Encyclopedia.html");

@@ -29,17 +29,20 @@ void ReportCounted(const char *message, const char *token)
     parseErrorCount++;
 }
 
+bool scenarioFatalNamed = false;
+
 void ScenarioFatal(const char *where, const char *value, const char *text, const char *file, int line)
 {
     char message[256];
     snprintf(message, sizeof message, "%s: this mistake ends the load", where);
     ReportCounted(message, value ? value : "");
+    scenarioFatalNamed = true;
     FatalError(text, file, line);
 }
 
 void ReportListed(const char *message, const char *token)
 {
-    ReportParseError(message, token);
+    ReportCounted(message, token);
 }
 
 bool IsTrueText(const char *text)

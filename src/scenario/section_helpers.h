@@ -14,8 +14,11 @@ void ReportCounted(const char *message, const char *token = nullptr);
 // A mistake the load cannot go on after: a counted line naming where it
 // is (section and key) with the value, then the fatal error with its own
 // text, so the author finds the cause in the parse-error list.
+// Set by ScenarioFatal before it ends the program.
+extern bool scenarioFatalNamed;
 [[noreturn]] void ScenarioFatal(const char *where, const char *value, const char *text, const char *file, int line);
-// A listed error that is not counted.
+// A listed error of a name that matches nothing; counted like every listed
+// line, so that a load with any listed line is not a clean one.
 void ReportListed(const char *message, const char *token = nullptr);
 // "true" without regard to case.
 bool IsTrueText(const char *text);

@@ -118,8 +118,12 @@ int ReadApplications(TextReader *r)
     if (!NextKey(r))
         return -1;
     while (!TokenIsEnd(sdfToken)) {
-        if (!TextEqualsNoCase(sdfToken, "Application:"))
-            ScenarioFatal("Applications Loader: Application:", sdfToken, "stuck loading scenario ", sdfToken, 0);
+        if (!TextEqualsNoCase(sdfToken, "Application:")) {
+            ReportCounted("Applications Loader: Unmatched Token", sdfToken);
+            if (!SkipValue(r))
+                return -1;
+            continue;
+        }
         if (ReadApplication(r) < 0)
             return -1;
         // The block's ":end" is current.

@@ -181,6 +181,10 @@ static bool ReadCostList(TextReader *r, AssetRecord *a)
     return NextKey(r);
 }
 
+// The asset being read has the name of the attack engine's scratch asset.
+static bool assetNameReserved = false;
+
+
 static bool ReadAssetKeys(TextReader *r, AssetRecord *a)
 {
     if (!NextKey(r))
@@ -192,7 +196,7 @@ static bool ReadAssetKeys(TextReader *r, AssetRecord *a)
             if (!ReadTextValue(a->name, r, sdfToken, 1))
                 return false;
             if (TextEqualsNoCase(a->name, "internal key asset"))
-                ScenarioFatal("Asset Loader: name:", a->name, "Cannot use this asset name: ", a->name, 0);
+                assetNameReserved = true;
         } else if (TextEqualsNoCase(sdfToken, "tagname:") || TextEqualsNoCase(sdfToken, "checktype:")) {
             if (!ReadStrValue(word, r, sdfToken))
                 return false;
@@ -349,8 +353,13 @@ int ReadAsset(TextReader *r)
 {
     static AssetRecord a;
     InitAssetTags(&a);
+    assetNameReserved = false;
     if (!ReadAssetKeys(r, &a))
         return -1;
+    if (assetNameReserved) {
+        ReportCounted("Asset Loader: name: the name of the game's own asset, asset not made", a.name);
+        return 0;
+    }
     CreateAsset(&a);
     return 0;
 }

@@ -30,6 +30,8 @@ struct GoalRecord {
     int32_t availabilityPenalty, integrityMotive, integrityCost;
     bool pkiProtected, locked;
     bool modeReported;             // a bad or dropped access mode was listed already
+    char dropKey[32];              // a mistake that drops the goal: its key and value
+    char dropValue[VALUE_TEXT_SIZE];
     char emailUser[VALUE_TEXT_SIZE], emailWorkstation[VALUE_TEXT_SIZE];
     char encryptCA[VALUE_TEXT_SIZE], signCA[VALUE_TEXT_SIZE];
     IDSet *assets, *software, *types, *hardware;
@@ -64,6 +66,16 @@ static void AddEntry(AssetGoalEntry *list, int *count, int asset, int type, int 
     (*count)++;
 }
 
+// A mistake that leaves the goal without its asset or software: the goal is
+// not made (the first such mistake is listed at the goal's end).
+static void DropGoal(GoalRecord *g, const char *key, const char *value)
+{
+    if (g->dropKey[0])
+        return;
+    CopyText(g->dropKey, sizeof g->dropKey, key);
+    CopyText(g->dropValue, sizeof g->dropValue, value);
+}
+
 // One "asset:" block up to its own ":end".
 static bool ReadGoalAsset(TextReader *r, GoalRecord *g)
 {
@@ -76,7 +88,7 @@ static bool ReadGoalAsset(TextReader *r, GoalRecord *g)
                 return false;
             g->currentAsset = AssetFind(text);
             if (g->currentAsset < 0)
-                ReportListed("AssetGoalLoadError cannot find asset: \n", text);
+                DropGoal(g, "asset: Name:", text);
             else
                 IDSetAdd(g->assets, g->currentAsset);
         } else if (TextEqualsNoCase(sdfToken, "AccessMode:")) {
@@ -108,8 +120,10 @@ static bool ReadGoalAsset(TextReader *r, GoalRecord *g)
                 g->filteredAsset = g->currentAsset;
             } else if (text[0] && !TextEqualsNoCase(text, "false")) {
                 int type = SoftwareTypeFind(text);
-                if (type == INVALID_ID)
-                    ScenarioFatal("AssetGoal Loader: filtered:", text, "bad sw type for filtered goal ", text, 0);
+                if (type == INVALID_ID) {
+                    DropGoal(g, "filtered:", text);
+                    continue;
+                }
                 AddEntry(g->filtered, &g->filteredCount, g->currentAsset, type, INVALID_ID);
                 g->filteredAsset = g->currentAsset;
             }
@@ -118,8 +132,10 @@ static bool ReadGoalAsset(TextReader *r, GoalRecord *g)
                 return false;
             if (text[0]) {
                 int type = SoftwareTypeFind(text);
-                if (type == INVALID_ID)
-                    ScenarioFatal("AssetGoal Loader: backEnd:", text, "bad sw type for backend goal ", text, 0);
+                if (type == INVALID_ID) {
+                    DropGoal(g, "backEnd:", text);
+                    continue;
+                }
                 AddEntry(g->backEnd, &g->backEndCount, g->currentAsset, type, g->filteredAsset);
             }
         } else {
@@ -319,8 +335,15 @@ int ReadAssetGoal(TextReader *r)
     g.currentAsset = -1;
     g.filteredAsset = -1;
     bool ok = ReadGoalKeys(r, &g);
-    if (ok)
+    if (ok && g.dropKey[0]) {
+        char message[VALUE_TEXT_SIZE + 96];
+        snprintf(message, sizeof message, "Asset Goal Loader: %s %s in goal %.2000s, goal dropped",
+                 g.dropKey, strcmp(g.dropKey, "asset: Name:") == 0 ? "no such asset" : "no such software type",
+                 g.name);
+        ReportCounted(message, g.dropValue);
+    } else if (ok) {
         CreateGoal(&g);
+    }
     IDSetDestroy(g.assets);
     IDSetDestroy(g.software);
     IDSetDestroy(g.types);

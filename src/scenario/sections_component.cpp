@@ -306,8 +306,12 @@ static bool ReadPkiGoal(TextReader *r, ComponentGoalList *list, const char *mess
     if (!name[0] && emptyAllowed)
         return true;
     int goal = AssetGoalFind(name);
-    if (goal < 0)
-        ScenarioFatal("Component Loader: PKIApp: asset goal", name, message, name, 0);
+    if (goal < 0) {
+        char text[160];
+        snprintf(text, sizeof text, "Component Loader: PKIApp: no such asset goal (%.100s), dropped", message);
+        ReportCounted(text, name);
+        return true;
+    }
     if (list->count >= COMPONENT_LIST_LIMIT) {
         ReportCounted("Component Loader: too many names, dropped", name);
         return true;
@@ -348,8 +352,10 @@ static bool ReadSSLAsset(TextReader *r, ComponentPKIBlock *p)
             int domain = INVALID_ID;
             if (strcmp(text, "*") != 0) {
                 domain = DomainFind(text);
-                if (domain == INVALID_ID)
-                    ScenarioFatal("Component Loader: sslAsset: domain:", text, "unknown domain in ssl asset ", text, 0);
+                if (domain == INVALID_ID) {
+                    ReportCounted("Component Loader: sslAsset: domain: no such domain, dropped", text);
+                    continue;
+                }
             }
             // Each domain starts a pair; its group follows.
             if (s.pairCount < SSL_PAIR_LIMIT) {
@@ -366,8 +372,10 @@ static bool ReadSSLAsset(TextReader *r, ComponentPKIBlock *p)
             int group = INVALID_ID;
             if (strcmp(text, "*") != 0) {
                 group = GroupFind(text);
-                if (group < 0)
-                    ScenarioFatal("Component Loader: sslAsset: group:", text, "unknown group in ssl asset ", text, 0);
+                if (group < 0) {
+                    ReportCounted("Component Loader: sslAsset: group: no such group, dropped", text);
+                    continue;
+                }
             }
             // The group of the last pair; a group without its domain pairs with "*".
             if (s.pairCount == 0 || s.groupGiven[s.pairCount - 1]) {
@@ -383,7 +391,9 @@ static bool ReadSSLAsset(TextReader *r, ComponentPKIBlock *p)
                 s.groupGiven[s.pairCount - 1] = true;
             }
         } else {
-            ScenarioFatal("Component Loader: sslAsset:", sdfToken, "unknown token in ssl app ", sdfToken, 0);
+            ReportCounted("Component Loader: sslAsset: Unmatched Token", sdfToken);
+            if (!SkipValue(r))
+                return false;
         }
     }
     if (p->sslAssetCount < 8)
@@ -485,8 +495,11 @@ static bool ReadPKIApp(TextReader *r, ComponentRecord *c, bool *failed)
                 return false;
             if (text[0]) {
                 p->proxyFor = ComputerFind(text);
-                if (p->proxyFor < 0)
-                    ScenarioFatal("Component Loader: PKIApp: proxyFor:", text, "cant find server, try switching order ", text, 0);
+                if (p->proxyFor < 0) {
+                    ReportCounted("Component Loader: PKIApp: proxyFor: no computer of this name before it, dropped",
+                                  text);
+                    p->proxyFor = INVALID_ID;
+                }
             }
         } else {
             *failed = true;
@@ -580,8 +593,6 @@ static bool ReadComponentKeys(TextReader *r, ComponentRecord *c)
         } else if (TextEqualsNoCase(sdfToken, "name:")) {
             if (!ReadShortText(r, c->name))
                 return false;
-            if (TextEqualsNoCase(c->name, "self-signed"))
-                ScenarioFatal("Component Loader: name:", c->name, "'self-signed' is not allowed as a computer name.", c->name, 0);
         } else if (TextEqualsNoCase(sdfToken, "hwName:")) {
             if (!ReadShortText(r, c->hwName))
                 return false;
@@ -742,8 +753,8 @@ static bool ReadComponentKeys(TextReader *r, ComponentRecord *c)
                     return false;
                 int id = AssetFind(text);
                 if (id < 0)
-                    ScenarioFatal("Component Loader: SelectedAsset:", text, "bad asset name ", text, 0);
-                if (c->selectedAssetCount < COMPONENT_LIST_LIMIT)
+                    ReportCounted("Component Loader: SelectedAsset: no such asset, dropped", text);
+                else if (c->selectedAssetCount < COMPONENT_LIST_LIMIT)
                     c->selectedAssets[c->selectedAssetCount++] = id;
             } else if (TextEqualsNoCase(sdfToken, "MalwareDescription:")) {
                 if (!ReadTextValue(text, r, sdfToken, 1))

@@ -71,8 +71,10 @@ int ReadSDFVersion(TextReader *r)
     char text[VALUE_TEXT_SIZE];
     if (!ReadHeaderText(r, text, sizeof text))
         return -1;
-    if (strlen(text) > SDF_VERSION_SIZE - 1)
-        ScenarioFatal("Header Loader: SDFVERSION:", text, "bad sdf version", text, 0);
+    if (strlen(text) > SDF_VERSION_SIZE - 1) {
+        ReportCounted("Header Loader: SDFVERSION: a version too long, the version stays as it was", text);
+        return 0;
+    }
     if (strcmp(text, "1.1") == 0)
         strcpy(ScenarioInfo.version, "01.01");
     else

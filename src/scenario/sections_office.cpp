@@ -215,8 +215,13 @@ int ReadViewpoint(TextReader *r)
                 return -1;
         }
     }
-    if (ViewPointCount >= MAX_VIEWPOINTS)
-        ScenarioFatal("Viewpoint Loader: VIEWPOINT: more than 10 viewpoints", "", "Enterprise.ViewPointCount < MAX_VIEWPOINTS", "ScenarioLoader", 734);
+    if (ViewPointCount >= MAX_VIEWPOINTS) {
+        char message[96];
+        snprintf(message, sizeof message, "Viewpoint Loader: VIEWPOINT: more than %d viewpoints, viewpoint %d dropped",
+                 (int)MAX_VIEWPOINTS, (int)ViewPointCount + 1);
+        ReportCounted(message, v.Site);
+        return 0;
+    }
     ViewPoints[ViewPointCount++] = v;
     return 0;
 }
@@ -303,7 +308,9 @@ int ReadCameraState(TextReader *r)
                 return -1;
             CameraState.currentViewPoint = value;
         } else {
-            ScenarioFatal("Camera Loader: unknown key", sdfToken, "0", "ScenarioLoader", 1580);
+            ReportCounted("Camera Loader: Unmatched Token", sdfToken);
+            if (!SkipValue(r))
+                return -1;
         }
     }
     SetSavedCameraView(eye, target);

@@ -125,8 +125,12 @@ static bool ReadGoalBlock(TextReader *r, UserParseRecord *p, bool *activeGoal)
     return true;
 }
 
+// The user being read has a PosIndex: that could not be read.
+static bool userWithoutPost;
+
 static bool ReadUserKeys(TextReader *r, UserParseRecord *p)
 {
+    userWithoutPost = false;
     struct IntKey {
         const char *key;
         int32_t *out;
@@ -227,8 +231,11 @@ static bool ReadUserKeys(TextReader *r, UserParseRecord *p)
             if (text[0] && TextEqualsNoCase(text, "Visitor"))
                 p->DaysTillAvailable = 1;
         } else if (TextEqualsNoCase(sdfToken, "PosIndex:")) {
-            if (!ReadIntValue(&p->PosIndex, r, sdfToken))
-                ScenarioFatal("User Loader: PosIndex:", p->Name, "user needs posIndex ", p->Name, 0);
+            if (!ReadIntValue(&p->PosIndex, r, sdfToken)) {
+                if (sdfToken[0] == '\0')
+                    return false;
+                userWithoutPost = true;
+            }
         } else if (TextEqualsNoCase(sdfToken, "Visiting:")) {
             if (atof(ScenarioInfo.version) < 2.01) {
                 int32_t ignored;
@@ -423,6 +430,10 @@ int ReadUser(TextReader *r)
     ParseRecordInit(&p);
     if (!ReadUserKeys(r, &p))
         return -1;
+    if (userWithoutPost) {
+        ReportCounted("User Loader: PosIndex: a user needs a post, user not made", p.Name);
+        return 0;
+    }
     int job = DeptToJob(p.Dept);
     int id = -1;
     if (job == USERJOB_TECH) {

@@ -310,6 +310,7 @@ static bool ParseMask(const char *text, uint32_t mask[2], const char *token)
         int32_t n;
         if (ScanInt(p + 1, &n) != 1) {
             ReportParseError("Bad attack profile encoding ", token);
+            parseErrorCount++;
             return false;
         }
         if (n >= 0 && n < 32)

@@ -67,8 +67,12 @@ void ReportNonFatal(const char *text, const char *detail, int errorNumber)
     WriteCrashReport(detail ? detail : "", 0, text ? text : "", crashPath);
 }
 
+void (*fatalErrorHook)(const char *text, const char *file, int line) = nullptr;
+
 void FatalError(const char *text, const char *file, int line)
 {
+    if (fatalErrorHook)
+        fatalErrorHook(text, file, line);
     int savedCause = fatalCause;
     if (!text)
         text = "";

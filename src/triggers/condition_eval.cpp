@@ -31,6 +31,7 @@
 #include "office/office.h"
 #include "platform/game_rand.h"
 #include "scenario/parse_errors.h"
+#include "scenario/section_helpers.h"
 #include "scenario/value_readers.h"
 #include "screens/screens.h"
 #include "shell/fatal.h"
@@ -1138,8 +1139,14 @@ static bool NameResolves(NameKind kind, const char *name)
     case N_CLEARANCE_OR_EMPTY: return empty || ClearanceFind(name) >= 0;
     case N_GROUP: return !empty && GroupFind(name) >= 0;
     case N_COMPUTER: return ComputerNamed(name) != nullptr;
-    case N_CONDITION: return !empty && strlen(name) < 4000 && strpbrk(name, "()") != name &&
-                             (name[0] == '[' || ConditionFindByName(name) >= 0 || FindConditionQuiet(name, &d, &f) >= 0);
+    case N_CONDITION: {
+        // Resolved here, so that the evaluation finds the condition (an
+        // intrinsic one is made now) and never meets a malformed token.
+        const char *why = nullptr;
+        if (empty || strpbrk(name, "()") == name || ConditionTokenProblem(name))
+            return false;
+        return ConditionFindByName(name) >= 0 || FindConditionForList(name, &d, &f, &why) >= 0;
+    }
     case N_DOMAIN: return !empty && DomainFind(name) >= 0;
     // The two "None" names are no rows of the table but are tested by name.
     case N_SETTING: return !empty && (PolicyFind(name) >= 0 || TextEqualsNoCase(name, "UpdatePatches:None") ||
@@ -1147,6 +1154,28 @@ static bool NameResolves(NameKind kind, const char *name)
     case N_SOFTWARE_TYPE: return !empty && SoftwareTypeFind(name) != INVALID_ID;
     }
     return true;
+}
+
+// An EventSequence compares the times of two events: each named condition
+// must be an event (kinds 3, 18, 19 and 61).  Another kind, the sequence
+// itself or a sequence naming it back among them, is listed and counted.
+static bool EventSequenceNamesEvents(const Condition *c)
+{
+    bool ok = true;
+    const char *texts[2] = {c->ConditionText, c->SecondConditionText};
+    for (const char *text : texts) {
+        int d, f;
+        const Condition *e = ConditionGet(FindConditionQuiet(text, &d, &f));
+        if (!e || e->kind == 3 || e->kind == 18 || e->kind == 19 || e->kind == 61)
+            continue;
+        char line[TAG_SIZE + 300];
+        snprintf(line, sizeof line, "%.255s: %.2047s", c->Tagname, text);
+        ReportCounted(e == c ? "Condition Loader: EventSequence Condition names itself, not an event"
+                             : "Condition Loader: EventSequence Condition not an event",
+                      line);
+        ok = false;
+    }
+    return ok;
 }
 
 void CheckConditionNames()
@@ -1172,5 +1201,7 @@ void CheckConditionNames()
                 c->broken = 1;
             }
         }
+        if (c->kind == 71 && !c->broken && !EventSequenceNamesEvents(c))
+            c->broken = 1;
     }
 }

@@ -33,29 +33,86 @@ static void Unmatched(const char *loader)
     parseErrorCount++;
 }
 
+// Mistakes of the item being read.  Each drops the item: it is listed and
+// counted at the item's ":end", where the item's name is known, naming the
+// section, the key and the reason.
+enum { MAX_ITEM_MISTAKES = 8 };
+static struct {
+    char key[TEXT_TOKEN_SIZE];
+    char reason[160];
+} itemMistakes[MAX_ITEM_MISTAKES];
+static int itemMistakeCount;
+
+static void ItemMistake(const char *key, const char *reason)
+{
+    if (itemMistakeCount < MAX_ITEM_MISTAKES) {
+        CopyText(itemMistakes[itemMistakeCount].key, sizeof itemMistakes[0].key, key);
+        CopyText(itemMistakes[itemMistakeCount].reason, sizeof itemMistakes[0].reason, reason);
+    }
+    itemMistakeCount++;
+}
+
+// Lists the item's mistakes; true when there were any (the item is dropped).
+static bool ReportItemMistakes(const char *loader, const char *item, const char *name)
+{
+    int listed = itemMistakeCount < MAX_ITEM_MISTAKES ? itemMistakeCount : MAX_ITEM_MISTAKES;
+    for (int i = 0; i < listed; i++) {
+        char message[400];
+        snprintf(message, sizeof message, "%.40s: %.63s %.159s, %.20s dropped", loader, itemMistakes[i].key,
+                 itemMistakes[i].reason, item);
+        ReportCounted(message, name);
+    }
+    if (itemMistakeCount > listed) {
+        char message[160];
+        snprintf(message, sizeof message, "%s: %d more mistakes in the same %s", loader, itemMistakeCount - listed,
+                 item);
+        ReportCounted(message, name);
+    }
+    bool any = itemMistakeCount > 0;
+    itemMistakeCount = 0;
+    return any;
+}
+
 // A paragraph value cut to the record's text.
 static bool ReadParagraphField(TextReader *r, char *out, size_t size, const char *name)
 {
     static char text[PARAGRAPH_TEXT_SIZE];
-    if (!ReadParagraphs(r, text, name, true))
-        return false;
+    char key[TEXT_TOKEN_SIZE];
+    CopyText(key, sizeof key, sdfToken);
+    if (!ReadParagraphs(r, text, name, true)) {
+        // The reader has already passed the value's end (or the text ended).
+        if (sdfToken[0] != '\0')
+            ItemMistake(key, "text too long");
+        return sdfToken[0] != '\0';
+    }
     CopyText(out, (unsigned)(size), text);
     return true;
 }
 
 static bool ReadText(TextReader *r, char *out, int size) { return ReadTextValue(out, r, sdfToken, 1, size); }
 
-// The item's keys up to its ":end"; handler returns false to abandon it.
+// The item's keys up to its ":end".  A handler returns false when its value
+// could not be read: the key becomes a mistake of the item and reading goes
+// on with the next key.  -1 only at the end of the text.
 typedef bool (*KeyHandler)(TextReader *r, void *record, bool *handled);
 
 static int ReadItem(TextReader *r, void *record, KeyHandler handler, const char *loader)
 {
+    itemMistakeCount = 0;
     if (!NextKey(r))
         return -1;
     while (!TokenIsEnd(sdfToken)) {
         bool handled = false;
-        if (!handler(r, record, &handled))
-            return -1;
+        char key[TEXT_TOKEN_SIZE];
+        CopyText(key, sizeof key, sdfToken);
+        if (!handler(r, record, &handled)) {
+            if (sdfToken[0] == '\0')
+                return -1;
+            // The readers stand after the value's ":end" also when they
+            // fail: the next key is current.
+            ItemMistake(key, "value cannot be read");
+            continue;
+        }
         if (!handled) {
             Unmatched(loader);
             if (!SkipValue(r))
@@ -82,8 +139,10 @@ static bool ConditionKey(TextReader *r, void *record, bool *handled)
     if (TextEqualsNoCase(sdfToken, "ThirdConditionText:"))
         return ReadText(r, c->ThirdConditionText, sizeof c->ThirdConditionText);
     if (TextEqualsNoCase(sdfToken, "Parameter:")) {
-        if (conditionParameterCount >= MAX_PARAMETERS)
-            FatalError("parameterCount < MAX_PARAMETERS", c->Tagname, 0);
+        if (conditionParameterCount >= MAX_PARAMETERS) {
+            ItemMistake(sdfToken, "more than 8 parameters");
+            return SkipValue(r);
+        }
         int32_t v = -1;
         if (!ReadIntValue(&v, r, sdfToken))
             v = -1;
@@ -131,6 +190,10 @@ static int LoadConditions(TextReader *r)
     conditionParameterCount = 0;
     if (ReadItem(r, &tag, ConditionKey, "Condition Loader: Unmatched Token") < 0)
         return -1;
+    if (NumConditionsInSystem >= MAX_CONDITIONS_IN_GAME)
+        ItemMistake("Condition:", "more than 128 conditions in the file");
+    if (ReportItemMistakes("Condition Loader", "condition", tag.Tagname))
+        return 0;
     AddCondition(&tag);
     return 0;
 }
@@ -144,6 +207,10 @@ static void RegisterOneTime()
     tag.configuration = 1;
     tag.Parameter[0] = 1;
     tag.Parameter[1] = 9999;
+    if (NumConditionsInSystem >= MAX_CONDITIONS_IN_GAME) {
+        ReportCounted("Condition Loader: CONDITIONS: no room for the built-in condition OneTime", "OneTime");
+        return;
+    }
     AddCondition(&tag);
 }
 
@@ -213,6 +280,10 @@ static int LoadObjective(TextReader *r)
     o.LastPhase = -1;
     if (ReadItem(r, &o, ObjectiveKey, "Condition Loader: Unmatched Token") < 0)
         return -1;
+    if (NumObjectivesInSystem >= MAX_OBJECTIVES_IN_GAME)
+        ItemMistake("Objective:", "more than 64 objectives in the file");
+    if (ReportItemMistakes("Objective Loader", "objective", o.TagName))
+        return 0;
     AddObjective(&o);
     return 0;
 }
@@ -227,6 +298,10 @@ static int LoadPhase(TextReader *r)
     snprintf(p.UncompletedText, sizeof p.UncompletedText, "This phase has not been completed");
     if (ReadItem(r, &p, PhaseKey, "Condition Loader: Unmatched Token") < 0)
         return -1;
+    if (NumGamePhasesInSystem >= MAX_PHASES_IN_GAME)
+        ItemMistake("Phase:", "more than 64 phases in the file");
+    if (ReportItemMistakes("Phase Loader", "phase", p.TagName))
+        return 0;
     AddPhase(&p);
     return 0;
 }
@@ -247,59 +322,86 @@ static bool IsConnective(const char *token, int *connective)
     return false;
 }
 
-// One condition token of a list into the next slot.
-static void AddListToken(Trigger *t, const char *token, int *depth)
+// One condition token of a list into the next slot; false (with the
+// reason) for a token the list cannot hold.
+static bool AddListToken(Trigger *t, const char *token, int *depth, const char **why)
 {
-    if (t->NumConditions >= MAX_CONDITION_SLOTS)
-        FatalError("More than 25 conditions in the condition list of trigger ", t->TriggerName, 0);
+    if (t->NumConditions >= MAX_CONDITION_SLOTS) {
+        *why = "more than 25 conditions";
+        return false;
+    }
     for (const char *p = token; *p; p++) {
         if (*p == '(')
             (*depth)++;
         else if (*p == ')')
             (*depth)--;
     }
-    if (*depth < 0)
-        FatalError("Mismatch parens in trigger ", t->TriggerName, 0);
-    if (*depth > MAX_CONDITION_DEPTH)
-        FatalError("Condition list nested deeper than 7 in trigger ", t->TriggerName, 0);
+    if (*depth < 0) {
+        *why = "a closing parenthesis without its opening one";
+        return false;
+    }
+    if (*depth > MAX_CONDITION_DEPTH) {
+        *why = "parentheses nested deeper than 7";
+        return false;
+    }
     // An intrinsic name must fit in one saved token ("name_intrinsic").
-    if (strlen(token) >= TEXT_TOKEN_SIZE - 1 && strchr(token, '['))
-        FatalError("Trigger name too long for a condition token in trigger ", t->TriggerName, 0);
+    if (strlen(token) >= TEXT_TOKEN_SIZE - 1 && strchr(token, '[')) {
+        *why = "a trigger name too long for a condition token";
+        return false;
+    }
     ConditionSlot &s = t->conditions[t->NumConditions];
     int delay = -1, flag = 0;
-    s.index = FindCondition(token, &delay, &flag);
+    s.index = FindConditionForList(token, &delay, &flag, why);
+    if (s.index < 0)
+        return false;
     if (flag) {
         s.ConditionParameter = 0;
         if (delay != -1)
             s.IntrinsicDelay = delay;
         const Condition *c = ConditionGet(s.index);
-        if (c && strlen(c->Tagname) > INTRINSIC_NAME_MAX + 10)
-            FatalError("Trigger name too long for a condition token in trigger ", t->TriggerName, 0);
+        if (c && strlen(c->Tagname) > INTRINSIC_NAME_MAX + 10) {
+            *why = "a trigger name too long for a condition token";
+            return false;
+        }
     }
     s.depth = *depth;
     t->NumConditions++;
+    return true;
 }
 
 // The list's tokens up to ":end" (the key is current); leaves ":end" current.
-static bool ReadConditionList(TextReader *r, Trigger *t)
+// A mistake in the list is reported through report (the token and why);
+// the rest of the list is still read.  False at the end of the text.
+static bool ReadConditionList(TextReader *r, Trigger *t, void (*report)(const char *token, const char *why))
 {
     int depth = 0;
     bool wantCondition = true;
+    bool failed = false;
     int connective = CONNECTIVE_AND;
     for (;;) {
         if (NextToken(r, sdfToken) < 0)
             return false;
         if (TokenIsEnd(sdfToken))
             break;
+        if (failed)
+            continue;
+        const char *why = nullptr;
         if (wantCondition) {
             if (strcmp(sdfToken, "not") == 0) {
-                if (t->NumConditions != 0)
-                    FatalError("ttag.NumConditions == 0", t->TriggerName, 0);
+                if (t->NumConditions != 0) {
+                    report(sdfToken, "\"not\" after the first condition");
+                    failed = true;
+                    continue;
+                }
                 connective = CONNECTIVE_AND_NOT;
                 continue;
             }
             int slot = t->NumConditions;
-            AddListToken(t, sdfToken, &depth);
+            if (!AddListToken(t, sdfToken, &depth, &why)) {
+                report(sdfToken, why);
+                failed = true;
+                continue;
+            }
             t->conditions[slot].connective = connective;
             connective = CONNECTIVE_AND;
             wantCondition = false;
@@ -309,9 +411,26 @@ static bool ReadConditionList(TextReader *r, Trigger *t)
             wantCondition = true;
         }
     }
-    if (depth != 0)
-        FatalError("Mismatch parens in trigger ", t->TriggerName, 0);
+    if (!failed && depth != 0)
+        report("", "an opening parenthesis without its closing one");
     return true;
+}
+
+static void ListMistake(const char *token, const char *why)
+{
+    char reason[160];
+    if (token[0])
+        snprintf(reason, sizeof reason, "%s at %.40s", why, token);
+    else
+        snprintf(reason, sizeof reason, "%s", why);
+    ItemMistake("ConditionList:", reason);
+}
+
+static void ListTextFatal(const char *token, const char *why)
+{
+    char text[200];
+    snprintf(text, sizeof text, "Bad condition list: %s ", why);
+    FatalError(text, token, 0);
 }
 
 void ParseConditionListText(Trigger *t, const char *text)
@@ -321,7 +440,7 @@ void ParseConditionListText(Trigger *t, const char *text)
     static TextReader reader;
     TextReaderInit(&reader, buffer, (int32_t)strlen(buffer));
     t->NumConditions = 0;
-    ReadConditionList(&reader, t);
+    ReadConditionList(&reader, t, ListTextFatal);
 }
 
 // "Index:" / "Count:" (or "IntrinsicDelay:") pairs up to the block's ":end".
@@ -337,15 +456,29 @@ static bool ReadSlotBlock(TextReader *r, Trigger *t, bool counts)
                 return false;
             continue;
         }
+        const char *block = counts ? "ConditionCounts:" : "IntrinsicDelays:";
         int32_t index = 0, value = 0;
-        if (!ReadIntValue(&index, r, sdfToken))
-            FatalError("error in condition count index", t->TriggerName, 0);
-        if (!TextEqualsNoCase(sdfToken, label))
-            FatalError(counts ? "error in condition count labels" : "error in condition delay labels", t->TriggerName,
-                       0);
+        if (!ReadIntValue(&index, r, sdfToken)) {
+            if (sdfToken[0] == '\0')
+                return false;
+            ItemMistake(block, "an Index: that is no number");
+            continue;
+        }
+        if (!TextEqualsNoCase(sdfToken, label)) {
+            ItemMistake(block, counts ? "an Index: not followed by Count:" : "an Index: not followed by IntrinsicDelay:");
+            if (TokenIsEnd(sdfToken))
+                break;
+            if (!SkipValue(r))
+                return false;
+            continue;
+        }
         bool ok = counts ? ReadUnsignedValue(&value, r, sdfToken, false) : ReadIntValue(&value, r, sdfToken);
-        if (!ok)
-            FatalError(counts ? "error in condition count" : "error in condition delay", t->TriggerName, 0);
+        if (!ok) {
+            if (sdfToken[0] == '\0')
+                return false;
+            ItemMistake(block, counts ? "a Count: that is no number" : "an IntrinsicDelay: that is no number");
+            continue;
+        }
         if (index < 0 || index >= MAX_CONDITION_SLOTS) {
             ReportParseError("Trigger Loader: Slot index out of range", t->TriggerName);
             parseErrorCount++;
@@ -380,13 +513,17 @@ static int SlotOfKey(const char *key, const char *prefix)
 
 static bool TriggerParameter(TextReader *r, Trigger *t)
 {
-    if (triggerParameterCount >= MAX_PARAMETERS)
-        FatalError("parameterCount < MAX_PARAMETERS", t->TriggerName, 0);
+    if (triggerParameterCount >= MAX_PARAMETERS) {
+        ItemMistake(sdfToken, "more than 8 parameters");
+        return SkipValue(r);
+    }
     int32_t v = -1;
     if (t->kind == 55) {
         uint32_t mask[2] = {(uint32_t)t->Profile, (uint32_t)(t->Profile >> 32)};
-        if (!ReadAttackMask(mask, r, sdfToken))
-            FatalError("Bad profile mask syntax in ", t->TriggerName, 0);
+        if (!ReadAttackMask(mask, r, sdfToken)) {
+            ItemMistake("Parameter:", "not an attack mask");
+            return sdfToken[0] != '\0';
+        }
         t->Profile = MaskValue(mask);
         triggerParameterCount++;
         return true;
@@ -494,7 +631,7 @@ static bool TriggerKey(TextReader *r, void *record, bool *handled)
         return ReadSlotBlock(r, t, false);
     if (TextEqualsNoCase(sdfToken, "ConditionList:")) {
         t->NumConditions = 0;
-        return ReadConditionList(r, t) && NextKey(r);
+        return ReadConditionList(r, t, ListMistake) && NextKey(r);
     }
     if (TextEqualsNoCase(sdfToken, "TriggerClass:")) {
         char name[VALUE_TEXT_SIZE];
@@ -515,8 +652,10 @@ static bool TriggerKey(TextReader *r, void *record, bool *handled)
         return TriggerParameter(r, t);
     if (TextEqualsNoCase(sdfToken, "Profile:")) {
         uint32_t mask[2] = {0, 0};
-        if (!ReadAttackMask(mask, r, sdfToken))
-            FatalError("Bad profile mask syntax in ", t->TriggerName, 0);
+        if (!ReadAttackMask(mask, r, sdfToken)) {
+            ItemMistake("Profile:", "not an attack mask");
+            return sdfToken[0] != '\0';
+        }
         t->Profile = MaskValue(mask);
         return true;
     }
@@ -530,10 +669,15 @@ static bool TriggerKey(TextReader *r, void *record, bool *handled)
         }
         ConditionSlot &s = t->conditions[slot];
         uint32_t mask[2] = {(uint32_t)s.ConditionProfile, (uint32_t)(s.ConditionProfile >> 32)};
+        char key[TEXT_TOKEN_SIZE];
+        CopyText(key, sizeof key, sdfToken);
         bool ok = parameter ? ReadIntOrAttackMask(&s.ConditionParameter, mask, r, sdfToken)
                             : ReadAttackMask(mask, r, sdfToken);
-        if (!ok)
-            return false;
+        if (!ok) {
+            // The reader stands after the value.
+            ItemMistake(key, parameter ? "neither a number nor an attack mask" : "not an attack mask");
+            return sdfToken[0] != '\0';
+        }
         s.ConditionProfile = MaskValue(mask);
         return true;
     }
@@ -549,6 +693,12 @@ static int LoadTrigger(TextReader *r)
     ticksTillGoOffRead = false;
     if (ReadItem(r, &ttag, TriggerKey, "Trigger Loader: Unmatched Token") < 0)
         return -1;
+    if (ttag.kind == 20 && ObjectiveFindByName(ttag.TriggerText) < 0)
+        ItemMistake("TriggerText:", "names no objective of the OBJECTIVES section");
+    if (NumTriggersInSystem >= MAX_TRIGGERS_IN_GAME)
+        ItemMistake("Trigger:", "more than 256 triggers in the file");
+    if (ReportItemMistakes("Trigger Loader", "trigger", ttag.TriggerName))
+        return 0;
     int index = AddTrigger(&ttag);
     if (!ticksTillGoOffRead)
         ComputeTriggerDelay(index);
@@ -557,7 +707,9 @@ static int LoadTrigger(TextReader *r)
 
 // ---- sections
 
-static int LoadSection(TextReader *r, const char *itemKeyword, int (*item)(TextReader *), bool fatalOnFailure)
+// An item's failure leaves the reader at its ":end" (the item is dropped
+// and listed); only the end of the text ends the section early.
+static int LoadSection(TextReader *r, const char *itemKeyword, int (*item)(TextReader *))
 {
     for (;;) {
         if (NextToken(r, sdfToken) < 0)
@@ -566,21 +718,17 @@ static int LoadSection(TextReader *r, const char *itemKeyword, int (*item)(TextR
             return 0;
         if (!TextEqualsNoCase(sdfToken, itemKeyword))
             continue;
-        if (item(r) < 0) {
-            if (fatalOnFailure)
-                FatalError(" bad condition text ", sdfToken, 0);
-            if (sdfToken[0] == '\0')
-                return -1;
-        }
+        if (item(r) < 0)
+            return -1;
     }
 }
 
 int LoadConditionsSection(TextReader *r)
 {
     RegisterOneTime();
-    return LoadSection(r, "Condition:", LoadConditions, true);
+    return LoadSection(r, "Condition:", LoadConditions);
 }
 
-int LoadObjectivesSection(TextReader *r) { return LoadSection(r, "Objective:", LoadObjective, false); }
-int LoadPhasesSection(TextReader *r) { return LoadSection(r, "Phase:", LoadPhase, false); }
-int LoadTriggersSection(TextReader *r) { return LoadSection(r, "Trigger:", LoadTrigger, false); }
+int LoadObjectivesSection(TextReader *r) { return LoadSection(r, "Objective:", LoadObjective); }
+int LoadPhasesSection(TextReader *r) { return LoadSection(r, "Phase:", LoadPhase); }
+int LoadTriggersSection(TextReader *r) { return LoadSection(r, "Trigger:", LoadTrigger); }

@@ -373,6 +373,51 @@ int FindConditionQuiet(const char *token, int *intrinsicDelayOut, int *slotFlagO
     return -1;
 }
 
+const char *ConditionTokenProblem(const char *token)
+{
+    size_t len = token ? strlen(token) : 0;
+    if (len == 0 || len > TAG_SIZE - 16)
+        return "a condition name of no length or too long";
+    size_t n = 0;
+    const char *first = nullptr, *last = nullptr;
+    for (size_t i = 0; i < len; i++)
+        if (token[i] != '(' && token[i] != ')') {
+            if (!first)
+                first = token + i;
+            last = token + i;
+            n++;
+        }
+    if (n == 0)
+        return "parentheses without a condition name";
+    if (*first == '[' && *last == ']' && n >= 2) {
+        const char *brace = strchr(first, '{');
+        if (brace && brace < last && !memchr(brace, '}', (size_t)(last - brace)))
+            return "an intrinsic delay without its closing brace";
+    }
+    return nullptr;
+}
+
+int FindConditionForList(const char *token, int *intrinsicDelayOut, int *slotFlagOut, const char **why)
+{
+    *why = ConditionTokenProblem(token);
+    if (*why)
+        return -1;
+    static char name[TAG_SIZE], bare[TAG_SIZE];
+    ParseConditionToken(token, name, bare, intrinsicDelayOut, slotFlagOut);
+    int found = ConditionFindByName(name);
+    if (found >= 0)
+        return found;
+    if (!*slotFlagOut) {
+        *why = "no condition of this name";
+        return -1;
+    }
+    if (NumConditionsInSystem >= MAX_CONDITIONS_IN_GAME) {
+        *why = "no room for the trigger's own condition (128 conditions in all)";
+        return -1;
+    }
+    return CreateIntrinsic(name, bare);
+}
+
 int FindCondition(const char *token, int *intrinsicDelayOut, int *slotFlagOut)
 {
     int delay, flag;

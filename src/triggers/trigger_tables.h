@@ -182,6 +182,13 @@ int PhaseFindByName(const char *name);
 int FindCondition(const char *token, int *intrinsicDelayOut, int *slotFlagOut);
 // The same, -1 instead of a fatal error (the loader reports the name).
 int FindConditionQuiet(const char *token, int *intrinsicDelayOut, int *slotFlagOut);
+// Why a list token cannot name a condition (no name, a brace not closed),
+// nullptr when it is well formed.  The finders above are fatal for such
+// tokens: callers holding text from a file ask this first.
+const char *ConditionTokenProblem(const char *token);
+// FindCondition for the loader: -1 with why set (a malformed token, a name
+// of no condition, no room for an intrinsic) instead of a fatal error.
+int FindConditionForList(const char *token, int *intrinsicDelayOut, int *slotFlagOut, const char **why);
 
 // The answered entry that answers the question text ("" none): the entry's
 // part before its last ':' equals the text; the answer is the character

@@ -34,15 +34,19 @@ using scentest::ScenarioTest;
 
 namespace {
 
-TEST_F(ScenarioTest, VersionTextsAndTheFatalLongOne)
+TEST_F(ScenarioTest, VersionTextsAndTheListedLongOne)
 {
     Load("SDFVERSION: 1.1 :end\n");
     EXPECT_STREQ(ScenarioInfo.version, "01.01");
     Load("SDFVERSION: 02.03 :end\n");
     EXPECT_STREQ(ScenarioInfo.version, "02.03");
-    std::string text = "SDFVERSION: " + std::string(40, 'a') + " " + std::string(24, 'b') + " :end\n";
-    std::string crash = scentest::CrashText([&] { Load(text); });
-    EXPECT_NE(crash.find("bad sdf version"), std::string::npos) << crash;
+    // Too long for a version: listed and counted, the version stays.
+    Load("SDFVERSION: 02.03 :end\nSDFVERSION: " + std::string(40, 'a') + " " + std::string(24, 'b') + " :end\n");
+    EXPECT_STREQ(ScenarioInfo.version, "02.03");
+    EXPECT_EQ(parseErrorCount, 1);
+    EXPECT_NE(Errors().find("Header Loader: SDFVERSION: a version too long, the version stays as it was:[aaaa"),
+              std::string::npos)
+        << Errors();
 }
 
 // The 24-hour start hour on the 12-hour clock, with or without a minute
@@ -337,11 +341,16 @@ TEST_F(ScenarioTest, CameraViewpointsAndTheEleventhViewpoint)
     EXPECT_EQ(CameraStartView.centreY, 20);
     EXPECT_TRUE(CameraStartView.viewPointMode);
 
+    // The eleventh is dropped with a line naming it and why.
     std::string many;
     for (int i = 0; i < 11; i++)
-        many += "VIEWPOINT: ToX: 3 :end :end\n";
-    std::string crash = scentest::CrashText([&] { Load(many); });
-    EXPECT_NE(crash.find("Enterprise.ViewPointCount < MAX_VIEWPOINTS"), std::string::npos) << crash;
+        many += "VIEWPOINT: ToX: 3 :end Site: s" + std::to_string(i) + " :end :end\n";
+    Load(many);
+    EXPECT_EQ(ViewPointCount, 10);
+    EXPECT_EQ(parseErrorCount, 1);
+    EXPECT_NE(Errors().find("Viewpoint Loader: VIEWPOINT: more than 10 viewpoints, viewpoint 11 dropped:[s10]"),
+              std::string::npos)
+        << Errors();
 }
 
 TEST_F(ScenarioTest, CameraStateNamesItsObjectsByIdOrByNameByVersion)

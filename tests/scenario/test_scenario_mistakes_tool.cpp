@@ -114,36 +114,75 @@ TEST(ScenarioMistakes, AreListedAndCountedAndTheRestLoads)
     }
 }
 
-// The fatal mistakes keep their texts, each after a line that names where
-// the mistake is.
-TEST(ScenarioMistakes, AFatalMistakeIsNamedInTheListFirst)
+// Mistakes that once ended the program drop their item; the one fatal
+// case left, a file that cannot be read at all, names itself in the list.
+TEST(ScenarioMistakes, OnceFatalMistakesDropTheirItem)
 {
     if (!ovtest::FileExists(OV_BINARY_DIR "/tools/sdfdump"))
         GTEST_SKIP() << "sdfdump is not built";
+    const std::string kGoal =
+        "ASSET: Name: Plans :end :end\n"
+        "ASSETGOAL: Name: Read :end asset: Name: Plnas :end AccessMode: YN :end :end :end\n"
+        "ASSETGOAL: Name: Write :end asset: Name: Plans :end AccessMode: YY :end :end :end\n";
     struct Row {
         const char *what;
         std::string scenario;
-        const char *line, *crash;
+        std::vector<std::string> lines;   // in ParseErrors.txt
+        std::vector<std::string> loaded;  // in the dump
+        std::vector<std::string> absent;  // not in the dump
     } rows[] = {
         {"two computers of one name",
          std::string(kOrganization) + kOffice + kDesk +
              "COMPONENT: name: Desk PC :end HW: Blato Desktop Select :end OS: Populos V9 Desktop :end"
              " posindex: 1 :end :end\n",
-         "Component Loader: name:: this mistake ends the load:[Desk PC]", "duplicate computer names"},
+         {"Component Loader: name: a second computer of this name, component not made:[Desk PC]"},
+         {"Computer 0: \"Desk PC\""},
+         {"Computer 1:"}},
         {"a user without a readable post",
-         std::string(kOrganization) + kOffice + "USER: Name: Bob :end PosIndex: x :end :end\n",
-         "User Loader: PosIndex:: this mistake ends the load:[Bob]", "user needs posIndex"},
+         std::string(kOrganization) + kOffice + "USER: Name: Bob :end PosIndex: x :end :end\n" + kDesk,
+         {"Scenario Loader: One INT expected found at:[PosIndex:]",
+          "User Loader: PosIndex: a user needs a post, user not made:[Bob]"},
+         {"\"Ann\""},
+         {"\"Bob\""}},
         {"the name of the internal asset",
-         std::string(kOrganization) + kOffice + "ASSET: Name: Internal Key Asset :end :end\n",
-         "Asset Loader: name:: this mistake ends the load:[Internal Key Asset]", "Cannot use this asset name"},
+         std::string(kOrganization) + kOffice + "ASSET: Name: Internal Key Asset :end :end\n" + kDesk,
+         {"Asset Loader: name: the name of the game's own asset, asset not made:[Internal Key Asset]"},
+         {"Computer 0: \"Desk PC\""},
+         {}},
+        {"an asset goal naming a missing asset",
+         std::string(kOrganization) + kOffice + kGoal +
+             "NETWORK: name: LAN :end :end\n"
+             "USER: Name: Ann :end PosIndex: 0 :end"
+             " AssetGoal: AssetGoalName: Read :end TargetUsage: 5 :end Happiness: 1 :end Productivity: 1 :end :end"
+             " AssetGoal: AssetGoalName: Write :end TargetUsage: 5 :end Happiness: 1 :end Productivity: 1 :end"
+             " :end :end\n"
+             "COMPONENT: name: Desk PC :end HW: Blato Desktop Select :end OS: Populos V9 Desktop :end"
+             " posindex: 0 :end User: Ann :end :end\n",
+         {"Asset Goal Loader: asset: Name: no such asset in goal Read, goal dropped:[Plnas]",
+          "UserLoader- invalid asset goal: for user: :[Ann]"},
+         {"\"Write\"", "\"Ann\""},
+         {"\"Read\""}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
         ToolRun run = RunTool(row.scenario);
-        EXPECT_EQ(run.exitCode, 255) << run.out;
-        EXPECT_NE(run.errors.find(row.line), std::string::npos) << run.errors;
-        EXPECT_NE(run.crash.find(row.crash), std::string::npos) << run.crash;
+        EXPECT_EQ(run.exitCode, 1) << run.out;
+        EXPECT_EQ(run.crash, "");
+        for (const std::string &line : row.lines)
+            EXPECT_NE(run.errors.find(line + "\n"), std::string::npos) << line << "\n" << run.errors;
+        for (const std::string &part : row.loaded)
+            EXPECT_NE(run.out.find(part), std::string::npos) << part << "\n" << run.out;
+        for (const std::string &part : row.absent)
+            EXPECT_EQ(run.out.find(part), std::string::npos) << part << "\n" << run.out;
     }
+    // A list an earlier run left in the output folder is not this load's.
+    std::string stale = ovtest::MakeTempDir("sdf-stale");
+    ovtest::WriteFile(stale + "/workspacelist.txt", kWorkspaces);
+    ovtest::WriteFile(stale + "/test.sdf", std::string(kOrganization) + kOffice + kDesk);
+    ovtest::WriteFile(stale + "/ParseErrors.txt", "Parse Errors found\nan old mistake\n");
+    ovtest::RunResult clean = ovtest::RunCommand(stale, "'" OV_BINARY_DIR "/tools/sdfdump' -L . -e test.sdf");
+    EXPECT_EQ(clean.exitCode, 0) << clean.out;
+    EXPECT_EQ(clean.out.find("an old mistake"), std::string::npos) << clean.out;
     // A folder where the scenario file should be.
     std::string dir = ovtest::MakeTempDir("sdf-folder");
     ovtest::RunCommand(dir, "mkdir folder.sdf");

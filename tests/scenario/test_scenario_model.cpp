@@ -126,8 +126,12 @@ TEST_F(ScenarioTest, AssetAccessListsCostListsAndAttackHistory)
 
 TEST_F(ScenarioTest, TheScratchAssetNameIsRefusedInAnyCase)
 {
-    std::string crash = scentest::CrashText([&] { Load("ASSET: name: Internal Key Asset :end :end\n"); });
-    EXPECT_NE(crash.find("Cannot use this asset name: "), std::string::npos) << crash;
+    Load("ASSET: name: Internal Key Asset :end :end\nASSET: name: Doc :end :end\n");
+    EXPECT_NE(Errors().find("Asset Loader: name: the name of the game's own asset, asset not made:[Internal Key Asset]"),
+              std::string::npos)
+        << Errors();
+    EXPECT_EQ(parseErrorCount, 1);
+    EXPECT_NE(AssetNamed("Doc"), nullptr);
 }
 
 TEST_F(ScenarioTest, AssetGoalsTheirListsAndSameNamedGoals)
@@ -136,11 +140,12 @@ TEST_F(ScenarioTest, AssetGoalsTheirListsAndSameNamedGoals)
          "ASSETGOAL: Name: Write :end Shared: true :end AvailabilityCostPenalty: 40 :end\n"
          "  asset: Name: Doc :end AccessMode: YN :end shared: true :end filtered: Web Server :end :end\n"
          "  asset: Name: Db :end AccessMode: YYNN :end backEnd: Database :end :end\n"
-         "  asset: Name: Missing :end :end\n"
          "  Software: WordSmyth :end SoftwareType: Spreadsheet :end HwBase: Blato Server :end\n"
          "  FilteredSoftwareType: FTP :end\n"
          ":end\n"
-         "ASSETGOAL: Name: Write :end :end\n");
+         "ASSETGOAL: Name: Write :end :end\n"
+         "ASSETGOAL: Name: Lost :end asset: Name: Doc :end AccessMode: YN :end :end"
+         "  asset: Name: Missing :end AccessMode: YN :end :end :end\n");
     EXPECT_EQ(Enterprise.numAssetGoals, 2);
     AssetGoal *g = AssetGoalGetById(AssetGoalFind("Write"));
     ASSERT_NE(g, nullptr);
@@ -159,9 +164,12 @@ TEST_F(ScenarioTest, AssetGoalsTheirListsAndSameNamedGoals)
     EXPECT_TRUE(IDSetIsMember(g->SoftwareType, SoftwareTypeFind("Spreadsheet")));
     EXPECT_TRUE(IDSetIsMember(g->SoftwareType, SoftwareTypeFind("FTP")));
     EXPECT_TRUE(IDSetIsMember(g->HwBase, HardwareFind("Blato Server")));
-    // An unknown asset of a goal is listed, not counted.
-    EXPECT_EQ(parseErrorCount, 0);
-    EXPECT_NE(Errors().find("AssetGoalLoadError cannot find asset: "), std::string::npos);
+    // An unknown asset of a goal drops the goal with a counted line.
+    EXPECT_LT(AssetGoalFind("Lost"), 0);
+    EXPECT_EQ(parseErrorCount, 1);
+    EXPECT_NE(Errors().find("Asset Goal Loader: asset: Name: no such asset in goal Lost, goal dropped:[Missing]\n"),
+              std::string::npos)
+        << Errors();
 }
 
 // E-mail goals without their counterpart, or whose receiving goal has no
@@ -308,7 +316,8 @@ TEST_F(ScenarioTest, UsersTheirGoalsGroupsAndTheHirePool)
     EXPECT_NE(errors.find("UserLoader- invalid asset goal: for user: :[Ann]"), std::string::npos);
     EXPECT_NE(errors.find("User Loader: Unmatched Token:[Colour:]"), std::string::npos);
     EXPECT_NE(errors.find("ReadUser Error- undefined clearance: :[Topmost]"), std::string::npos);
-    EXPECT_EQ(parseErrorCount, 2);
+    // Every listed line counts.
+    EXPECT_EQ(parseErrorCount, 4);
 }
 
 // With users hidden while they have no work: a user whose goals are all
@@ -342,10 +351,13 @@ TEST_F(ScenarioTest, HiddenUsersAndVisitors)
     EXPECT_EQ(WorkspaceAt(1)->userId, -1);
 }
 
-TEST_F(ScenarioTest, AUserWithoutAReadablePostIsFatal)
+TEST_F(ScenarioTest, AUserWithoutAReadablePostIsNotMade)
 {
-    std::string crash = scentest::CrashText([&] { LoadWithOffice("USER: Name: Pat :end PosIndex: x :end :end\n"); });
-    EXPECT_NE(crash.find("user needs posIndex "), std::string::npos) << crash;
+    LoadWithOffice("USER: Name: Pat :end PosIndex: x :end :end\nUSER: Name: Ann :end PosIndex: 0 :end :end\n");
+    EXPECT_NE(Errors().find("User Loader: PosIndex: a user needs a post, user not made:[Pat]"), std::string::npos)
+        << Errors();
+    EXPECT_EQ(UserNamed("Pat"), nullptr);
+    EXPECT_NE(UserNamed("Ann"), nullptr);
 }
 
 TEST_F(ScenarioTest, ZonesTheirCornersSettingsAndAccessEntries)
@@ -506,7 +518,8 @@ TEST_F(ScenarioTest, APkiBlockWithAnUnknownKeyMakesNoComponent)
     EXPECT_NE(Errors().find("Main Loader: Unmatched _kfm Token:[yes]"), std::string::npos) << Errors();
 }
 
-TEST_F(ScenarioTest, ComponentFatalChecks)
+// Mistakes that once ended the load drop the component or its setting.
+TEST_F(ScenarioTest, ComponentMistakesDropTheirItem)
 {
     struct Case {
         const char *text;
@@ -514,28 +527,31 @@ TEST_F(ScenarioTest, ComponentFatalChecks)
     } cases[] = {
         {"ASSET: name: Doc :end :end\n"
          "COMPONENT: name: R :end HW: Bit Flipper :end posindex: 3 :end assets: Doc :end :end\n",
-         "no assets allowed on devices."},
+         "Component Loader: assets: no assets allowed on devices, component not made:[R]"},
         {"COMPONENT: name: Twin :end HW: Blato Server :end OS: Populos V9 Server :end posindex: 4 :end :end\n"
          "COMPONENT: name: twin :end HW: Blato Server :end OS: Populos V9 Server :end posindex: 5 :end :end\n",
-         "duplicate computer names "},
+         "Component Loader: name: a second computer of this name, component not made:[twin]"},
         {"COMPONENT: name: R :end HW: Bit Flipper :end posindex: 3 :end :end\n"
          "COMPONENT: name: R :end HW: Bit Flipper :end posindex: 3 :end :end\n",
-         "duplicate device name "},
+         "Component Loader: name: a second device of this name, component not made:[R]"},
         {"COMPONENT: name: A :end HW: Blato Desktop Select :end OS: Populos V9 Desktop :end posindex: 0 :end :end\n"
          "COMPONENT: name: B :end HW: Blato Desktop Select :end OS: Populos V9 Desktop :end posindex: 0 :end :end\n",
-         "multiple computers in same workspace or illegal index"},
+         "Component Loader: posindex: a second computer in the workspace, component not made:[B]"},
         {"COMPONENT: name: A :end HW: Blato Desktop Select :end OS: Populos V9 Desktop :end posindex: 0 :end\n"
          "  Network: Name: Internet :end :end :end\n",
-         "Internet cannot directly attach to computer "},
-        {"COMPONENT: name: self-signed :end :end\n", "'self-signed' is not allowed as a computer name."},
+         "Component Loader: Network: the Internet cannot attach to a computer directly, network dropped:[A]"},
+        {"COMPONENT: name: self-signed :end HW: Blato Desktop Select :end OS: Populos V9 Desktop :end posindex: 0 :end"
+         " :end\n",
+         "Component Loader: name: 'self-signed' is no computer name, component not made:[self-signed]"},
         {"COMPONENT: name: S :end HW: Blato Server :end OS: Populos V9 Server :end posindex: 4 :end\n"
          "  PKIApp: softwareType: Web Server :end root: self-signed :end :end :end\n",
-         "SSL Server definition for non-server component? "},
+         "Component Loader: PKIApp: a server application on a computer that is no server, dropped:[S]"},
     };
     for (const Case &c : cases) {
-        std::string text = kOffice + c.text;
-        std::string crash = scentest::CrashText([&] { Load(text); });
-        EXPECT_NE(crash.find(c.message), std::string::npos) << c.message << "\n" << crash;
+        SCOPED_TRACE(c.message);
+        Load(kOffice + c.text);
+        EXPECT_NE(Errors().find(std::string(c.message) + "\n"), std::string::npos) << Errors();
+        EXPECT_GE(parseErrorCount, 1);
     }
 }
 
@@ -678,8 +694,8 @@ TEST_F(ScenarioTest, OneMistakeOfEachKind)
     std::vector<std::string> expected =
         ovtest::SplitLines(ovtest::ReadFile(std::string(OV_SOURCE_DIR) + "/tests/scenario/data/mistakes_errors.txt"));
     EXPECT_EQ(ErrorLines(), expected) << Errors();
-    // Every line counts but the asset's unknown label, which is only listed.
-    EXPECT_EQ(parseErrorCount, (int)expected.size() - 1);
+    // Every line counts, the asset's unknown label included.
+    EXPECT_EQ(parseErrorCount, (int)expected.size());
     // What the mistakes did not touch is there.
     EXPECT_NE(UserNamed("Ann"), nullptr);
     EXPECT_NE(ComputerNamed("Ann PC"), nullptr);

@@ -253,7 +253,7 @@ TEST_F(ValueReaders, ErrorListOfOneBadValuePerReader)
     EXPECT_EQ(c, 'z');
     EXPECT_EQ(mask[0], 5u);
     EXPECT_EQ(mask[1], 6u);
-    EXPECT_EQ(parseErrorCount, 7);
+    EXPECT_EQ(parseErrorCount, 8);
 
     ReportParseSummary("fixture.sdf");
     CloseParseErrorList();
@@ -267,7 +267,7 @@ TEST_F(ValueReaders, ErrorListOfOneBadValuePerReader)
                            "Scenario Loader: One Char expected, found :[AB]\n"
                            "Bad attack profile encoding :[Mark:]\n"
                            "Scenario Loader: One INT expected found at:[Mark:]\n"
-                           "Scenario File fixture.sdf Read with 7 ERROR(s)\n"
+                           "Scenario File fixture.sdf Read with 8 ERROR(s)\n"
                            "Real Time: ";
     ASSERT_EQ(list.substr(0, expected.size()), expected);
     std::string when = list.substr(expected.size());

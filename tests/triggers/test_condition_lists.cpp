@@ -221,28 +221,35 @@ TEST_F(ConditionListLoader, TheLoaderGivesTheSlotsOfTheText)
     EXPECT_STREQ(text, "not (A or B) and C ");
 }
 
-TEST_F(ConditionListLoader, BadListsStopTheProgram)
+// A list the loader cannot hold drops its trigger with a line naming the
+// key and the token; the next trigger loads.
+TEST_F(ConditionListLoader, BadListsDropTheirTrigger)
 {
     struct Case {
         const char *list;
-        const char *message;
+        const char *line;
     } cases[] = {
-        {"(A and B", "Mismatch parens in trigger "},
-        {"A) and (B", "Mismatch parens in trigger "},
-        {"((((((((A and B))))))))", "nested deeper than 7"},
-        {"()", "bad conditon name? "},
-        {"A and Nothing", "Bad condition name: "},
-        {"A and not B", "ttag.NumConditions == 0"},
+        {"(A and B", "ConditionList: an opening parenthesis without its closing one"},
+        {"A) and (B", "ConditionList: a closing parenthesis without its opening one at A)"},
+        {"((((((((A and B))))))))", "ConditionList: parentheses nested deeper than 7 at ((((((((A"},
+        {"()", "ConditionList: parentheses without a condition name at ()"},
+        {"A and Nothing", "ConditionList: no condition of this name at Nothing"},
+        {"A and not B", "ConditionList: \"not\" after the first condition at not"},
     };
     for (const Case &c : cases) {
-        std::string crash = scentest::CrashText([&] {
-            Load(std::string(scentest::kPrologue) +
-                 "CONDITIONS: Condition: Tagname: A :end ConditionClass: Custom :end :end"
-                 " Condition: Tagname: B :end ConditionClass: Custom :end :end :end\n"
-                 "TRIGGERS: Trigger: TriggerName: T :end TriggerClass: LogTrigger :end ConditionList: " +
-                 std::string(c.list) + " :end :end :end\n");
-        });
-        EXPECT_NE(crash.find(c.message), std::string::npos) << c.list << "\n" << crash;
+        SCOPED_TRACE(c.list);
+        Load(std::string(scentest::kPrologue) +
+             "CONDITIONS: Condition: Tagname: A :end ConditionClass: Custom :end :end"
+             " Condition: Tagname: B :end ConditionClass: Custom :end :end :end\n"
+             "TRIGGERS: Trigger: TriggerName: T :end TriggerClass: LogTrigger :end ConditionList: " +
+             std::string(c.list) + " :end :end"
+             " Trigger: TriggerName: U :end TriggerClass: LogTrigger :end ConditionList: A :end :end :end\n");
+        EXPECT_NE(Errors().find("Trigger Loader: " + std::string(c.line) + ", trigger dropped:[T]\n"),
+                  std::string::npos)
+            << Errors();
+        EXPECT_EQ(parseErrorCount, 1);
+        EXPECT_LT(TriggerFindByName("T"), 0);
+        EXPECT_GE(TriggerFindByName("U"), 0);
     }
 }
 

@@ -642,7 +642,7 @@ void GameShutdown()
 
 int GameExitCode()
 {
-    return GameLogWriteFailed() ? EXIT_LOG_WRITE_FAILED : 0;
+    return GameLogWriteFailed() ? EXIT_LOG_WRITE_FAILED : UnattendedExitCode();
 }
 
 void EndGameProcess()

@@ -29,7 +29,8 @@ void RequestQuit();
 // Exit code for a window that cannot be created, and for a game whose
 // event log could not be written.
 enum { EXIT_NO_WINDOW = 2, EXIT_LOG_WRITE_FAILED = 4 };
-// 0, or EXIT_LOG_WRITE_FAILED once an event-log write failed.
+// The process's exit code: EXIT_LOG_WRITE_FAILED once an event-log write
+// failed, else EXIT_NOBODY_TO_ANSWER for an unattended game ended, else 0.
 int GameExitCode();
 // Ends a game whose end was logged (a batch game at its end): closes the
 // log, tears the toolkit down with the widgets waiting for deletion, the

@@ -58,7 +58,7 @@ void UnattendedCheck()
     RequestQuit();
 }
 
-int GameExitCode()
+int UnattendedExitCode()
 {
     return exitCode;
 }

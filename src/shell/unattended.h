@@ -13,5 +13,5 @@ void UnattendedReplayEnded();
 // prints why and quits with EXIT_NOBODY_TO_ANSWER.  With a display it
 // waits.
 void UnattendedCheck();
-// The process's exit code after the main loop: 0, or the code above.
-int GameExitCode();
+// 0, or EXIT_NOBODY_TO_ANSWER once an unattended game was ended.
+int UnattendedExitCode();

@@ -92,7 +92,8 @@ TEST(BatchStory, TheAttackVariantRunsItsAttacks)
 
 // Seven triggers, each naming the next ten times as its slave, added to the
 // demo: the chain fires every one of them once (not the last a million
-// times), and the game, signalled as timeout does, ends with its log closed.
+// times), the game ends by itself, and signalled as timeout does it ends
+// with its log closed whatever it was doing.
 TEST(BatchStory, ASevenLayerSlaveFanOutFiresItsLastTriggerOnce)
 {
     std::string dir = MakeTempDir("fanout");
@@ -112,15 +113,25 @@ TEST(BatchStory, ASevenLayerSlaveFanOutFiresItsLastTriggerOnce)
     ovtest::WriteFile(dir + "/fanout.sdf", mini.substr(0, end) + layers + ":end\n" + mini.substr(end));
     std::string env = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy OV_MSGBOX=stderr OV_SEED=1 "
                       "OV_CLOCK_STEP_MS=20 OV_INSTANCE_NAME=e2e-story-fanout-" + std::to_string(getpid()) + " ";
-    // A game that no longer answers is killed later, which fails the test.
-    ovtest::RunResult r = RunCommand(dir, env + "timeout --preserve-status -k 20 -s TERM 10 " + kGame +
-                                              " -B -S -Ffanout.sdf -Lout/f");
+    auto fired = [](const std::string &log, int layer) {
+        return CountOf(log, "<name>Layer" + std::to_string(layer) + "</name>\n\t<triggerType>");
+    };
+    // To its end: each layer once.  A game that no longer answers is
+    // killed, which fails the test.
+    ovtest::RunResult r = RunCommand(dir, env + "timeout -k 20 300 " + kGame + " -B -S -Ffanout.sdf -Lout/f");
     EXPECT_EQ(r.exitCode, 0) << r.out;
     std::string log = ReadFile(dir + "/out/f-001.log");
+    EXPECT_EQ(CountOf(log, "<end>win</end>"), 1);
+    for (int i = 1; i <= 7; i++)
+        EXPECT_EQ(fired(log, i), 1) << i;
+    // Signalled at some point of the game: it ends normally, log closed.
+    r = RunCommand(dir, env + "timeout --preserve-status -k 20 -s TERM 10 " + kGame + " -B -S -Ffanout.sdf -Lout/f");
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    log = ReadFile(dir + "/out/f-002.log");
     ASSERT_GE(log.size(), 21u);
     EXPECT_EQ(log.substr(log.size() - 21), "</OstravelleeventLog>");
     for (int i = 1; i <= 7; i++)
-        EXPECT_EQ(CountOf(log, "<name>Layer" + std::to_string(i) + "</name>\n\t<triggerType>"), 1) << i;
+        EXPECT_LE(fired(log, i), 1) << i;
 }
 
 }  // namespace

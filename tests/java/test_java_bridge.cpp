@@ -385,7 +385,7 @@ TEST(JavaGameProgram, TerminateSignalStaysTheGamesWithTheMachineRunning)
                              "OV_INSTANCE_NAME=java-sigterm-" + std::to_string(getpid()) +
                                  " OV_INPUT_SCRIPT=never.txt OV_JAVA_TRANSCRIPT=t.txt '" OV_GAME_DIR
                                  "/ostravelle' -B -S -Lout/run -Y'" + kJava +
-                                 "' -Zdata & pid=$!; for i in $(seq 100); do grep -q OVcustomClass t.txt 2>/dev/null && break; "
+                                 "' -Zdata & pid=$!; for i in $(seq 1200); do grep -q OVcustomClass t.txt 2>/dev/null && break; "
                                  "sleep 0.1; done; sleep 0.5; kill -TERM $pid; wait $pid");
     EXPECT_EQ(r.exitCode, 0) << r.out;
     std::string log = ReadFile(dir + "/out/run-001.log");

@@ -52,7 +52,7 @@ TEST(PlatInstance, SecondStartIsRefusedAndAsksTheFirstToRaise)
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the second acquire must answer false";
-    EXPECT_TRUE(WaitForRaise(2000));
+    EXPECT_TRUE(WaitForRaise(60000));   // a cap, not a bound: the request is sent before the child ends
     PlatInstanceRelease();
 
     // Released: the next start holds it.

@@ -76,7 +76,7 @@ mkdir -p "$work/sdf" "$work/sdf-run"
 find "$root/content" "$root/tests" -name '*.sdf' -type f -size -64k | sort | while read -r f; do
   cp "$f" "$work/sdf/$(echo "${f#$root/}" | tr '/' '_')"
 done
-cp "$root"/content/game/*.txt "$work/sdf-run/"
+cp "$root"/content/game/*.txt "$root"/tests/scenario/data/*.txt "$work/sdf-run/"
 
 export ASAN_OPTIONS=detect_leaks=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

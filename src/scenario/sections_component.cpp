@@ -67,12 +67,11 @@ static void AddName(char (*list)[COMPONENT_TEXT_SIZE], int *count, const char *n
     CopyText(list[(*count)++], COMPONENT_TEXT_SIZE, name);
 }
 
-// Counted only in an interactive game.
+// Once counted only in an interactive game; every listed line counts now,
+// so that a load with such a line is never taken for a clean one.
 static void ReportInteractive(const char *message, const char *token)
 {
-    ReportParseError(message, token);
-    if (interactiveMode)
-        parseErrorCount++;
+    ReportCounted(message, token);
 }
 
 // "ComponentProceduralSettings:"

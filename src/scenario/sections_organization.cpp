@@ -14,6 +14,7 @@
 #include "office/office_furnishing.h"
 #include "office/office_layout.h"
 #include "office/workspace_table.h"
+#include "platform/plat_file.h"
 #include "scenario/parse_errors.h"
 #include "scenario/scenario_options.h"
 #include "scenario/scenario_state.h"
@@ -22,6 +23,7 @@
 #include "scenario/text_reader.h"
 #include "scenario/value_readers.h"
 #include "sim/attack_state.h"
+#include "shell/paths.h"
 #include "sim/economy.h"
 #include "triggers/trigger_tables.h"
 
@@ -76,6 +78,19 @@ static void SetStartHour(int hour24)
 static void FinishOrganization()
 {
     BuildOffice(17, CameraStartView.centreX, CameraStartView.centreY);
+    // Without its workspace list the office cannot be laid out: the load
+    // ends, and the list names the key first.
+    char path[512];
+    const char *folder = GetWorkspaceDir();
+    if (!folder || !folder[0])
+        snprintf(path, sizeof path, "%s", ScenarioInfo.workspaceFile);
+    else
+        PathJoin(path, sizeof path, folder, ScenarioInfo.workspaceFile);
+    if (FILE *f = PlatFileOpen(path, "r"))
+        fclose(f);
+    else
+        ScenarioFatal("Organization Loader: WorkSpaceFile: no such file", ScenarioInfo.workspaceFile,
+                      "workspace file not found ", ScenarioInfo.workspaceFile, 0);
     ReadWorkspaceList(ScenarioInfo.workspaceFile);
     if (ScenarioInfo.internetOn) {
         Network *network = NetworkCreate();

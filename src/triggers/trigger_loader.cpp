@@ -685,6 +685,37 @@ static bool TriggerKey(TextReader *r, void *record, bool *handled)
     return true;
 }
 
+// The kinds whose action works on a condition named by one of its texts
+// (the first or the second): the name must be a condition of the file (or
+// an intrinsic one) when the trigger is read, not when it fires.
+static void CheckConditionText(Trigger *t)
+{
+    static const int firstText[] = {18, 45, 53, 63, 74};
+    static const int secondText[] = {27, 73, 84};
+    const char *key = nullptr, *text = nullptr;
+    for (int k : firstText)
+        if (t->kind == k) {
+            key = "TriggerText:";
+            text = t->TriggerText;
+        }
+    for (int k : secondText)
+        if (t->kind == k) {
+            key = "SecondTriggerText:";
+            text = t->SecondTriggerText;
+        }
+    if (t->kind == 73 && !t->TriggerText[0])
+        ItemMistake("TriggerText:", "a question of no text");
+    if (!key)
+        return;
+    int delay, flag;
+    const char *why = nullptr;
+    if (FindConditionForList(text, &delay, &flag, &why) < 0) {
+        char reason[200];
+        snprintf(reason, sizeof reason, "names no condition (%s)", why);
+        ItemMistake(key, reason);
+    }
+}
+
 static int LoadTrigger(TextReader *r)
 {
     static Trigger ttag;
@@ -695,6 +726,7 @@ static int LoadTrigger(TextReader *r)
         return -1;
     if (ttag.kind == 20 && ObjectiveFindByName(ttag.TriggerText) < 0)
         ItemMistake("TriggerText:", "names no objective of the OBJECTIVES section");
+    CheckConditionText(&ttag);
     if (NumTriggersInSystem >= MAX_TRIGGERS_IN_GAME)
         ItemMistake("Trigger:", "more than 256 triggers in the file");
     if (ReportItemMistakes("Trigger Loader", "trigger", ttag.TriggerName))

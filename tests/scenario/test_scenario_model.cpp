@@ -677,10 +677,10 @@ TEST_F(ScenarioTest, ForwardReferencesResolveWhateverTheOrder)
     EXPECT_EQ(app->myCA, server);
     EXPECT_NE(CertFind(server, INVALID_ID, CERT_KIND_IDENTITY, INVALID_ID), nullptr);
     EXPECT_EQ(DeviceGetById(DeviceFind("Gate"))->attachId, DeviceFind("Hub"));
-    // The certificate list named its owner before the user was read: listed,
-    // and counted only when a player is present.
+    // The certificate list named its owner before the user was read: listed
+    // and counted.
     EXPECT_NE(Errors().find("bad user in certlist :[Zed]"), std::string::npos) << Errors();
-    EXPECT_EQ(parseErrorCount, interactiveMode ? 1 : 0);
+    EXPECT_EQ(parseErrorCount, 1);
 }
 
 // One mistake of each kind gives exactly its line in "ParseErrors.txt", is

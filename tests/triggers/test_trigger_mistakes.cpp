@@ -119,6 +119,10 @@ TEST(TriggerMistakes, DropTheirItemAndTheRestLoads)
          "     Trigger:\n          TriggerName: Bad :end\n          TriggerClass: SetObjectiveStatus :end\n"
          "          TriggerText: NoSuchObjective :end\n          ConditionList: OneTime :end\n     :end\n",
          "Trigger Loader: TriggerText: names no objective of the OBJECTIVES section" + kDropped},
+        {"an action on a condition of no name", "TRIGGERS:",
+         "     Trigger:\n          TriggerName: Bad :end\n          TriggerClass: ResetAssetAttacked :end\n"
+         "          TriggerText: Stolen :end\n          ConditionList: OneTime :end\n     :end\n",
+         "Trigger Loader: TriggerText: names no condition (no condition of this name)" + kDropped},
         {"a condition with nine parameters", "CONDITIONS:",
          Condition("Bad", "          ConditionClass: MinCashOnHand :end\n" +
                               Repeat("          Parameter: 1 :end\n", 9)),

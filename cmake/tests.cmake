@@ -43,3 +43,12 @@ add_test(NAME Texgen.TextThroughThePlatformFont
 add_test(NAME Texgen.TextLightsItsGlyphsOnly
   COMMAND sh -c "$<TARGET_FILE:texgen> ${CMAKE_SOURCE_DIR}/tests/texgen/text_label.tex -o . && $<TARGET_FILE:pixelprobe> text_label.tga 0,0=FF141828 119,79=FF141828 100,30=FF141828 && ! $<TARGET_FILE:pixelprobe> text_label.tga 12,30=FF141828"
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testwork)
+
+# The fast route search against the plain one on the demo scenarios,
+# loaded through the real loader: the attack benchmark exits 0 only when
+# what callers read of every route table is equal (the load, a forced
+# re-evaluation and every attack kind).
+add_test(NAME RouteSearch.FastReadsAsPlainOnTheDemoScenarios
+  COMMAND $<TARGET_FILE:attack_bench> --plain-limit=120 ${OV_GAME_DIR}/mini.sdf ${OV_GAME_DIR}/mini-attack.sdf)
+set_tests_properties(RouteSearch.FastReadsAsPlainOnTheDemoScenarios PROPERTIES
+  FAIL_REGULAR_EXPRESSION "DIFFERENT;does not finish;did not finish")

@@ -174,6 +174,12 @@ void Scenario(const std::string &file, int limit, bool plainRun, bool *unequal)
     };
     Result fastLoad = InChild(load, false, limit);
     Result plainLoad = plainRun ? InChild(load, true, limit) : Result{};
+    if (!fastLoad.finished) {
+        printf("%s\n", file.c_str());
+        Line("load + first re-evaluation", fastLoad, plainLoad, plainRun, limit, unequal);
+        *unequal = true;
+        return;
+    }
     // The rest from a state loaded here.
     Start(folder);
     Load(file.c_str());

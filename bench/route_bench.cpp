@@ -1,207 +1,91 @@
-// The route engine's benchmark: a generated organisation at the computer
-// limit (50 computers, 12 LANs, 30 devices, 64 users with 10 goals each,
-// 150 assets) with a meshed core of eight routers and a target that no
-// route reaches. It prints the number of searches of a fixed workload
-// (equal for equal seeds), the time of one full re-evaluation and of the
-// route searches of each attack kind, then Google Benchmark's searches per
-// second.
+// The route engine's benchmark on the generated organisation at the
+// computer limit (bench/gen/max50.sdf: 50 computers, 12 LANs, 30 devices,
+// 64 users with 10 goals each, 150 assets, a meshed core of eight routers
+// and a target that no route reaches), loaded through the real loader. It
+// prints the number of searches of a fixed workload, the time of one full
+// re-evaluation and of the route searches of each attack kind for the
+// plain and the fast search with a hash of what callers read, then Google
+// Benchmark's searches per second.
 //
-//   route_bench [--seed=N] [Google Benchmark options]
+//   route_bench [--scenario=file.sdf] [Google Benchmark options]
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "base/idset.h"
 #include "base/mem.h"
 #include "base/textstr.h"
 #include "model/asset.h"
-#include "model/asset_goal.h"
 #include "model/computer.h"
-#include "model/computer_access.h"
-#include "model/device.h"
 #include "model/enterprise.h"
 #include "model/game_clock.h"
-#include "model/hardware.h"
 #include "model/network.h"
-#include "model/software.h"
-#include "model/user.h"
-#include "office/entity.h"
-#include "office/workspace_table.h"
+#include "model/zones.h"
 #include "platform/game_rand.h"
 #include "scenario/organization_options.h"
+#include "scenario/parse_errors.h"
 #include "scenario/scenario_loader.h"
+#include "shell/event_log.h"
+#include "shell/game_flags.h"
+#include "shell/paths.h"
+#include "sim/attack.h"
+#include "sim/attack_engine.h"
 #include "sim/attack_routes.h"
-#include "sim/attacker_computer.h"
+#include "sim/economy.h"
+#include "triggers/triggers.h"
 
 namespace {
 
-enum {
-    HW_SERVER = 6,
-    OS_SERVER = 5,
-    HW_ROUTER = 12,
-    HW_HUB = 21,
-    HW_ENCRYPTOR = 23,
-    LANS = 12,
-    ROUTERS = 8,
-    DEVICES = 30,
-    USERS = 64,
-    GOALS_PER_USER = 10,
-    ASSETS = 150,
-};
-
 struct World {
-    std::vector<int> lans, computers, assets, routers;
+    std::vector<int> computers, assets;
     int internet = -1;
-    int vault = -1;       // the network of the unreachable target
     int unreachable = -1;
-    int outside = -1;     // a computer on the Internet
 };
 
 World world;
 IDSet *noTypes = nullptr;
 
-int Network(const char *format, int n)
+void Build(const std::string &file)
 {
-    ::Network *net = NetworkCreate();
-    snprintf(net->name, sizeof net->name, format, n);
-    return NetworkGetId(net);
-}
-
-void Join(int computer, int network)
-{
-    if (network == internetNetworkId) {
-        IDSetAdd(NetworkGetById(network)->computers, computer);
-        IDSetAdd(ComputerGetById(computer)->networks, network);
-        ComputerAddNetworkAccess(ComputerGetById(computer), network);
-    } else {
-        NetworkAddComputer(NetworkGetById(network), computer);
-    }
-}
-
-int Device(const char *format, int n, int hardware, std::initializer_list<int> networks)
-{
-    static const float angles[3] = {0, 0, 0};
-    ::Device *d = DeviceCreate(hardware, 10, 10, 0, 0, 1.0f, angles);
-    snprintf(d->name, sizeof d->name, format, n);
-    if (d->entity)
-        d->entity->subtype = 1;
-    int id = DeviceGetId(d);
-    for (int net : networks) {
-        IDSetAdd(NetworkGetById(net)->devices, id);
-        IDSetAdd(DeviceGetById(id)->networks, net);
-    }
-    return id;
-}
-
-int Computer(const char *format, int n)
-{
-    static const float angles[3] = {0, 0, 0};
-    ::Computer *c = ComputerCreate(OS_SERVER, HW_SERVER, 0, 0, 0, 0, 0, angles);
-    snprintf(c->name, sizeof c->name, format, n);
-    return ComputerGetId(c);
-}
-
-void Build(uint32_t seed)
-{
-    if (!_hmMemInited)
-        memInit(HM_MEM_MAX_POOLS - 1);
-    if (EnterpriseExists())
-        EnterpriseFree();
-    EnterpriseInit();
-    if (!_hmTextStrInited)
-        textStrInit();
-    HardwareInit();
-    WorkspaceTableReset();
+    size_t slash = file.rfind('/');
+    std::string folder = slash == std::string::npos ? std::string(".") : file.substr(0, slash);
+    interactiveMode = false;
+    uiEnabled = false;
+    memInit(10);
+    textStrInit();
+    SetWorkspaceDir(folder.c_str());
+    SetOutputDir("/tmp");
     GameClockReset();
-    SoftwareReset();
-    SoftwareAddBuiltins();
-    scenarioLoaded = false;
-    InternetWorking = true;
-    SetAttackerComputer("tempComputer", "");
-    AttackRoutesDrop();
-    ovSrand(seed);
-    CreateAttackerUser();
+    OpenGameLog("/tmp/route_bench.log");
+    EnterpriseInit();
+    AttackEngineReset();
+    TriggerSystemInit("", folder.c_str(), 1, "", 0);
+    ovSrand(1);
+    LoadScenarioFile(file.c_str());
+    PostProcessScenario();
+    StaffCostUpdate();
+    SimulationStart(0);
+    ZonesUpdateStrength();
+    AttackOrderAssets();
     world = World{};
-
-    world.internet = Network("Internet", 0);
-    internetNetworkId = world.internet;
-    for (int i = 0; i < LANS; i++)
-        world.lans.push_back(Network("LAN %d", i));
-    // The meshed core: a ring of eight routers with chords, one link
-    // network per pair; every router serves one or two LANs.
-    std::vector<int> links;
-    for (int i = 0; i < ROUTERS; i++)
-        links.push_back(Network("Link %d", i));
-    for (int i = 0; i < ROUTERS; i++) {
-        int lanA = world.lans[i], lanB = world.lans[(i + ROUTERS) % LANS];
-        int chord = links[(i + 3) % ROUTERS];
-        world.routers.push_back(Device("Core %d", i, HW_ROUTER, {links[i], links[(i + 1) % ROUTERS], chord, lanA, lanB}));
-    }
-    int devices = ROUTERS;
-    devices++, Device("Border %d", 0, HW_ROUTER, {world.lans[0], world.internet});
-    devices++, Device("Border %d", 1, HW_ROUTER, {world.lans[5], world.internet});
-    // A paired link-encryptor line between two LANs.
-    int wire = Network("Wire %d", 0);
-    int e1 = Device("Crypt %d", 1, HW_ENCRYPTOR, {world.lans[2], wire});
-    int e2 = Device("Crypt %d", 2, HW_ENCRYPTOR, {wire, world.lans[9]});
-    devices += 2;
-    for (int e : {e1, e2}) {
-        DeviceGetById(e)->encryptedNetwork = wire;
-        DeviceGetById(e)->keyIndex = 1;
-    }
-    DeviceGetById(e1)->plainNetwork = world.lans[2];
-    DeviceGetById(e2)->plainNetwork = world.lans[9];
-    // Hubs between random LAN pairs make the rest of the thirty.
-    while (devices < DEVICES) {
-        int a = ovRand() % LANS, b = ovRand() % LANS;
-        if (a == b)
+    world.internet = internetNetworkId;
+    for (int i = 0; i < IDSetSize(Enterprise.computerIds); i++) {
+        int id = IDSetGet(Enterprise.computerIds, i);
+        Computer *c = ComputerGetById(id);
+        if (!c)
             continue;
-        Device("Hub %d", devices, HW_HUB, {world.lans[a], world.lans[b]});
-        devices++;
+        if (strcmp(c->name, "Vault1") == 0)
+            world.unreachable = id;
+        else if (strncmp(c->name, "PC", 2) == 0)
+            world.computers.push_back(id);
     }
-
-    // 47 computers on the LANs (some on two), one outside on the Internet
-    // and two on the vault network, which no device joins.
-    for (int i = 0; i < 47; i++) {
-        int id = Computer("PC%02d", i);
-        Join(id, world.lans[ovRand() % LANS]);
-        if (ovRand() % 4 == 0)
-            Join(id, world.lans[ovRand() % LANS]);
-        world.computers.push_back(id);
-    }
-    world.outside = Computer("Outside%d", 0);
-    Join(world.outside, world.internet);
-    world.vault = Network("Vault %d", 0);
-    world.unreachable = Computer("Vault%d", 1);
-    Join(world.unreachable, world.vault);
-    Join(Computer("Vault%d", 2), world.vault);
-    // Every fifth computer logs in against an authentication server: the
-    // re-evaluation asks the route engine whether it reaches it.
-    for (size_t i = 0; i < world.computers.size(); i += 5)
-        ComputerAddAuthServer(ComputerGetById(world.computers[i]),
-                              world.computers[(i + 17) % world.computers.size()]);
-
-    for (int i = 0; i < ASSETS; i++) {
-        Asset *a = AssetCreate();
-        snprintf(a->name, sizeof a->name, "Asset%03d", i);
-        int id = AssetGetId(a);
-        ComputerPutAsset(ComputerGetById(world.computers[ovRand() % world.computers.size()]), id, "SCENARIO_FILE");
-        world.assets.push_back(id);
-    }
-    for (int u = 0; u < USERS; u++) {
-        ::User *user = UserCreate(3 + u % 3, 0, 1, 1, 0, 0, 0, 0, 0, INVALID_ID);
-        snprintf(user->Name, sizeof user->Name, "User%02d", u);
-        for (int g = 0; g < GOALS_PER_USER; g++) {
-            AssetGoal *goal = AssetGoalCreate();
-            snprintf(goal->name, sizeof goal->name, "Goal%02d_%d", u, g);
-            AssetGoalSetAccessMode(goal, world.assets[ovRand() % ASSETS], 1 + ovRand() % 2, false);
-        }
-    }
-    scenarioLoaded = true;
+    for (int i = 0; i < IDSetSize(Enterprise.assetIds); i++)
+        world.assets.push_back(IDSetGet(Enterprise.assetIds, i));
     noTypes = IDSetCreate(1);
 }
 
@@ -236,6 +120,8 @@ void AttackFromInternet()
         AttackRoute *rows = nullptr;
         int count = 0;
         Asset *a = AssetGetById(asset);
+        if (!a || a->computerId < 0)
+            continue;
         AttackRouteFromNetwork(ComputerGetById(a->computerId), nullptr, world.internet, INVALID_ID, noTypes, 0, true,
                                false, &rows, &count);
         HashTable(rows, count);
@@ -251,6 +137,8 @@ void AttackBetween(int mode, int level)
             if (asset % 10)
                 continue;
             int count = 0;
+            if (AssetGetById(asset)->computerId < 0)
+                continue;
             AttackRoute *rows = AttackRouteFind(ComputerGetById(world.computers[i]), nullptr,
                                                 AssetGetById(asset)->computerId, mode, level, &count, noTypes,
                                                 INVALID_ID, false, 0, INVALID_ID);
@@ -274,7 +162,11 @@ void AttackUnreachable(int level)
     }
 }
 
-void Reevaluate() { EnterpriseUpdate(1, 0, 0, 0, 0); }
+void Reevaluate()
+{
+    Enterprise.changeCounter++;
+    EnterpriseUpdate(1, 0, 0, 0, 0);
+}
 
 double Millis(void (*fn)())
 {
@@ -299,13 +191,13 @@ const Kind kinds[] = {
 };
 
 // One pass of the fixed workload; plain: without the reach test.
-void Report(uint32_t seed, bool plain)
+void Report(bool plain)
 {
     RouteSearchSetShortcuts(!plain);
     rowsFound = 0;
     tableHash = 1469598103934665603ull;
     uint64_t before = AttackRouteSearchCount();
-    printf("--- %s search, seed %u\n", plain ? "plain" : "fast", seed);
+    printf("--- %s search\n", plain ? "plain" : "fast");
     double reeval = Millis(Reevaluate);
     uint64_t reevalSearches = AttackRouteSearchCount() - before;
     printf("full re-evaluation: %.3f ms (%llu searches)\n", reeval, (unsigned long long)reevalSearches);
@@ -328,6 +220,7 @@ void Report(uint32_t seed, bool plain)
     printf("searches made: %llu\n", (unsigned long long)(AttackRouteSearchCount() - before));
     printf("rows found: %llu, table hash of the kinds both searches run: %016llx\n", (unsigned long long)rowsFound,
            (unsigned long long)comparable);
+    printf("what callers read (digest of every search): %016llx\n", (unsigned long long)AttackRouteReadDigest());
     fflush(stdout);
     RouteSearchSetShortcuts(true);
 }
@@ -373,19 +266,24 @@ BENCHMARK(BM_Reevaluation)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    uint32_t seed = 1;
+    std::string file = OV_BENCH_GEN "/max50.sdf";
     std::vector<char *> rest;
     for (int i = 0; i < argc; i++) {
-        if (strncmp(argv[i], "--seed=", 7) == 0)
-            seed = (uint32_t)strtoul(argv[i] + 7, nullptr, 10);
+        if (strncmp(argv[i], "--scenario=", 11) == 0)
+            file = argv[i] + 11;
         else
             rest.push_back(argv[i]);
     }
     int n = (int)rest.size();
     auto start = std::chrono::steady_clock::now();
-    Build(seed);
-    fprintf(stderr, "built in %.0f ms\n",
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    Build(file);
+    fprintf(stderr, "loaded %s in %.0f ms (%d parse errors)\n", file.c_str(),
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
+            parseErrorCount);
+    if (world.unreachable < 0 || world.computers.empty()) {
+        fprintf(stderr, "route_bench: %s is not the generated max50 organisation\n", file.c_str());
+        return 2;
+    }
     if (getenv("ROUTE_BENCH_ONE")) {
         auto t0 = std::chrono::steady_clock::now();
         AttackUnreachable(atoi(getenv("ROUTE_BENCH_ONE")));
@@ -394,12 +292,12 @@ int main(int argc, char **argv)
                (unsigned long long)rowsFound);
         return 0;
     }
-    printf("route_bench seed %u: %d computers, %d networks, %d devices, %d users, %d goals, %d assets\n", seed,
+    printf("route_bench %s: %d computers, %d networks, %d devices, %d users, %d goals, %d assets\n", file.c_str(),
            Enterprise.numComputers, Enterprise.numNetworks, Enterprise.numDevices, Enterprise.numUsers,
            Enterprise.numAssetGoals, Enterprise.numAssets);
     if (!getenv("ROUTE_BENCH_FAST_ONLY"))
-        Report(seed, true);
-    Report(seed, false);
+        Report(true);
+    Report(false);
     benchmark::Initialize(&n, rest.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -48,3 +48,11 @@ add_test(NAME Texgen.TextLightsItsGlyphsOnly
 add_test(NAME RunSh.TheLogSummarySaysWhatHappened
   COMMAND sh -c "${CMAKE_SOURCE_DIR}/scripts/log_summary.sh summary.log | diff - summary.expected"
   WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/shell/data)
+# The fast route search against the plain one on the demo scenarios,
+# loaded through the real loader: the attack benchmark exits 0 only when
+# what callers read of every route table is equal (the load, a forced
+# re-evaluation and every attack kind).
+add_test(NAME RouteSearch.FastReadsAsPlainOnTheDemoScenarios
+  COMMAND $<TARGET_FILE:attack_bench> --plain-limit=120 ${OV_GAME_DIR}/mini.sdf ${OV_GAME_DIR}/mini-attack.sdf)
+set_tests_properties(RouteSearch.FastReadsAsPlainOnTheDemoScenarios PROPERTIES
+  FAIL_REGULAR_EXPRESSION "DIFFERENT;does not finish;did not finish")

@@ -363,7 +363,8 @@ Computer *ComputerCreate(int osId, int hardwareId, int cellX, int cellY, int pla
         computer->entity = PlaceShapeEntity(hardware->modelNumber, cellX, cellY, orientation, height, 0, 0);
         if (computer->entity) {
             computer->entity->modelId = id;
-            computer->entity->type = COMPUTER_ENTITY_TYPE;
+            // The row's type: ID devices are type 9 however they are made.
+            HardwareEntityKind(hardwareId, &computer->entity->type, &computer->entity->subtype);
         }
         if (scenarioLoaded)
             uniqueIdCount++;

@@ -207,7 +207,7 @@ Device *DeviceCreate(int hardwareId, int cellX, int cellY, int placeA, int place
     device->entity = PlaceShapeEntity(hardware->modelNumber, cellX, cellY, orientation, height, 0, 0);
     if (device->entity) {
         device->entity->modelId = id;
-        device->entity->type = hardware->entityType;
+        HardwareEntityKind(hardwareId, &device->entity->type, &device->entity->subtype);
     }
     if (scenarioLoaded)
         uniqueIdCount++;

@@ -10,6 +10,7 @@
 #include "base/textstr.h"
 #include "model/enterprise.h"
 #include "office/object_shape.h"
+#include "office/shape_table.h"
 
 #include "model/hardware_table.inc"
 
@@ -52,6 +53,20 @@ bool HardwareIsServer(int id)
              "hardware->entityType == ENTTYPE_COMPUTER || hardware->entityType == ENTTYPE_ID_DEVICE",
              HARDWARE_SOURCE, __LINE__);
     return id >= 6 && id <= 9;
+}
+
+static_assert((int)ENTTYPE_NETWORK_DEVICE_ALT == (int)ENTTYPE_READER, "one code for the reader category");
+
+void HardwareEntityKind(int id, int32_t *type, int32_t *subtype)
+{
+    HardwareRow *hardware = HardwareGetById(id);
+    int32_t kind = 0;
+    if (!ShapeEntityKind(hardware->modelNumber, nullptr, &kind))
+        kind = 0;
+    if (type)
+        *type = hardware->entityType;
+    if (subtype)
+        *subtype = kind;
 }
 
 int HardwareCount()

@@ -10,7 +10,9 @@ struct ShapeRecord;
 enum {
     ENTTYPE_COMPUTER = 1,
     ENTTYPE_NETWORK_DEVICE = 7,
-    ENTTYPE_NETWORK_DEVICE_ALT = 8,   // accepted as a network device; no row has it
+    // The office world's reader category; the network-device test accepts
+    // it, though no hardware row has it (ID devices are type 9).
+    ENTTYPE_NETWORK_DEVICE_ALT = 8,
     ENTTYPE_ID_DEVICE = 9,
     HARDWARE_COUNT = 38,
     OS_COUNT = 19,
@@ -46,6 +48,10 @@ bool HardwareIsIdDevice(int id);
 bool HardwareIsServer(int id);
 int HardwareCount();
 int HardwareCountNetworkDevices();
+// The entity type (the row's: 1, 7 or 9) and subtype (its shape's device or
+// reader kind) that a component or device made from row id carries, with or
+// without an entity.
+void HardwareEntityKind(int id, int32_t *type, int32_t *subtype);
 // Loads every row's shape, builds the OS sets and restores the display names.
 void HardwareInit();
 // Forgets every shape and frees the OS sets (HardwareInit builds them again).

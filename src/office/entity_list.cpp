@@ -8,6 +8,7 @@
 
 #include "base/check.h"
 #include "office/entity.h"
+#include "office/shape_table.h"
 
 namespace {
 
@@ -56,6 +57,8 @@ Entity *PlaceShapeEntity(int shape, int cellX, int cellY, const float *orientati
         e->rotation[i] = orientation ? orientation[i] : 0.0f;
     e->hintAnchor[0] = -1;
     e->questionTrigger = -2;
+    // The entity's type and subtype by the shape table's one rule.
+    ShapeEntityKind(shape, &e->type, &e->subtype);
     return e;
 }
 

@@ -220,6 +220,7 @@ bool RouteNetworkRevisited(int network, int componentId, int kind, const RouteHo
     }
     for (auto it = workingHops.rbegin(); it != workingHops.rend(); ++it) {
         AttackRouteHop *hop = *it;
+        int hopIndex = (int)(workingHops.rend() - it) - 1;
         if (hop->networkOut != network || (bool)hop->emailMark != emailMark)
             continue;
         Device *hopDevice = hop->kind == ROUTE_KIND_DEVICE ? DeviceGetById(hop->componentId) : nullptr;
@@ -233,14 +234,19 @@ bool RouteNetworkRevisited(int network, int componentId, int kind, const RouteHo
             bool selfEncryptsX = self && DeviceIsLinkEncryptor(self) && self->encryptedNetwork == network;
             bool hopEncryptsX = hopLink && hopDevice->encryptedNetwork == network;
             if (selfEncryptsX) {
-                if (hopEncryptsX && hopDevice->keyIndex == self->keyIndex)
+                if (hopEncryptsX && hopDevice->keyIndex == self->keyIndex) {
+                    RouteBoundsNoteRevisit(network, hopIndex, false);
                     return true;
+                }
             } else if (!hopEncryptsX && !(mailServer && !same)) {
+                RouteBoundsNoteRevisit(network, hopIndex, !hopLink && !same);
                 return true;
             }
         } else {
-            if (RouteTriedListHas(hop))
+            if (RouteTriedListHas(hop)) {
+                RouteBoundsNoteRevisit(network, hopIndex, false);
                 return true;
+            }
             RouteTriedListAdd(hop);
         }
     }
@@ -467,6 +473,53 @@ static bool RouteTargetMayBeReached(const RouteSearch &s, int network)
 }
 static int NetworkDeviceCount(Network *n) { return n ? IDSetSize(n->devices) : 0; }
 
+// What callers read of each table, folded into one number: whether a row
+// exists, the first row whole, and the count where the bounds did not
+// apply (the fast search may store fewer of the longer rows).
+static uint64_t readDigest = 1469598103934665603ull;
+
+static void DigestMix(uint64_t v)
+{
+    readDigest ^= v;
+    readDigest *= 1099511628211ull;
+}
+
+static void DigestText(const char *text)
+{
+    for (const char *c = text; *c; c++)
+        DigestMix((uint8_t)*c);
+    DigestMix(0xff);
+}
+
+static void DigestTable(const AttackRoute *rows, int count, bool bounded)
+{
+    DigestMix(count > 0);
+    if (!bounded)
+        DigestMix((uint64_t)count);
+    if (count <= 0)
+        return;
+    const AttackRoute &row = rows[0];
+    DigestMix((uint64_t)row.endCount);
+    DigestMix((uint64_t)row.passCount);
+    DigestMix(row.reasons);
+    DigestText(row.text);
+    for (int i = 0; row.services && i < IDSetSize(row.services); i++)
+        DigestMix((uint64_t)(uint32_t)IDSetGet(row.services, i));
+    for (const AttackRouteHop *h : row.hops) {
+        for (int32_t v : {h->kind, h->componentId, h->passMark, h->networkIn, h->networkOut, h->encryptStrength,
+                          h->authStrength, h->tlsValue, (int32_t)h->emailMark})
+            DigestMix((uint64_t)(uint32_t)v);
+        DigestMix(h->reasons);
+        DigestText(h->text);
+        DigestMix(h->tunnels ? (uint64_t)h->tunnels->count() : 0);
+        for (int i = 0; h->services && i < IDSetSize(h->services); i++)
+            DigestMix((uint64_t)(uint32_t)IDSetGet(h->services, i));
+        DigestMix(h->blocked ? (uint64_t)h->blocked->size() : 0);
+    }
+}
+
+uint64_t AttackRouteReadDigest() { return readDigest; }
+
 AttackRoute *AttackRouteFind(Computer *source, Asset *asset, int targetId, int mode, int level, int *count,
                              IDSet *serviceTypes, int userId, bool reachWithoutAccess, int filterDirection,
                              int goalId)
@@ -513,11 +566,21 @@ AttackRoute *AttackRouteFind(Computer *source, Asset *asset, int targetId, int m
     s.filterDirection = filterDirection;
     s.readTrojan = false;
     s.goal = goalId;
+    RouteBoundsBegin(s, routeShortcuts);
     int sourceId = ComputerGetId(source);
     int assetId = asset ? AssetGetId(asset) : INVALID_ID;
     User *user = userId >= 0 ? UserGetById(userId) : nullptr;
     AttackRouteHop *sourceHop = nullptr;
 
+    // The fast search may walk again with a longer cap (see route_bounds).
+    for (bool walk = true; walk; walk = RouteBoundsDeepen()) {
+    if (sourceHop) {
+        FreeWorkingRoute();
+        RouteTriedListClear();
+        sourceHop = nullptr;
+        s.readTrojan = false;
+        IDSetClear(startServices);
+    }
     IDSet *networks = IDSetClone(source->networks);
     for (int n = 0; n < IDSetSize(networks); n++) {
         int N = IDSetGet(networks, n);
@@ -588,12 +651,16 @@ AttackRoute *AttackRouteFind(Computer *source, Asset *asset, int targetId, int m
         T.clear();
     }
     IDSetDestroy(networks);
+    }
     IDSetDestroy(startServices);
     RouteTriedListClear();
     routeTried = nullptr;
+    bool bounded = RouteBoundsEligible();
+    RouteBoundsEnd();
 
     if (!routeTableHeld || routeTable.empty()) {
         routeTableHeld = false;
+        DigestTable(nullptr, 0, bounded);
         return nullptr;
     }
     // Equal rows keep their order. The rows are large: sort their places,
@@ -615,6 +682,7 @@ AttackRoute *AttackRouteFind(Computer *source, Asset *asset, int targetId, int m
     for (AttackRoute &row : routeTable)
         row.lastHop = row.hops.empty() ? nullptr : row.hops.back();
     *count = (int)routeTable.size();
+    DigestTable(routeTable.data(), *count, bounded);
     return routeTable.data();
 }
 

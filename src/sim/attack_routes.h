@@ -3,6 +3,7 @@
 // devices and stepping-stone computers. A search fills the route table,
 // sorted shortest first; callers read the first row or the count.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -97,6 +98,10 @@ bool BogusSmartCardMarked();
 void RouteSearchSetShortcuts(bool on);
 // The number of searches since the start (the benchmark's figure).
 uint64_t AttackRouteSearchCount();
+// A running digest of what callers read of every table since the start
+// (whether a row exists and the first row; the count where the fast
+// search's bounds did not apply): equal for the plain and the fast search.
+uint64_t AttackRouteReadDigest();
 
 // --- texts
 void AttackRoutePrint(AttackRoute *row, Asset *asset, uint64_t *reasons);
@@ -143,6 +148,36 @@ bool RouteTriedListLeftInto(int network);
 int RouteDeviceRunStrength();
 bool RouteInternetBlocked(int networkId);
 bool NetworkIsInternet(int networkId);
+
+// --- the bounds of the fast search (route_bounds.cpp)
+// One expansion of a network as the failure memo sees it.
+struct RouteFrame {
+    bool open = false;
+    int hops = 0;
+    size_t blockStart = 0;
+    uint64_t hash = 0;
+    uint64_t cuts = 0;
+    std::vector<int> key, services;
+};
+void RouteBoundsBegin(const RouteSearch &s, bool shortcuts);
+void RouteBoundsEnd();
+// The search is one where the fast search's bounds apply (whether or not
+// the plain search runs it).
+bool RouteBoundsEligible();
+// After a walk: whether to walk again with a longer cap.
+bool RouteBoundsDeepen();
+// The network cannot be on a row as short as the best found.
+bool RouteBoundsPrune(int network, int entryNetwork);
+// A revisit refused because of working hop hopIndex; plain: a hop that is
+// not a link encryptor and not the refused step's own component.
+void RouteBoundsNoteRevisit(int network, int hopIndex, bool plain);
+// True when the expansion is known to find nothing (then skip it);
+// otherwise RouteFrameLeave after it.
+bool RouteFrameEnter(RouteFrame *f, const RouteSearch &s, int network, int fromId, int fromKind, int lastComputer,
+                     int entryNetwork);
+void RouteFrameLeave(RouteFrame *f);
+uint64_t RouteBoundsMemoHits();
+uint64_t RouteBoundsPruned();
 
 // --- steps
 void RouteExpandNetwork(const RouteSearch &s, int lastComputer, int entryNetwork, int network, int fromId,

@@ -60,6 +60,9 @@ static void Complain(const RouteSearch &s, const char *text)
 // ---------------------------------------------------------------------------
 // Network step
 
+static void ExpandNetwork(const RouteSearch &s, int lastComputer, int entryNetwork, int networkId, int fromId,
+                          int fromKind, RouteHopList *T, Network *network);
+
 void RouteExpandNetwork(const RouteSearch &s, int lastComputer, int entryNetwork, int networkId, int fromId,
                         int fromKind, RouteHopList *T)
 {
@@ -69,6 +72,18 @@ void RouteExpandNetwork(const RouteSearch &s, int lastComputer, int entryNetwork
         return;
     if (RouteInternetBlocked(entryNetwork) || RouteInternetBlocked(networkId))
         return;
+    if (RouteBoundsPrune(networkId, entryNetwork))
+        return;
+    RouteFrame frame;
+    if (RouteFrameEnter(&frame, s, networkId, fromId, fromKind, lastComputer, entryNetwork))
+        return;
+    ExpandNetwork(s, lastComputer, entryNetwork, networkId, fromId, fromKind, T, network);
+    RouteFrameLeave(&frame);
+}
+
+static void ExpandNetwork(const RouteSearch &s, int lastComputer, int entryNetwork, int networkId, int fromId,
+                          int fromKind, RouteHopList *T, Network *network)
+{
 
     for (int i = 0; i < IDSetSize(network->devices); i++) {
         int id = IDSetGet(network->devices, i);

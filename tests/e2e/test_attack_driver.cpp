@@ -47,7 +47,9 @@ TEST_F(AttackDriver, TheInsiderBooksTheServerRoomAssetsTheSameWayTwice)
     EXPECT_EQ(CountOf(first.out, "<assetAttacked>"), 3) << first.out;
     EXPECT_NE(first.out.find("<name>Design Plans</name>"), std::string::npos);
     EXPECT_NE(first.out.find("successes 3"), std::string::npos);
-    EXPECT_NE(first.out.find("broke into Server Room"), std::string::npos);
+    // From her workstation through the office router to the file server.
+    EXPECT_NE(first.out.find("{Office Router}"), std::string::npos) << first.out;
+    EXPECT_NE(first.out.find("[Carol Workstation]"), std::string::npos);
     ovtest::RunResult second = Drive(dir, "mini-attack.sdf 17 200");
     EXPECT_EQ(second.out, first.out);
 }

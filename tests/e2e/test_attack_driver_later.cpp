@@ -38,4 +38,19 @@ TEST(AttackDriverLaterKinds, EveryKindEndsCleanlyAndTheSameWayTwice)
     }
 }
 
+// Routes cross the office router of the loaded scenario: the malware relay
+// books the file server's assets by a route through it.
+TEST(AttackDriverLaterKinds, TheRelayBooksThroughTheRouter)
+{
+    if (!ovtest::FileExists(kDriver))
+        GTEST_SKIP() << "attackrun is not built";
+    std::string dir = MakeTempDir("attackrun-router");
+    RunCommand(dir, "cp '" OV_GAME_DIR "'/*.sdf '" OV_GAME_DIR "'/*.txt . 2>/dev/null; true");
+    ovtest::RunResult r = Drive(dir, "mini-attack.sdf 8 200");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(r.out.find("successes 0"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("<assetAttacked>"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("{Office Router}"), std::string::npos) << r.out;
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "model/computer_access.h"
 #include "model/domains.h"
+#include "model/hardware.h"
 #include "model/network_membership.h"
 #include "objects_support.h"
 #include "office/entity.h"
@@ -116,8 +117,8 @@ TwoLans BuildTwoLans(ObjectsTest *t)
     m.b = ComputerGetId(b);
     m.r1 = DeviceGetId(DeviceCreate(12, 5, 5, 0, 0, 1, angles));
     m.r2 = DeviceGetId(DeviceCreate(12, 6, 6, 0, 0, 1, angles));
-    DeviceGetById(m.r1)->entity->subtype = 1;   // routers join networks
-    DeviceGetById(m.r2)->entity->subtype = 1;
+    // Routers join networks by the shape table's rule.
+    EXPECT_TRUE(DeviceJoinsNetworks(DeviceGetById(m.r1)));
     NetworkAddComputer(NetworkGetById(m.lan1), m.a);
     NetworkAddComputer(NetworkGetById(m.lan2), m.b);
     NetworkAddDevice(NetworkGetById(m.lan1), m.r1);
@@ -148,8 +149,10 @@ TEST_F(NetworkTest, ClosureAcrossTheInternetFollowsInternetWorking)
         IDSetDestroy(computers);
         IDSetDestroy(devices);
     }
-    // A hub does not join networks.
-    D(m.r2)->entity->subtype = 0;
+    // A device whose shape joins nothing ("Box with Wires", row 22).
+    D(m.r2)->hardwareId = 22;
+    HardwareEntityKind(22, &D(m.r2)->entity->type, &D(m.r2)->entity->subtype);
+    EXPECT_FALSE(DeviceJoinsNetworks(D(m.r2)));
     IDSet *computers = IDSetCreate(1), *devices = IDSetCreate(1);
     NetworkReachableComputers(m.lan1, computers, devices);
     EXPECT_FALSE(IDSetIsMember(computers, m.b));

@@ -69,8 +69,6 @@ protected:
         if (lan < 0)
             lan = NewNetwork("LAN");
         border = NewDevice("Border", objtest::HW_ROUTER);
-        if (D(border)->entity)
-            D(border)->entity->subtype = 1;
         for (int n : {lan, internetNetworkId}) {
             IDSetAdd(N(n)->devices, border);
             IDSetAdd(D(border)->networks, n);

@@ -47,9 +47,6 @@ protected:
     int Router(const char *name, std::initializer_list<int> networks, int hardware = objtest::HW_ROUTER)
     {
         int id = NewDevice(name, hardware);
-        Device *d = D(id);
-        if (d->entity)
-            d->entity->subtype = 1;
         for (int n : networks) {
             IDSetAdd(N(n)->devices, id);
             IDSetAdd(D(id)->networks, n);

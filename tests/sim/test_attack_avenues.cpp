@@ -6,6 +6,7 @@
 
 #include "base/dslist.h"
 #include "model/computer_access.h"
+#include "model/hardware.h"
 #include "model/network.h"
 #include "office/entity.h"
 #include "sim/attack_support.h"
@@ -42,11 +43,25 @@ protected:
             *note = text;
         return ok;
     }
+    // The reader kind of the catalogue's ID-device row for the kind, by the
+    // shape table's rule (the reader keeps the desktop's OS of the cases).
+    static void Rekind(int reader, int kind)
+    {
+        int row = INVALID_ID;
+        for (int h = 0; h < HardwareCount() && row == INVALID_ID; h++) {
+            int32_t type = 0, subtype = 0;
+            HardwareEntityKind(h, &type, &subtype);
+            if (type == ENTTYPE_ID_DEVICE && subtype == kind)
+                row = h;
+        }
+        ASSERT_NE(row, INVALID_ID) << "no reader row of kind " << kind;
+        HardwareEntityKind(row, &C(reader)->entity->type, &C(reader)->entity->subtype);
+    }
     // An ID device of the kind attached to the box.
     int IdDevice(int kind)
     {
         int id = PlacedComputer("Reader", 2, 2);
-        C(id)->entity->subtype = kind;
+        Rekind(id, kind);
         C(box)->attachedIdDevice = id;
         return id;
     }
@@ -112,7 +127,7 @@ TEST_F(AttackAvenues, ADeviceThatHoldsKeepsAWeakPasswordOut)
     U(owner)->InitialTraining = 90;
     EXPECT_FALSE(BreakIn(25, &reasons));
     // The stripe of a kind-5 reader is forged above 20.
-    C(reader)->entity->subtype = 5;
+    Rekind(reader, 5);
     EXPECT_TRUE(BreakIn(25, &reasons));
     EXPECT_EQ(reasons & 0x2, 0x2u);
     EXPECT_EQ(C(box)->problemFlags & 0x400, 0x400u);
@@ -145,7 +160,7 @@ TEST_F(AttackAvenues, IdDeviceThresholds)
     };
     for (const DeviceRow &r : rows) {
         SCOPED_TRACE(std::to_string(r.kind) + " at " + std::to_string(r.level));
-        C(reader)->entity->subtype = r.kind;
+        Rekind(reader, r.kind);
         int loose = PolicyFind("BrowserSettings:Loose");
         if (r.loose)
             ComputerAddPolicy(C(reader), loose);

@@ -133,8 +133,6 @@ protected:
         ASSERT_NE(nfs, INVALID_ID);
         IDSetAdd(C(server)->software, nfs);
         router = NewDevice("Gate", objtest::HW_ROUTER);
-        if (D(router)->entity)
-            D(router)->entity->subtype = 1;
         for (int n : {lan, far}) {
             IDSetAdd(N(n)->devices, router);
             IDSetAdd(D(router)->networks, n);

@@ -101,7 +101,12 @@ TEST_F(RouteStart, AUserStandingInNoZoneReachesNoZone)
 
 // The reach test skips only expansions that find nothing: every table is
 // the same with and without it.
-TEST_F(RouteStart, TheReachTestChangesNoTable)
+// The fast search's bounds: the first row and whether there is one are
+// those of the whole walk (which finds R3 first, then longer routes
+// through R2 and R1 and, at level 40, through the stepping stone); an
+// unreachable vault gives none. (The plain search is compared with it on
+// loaded scenarios by the attack benchmark's test.)
+TEST_F(RouteStart, TheBoundsKeepTheFirstRow)
 {
     int b = Lan("LAN B"), c = Lan("LAN C"), vault = Lan("Vault");
     int far = Pc("Far", {c});
@@ -115,20 +120,17 @@ TEST_F(RouteStart, TheReachTestChangesNoTable)
     for (int target : {far, inside}) {
         for (int level : {0, 40}) {
             SCOPED_TRACE(testing::Message() << C(target)->name << " level " << level);
-            std::string tables[2];
-            for (int plain = 0; plain < 2; plain++) {
-                RouteSearchSetShortcuts(plain == 0);
-                int count = 0;
-                AttackRoute *rows = Find(server, target, level, &count);
-                tables[plain] = std::to_string(count);
-                for (int r = 0; r < count; r++)
-                    tables[plain] += " | " + Hops(&rows[r]);
-                if (rows)
-                    AttackRouteFree(rows);
+            int count = 0;
+            AttackRoute *rows = Find(server, target, level, &count);
+            EXPECT_EQ(count == 0, target == inside);
+            if (target == far) {
+                ASSERT_GT(count, 0);
+                EXPECT_EQ(Hops(&rows[0]), "Far R3 Server1");
+                for (int r = 1; r < count; r++)
+                    EXPECT_LE(AttackRouteLength(&rows[0]), AttackRouteLength(&rows[r]));
             }
-            RouteSearchSetShortcuts(true);
-            EXPECT_EQ(tables[0], tables[1]);
-            EXPECT_EQ(tables[0] == "0", target == inside);
+            if (rows)
+                AttackRouteFree(rows);
         }
     }
 }

@@ -1,0 +1,256 @@
+// The attack benchmark: loads each scenario through the real loader and
+// prints, per scenario, the time and route searches of the load with its
+// first re-evaluation, of a forced re-evaluation and of each attack kind
+// -1..22, for the fast search and for the plain one, and whether what
+// callers read of every route table was equal.
+//
+//   attack_bench [--plain-limit=SECONDS] [--fast-only] file.sdf...
+//
+// Every measurement runs in a child process from the same loaded state
+// (the attack kinds change the organisation), so kinds do not disturb one
+// another. A plain run that has not ended within the limit (10 s unless
+// told) is stopped and reported as not finishing. The workspace list is
+// read from the scenario's folder. Exit code 0 when every plain run that
+// finished read equal to the fast one, 1 otherwise, 2 for a bad command line.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/mem.h"
+#include "base/textstr.h"
+#include "model/enterprise.h"
+#include "model/game_clock.h"
+#include "model/zones.h"
+#include "platform/game_rand.h"
+#include "scenario/parse_errors.h"
+#include "scenario/scenario_loader.h"
+#include "shell/event_log.h"
+#include "shell/event_names.h"
+#include "shell/game_flags.h"
+#include "shell/paths.h"
+#include "sim/attack.h"
+#include "sim/attack_engine.h"
+#include "sim/attack_routes.h"
+#include "sim/attack_state.h"
+#include "sim/economy.h"
+#include "triggers/triggers.h"
+
+namespace {
+
+struct Result {
+    bool finished = false;
+    double ms = 0;
+    unsigned long long searches = 0;
+    unsigned long long digest = 0;
+    int successes = 0;
+};
+
+const uint32_t SEED = 1;
+std::string logPath;
+
+double Now()
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void Start(const std::string &folder)
+{
+    interactiveMode = false;
+    uiEnabled = false;
+    memInit(10);
+    textStrInit();
+    SetWorkspaceDir(folder.c_str());
+    GameClockReset();
+    OpenGameLog(logPath.c_str());
+    EnterpriseInit();
+    AttackEngineReset();
+    TriggerSystemInit("", folder.c_str(), 1, "", 0);
+    ovSrand(SEED);
+}
+
+void Load(const char *file)
+{
+    LoadScenarioFile(file);
+    PostProcessScenario();
+    StaffCostUpdate();
+    SimulationStart(0);
+    ZonesUpdateStrength();
+    AttackOrderAssets();
+    EnterpriseUpdate(1, 0, 1, 0, 1);
+}
+
+void Reevaluate()
+{
+    Enterprise.changeCounter++;
+    EnterpriseUpdate(1, 0, 1, 0, 1);
+}
+
+void RunKind(int kind)
+{
+    ovSrand(SEED);
+    RunAttack(kind, -2.0f);
+}
+
+// Runs the work in a child (plain: with the plain search and the limit)
+// and reads back what it measured.
+template <typename Work>
+Result InChild(Work work, bool plain, int limitSeconds)
+{
+    Result r;
+    int fds[2];
+    if (pipe(fds) != 0)
+        return r;
+    fflush(stdout);
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        // The fast search gets six times the plain one's limit.
+        if (plain)
+            RouteSearchSetShortcuts(false);
+        alarm((unsigned)(plain ? limitSeconds : 6 * limitSeconds));
+        uint64_t searches = AttackRouteSearchCount();
+        int successes = AttackCount;
+        double start = Now();
+        work();
+        Result out;
+        out.finished = true;
+        out.ms = Now() - start;
+        out.searches = AttackRouteSearchCount() - searches;
+        out.digest = AttackRouteReadDigest();
+        out.successes = AttackCount - successes;
+        ssize_t n = write(fds[1], &out, sizeof out);
+        (void)n;
+        _exit(0);
+    }
+    close(fds[1]);
+    Result got;
+    if (read(fds[0], &got, sizeof got) == (ssize_t)sizeof got)
+        r = got;
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status))
+        r.finished = false;
+    return r;
+}
+
+void Line(const char *what, const Result &fast, const Result &plain, bool plainRun, int limit, bool *unequal)
+{
+    char fastText[64], plainText[96];
+    if (fast.finished)
+        snprintf(fastText, sizeof fastText, "%9.2f ms %6llu searches", fast.ms, fast.searches);
+    else
+        snprintf(fastText, sizeof fastText, "%28s", "did not finish in time");
+    if (!plainRun)
+        snprintf(plainText, sizeof plainText, "plain not run");
+    else if (!plain.finished)
+        snprintf(plainText, sizeof plainText, "plain does not finish in %d s", limit);
+    else {
+        bool equal = fast.finished && plain.digest == fast.digest;
+        if (!equal)
+            *unequal = true;
+        snprintf(plainText, sizeof plainText, "plain %9.2f ms %6llu searches, read %s", plain.ms, plain.searches,
+                 equal ? "equal" : "DIFFERENT");
+    }
+    printf("  %-30s %s  successes %-3d | %s\n", what, fastText, fast.successes, plainText);
+    fflush(stdout);
+}
+
+void Scenario(const std::string &file, int limit, bool plainRun, bool *unequal)
+{
+    size_t slash = file.rfind('/');
+    std::string folder = slash == std::string::npos ? std::string(".") : file.substr(0, slash);
+    // The load, measured in a child each way from nothing.
+    auto load = [&] {
+        Start(folder);
+        Load(file.c_str());
+    };
+    Result fastLoad = InChild(load, false, limit);
+    Result plainLoad = plainRun ? InChild(load, true, limit) : Result{};
+    if (!fastLoad.finished) {
+        printf("%s\n", file.c_str());
+        Line("load + first re-evaluation", fastLoad, plainLoad, plainRun, limit, unequal);
+        *unequal = true;
+        return;
+    }
+    // The rest from a state loaded here.
+    Start(folder);
+    Load(file.c_str());
+    printf("%s: %d computers, %d networks, %d devices, %d users, %d asset goals, %d assets, %d parse errors\n",
+           file.c_str(), Enterprise.numComputers, Enterprise.numNetworks, Enterprise.numDevices,
+           Enterprise.numUsers, Enterprise.numAssetGoals, Enterprise.numAssets, parseErrorCount);
+    Line("load + first re-evaluation", fastLoad, plainLoad, plainRun, limit, unequal);
+    Result fast = InChild(Reevaluate, false, limit);
+    Result plain = plainRun ? InChild(Reevaluate, true, limit) : Result{};
+    Line("forced re-evaluation", fast, plain, plainRun, limit, unequal);
+    for (int kind = -1; kind <= 22; kind++) {
+        const char *name = AttackKindName(kind);
+        char what[64];
+        snprintf(what, sizeof what, "kind %d %s", kind, name && name[0] ? name : "(none)");
+        fast = InChild([kind] { RunKind(kind); }, false, limit);
+        plain = plainRun ? InChild([kind] { RunKind(kind); }, true, limit) : Result{};
+        Line(what, fast, plain, plainRun, limit, unequal);
+    }
+}
+
+int Usage()
+{
+    fprintf(stderr, "usage: attack_bench [--plain-limit=SECONDS] [--fast-only] file.sdf...\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    int limit = 10;
+    bool plainRun = true;
+    std::vector<std::string> files;
+    for (int i = 1; i < argc; i++) {
+        if (strncmp(argv[i], "--plain-limit=", 14) == 0)
+            limit = atoi(argv[i] + 14);
+        else if (strcmp(argv[i], "--fast-only") == 0)
+            plainRun = false;
+        else if (argv[i][0] == '-')
+            return Usage();
+        else
+            files.push_back(argv[i]);
+    }
+    if (files.empty() || limit < 1)
+        return Usage();
+    char temp[] = "/tmp/attack_bench.XXXXXX";
+    if (!mkdtemp(temp))
+        return 2;
+    SetOutputDir(temp);
+    logPath = std::string(temp) + "/attack_bench.log";
+    bool unequal = false;
+    for (const std::string &file : files) {
+        // One process per scenario: each starts from an empty model.
+        fflush(stdout);
+        pid_t pid = fork();
+        if (pid == 0) {
+            bool differs = false;
+            Scenario(file, limit, plainRun, &differs);
+            fflush(stdout);
+            _exit(differs ? 1 : 0);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            if (!WIFEXITED(status))
+                printf("%s: the benchmark itself stopped\n", file.c_str());
+            unequal = true;
+        }
+    }
+    std::string clean = std::string("rm -rf '") + temp + "'";
+    if (system(clean.c_str()) != 0)
+        fprintf(stderr, "attack_bench: could not remove %s\n", temp);
+    return unequal ? 1 : 0;
+}

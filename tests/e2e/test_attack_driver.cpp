@@ -47,7 +47,9 @@ TEST_F(AttackDriver, TheInsiderBooksTheServerRoomAssetsTheSameWayTwice)
     EXPECT_EQ(CountOf(first.out, "<assetAttacked>"), 3) << first.out;
     EXPECT_NE(first.out.find("<name>Design Plans</name>"), std::string::npos);
     EXPECT_NE(first.out.find("successes 3"), std::string::npos);
-    EXPECT_NE(first.out.find("broke into Server Room"), std::string::npos);
+    // the reader in the server room is an ID device of the world: the insider
+    // goes in through its service rather than breaking in
+    EXPECT_NE(first.out.find("The Palm Reader service was used to access the asset"), std::string::npos);
     ovtest::RunResult second = Drive(dir, "mini-attack.sdf 17 200");
     EXPECT_EQ(second.out, first.out);
 }

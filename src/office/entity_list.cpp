@@ -91,6 +91,9 @@ bool InitEntityList(int keep)
 {
     if (keep)
         return true;
+    // with a device every model loads now: a bad one ends the program at
+    // start-up, never in the middle of a game
+    LoadAllObjectShapes();
     return ResetEntityList();
 }
 

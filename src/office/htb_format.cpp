@@ -140,12 +140,15 @@ bool HtbParse(const uint8_t *data, size_t size, HtbModel *out, char *error, size
             return Fail(error, errorSize, "texture name longer than 27 characters");
     }
     bool allZeroLinks = true;
+    for (const HtbMesh &h : out->meshes)
+        if (h.sibling != 0 || h.child != 0)
+            allZeroLinks = false;
+    if (allZeroLinks)
+        return Fail(error, errorSize, "old format (every sibling and child link 0)");
     for (int i = 0; i < m; i++) {
         const HtbMesh &h = out->meshes[(size_t)i];
         if (!Ended(h.name, HTB_NAME_BYTES))
             return Fail(error, errorSize, "mesh name not ended, mesh", i);
-        if (h.sibling != 0 || h.child != 0)
-            allZeroLinks = false;
         for (int32_t link : {h.sibling, h.parent, h.child})
             if (link < -1 || link >= m || link == i)
                 return Fail(error, errorSize, "mesh link out of range, mesh", i);
@@ -161,9 +164,6 @@ bool HtbParse(const uint8_t *data, size_t size, HtbModel *out, char *error, size
                 return Fail(error, errorSize, "triangle index outside its mesh, mesh", i);
         }
     }
-    if (allZeroLinks)
-        return Fail(error, errorSize, "old format (every sibling and child link 0)");
-
     // The tree from mesh 0: every mesh reached at most once, and no chain
     // deeper than the drawing's matrix stack.
     std::vector<int> depth((size_t)m, 0);

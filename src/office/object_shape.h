@@ -41,6 +41,8 @@ void LoadAllObjectShapes();
 // The records cached, in load order.
 int ShapeCacheCount();
 ShapeRecord *ShapeCacheFirst();
+// Forgets the cache (a scenario load).
+void ReleaseAllShapes();
 bool ReleaseShapeDeviceObjects();
 bool RestoreShapeDeviceObjects();
 

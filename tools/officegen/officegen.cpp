@@ -538,7 +538,12 @@ ModelBuild BuildingModel(const Office &o, const Building &b, const Source &src)
     return m;
 }
 
-bool MakeDir(const std::string &d) { return mkdir(d.c_str(), 0755) == 0 || errno == EEXIST; }
+bool MakeDir(const std::string &d)
+{
+    for (size_t at = d.find('/', 1); at != std::string::npos; at = d.find('/', at + 1))
+        mkdir(d.substr(0, at).c_str(), 0755);
+    return mkdir(d.c_str(), 0755) == 0 || errno == EEXIST;
+}
 
 int Generate(const std::string &srcDir, const std::string &out)
 {

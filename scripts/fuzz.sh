@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Fuzzes the archive reader, the decoder, the wave reader, the ".hui" build
-# files and the image catalogue with libFuzzer (clang) for a
+# files, the image catalogue and the office's model files with libFuzzer (clang) for a
 # bounded number of inputs from a fixed seed, on a seed corpus made by the
 # packer.  Non-zero exit on a finding.
 set -euo pipefail
@@ -12,7 +12,7 @@ mkdir -p "$build"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DOV_FUZZ=ON -DOV_TESTS=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo > "$build/configure.log" 2>&1 || { cat "$build/configure.log"; exit 1; }
 cmake --build "$build" -j "${OV_FUZZ_JOBS:-4}" --target fuzz_hrf fuzz_explode fuzz_image fuzz_wav fuzz_hui fuzz_catalog \
-  hrfpack texgen wavgen huic catalogc
+  fuzz_htb hrfpack texgen wavgen huic catalogc officegen
 
 # Seed corpus: small archives (stored, imploded in both literal modes and
 # every dictionary size) and bare imploded streams.
@@ -67,12 +67,19 @@ done
 printf 'header w=10 h=10 title="t"\n' > "$work/files/bare.hui.txt"
 "$build/tools/huic" --catalog "$work/ui/Icons.hui" "$work/files/bare.hui.txt" -o "$work/hui/bare.hui"
 
+# Model files made by officegen from the office's sources (its seeds).
+"$build/tools/officegen" --src "$root/content/office" --out "$work/office" > /dev/null
+mkdir -p "$work/htb"
+cp "$work"/office/seeds/*.htb "$work/htb/"
+
 export ASAN_OPTIONS=detect_leaks=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0
-for target in hrf explode image wav hui catalog; do
+for target in hrf explode image wav hui catalog htb; do
   echo "== fuzz_$target: $runs runs =="
-  (cd "$work" && "$build/fuzz/fuzz_$target" -runs="$runs" -seed=1 -max_len=4096 -rss_limit_mb=1024 \
+  maxlen=4096
+  [ "$target" = htb ] && maxlen=20000
+  (cd "$work" && "$build/fuzz/fuzz_$target" -runs="$runs" -seed=1 -max_len="$maxlen" -rss_limit_mb=1024 \
      -print_final_stats=0 "$work/$target") > "$work/fuzz_$target.log" 2>&1 || status=1
   tail -n 3 "$work/fuzz_$target.log"
   if [ "$status" -ne 0 ]; then

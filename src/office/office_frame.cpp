@@ -174,7 +174,7 @@ static void StatsOverlay()
     gfxDrawText(text, 8, 8, 0xFFFFFFFF);
 }
 
-static bool FrameCallback()
+bool OfficeWorldDraw()
 {
     float instant, ms, average;
     gfxTimerLap(0, &instant, &ms, &average);
@@ -196,6 +196,12 @@ static bool FrameCallback()
     // after the scene: the deferred draws queued while it was drawn
     renderQueueRun();
     texBind(TEXTURE_INVALID_ID, 0);
+    return true;
+}
+
+static bool FrameCallback()
+{
+    OfficeWorldDraw();
     UpdateStatusLine();
     return true;
 }

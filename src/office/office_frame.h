@@ -20,3 +20,6 @@ float GetSiteMinZ();
 float GetSiteMaxZ();
 // A small cross at a screen point (the grid overlay).
 void DrawGridCross(float x, float y, unsigned colour);
+// The world part of a frame (time steps, light, updates, the three passes,
+// overlays, labels, the queue); the frame adds the screens.
+bool OfficeWorldDraw();

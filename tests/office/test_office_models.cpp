@@ -23,6 +23,7 @@
 #include "office/office_layout.h"
 #include "office/shape_table.h"
 #include "office/workspace_table.h"
+#include "scenario/parse_errors.h"
 #include "shell/paths.h"
 #include "test_support.h"
 
@@ -412,6 +413,67 @@ TEST(FrameClock, DaylightIsBrighterAtNoonThanAtMidnight)
     EXPECT_GT(DayLightFactor(0.5f), DayLightFactor(0.0f));
     EXPECT_FLOAT_EQ(DayLightFactor(0.5f), 1.0f);
     EXPECT_FLOAT_EQ(DayLightFactor(0.0f), 0.25f);
+}
+
+}  // namespace
+
+namespace {
+
+// Rows 18 and 64 take their table names again at every office build.
+TEST(ShapeCache, Row18IsResetAfterASmallbOffice)
+{
+    std::string dir = ovtest::MakeTempDir("smallb");
+    char old[512];
+    ASSERT_TRUE(getcwd(old, sizeof old));
+    ASSERT_EQ(chdir(dir.c_str()), 0);   // no layout here: reported, not fatal without a device
+    OfficeTypeReset();
+    ResetEntityList();
+    ReleaseAllShapes();
+    OfficeType.mainOffice = MAIN_OFFICE_SMALLB;
+    BuildOffice(17, 45, 41);
+    EXPECT_STREQ(ShapeTableRow(18)->modelFile, "office3b.htb");
+    ShapeTableSetName(64, "homeoffice3.htb");
+    OfficeType.mainOffice = MAIN_OFFICE_SMALL;
+    BuildOffice(17, 45, 41);
+    EXPECT_STREQ(ShapeTableRow(18)->modelFile, "smalloffice.htb");
+    EXPECT_STREQ(ShapeTableRow(64)->modelFile, "homeoffice.htb");
+    Entity *building = FindEntity(OfficeType.buildingEntity);
+    ASSERT_NE(building, nullptr);
+    EXPECT_EQ(building->shape, 18);
+    EXPECT_FLOAT_EQ(building->position[0], CellToWorld(45) - 1.5f);
+    EXPECT_EQ(OfficeType.mainExtentX, 240);
+    EXPECT_EQ(chdir(old), 0);
+    ResetEntityList();
+}
+
+// A list of 51 lines with a cell beyond the grid: both are parse errors,
+// the rest loads with its indices.
+TEST(Workspace, TheFiftyFirstLineAndACellBeyondTheGridAreParseErrors)
+{
+    std::string dir = ovtest::MakeTempDir("wslist");
+    std::string list = "WORKSPACELIST\n350 20 N D\n12 12 Q D\n";
+    for (int i = 0; i < 49; i++)
+        list += std::to_string(20 + i) + " 30 S D\n";
+    ovtest::WriteFile(dir + "/list.txt", list);
+    SetWorkspaceDir(dir.c_str());
+    SetOutputDir(dir.c_str());
+    CloseParseErrorList();
+    WorkspaceTableReset();
+    ReadWorkspaceList("list.txt");
+    CloseParseErrorList();
+    EXPECT_EQ(WorkspaceCount(), 50);
+    EXPECT_EQ(WorkspaceAt(0)->cellX, 297);
+    EXPECT_FLOAT_EQ(WorkspaceAt(1)->facing, 0.0f);   // a bad letter keeps the facing before
+    EXPECT_EQ(WorkspaceAt(2)->cellX, 20);
+    std::string errors = ovtest::ReadFile(dir + "/ParseErrors.txt");
+    EXPECT_NE(errors.find("a cell outside 0..297"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("a facing letter"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("more than 50 workspaces"), std::string::npos) << errors;
+    int x = -5, y = -5;
+    float direction = -1;
+    GetWorkspaceSeatCell(60, &x, &y, &direction);   // outside the table: untouched
+    EXPECT_EQ(x, -5);
+    SetWorkspaceDir("");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 # build/game/demo.HRF, named by its path inside that folder (upper-cased).
 # The images texgen makes from content/tex/ go in beside them, and the
 # toolkit's catalogue, atlases and build files (cmake/ui_tools.cmake).
+include(${CMAKE_SOURCE_DIR}/cmake/office_content.cmake)
 if(TARGET hrfpack)
   file(GLOB_RECURSE ov_archive_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/archive/*)
   file(GLOB ov_tex_recipes CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/tex/*.tex)
@@ -16,8 +17,8 @@ if(TARGET hrfpack)
     VERBATIM)
   add_custom_command(OUTPUT ${OV_GAME_DIR}/demo.HRF
     COMMAND hrfpack -o ${OV_GAME_DIR}/demo.HRF -r ${CMAKE_SOURCE_DIR}/content/archive -r ${OV_TEX_DIR}
-            -r ${OV_UI_DIR}
-    DEPENDS hrfpack ${ov_archive_files} ${OV_TEX_DIR}/.made ${OV_UI_DIR}/.made
+            -r ${OV_UI_DIR} -r ${OV_OFFICE_DIR}/models
+    DEPENDS hrfpack ${ov_archive_files} ${OV_TEX_DIR}/.made ${OV_UI_DIR}/.made ${OV_OFFICE_DIR}/.made
     COMMENT "Packing demo.HRF"
     VERBATIM)
   add_custom_target(game_archive ALL DEPENDS ${OV_GAME_DIR}/demo.HRF)

@@ -1,4 +1,5 @@
 // gfx_bench --scene office-stream|office-ui|office-full|office-3d [--3d]
+// gfx_bench --scene office-world [--scenario FILE]   (in a game folder)
 // [--frames N] [--shot FILE]: prints the first frame's, the mean and the
 // 95th-percentile milliseconds, swap interval 0.
 //
@@ -41,6 +42,16 @@
 #include "hmui/textbox.h"
 #include "hmui/window.h"
 #include "office_scene.h"
+#include "base/resource.h"
+#include "base/textstr.h"
+#include "model/enterprise.h"
+#include "office/entity_list.h"
+#include "office/office.h"
+#include "office/office_frame.h"
+#include "office/office_furnishing.h"
+#include "scenario/scenario_loader.h"
+#include "shell/paths.h"
+#include "triggers/triggers.h"
 #include "platform/plat_gl.h"
 #include "ui_scenes.h"
 
@@ -371,6 +382,27 @@ void Print(const char *name, int frames, const Figures &f)
 
 bool withUi = false;
 
+// office-world: the office world's start-up on a scenario of the game
+// folder it runs in (models, layouts, furniture, the scenario's model) and
+// its frame draw, at 1024 x 768.
+bool StartOfficeWorld(const char *scenario)
+{
+    resInit("demo.HRF", HM_RES_HRF_DIRECTORY);
+    if (!_hmTextStrInited)
+        textStrInit();
+    gfxRecordAllStates();
+    SetWorkspaceDir("");
+    if (!LoadParticleTexture() || !InitWorldLighting() || !InitSprites() || !InitEntityList(0))
+        return false;
+    EnterpriseInit();
+    TriggerSystemInit("", "", 1, "", 0);
+    LoadScenarioFile(scenario);
+    LoadOfficeModel();
+    PostProcessScenario();
+    PaintZoneGrid();
+    return true;
+}
+
 // The office drawn by the engine (office-3d) under the toolkit's scenes:
 // the labels, images and text boxes of office-ui, or the three .hui
 // windows of office-full.
@@ -455,7 +487,7 @@ bool StartUi()
 
 int main(int argc, char **argv)
 {
-    std::string sceneName = "office-stream", shot;
+    std::string sceneName = "office-stream", shot, scenario = "mini.sdf";
     int frames = 600;
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
@@ -471,6 +503,28 @@ int main(int argc, char **argv)
             frames = atoi(argv[++i]);
         else if (a == "--shot")
             shot = argv[++i];
+        else if (a == "--scenario")
+            scenario = argv[++i];
+    }
+    if (sceneName == "office-world") {
+        if (!shot.empty() && shot[0] != '/')
+            shot = std::filesystem::current_path().string() + "/" + shot;
+        if (!gfxtool::StartEngine())
+            return 1;
+        PlatGLSetSwapInterval(0);
+        if (!StartOfficeWorld(scenario.c_str())) {
+            fprintf(stderr, "gfx_bench: the office world did not start\n");
+            return 1;
+        }
+        Figures world;
+        if (!Run("office-world", OfficeWorldDraw, frames, &world))
+            return 1;
+        Print("office-world", frames, world);
+        if (!shot.empty()) {
+            gfxtool::MakeParents(shot);
+            gfxWriteScreenshot(shot.c_str());
+        }
+        return 0;
     }
     bool office3d = sceneName == "office-3d", withToolkit = sceneName == "office-ui";
     if ((sceneName != "office-stream" && sceneName != "office-full" && !office3d && !withToolkit) || frames < 1) {

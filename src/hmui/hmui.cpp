@@ -9,6 +9,7 @@
 #include <new>
 
 #include "base/call_record.h"
+#include "engine/gfx.h"
 #include "hmui/catalog.h"
 #include "hmui/dialog.h"
 #include "hmui/tooltip.h"
@@ -72,7 +73,13 @@ HMUIWidget *HMUIDialogBox(const char *text, HMUICallback ok, int flags, HMUICall
 
 bool uiIsDragging() { return false; }
 
-void SetWireframe(bool on) { RecordCall(on ? "SetWireframe(1)" : "SetWireframe(0)"); }
+// The world's fill: lines (wireframe) or solid faces, on the device.
+void SetWireframe(bool on)
+{
+    RecordCall(on ? "SetWireframe(1)" : "SetWireframe(0)");
+    if (gfxDevice)
+        gfxDevice->SetRenderState(D3DRS_FILLMODE, on ? D3DFILL_WIREFRAME : D3DFILL_SOLID);
+}
 
 const char *uiLastToolTipCall()
 {

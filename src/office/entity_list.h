@@ -1,22 +1,44 @@
-// The office world's entity list as the model reaches it: placing a shape,
-// finding, hiding and removing entities.
+// The office world's entity list: every object of the 3D office by value,
+// keyed by its small id (reused when freed); creating entities from shapes,
+// placing them on the walk grid, finding, hiding and removing them, and
+// their render instances across a device restore.
 #pragma once
 #include <cstdint>
 
 struct Entity;
 
+bool ResetEntityList();
+bool InitEntityList(int keep);
+int NewEntityId();
+// A copy of the record under a new id; the stored entity.
+Entity *AddEntity(const Entity &entity);
+// An entity of shape-table row shape at world (x, y, z) turned by (a, b, c).
+Entity *CreateEntity(int shape, float x, float y, float z, float a, float b, float c);
+Entity *FindEntity(int id);
+
 // A new entity of shape-table row shape at grid cell (cellX, cellY), raised
-// by height, turned by the three angles of orientation (the facing first).
-// None for shape 0.
+// by height, turned by the three angles of orientation (the facing first),
+// its footprint marked on the walk grid.  None for shape 0.
 Entity *PlaceShapeEntity(int shape, int cellX, int cellY, const float *orientation, float height,
                          float offsetX, float offsetY);
-// Removes the entity with that id; a missing one is fatal ("0", "EntityManager").
+// Removes the entity with that id and frees its render instance (its grid
+// marks stay); a missing one is fatal ("0", "EntityManager").
 void RemoveEntity(int id);
 // The first entity whose modelId is modelId and type is type; none when none.
 Entity *FindEntityOfType(int modelId, int type);
-// Hidden entities are skipped by picking.
+// Hidden entities are neither drawn nor picked.
 void HideEntity(Entity *entity);
 void ShowEntity(Entity *entity);
 bool EntityIsHidden(const Entity *entity);
-// Entities in the list.
+// The computer (types 1, 9), user (2) or device (7, 8) behind the entity.
+void *EntityModelObject(const Entity *entity, int type);
+// Entities in the list, and a walk in id order (null at the end).
 int EntityListCount();
+Entity *EntityListFirst();
+Entity *EntityListNext(const Entity *entity);
+// The instance's world matrix again from the entity's position and rotation.
+void UpdateEntityInstance(Entity *entity);
+bool ReleaseEntityDeviceObjects();
+bool RestoreEntityDeviceObjects();
+// The doors and the per-frame updates of every entity.
+void RunEntityUpdates();

@@ -15,7 +15,7 @@ void LoadOfficeModel();
 void PaintZoneGrid();
 void ResetWorkspaces();
 void ReleaseAllShapes();
-void ResetEntityList();
+bool ResetEntityList();
 void ClearFloatingLabels();
 void ClearFireEmitters();
 void ClearAnimInstances();

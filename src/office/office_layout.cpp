@@ -7,6 +7,10 @@
 #include <cstring>
 
 #include "base/debug.h"
+#include "engine/gfx.h"
+#include "office/entity.h"
+#include "office/entity_list.h"
+#include "office/shape_table.h"
 #include "platform/plat_file.h"
 #include "shell/fatal.h"
 
@@ -57,6 +61,7 @@ void OfficeTypeReset()
     memset(&OfficeType, 0, sizeof OfficeType);
     OfficeType.mainOffice = MAIN_OFFICE_LARGE;
     OfficeType.active[0] = 1;
+    OfficeType.buildingEntity = -1;
 }
 
 void OfficeTypeAddOffsite(int kind)
@@ -183,6 +188,13 @@ static void SetOffsiteBand(int site)
     OfficeType.active[site] = 1;
 }
 
+[[noreturn]] static void BadLayout(const char *fileName, int line, const char *reason)
+{
+    static char text[512];
+    snprintf(text, sizeof text, "Office: bad layout file: [%s] (line %d: %s)", fileName, line, reason);
+    FatalError(text, "CreateOffice", 0);
+}
+
 bool ReadOfficeLayout(const char *fileName, int site, int kind)
 {
     LayoutLines l;
@@ -193,9 +205,13 @@ bool ReadOfficeLayout(const char *fileName, int site, int kind)
     int d[4];
     int line;
     if (!FindDRecord(&l, d, &line)) {
-        debugPrint("BuildOffice: layout file %s has no D record\n", fileName);
         FreeLines(&l);
-        return false;
+        BadLayout(fileName, l.count, "no D record");
+    }
+    // the site keeps 5 cells of border inside the grid for its blocking
+    if (d[1] < 6 || d[2] < 6 || d[0] > 293 || d[3] > 293 || d[0] < d[2] || d[3] < d[1]) {
+        FreeLines(&l);
+        BadLayout(fileName, line, "D record outside 6..293");
     }
     bool main = site == 0;
     int top = d[0], left = d[1], bottom = d[2], right = d[3];
@@ -216,7 +232,8 @@ bool ReadOfficeLayout(const char *fileName, int site, int kind)
         b->maxX = right * 3 + 20;
         b->minZ = top * 3 + 20;
         b->maxZ = bottom * 3 - 20;
-        OfficeType.mainExtentX = b->maxX;
+        // everything from world x 240 on belongs to the offsite offices
+        OfficeType.mainExtentX = OFFSITE_BOUNDARY_X;
     } else {
         OfficeSiteBounds *b = &OfficeType.site[site];
         b->minX = left * 3 - 5;
@@ -225,28 +242,33 @@ bool ReadOfficeLayout(const char *fileName, int site, int kind)
     }
 
     // Rows from the top row down: the row number, one separator, then two
-    // characters per cell.  A file that ends early ends the read.
+    // characters per cell.  A file that ends early or a short row ends the
+    // program: the office would be built with holes.
     for (int y = top; y >= bottom; y--, line++) {
         if (line >= l.count) {
-            debugPrint("BuildOffice: layout file %s ends before row %d\n", fileName, y);
-            break;
+            FreeLines(&l);
+            BadLayout(fileName, line + 1, "the file ends before its last row");
         }
         const char *p = l.lines[line];
         char *end;
         long rowNumber = strtol(p, &end, 10);
         if (end == p) {
-            debugPrint("BuildOffice: layout file %s: row %d has no row number\n", fileName, y);
-            break;
+            FreeLines(&l);
+            BadLayout(fileName, line + 1, "a row without its row number");
         }
         if (main && rowNumber != y)
             FatalError("0", "CreateOffice", 136);
         p = end;
         if (*p)
             p++;    // the separator
+        if (strlen(p) < (size_t)(2 * (right - left + 1))) {
+            FreeLines(&l);
+            BadLayout(fileName, line + 1, "a row shorter than the site");
+        }
         int gy = y + shift;
         for (int x = left; x <= right; x++) {
-            char c1 = *p ? *p++ : ' ';
-            char c2 = *p ? *p++ : ' ';
+            char c1 = *p++;
+            char c2 = *p++;
             int32_t wall = 0;
             if (c1 == '|')
                 wall = GRID_WALL_LOW_X;
@@ -308,14 +330,51 @@ static void BlockOutsideMainSite()
     }
 }
 
+// The layout of the office or a missing one: fatal with a graphics device
+// (the office would stand without walls), a debug line without.
+static bool ReadLayoutOrEnd(const char *file, int site, int kind)
+{
+    if (ReadOfficeLayout(file, site, kind))
+        return true;
+    if (gfxDevice)
+        BadLayout(file, 0, "not found");
+    return false;
+}
+
 void BuildOffice(int shapeId, int cellX, int cellY)
 {
-    (void)shapeId;
+    ShapeTableResetNames();
     OfficeType.centreX = cellX;
     OfficeType.centreY = cellY;
     OfficeType.ms3b = OfficeType.mainOffice == MAIN_OFFICE_MS3B;
+    OfficeType.mainExtentX = OFFSITE_BOUNDARY_X;
 
-    if (ReadOfficeLayout(MainLayoutFile(OfficeType.mainOffice), 0, 0))
+    // The building entity: the MS3A, MS3B and small buildings stand 1.5
+    // units off the centre cell, the large one (or the given shape) 4.6
+    // west and 1.45 north.
+    float wx = CellToWorld(cellX), wz = CellToWorld(cellY);
+    int shape = shapeId;
+    switch (OfficeType.mainOffice) {
+    case MAIN_OFFICE_MS3A: shape = 19; break;
+    case MAIN_OFFICE_MS3B: shape = 20; break;
+    case MAIN_OFFICE_SMALL: shape = 18; break;
+    case MAIN_OFFICE_SMALLB:
+        shape = 18;
+        ShapeTableSetName(18, "office3b.htb");
+        break;
+    default: break;
+    }
+    if (shape == 18 || shape == 19 || shape == 20) {
+        wx -= 1.5f;
+        wz -= 1.5f;
+    } else {
+        wx += -1.6f - 3.0f;
+        wz += -1.55f + 3.0f;
+    }
+    Entity *building = CreateEntity(shape, wx, 0, wz, -3.1415927f / 2, 0, 0);
+    OfficeType.buildingEntity = building ? building->id : -1;
+
+    if (ReadLayoutOrEnd(MainLayoutFile(OfficeType.mainOffice), 0, 0))
         BlockOutsideMainSite();
 
     for (int i = 0; i < OfficeType.offsiteCount; i++) {
@@ -323,6 +382,6 @@ void BuildOffice(int shapeId, int cellX, int cellY)
         if (!file)
             break;
         SetOffsiteBand(i + 1);
-        ReadOfficeLayout(file, i + 1, OfficeType.offsiteKind[i]);
+        ReadLayoutOrEnd(file, i + 1, OfficeType.offsiteKind[i]);
     }
 }

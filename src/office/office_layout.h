@@ -8,6 +8,7 @@ enum {
     OFFICE_GRID_SIZE = 300,
     OFFICE_CELL_UNITS = 3,
     MAX_OFFSITE_OFFICES = 4,
+    OFFSITE_BOUNDARY_X = 240,    // world x from which the offsite offices stand
     OFFICE_SITE_COUNT = MAX_OFFSITE_OFFICES + 1,   // site 0 is the main office
 
     // Wall plane bits.
@@ -71,6 +72,7 @@ struct OfficeTypeRec {
     int32_t mainExtentX;                         // main office's extent along x (world)
     int32_t centreX, centreY;                    // the building's centre cell
     int32_t layout[4];                           // the main layout's A (top row), B, C, D
+    int32_t buildingEntity;                      // the main building's entity, -1 none
 };
 extern OfficeTypeRec OfficeType;
 

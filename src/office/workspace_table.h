@@ -11,6 +11,7 @@ enum {
     WORKSPACE_DEVICE_SLOTS = 3,
     WORKSPACE_ID_DEVICE_SLOTS = 3,
     WORKSPACE_CELL_LIMIT = 1000,
+    WORKSPACE_MAX_CELL = 297,       // list cells beyond are parse errors
     WORKSPACE_FILE_NAME_SIZE = 256,
 
     WORKSPACE_TYPE_NONE = 0,
@@ -68,6 +69,11 @@ void GetWorkspaceSeatCell(int index, int *x, int *y, float *direction);
 void CreateDesk(int index, float facing, int cellX, int cellY, int random1, int random2);
 void CreateServerRack(int index, float facing, int cellX, int cellY);
 void CreateCheckpoint(int index);
+struct Entity;
+// The furniture of a desk (chair, desk shape 22, 6 or 4, two side items;
+// 0 for none) and of a server rack; the desk or the rack entity.
+Entity *PlaceDeskGroup(int x, int y, float facing, int chair, int desk, int item1, int item2);
+Entity *PlaceServerRackGroup(int x, int y, float facing);
 
 bool SetWorkspaceFurnished(int index);
 bool SetWorkspaceComputerSlots(int index, int n);

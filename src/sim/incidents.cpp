@@ -157,7 +157,7 @@ bool Infect(Computer *c, int type, const char *reason)
 void StolenLabel(Entity *entity)
 {
     if (entity)
-        AddFloatingLabel("STOLEN", entity);
+        AddTheftLabel("STOLEN", entity);
 }
 
 // The theft of a component: label, event, reports, workspace, booking.

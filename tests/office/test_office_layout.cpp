@@ -79,19 +79,39 @@ TEST_F(LayoutTest, TheMainLayoutSetsWallsBlockedCellsAndTheSite)
     EXPECT_EQ(OfficeType.site[0].maxX, 56);
     EXPECT_EQ(OfficeType.site[0].minZ, 56);
     EXPECT_EQ(OfficeType.site[0].maxZ, 13);
-    EXPECT_EQ(OfficeType.mainExtentX, 56);
+    // the offsite offices begin at world x 240 whatever the main site
+    EXPECT_EQ(OfficeType.mainExtentX, 240);
 }
 
-TEST_F(LayoutTest, ShortAndMissingFilesEndTheRead)
+// A file that is there but broken ends the program naming file, line and
+// reason; a missing one is only reported (no graphics device here).
+TEST_F(LayoutTest, BrokenLayoutsEndTheProgramAndAMissingOneIsReported)
 {
-    std::string path = dir + "/short.txt";
-    ovtest::WriteFile(path, "D 12 10 10 11\n12 |_|_\n");
-    EXPECT_TRUE(ReadOfficeLayout(path.c_str(), 0, 0));
-    EXPECT_EQ(OfficeGridWall(11, 12), 3);
-    EXPECT_EQ(OfficeGridWall(10, 11), 0);
-    std::string none = dir + "/none.txt";
-    ovtest::WriteFile(none, "A 1 2 3 4\n");
-    EXPECT_FALSE(ReadOfficeLayout(none.c_str(), 0, 0));
+    struct Case {
+        const char *text, *reason;
+    } cases[] = {
+        {"A 1 2 3 4\n", "(line 1: no D record)"},
+        {"D 12 5 11 12\n12 ......\n11 ......\n", "(line 1: D record outside 6..293)"},
+        {"D 12 10 5 12\n", "(line 1: D record outside 6..293)"},
+        {"D 294 10 11 12\n", "(line 1: D record outside 6..293)"},
+        {"D 12 10 11 12\n12 |_|_\n11 ......\n", "(line 2: a row shorter than the site)"},
+        {"D 12 10 10 11\n12 |_|_\n", "(line 3: the file ends before its last row)"},
+    };
+    for (const Case &c : cases) {
+        std::string path = dir + "/broken.txt";
+        ovtest::WriteFile(path, c.text);
+        std::string out = ovtest::MakeTempDir("layout-broken");
+        EXPECT_EXIT(
+            {
+                SetOutputDir(out.c_str());
+                ReadOfficeLayout(path.c_str(), 0, 0);
+            },
+            ::testing::ExitedWithCode(255), "")
+            << c.text;
+        std::string crash = ovtest::ReadFile(out + "/crash.txt");
+        EXPECT_NE(crash.find("Office: bad layout file: [" + path + "] " + c.reason), std::string::npos)
+            << c.text << crash;
+    }
     EXPECT_FALSE(ReadOfficeLayout((dir + "/missing.txt").c_str(), 0, 0));
 }
 

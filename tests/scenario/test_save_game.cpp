@@ -108,7 +108,7 @@ protected:
             textStrInit();
         dir = ovtest::MakeTempDir("save");
         // The game folder's office files.
-        ovtest::RunCommand(dir, "cp '" OV_SOURCE_DIR "'/content/game/*.txt .");
+        ovtest::RunCommand(dir, "cp '" OV_GAME_DIR "'/*.txt .");
         SetOutputDir(dir.c_str());
         SetWorkspaceDir(dir.c_str());
         if (!getcwd(oldCwd, sizeof oldCwd))

@@ -1,0 +1,55 @@
+# The office content tool: content/office/ (shapes.txt and offices/*.office)
+# into every object and building model (packed into demo.HRF from
+# build/office/models) and the layouts and workspace lists (copied into
+# the game folder).
+add_executable(officegen tools/officegen/officegen.cpp tools/officegen/officegen_check.cpp)
+target_link_libraries(officegen PRIVATE ovcore)
+set_target_properties(officegen PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
+
+file(GLOB_RECURSE ov_office_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/office/*)
+set(OV_OFFICE_DIR ${CMAKE_BINARY_DIR}/office)
+add_custom_command(OUTPUT ${OV_OFFICE_DIR}/.made
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${OV_OFFICE_DIR}
+  COMMAND officegen --src ${CMAKE_SOURCE_DIR}/content/office --out ${OV_OFFICE_DIR}
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${OV_OFFICE_DIR}/game ${OV_GAME_DIR}
+  COMMAND ${CMAKE_COMMAND} -E touch ${OV_OFFICE_DIR}/.made
+  DEPENDS officegen ${ov_office_sources}
+  COMMENT "Making the office models and layouts"
+  VERBATIM)
+add_custom_target(office_content ALL DEPENDS ${OV_OFFICE_DIR}/.made)
+add_dependencies(ostravelle office_content)
+
+# The office through the real engine, headless: a model's picture, the
+# built office's grid, a scenario's entities and projected desks.
+add_executable(officeprobe tools/officeprobe/officeprobe.cpp)
+target_link_libraries(officeprobe PRIVATE ovcore)
+target_include_directories(officeprobe PRIVATE ${CMAKE_SOURCE_DIR}/tools)
+set_target_properties(officeprobe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
+
+if(OV_TESTS)
+  set(ov_office_env "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;OV_MSGBOX=stderr")
+  # officegen gives the same bytes on every run, and the game's readers take them.
+  add_test(NAME OfficeGen.SameBytesOnEveryRun
+    COMMAND sh -c "rm -rf og && $<TARGET_FILE:officegen> --src ${CMAKE_SOURCE_DIR}/content/office --out og/a && $<TARGET_FILE:officegen> --src ${CMAKE_SOURCE_DIR}/content/office --out og/b && diff -r og/a og/b"
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testwork)
+  add_test(NAME OfficeGen.CheckReadsTheGameFolder
+    COMMAND sh -c "$<TARGET_FILE:officegen> --check ${OV_GAME_DIR} | grep -x '73 object models (8 buildings), 6 layouts, workspace lists OK'")
+  # the built and furnished grid of each office version
+  foreach(n 0 1 2 3 4)
+    add_test(NAME GridPrintout.OfficeVersion${n}MatchesItsGolden
+      COMMAND sh -c "$<TARGET_FILE:officeprobe> build-office --version ${n} --dump-grid - | diff - ${CMAKE_SOURCE_DIR}/tests/golden/officeC-${n}.txt"
+      WORKING_DIRECTORY ${OV_GAME_DIR})
+    set_tests_properties(GridPrintout.OfficeVersion${n}MatchesItsGolden PROPERTIES ENVIRONMENT "${ov_office_env}")
+  endforeach()
+  # one model through the real engine: the copier's stone colour in the middle
+  add_test(NAME OfficeProbe.TheCopierShowsItsColour
+    COMMAND sh -c "$<TARGET_FILE:officeprobe> render-model copier.htb --shot ${CMAKE_BINARY_DIR}/testwork/out/copier.tga && $<TARGET_FILE:pixelprobe> ${CMAKE_BINARY_DIR}/testwork/out/copier.tga 512,384=FFD2C8BA~8"
+    WORKING_DIRECTORY ${OV_GAME_DIR})
+  # the batch demo's fifth frame shows the office: the floor under the
+  # start target and workspace 0's desk are not the clear colour
+  add_test(NAME FurnishedOffice.TheBatchDemoFrameShowsTheFloorAndADesk
+    COMMAND sh -c "rm -rf ofw && cp -r ${OV_GAME_DIR} ofw && cd ofw && mkdir -p out && OV_INSTANCE_NAME=ofw OV_SEED=1 OV_CLOCK_STEP_MS=20 OV_SCREENSHOT=out/o.tga:5 ./ostravelle -B -S -Lout/w -Yjava -Zdata && grep -q '<end>win</end>' out/w*.log && ! $<TARGET_FILE:pixelprobe> out/o.tga 512,384=FF353523 && ws=$($<TARGET_FILE:officeprobe> scenario mini.sdf --project ws:0 | tail -1) && ! $<TARGET_FILE:pixelprobe> out/o.tga $ws=FF353523"
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testwork)
+  set_tests_properties(OfficeGen.CheckReadsTheGameFolder OfficeProbe.TheCopierShowsItsColour
+    FurnishedOffice.TheBatchDemoFrameShowsTheFloorAndADesk PROPERTIES ENVIRONMENT "${ov_office_env}")
+endif()

@@ -1,0 +1,180 @@
+// officeprobe: the office world through the real engine, headless, for
+// checks by eye and by pixel.  Run in a game folder (its demo.HRF, layouts
+// and lists).
+//
+//   officeprobe render-model FILE.htb --shot OUT.tga   one model at the origin, lit, 1024 x 768
+//   officeprobe build-office --version N --dump-grid OUT   the built and furnished grid as text
+//   officeprobe scenario FILE --dump                   entities after the load: shape, cell, facing
+//   officeprobe scenario FILE --project ws:N           the pixel of workspace N's desk top
+//                                                      from the start camera
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "base/mem.h"
+#include "base/resource.h"
+#include "base/textstr.h"
+#include "engine/gfx.h"
+#include "engine/gfx_camera.h"
+#include "engine/gfx_model.h"
+#include "engine/gfx_render.h"
+#include "engine/gfx_states.h"
+#include "engine/gfx_utils.h"
+#include "gfx_tool_support.h"
+#include "model/enterprise.h"
+#include "office/entity.h"
+#include "office/entity_list.h"
+#include "office/object_shape.h"
+#include "office/office.h"
+#include "office/office_debug.h"
+#include "office/office_frame.h"
+#include "office/office_furnishing.h"
+#include "office/office_layout.h"
+#include "office/shape_table.h"
+#include "office/workspace_table.h"
+#include "scenario/scenario_loader.h"
+#include "shell/paths.h"
+#include "triggers/triggers.h"
+
+namespace {
+
+int Usage()
+{
+    fprintf(stderr, "usage: officeprobe render-model FILE --shot OUT | build-office --version N --dump-grid OUT |"
+                    " scenario FILE (--dump | --project ws:N)\n");
+    return 2;
+}
+
+HMLInstance *probeModel = nullptr;
+
+bool DrawModel()
+{
+    gfxApplyCamera(&gfxMainCamera);
+    lightEnableOwner(1);
+    bool ok = true;
+    for (int pass = 0; pass < 3; pass++) {
+        renderCurrentPass = pass;
+        stackReset(gfxCurrentStack);
+        ok = renderDrawModel(probeModel, pass) && ok;
+    }
+    renderCurrentPass = 0;
+    renderQueueRun();
+    return ok;
+}
+
+bool NoRestore() { return true; }
+
+int RenderModel(const char *file, const std::string &shot)
+{
+    if (!gfxtool::StartEngine())
+        return 1;
+    resInit("demo.HRF", HM_RES_HRF_DIRECTORY);
+    gfxRecordAllStates();
+    InitWorldLighting();
+    int row = 0;
+    for (int i = 1; i < SHAPE_TABLE_SIZE; i++)
+        if (strcmp(ShapeTable[i].modelFile, file) == 0)
+            row = i;
+    ShapeRecord *r = new ShapeRecord();
+    snprintf(r->name, sizeof r->name, "%s", file);
+    LoadHTBObject(file, r, row);
+    probeModel = HML_CreateInstance(nullptr, r->nodes[0]);
+    // the camera looks at the model's middle from the front and above,
+    // at a distance that fits its bounding radius
+    float radius = r->boundingRadius > 0.5f ? r->boundingRadius : 0.5f;
+    float cy = radius * 0.5f;
+    gfxSetCamera(&gfxMainCamera, 0, cy + radius * 1.2f, -radius * 3.0f, 0, cy, 0);
+    for (int f = 0; f < 3; f++)
+        gfxFrame(0xFF353523, DrawModel, NoRestore);
+    gfxtool::MakeParents(shot);
+    if (!gfxWriteScreenshot(shot.c_str())) {
+        fprintf(stderr, "cannot write %s\n", shot.c_str());
+        return 1;
+    }
+    printf("%s: %zu meshes, radius %.2f\n", file, r->model.meshes.size(), r->boundingRadius);
+    return 0;
+}
+
+int BuildOfficeGrid(int version, const std::string &out)
+{
+    memInit(20);
+    OfficeTypeReset();
+    OfficeGridClear();
+    ResetEntityList();
+    OfficeType.mainOffice = version;
+    BuildOffice(17, 45, 41);
+    FurnishOffice();
+    LoadOfficeModel();
+    if (!WriteGridPrintoutTo(out == "-" ? "/dev/stdout" : out.c_str())) {
+        fprintf(stderr, "cannot write %s\n", out.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int Scenario(const char *file, const std::string &what, bool device)
+{
+    if (device) {
+        if (!gfxtool::StartEngine())
+            return 1;
+        resInit("demo.HRF", HM_RES_HRF_DIRECTORY);
+        gfxRecordAllStates();
+    } else {
+        memInit(20);
+        resInit("demo.HRF", HM_RES_HRF_DIRECTORY);
+    }
+    if (!_hmTextStrInited)
+        textStrInit();
+    SetWorkspaceDir("");
+    InitEntityList(0);
+    EnterpriseInit();
+    TriggerSystemInit("", "", 1, "", 0);
+    LoadScenarioFile(file);
+    LoadOfficeModel();
+    PostProcessScenario();
+    PaintZoneGrid();
+    if (what == "--dump") {
+        for (Entity *e = EntityListFirst(); e; e = EntityListNext(e))
+            printf("entity %d shape %d type %d cell (%d, %d) facing %.3f\n", e->id, e->shape, e->type,
+                   WorldToCell(e->position[0]), WorldToCell(e->position[2]), e->rotation[0]);
+        return 0;
+    }
+    if (what.compare(0, 3, "ws:") == 0) {
+        Workspace w;
+        if (!GetWorkspace(atoi(what.c_str() + 3), &w)) {
+            fprintf(stderr, "no workspace %s\n", what.c_str() + 3);
+            return 1;
+        }
+        gfxApplyCamera(&gfxMainCamera);
+        // the desk top beside the seat: the workdesk's middle
+        gfxVector p = {CellToWorld(w.cellX) - 1.5f, 2.5f, CellToWorld(w.cellY) - 1.5f}, s;
+        if (!gfxProjectPoint(&gfxMainCamera, &p, &s)) {
+            fprintf(stderr, "the desk is off the screen\n");
+            return 1;
+        }
+        printf("%d,%d\n", (int)lroundf(s.x), (int)lroundf(s.y));
+        return 0;
+    }
+    return Usage();
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 2)
+        return Usage();
+    std::string cmd = argv[1];
+    if (cmd == "render-model" && argc == 5 && std::string(argv[3]) == "--shot")
+        return RenderModel(argv[2], argv[4]);
+    if (cmd == "build-office" && argc == 6 && std::string(argv[2]) == "--version" &&
+        std::string(argv[4]) == "--dump-grid")
+        return BuildOfficeGrid(atoi(argv[3]), argv[5]);
+    if (cmd == "scenario" && argc == 4 && std::string(argv[3]) == "--dump")
+        return Scenario(argv[2], "--dump", false);
+    if (cmd == "scenario" && argc == 5 && std::string(argv[3]) == "--project")
+        return Scenario(argv[2], argv[4], true);
+    return Usage();
+}

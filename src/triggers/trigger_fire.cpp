@@ -110,6 +110,7 @@ static void GameEnd(Trigger *t, bool win)
     }
     uiRemoveAllToolTips();
     gameOver = true;
+    ShowGameOverText();
     if (win)
         SetGameOverLook(true);
     ShowQuitDialog();

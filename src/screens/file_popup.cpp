@@ -137,8 +137,7 @@ static void SaveClicked(HMUIButton *, void *)
         ScreenClink();
         return;
     }
-    std::string path = (browse / name).string();
-    if (!SaveGameFile(path.c_str())) {
+    if (!SaveGameFileIn(browse.string().c_str(), name.c_str())) {
         ScreenClink();
         return;
     }

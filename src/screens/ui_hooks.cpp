@@ -164,6 +164,10 @@ static const char *RunWidgetEvent(int, const char *event, const char *args)
                 c = (unsigned char)args[++i];
                 if (c == 'n')
                     c = '\r';
+                else if (c == 'b')
+                    c = 8;
+                else if (c == 't')
+                    c = 9;
             }
             PlatScriptChar(c);
         }

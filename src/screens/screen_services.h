@@ -131,3 +131,7 @@ struct HMUIScrollBar;
 void ListScrollMoved(HMUIScrollBar *bar, int32_t value, void *list);
 void ListScrollUp(HMUIButton *arrow, void *scrollBar);
 void ListScrollDown(HMUIButton *arrow, void *scrollBar);
+
+// Forgets every built screen without freeing (the toolkit's pool went):
+// tests that build screens on a toolkit of their own.
+void ScreensForget();

@@ -366,3 +366,10 @@ bool ScreensAtRest(char *why, int size)
         why[0] = '\0';
     return true;
 }
+
+void ScreensForget()
+{
+    screensBuilt = false;
+    builtWindowCount = 0;
+    layoutPairCount = 0;
+}

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "hmui/hmui.h"
+#include "hmui/tooltip.h"
 #include "hmui/ui_manager.h"
 #include "hmui/widget.h"
 #include "platform/plat_timer.h"
@@ -41,10 +42,9 @@ uint8_t TooltipCallback(HMUIWidget *, HMUIEvent *event, void *helpText)
         return 1;
     case HMUI_EVENT_LEAVE:
         if (pendingToolTipText[0] && pendingToolTipWidget) {
-            GetMousePosition(&x, &y);
-            if (x > 700)
-                x -= 300;
-            uiRemoveToolTipAt(x, y);
+            // the tip shown for this widget, wherever the mouse went
+            struct HMUIToolTip *tip = (struct HMUIToolTip *)pendingToolTipWidget;
+            uiRemoveToolTipAt(tip->anchorX, tip->anchorY);
             pendingToolTipWidget = nullptr;
             ScreenTrace("tooltip gone");
         }

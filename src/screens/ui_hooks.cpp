@@ -94,6 +94,7 @@ void UiDumpWrite(const char *tag)
     fprintf(f, "dump %d %s currentScreen=%d busy=%d focusMode=%d focusDepth=%d atRest=%d%s%s\n", ++dumpCount,
             tag ? tag : "", currentScreen, modalDialogOpen ? 1 : 0, uiGetFocusMode(), uiFocusDepth(), rest ? 1 : 0,
             rest ? "" : " why=", rest ? "" : Quote(why).c_str());
+    fprintf(f, "tooltips %d pending=%s\n", uiToolTipCount(), Quote(pendingToolTipText).c_str());
     for (int i = 0; i < ScreenWindowCount(); i++) {
         const char *layout = "";
         HMUIBuildPair *pairs = nullptr;

@@ -3,6 +3,7 @@
 // through the widget dump, the callback trace and the event log.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -138,4 +139,32 @@ TEST(ScreensGame, SaveThroughThePopupAndLoadItBack)
     EXPECT_TRUE(Has(loaded, "window Brief_Screen.hui hidden=0"));
     EXPECT_TRUE(Has(loaded, "window FileOPenPU.hui hidden=1"));
     EXPECT_TRUE(FileExists(r.dir + "/out/run-002.log") || FileExists(r.dir + "/out/run-002.logtmp"));
+}
+
+namespace {
+// The x of a widget in a dump line.
+int WidgetX(const std::string &line)
+{
+    size_t at = line.find(" x=");
+    return at == std::string::npos ? -99999 : atoi(line.c_str() + at + 3);
+}
+} // namespace
+
+TEST(ScreensGame, TheTickerMovesInTheOfficeAndStandsUnderATab)
+{
+    GameRun r = RunGame("ticker", "ticker.script");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    auto x = [&](const char *tag) { return WidgetX(Widget(r.dumps[tag], "EventTicker.hui:766")); };
+    EXPECT_TRUE(Has(Widget(r.dumps["office-a"], "EventTicker.hui:766"), "Welcome to Ostravelle Consulting."));
+    EXPECT_LT(x("office-b"), x("office-a"));
+    EXPECT_EQ(x("tab-b"), x("tab-a"));
+    EXPECT_LT(x("end"), x("tab-b"));
+}
+
+TEST(ScreensGame, OneTooltipAfterTheMouseRestsAndNoneAfterItLeaves)
+{
+    GameRun r = RunGame("tooltip", "tooltip.script");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_TRUE(Has(r.dumps["tip"], "tooltips 1 pending=\"Zoom in. <z>\"")) << r.dumps["tip"].substr(0, 300);
+    EXPECT_TRUE(Has(r.dumps["left"], "tooltips 0 pending=\"\"")) << r.dumps["left"].substr(0, 300);
 }

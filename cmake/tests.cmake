@@ -43,3 +43,22 @@ add_test(NAME Texgen.TextThroughThePlatformFont
 add_test(NAME Texgen.TextLightsItsGlyphsOnly
   COMMAND sh -c "$<TARGET_FILE:texgen> ${CMAKE_SOURCE_DIR}/tests/texgen/text_label.tex -o . && $<TARGET_FILE:pixelprobe> text_label.tga 0,0=FF141828 119,79=FF141828 100,30=FF141828 && ! $<TARGET_FILE:pixelprobe> text_label.tga 12,30=FF141828"
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testwork)
+
+# The screens' layouts: each holds to its rows of the bindings table, its
+# dump compiles back to the same bytes, and the toolkit's smoke test draws
+# it; a control of another type is refused by the table's line.
+if(OV_TESTS)
+  set(ov_screen_layouts navbar InfoPanel EventTicker Brief_Screen Debrief_Screen gameview FileOPenPU Objective)
+  string(REPLACE ";" " " ov_screen_layout_words "${ov_screen_layouts}")
+  add_test(NAME HuicCheck.OurLayoutsHoldToTheirBindingsAndRoundTrip
+    COMMAND sh -c "set -e; mkdir -p testwork/huic-check && cd testwork/huic-check && for l in ${ov_screen_layout_words}; do ../../tools/huic --catalog ../../ui/Icons.hui --check ${CMAKE_SOURCE_DIR}/tests/screens/bindings.tsv ${CMAKE_SOURCE_DIR}/content/ui/$l.hui.txt -o $l.hui; ../../tools/huic --catalog ../../ui/Icons.hui --dump $l.hui > $l.txt; ../../tools/huic --catalog ../../ui/Icons.hui $l.txt -o $l.again.hui; cmp $l.hui $l.again.hui; done"
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  add_test(NAME HuicCheck.ARetypedControlIsRefusedByLine
+    COMMAND sh -c "mkdir -p testwork/huic-retyped && cd testwork/huic-retyped && sed 's/^button 4 style=1 x=4 y=6 img=tab_office_up.tga down=tab_office_down.tga$/textbox 4 x=4 y=6 rect=0,0,64,16 font=\"Arial\" size=9/' ${CMAKE_SOURCE_DIR}/content/ui/navbar.hui.txt > navbar.hui.txt && ! ../../tools/huic --catalog ../../ui/Icons.hui --check ${CMAKE_SOURCE_DIR}/tests/screens/bindings.tsv navbar.hui.txt -o navbar.hui 2> err.txt && grep -q 'bindings.tsv:4: id 4: layout type 2, binding type 1' err.txt"
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  add_test(NAME UiSmoke.EveryScreenLayoutDraws
+    COMMAND sh -c "set -e; mkdir -p testwork/ui-screens/out && cd testwork/ui-screens && for l in ${ov_screen_layout_words}; do ../../tools/ui_smoke --hui ../../ui/$l.hui --shot out/$l.tga; done"
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_tests_properties(UiSmoke.EveryScreenLayoutDraws PROPERTIES ENVIRONMENT
+    "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;OV_MSGBOX=stderr;OV_CLOCK_STEP_MS=10")
+endif()

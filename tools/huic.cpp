@@ -2,6 +2,9 @@
 //
 //   huic [--catalog FILE] IN.hui.txt -o OUT.hui
 //   huic [--catalog FILE] --dump IN.hui        the canonical text on stdout
+//   huic [--catalog FILE] --check TABLE IN.hui.txt -o OUT.hui
+//                       also holds the layout to the rows of the bindings
+//                       table (tests/screens/bindings.tsv) that name it
 //
 // The text is a "header" line, then one record a line:
 //   window|button|textbox|listbox|scrollbar|menu ID key=value ...
@@ -898,11 +901,124 @@ std::string SelfDir()
     return slash == std::string::npos ? "." : s.substr(0, slash);
 }
 
+// ---- the bindings check ----
+
+// Holds the compiled file to the rows of the bindings table that name its
+// layout: every row's id must be there with the row's control type, a
+// scroll bar must run 0..100 with a thumb of 5 pixels or more.  Refusals
+// name the table's line.  0 when it holds.
+int CheckBindings(const std::string &table, const std::string &in, const std::string &out)
+{
+    std::string layout = in.substr(in.rfind('/') == std::string::npos ? 0 : in.rfind('/') + 1);
+    if (layout.size() > 4 && layout.compare(layout.size() - 4, 4, ".txt") == 0)
+        layout.resize(layout.size() - 4);
+    FILE *f = fopen(out.c_str(), "rb");
+    if (!f) {
+        fprintf(stderr, "huic: cannot read %s\n", out.c_str());
+        return 1;
+    }
+    std::string bytes;
+    char buf[65536];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+        bytes.append(buf, n);
+    fclose(f);
+    HuiFile file;
+    const char *why = "";
+    if (!huiParse((const uint8_t *)bytes.data(), bytes.size(), &file, &why)) {
+        fprintf(stderr, "huic: %s: %s\n", out.c_str(), why);
+        return 1;
+    }
+    std::ifstream rows(table);
+    if (!rows) {
+        fprintf(stderr, "huic: cannot read the bindings %s\n", table.c_str());
+        return 1;
+    }
+    static const char *kTypes[] = {"window", "button", "textbox", "listbox", "scrollbar", "menu"};
+    int failures = 0, matched = 0, number = 0;
+    std::string line;
+    auto refuse = [&](const std::string &text) {
+        fprintf(stderr, "huic: %s:%d: %s\n", table.c_str(), number, text.c_str());
+        failures++;
+    };
+    while (std::getline(rows, line)) {
+        number++;
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::vector<std::string> cols;
+        size_t start = 0;
+        for (;;) {
+            size_t tab = line.find('\t', start);
+            cols.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+            if (tab == std::string::npos)
+                break;
+            start = tab + 1;
+        }
+        if (cols.size() != 4) {
+            refuse("expected 4 columns (layout, id, type, role), found " + std::to_string(cols.size()));
+            continue;
+        }
+        if (cols[0] != layout)
+            continue;
+        matched++;
+        char *end = nullptr;
+        long id = strtol(cols[1].c_str(), &end, 10);
+        int want = -1;
+        for (int t = 0; t < 6; t++)
+            if (cols[2] == kTypes[t])
+                want = t;
+        if (!end || *end || cols[1].empty() || want < 0) {
+            refuse("bad id or type '" + cols[1] + "' '" + cols[2] + "'");
+            continue;
+        }
+        int have = -1;
+        const HuiScrollBarRecord *bar = nullptr;
+        for (const auto &r : file.windows)
+            if (r.id == id)
+                have = 0;
+        for (const auto &r : file.buttons)
+            if (r.id == id)
+                have = 1;
+        for (const auto &r : file.textBoxes)
+            if (r.id == id)
+                have = 2;
+        for (const auto &r : file.listBoxes)
+            if (r.id == id)
+                have = 3;
+        for (const auto &r : file.scrollBars)
+            if (r.id == id) {
+                have = 4;
+                bar = &r;
+            }
+        for (const auto &r : file.menus)
+            if (r.id == id)
+                have = 5;
+        std::string name = "id " + std::to_string(id) + ": ";
+        if (have < 0) {
+            refuse(name + "not in the layout");
+        } else if (have != want) {
+            refuse(name + "layout type " + std::to_string(have) + ", binding type " + std::to_string(want));
+        } else if (bar) {
+            int thumb = bar->orientation == 1 ? bar->thumb.right - bar->thumb.left : bar->thumb.bottom - bar->thumb.top;
+            if (bar->minimum != 0 || bar->maximum != 100)
+                refuse(name + "scroll bar runs " + std::to_string(bar->minimum) + ".." + std::to_string(bar->maximum) +
+                       ", not 0..100");
+            if (thumb < 5)
+                refuse(name + "thumb of " + std::to_string(thumb) + " pixels, under 5");
+        }
+    }
+    if (matched == 0) {
+        fprintf(stderr, "huic: %s: no rows for %s\n", table.c_str(), layout.c_str());
+        failures++;
+    }
+    return failures ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
-    std::string catalogPath, in, out;
+    std::string catalogPath, in, out, bindings;
     bool dump = false;
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
@@ -910,6 +1026,8 @@ int main(int argc, char **argv)
             catalogPath = argv[++i];
         else if (a == "--dump")
             dump = true;
+        else if (a == "--check" && i + 1 < argc)
+            bindings = argv[++i];
         else if (a == "-o" && i + 1 < argc)
             out = argv[++i];
         else if (in.empty() && a[0] != '-')
@@ -931,5 +1049,10 @@ int main(int argc, char **argv)
     } else if (!LoadCatalog(SelfDir() + "/../ui/Icons.hui")) {
         LoadCatalog("Icons.hui");
     }
-    return dump ? Dump(in) : Compile(in, out);
+    if (dump)
+        return Dump(in);
+    int result = Compile(in, out);
+    if (result == 0 && !bindings.empty())
+        result = CheckBindings(bindings, in, out);
+    return result;
 }

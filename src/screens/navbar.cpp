@@ -268,15 +268,17 @@ static void ModeCallback(HMUIButton *button, void *)
 
 static void PauseCallback(HMUIButton *button, void *)
 {
-    ScreenTrace("pause");
     if (modalDialogOpen || javaDialogOpen) {
+        ScreenTrace("pause refused: %s", modalDialogOpen ? "busy" : "Java dialog");
         button->setState(GameIsPaused() ? HMUI_BUTTON_UP : HMUI_BUTTON_DOWN);
         return;
     }
     if (PauseIsDisabled()) {
+        ScreenTrace("pause disabled");
         button->setState(HMUI_BUTTON_DOWN);
         return;
     }
+    ScreenTrace("pause %s", GameIsPaused() ? "resume" : "pause");
     ScreenLogEvent(9, 0, GameIsPaused() ? "resume" : "pause");
     GameTogglePause();
     ReplayCancelAutoResume();

@@ -168,3 +168,40 @@ TEST(ScreensGame, OneTooltipAfterTheMouseRestsAndNoneAfterItLeaves)
     EXPECT_TRUE(Has(r.dumps["tip"], "tooltips 1 pending=\"Zoom in. <z>\"")) << r.dumps["tip"].substr(0, 300);
     EXPECT_TRUE(Has(r.dumps["left"], "tooltips 0 pending=\"\"")) << r.dumps["left"].substr(0, 300);
 }
+
+TEST(ScreensGame, DemoScreensAWholeGameFromBriefingToQuit)
+{
+    GameRun r;
+    r.dir = MakeTempDir("demo-screens");
+    RunCommand(r.dir, "cp -r '" OV_GAME_DIR "'/. . && mkdir -p out");
+    RunResult run = RunCommand(
+        r.dir, "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy OV_MSGBOX=stderr OV_CLOCK_STEP_MS=500 OV_SEED=1 "
+               "OV_JAVA_MODE=script OV_JAVA_TRANSCRIPT=out/tr.txt OV_UI_DUMP=out/ui.txt OV_UI_TRACE=out/cb.txt "
+               "OV_INSTANCE_NAME=screens-demo OV_INPUT_SCRIPT='" OV_SOURCE_DIR "/tests/e2e/demo_screens.script' "
+               "timeout 600 ./ostravelle -Yjava -Zdata -Lout/run");
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    std::string dump = ReadFile(r.dir + "/out/ui.txt");
+    auto header = [&](const char *tag) {
+        size_t at = dump.find(std::string(" ") + tag + " currentScreen=");
+        return at == std::string::npos ? std::string() : dump.substr(at, dump.find('\n', at) - at);
+    };
+    EXPECT_TRUE(Has(header("briefing"), "currentScreen=1")) << header("briefing");
+    for (const char *rest : {"rest-briefing", "rest-objectives", "rest-loaded"})
+        EXPECT_TRUE(Has(header(rest), "atRest=1")) << rest << ": " << header(rest);
+    EXPECT_TRUE(Has(header("objectives"), "currentScreen=12"));
+    EXPECT_TRUE(FileExists(r.dir + "/demo.sdf"));
+    EXPECT_TRUE(Has(header("loaded"), "currentScreen=1 busy=0 focusMode=4 focusDepth=1")) << header("loaded");
+
+    EXPECT_TRUE(Has(header("over"), "currentScreen=1")) << header("over");
+    EXPECT_TRUE(Has(header("panel"), "currentScreen=8")) << header("panel");
+    size_t panel = dump.find(" panel currentScreen=");
+    ASSERT_NE(panel, std::string::npos);
+    EXPECT_TRUE(Has(dump.substr(panel), "gameview.hui:579 type=2 hidden=0 shown=1")) << dump.substr(panel, 400);
+    EXPECT_TRUE(Has(dump.substr(panel), "text=\"GAME OVER.  Press"));
+    // the last log: the loaded game's, won, then quit
+    std::string log = ReadFile(r.dir + "/out/run-002.log");
+    size_t win = log.find("<end>win</end>"), quit = log.find("<end>quit</end>");
+    ASSERT_NE(win, std::string::npos) << log.substr(log.size() > 600 ? log.size() - 600 : 0);
+    ASSERT_NE(quit, std::string::npos);
+    EXPECT_LT(win, quit);
+}

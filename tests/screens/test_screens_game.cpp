@@ -132,6 +132,8 @@ TEST(ScreensGame, SaveThroughThePopupAndLoadItBack)
     std::string list = Widget(r.dumps["list"], "FileOPenPU.hui:596");
     EXPECT_TRUE(Has(list, "\"game.sdf\"")) << list;
     EXPECT_TRUE(Has(list, "\"mini.sdf\"")) << list;
+    // the press on row 6 chose the item that row shows
+    EXPECT_TRUE(Has(r.trace, "file row 6 \"game.sdf\"")) << r.trace;
     // loaded back: the popup is off the focus stack, the new game's briefing
     // is the one modal entry, and a second log was begun
     const std::string &loaded = r.dumps["loaded"];

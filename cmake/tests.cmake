@@ -56,3 +56,27 @@ add_test(NAME RouteSearch.FastReadsAsPlainOnTheDemoScenarios
   COMMAND $<TARGET_FILE:attack_bench> --plain-limit=120 ${OV_GAME_DIR}/mini.sdf ${OV_GAME_DIR}/mini-attack.sdf)
 set_tests_properties(RouteSearch.FastReadsAsPlainOnTheDemoScenarios PROPERTIES
   FAIL_REGULAR_EXPRESSION "DIFFERENT;does not finish;did not finish")
+# The screens' layouts: each holds to its rows of the bindings table, its
+# dump compiles back to the same bytes, and the toolkit's smoke test draws
+# it; a control of another type is refused by the table's line.
+if(OV_TESTS)
+  set(ov_screen_layouts navbar InfoPanel EventTicker Brief_Screen Debrief_Screen gameview FileOPenPU Objective)
+  string(REPLACE ";" " " ov_screen_layout_words "${ov_screen_layouts}")
+  add_test(NAME HuicCheck.OurLayoutsHoldToTheirBindingsAndRoundTrip
+    COMMAND sh -c "set -e; mkdir -p testwork/huic-check && cd testwork/huic-check && for l in ${ov_screen_layout_words}; do ../../tools/huic --catalog ../../ui/Icons.hui --check ${CMAKE_SOURCE_DIR}/tests/screens/bindings.tsv ${CMAKE_SOURCE_DIR}/content/ui/$l.hui.txt -o $l.hui; ../../tools/huic --catalog ../../ui/Icons.hui --dump $l.hui > $l.txt; ../../tools/huic --catalog ../../ui/Icons.hui $l.txt -o $l.again.hui; cmp $l.hui $l.again.hui; done"
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  add_test(NAME HuicCheck.ARetypedControlIsRefusedByLine
+    COMMAND sh -c "mkdir -p testwork/huic-retyped && cd testwork/huic-retyped && sed 's/^button 4 style=1 x=4 y=6 img=tab_office_up.tga down=tab_office_down.tga$/textbox 4 x=4 y=6 rect=0,0,64,16 font=\"Arial\" size=9/' ${CMAKE_SOURCE_DIR}/content/ui/navbar.hui.txt > navbar.hui.txt && ! ../../tools/huic --catalog ../../ui/Icons.hui --check ${CMAKE_SOURCE_DIR}/tests/screens/bindings.tsv navbar.hui.txt -o navbar.hui 2> err.txt && grep -q 'bindings.tsv:4: id 4: layout type 2, binding type 1' err.txt"
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  # bind=NAME on a record: the build file is the same bytes, gen/ holds one
+  # global and one pair a bound record and compiles; a name bound twice or
+  # not a C name is refused by its line and writes nothing.
+  add_test(NAME HuicCheck.BoundRecordsGiveGlobalsAndOnePairEach
+    COMMAND sh -c "set -e; rm -rf testwork/huic-bind && mkdir -p testwork/huic-bind && cd testwork/huic-bind && sed -e 's/^window 589 /window 589 bind=fileWindow /' -e 's/^listbox 596 /listbox 596 bind=fileList /' -e 's/^scrollbar 594 /scrollbar 594 bind=fileBar /' -e 's/^textbox 602 /textbox 602 bind=nameBox /' -e 's/^button 632 /button 632 bind=loadButton /' ${CMAKE_SOURCE_DIR}/content/ui/FileOPenPU.hui.txt > FileOPenPU.hui.txt && H='../../tools/huic --catalog ../../ui/Icons.hui' && $H --check ${CMAKE_SOURCE_DIR}/tests/screens/bindings.tsv --bindings gen FileOPenPU.hui.txt -o FileOPenPU.hui && $H ${CMAKE_SOURCE_DIR}/content/ui/FileOPenPU.hui.txt -o plain.hui && cmp plain.hui FileOPenPU.hui && test $(grep -c '^    {' gen/hui_FileOPenPU.cpp) = 5 && grep -q '{596, HMUI_CONTROL_LISTBOX_TYPE, (HMUIWidget \\*\\*)&fileList}' gen/hui_FileOPenPU.cpp && grep -q '^extern HMUIScrollBar \\*fileBar;' gen/hui_FileOPenPU.h && grep -q 'pairCount = 5;' gen/hui_FileOPenPU.cpp && ${CMAKE_CXX_COMPILER} -std=c++20 -Wall -Wextra -Werror -fsyntax-only -I ${CMAKE_SOURCE_DIR}/src -I gen gen/hui_FileOPenPU.cpp && sed 's/^button 634 /button 634 bind=loadButton /' FileOPenPU.hui.txt > twice.hui.txt && ! $H --bindings gen2 twice.hui.txt -o t.hui 2> err.txt && grep -q 'twice.hui.txt:14: global loadButton is bound twice' err.txt && sed 's/^button 634 /button 634 bind=2x /' FileOPenPU.hui.txt > bad.hui.txt && ! $H --bindings gen2 bad.hui.txt -o t.hui 2> err.txt && grep -q 'bad.hui.txt:14: bind needs a C name, found 2x' err.txt && test ! -e gen2"
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  add_test(NAME UiSmoke.EveryScreenLayoutDraws
+    COMMAND sh -c "set -e; mkdir -p testwork/ui-screens/out && cd testwork/ui-screens && for l in ${ov_screen_layout_words}; do ../../tools/ui_smoke --hui ../../ui/$l.hui --shot out/$l.tga; done"
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_tests_properties(UiSmoke.EveryScreenLayoutDraws PROPERTIES ENVIRONMENT
+    "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;OV_MSGBOX=stderr;OV_CLOCK_STEP_MS=10")
+endif()

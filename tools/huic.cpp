@@ -2,6 +2,13 @@
 //
 //   huic [--catalog FILE] IN.hui.txt -o OUT.hui
 //   huic [--catalog FILE] --dump IN.hui        the canonical text on stdout
+//   huic [--catalog FILE] --check TABLE IN.hui.txt -o OUT.hui
+//                       also holds the layout to the rows of the bindings
+//                       table (tests/screens/bindings.tsv) that name it
+//   huic ... --bindings DIR IN.hui.txt -o OUT.hui
+//                       also writes DIR/hui_<name>.h and .cpp: a global
+//                       for each record with bind=NAME and the table of
+//                       build pairs that fills them, one row a record
 //
 // The text is a "header" line, then one record a line:
 //   window|button|textbox|listbox|scrollbar|menu ID key=value ...
@@ -12,6 +19,8 @@
 // src3, src4) take an entry of the same texture or L,T,R,B.  Keys left out
 // are 0 (parent: none, the file's own window).  The catalogue is
 // --catalog, else ../ui/Icons.hui beside this program, else Icons.hui.
+// Any record but the header may carry bind=NAME (a C name, each once): the
+// build file does not hold it, so --dump gives it back without.
 //
 // Keys by record (the canonical order):
 //   header    x y w h img|tex,src drag title controls
@@ -51,6 +60,14 @@ namespace {
 std::vector<HuiCatalogRecord> catalog;
 std::string source;
 int errors = 0;
+
+// The records bound to a screen's globals (bind=NAME), in file order.
+struct Bound {
+    int32_t id;
+    int type;
+    std::string global;
+};
+std::vector<Bound> bound;
 
 void Refuse(int line, const std::string &text)
 {
@@ -465,6 +482,24 @@ int Compile(const std::string &in, const std::string &out)
             continue;
         }
         ids[line.id] = number;
+        if (line.keys.count("bind")) {
+            std::string global = line.keys["bind"];
+            line.keys.erase("bind");
+            bool name = !global.empty() && (isalpha((unsigned char)global[0]) || global[0] == '_');
+            for (char c : global)
+                name = name && (isalnum((unsigned char)c) || c == '_');
+            if (!name)
+                Refuse(number, "bind needs a C name, found " + global);
+            else {
+                bool again = false;
+                for (const Bound &b : bound)
+                    again = again || b.global == global;
+                if (again)
+                    Refuse(number, "global " + global + " is bound twice");
+                else
+                    bound.push_back({line.id, type, global});
+            }
+        }
         int32_t parent = f.integer("parent", -1);
         if (parent != -1) {
             if (type == 0 && !windows.count(parent))
@@ -898,11 +933,183 @@ std::string SelfDir()
     return slash == std::string::npos ? "." : s.substr(0, slash);
 }
 
+// ---- the bindings check ----
+
+// Holds the compiled file to the rows of the bindings table that name its
+// layout: every row's id must be there with the row's control type, a
+// scroll bar must run 0..100 with a thumb of 5 pixels or more.  Refusals
+// name the table's line.  0 when it holds.
+int CheckBindings(const std::string &table, const std::string &in, const std::string &out)
+{
+    std::string layout = in.substr(in.rfind('/') == std::string::npos ? 0 : in.rfind('/') + 1);
+    if (layout.size() > 4 && layout.compare(layout.size() - 4, 4, ".txt") == 0)
+        layout.resize(layout.size() - 4);
+    FILE *f = fopen(out.c_str(), "rb");
+    if (!f) {
+        fprintf(stderr, "huic: cannot read %s\n", out.c_str());
+        return 1;
+    }
+    std::string bytes;
+    char buf[65536];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+        bytes.append(buf, n);
+    fclose(f);
+    HuiFile file;
+    const char *why = "";
+    if (!huiParse((const uint8_t *)bytes.data(), bytes.size(), &file, &why)) {
+        fprintf(stderr, "huic: %s: %s\n", out.c_str(), why);
+        return 1;
+    }
+    std::ifstream rows(table);
+    if (!rows) {
+        fprintf(stderr, "huic: cannot read the bindings %s\n", table.c_str());
+        return 1;
+    }
+    static const char *kTypes[] = {"window", "button", "textbox", "listbox", "scrollbar", "menu"};
+    int failures = 0, matched = 0, number = 0;
+    std::string line;
+    auto refuse = [&](const std::string &text) {
+        fprintf(stderr, "huic: %s:%d: %s\n", table.c_str(), number, text.c_str());
+        failures++;
+    };
+    while (std::getline(rows, line)) {
+        number++;
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::vector<std::string> cols;
+        size_t start = 0;
+        for (;;) {
+            size_t tab = line.find('\t', start);
+            cols.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+            if (tab == std::string::npos)
+                break;
+            start = tab + 1;
+        }
+        if (cols.size() != 4) {
+            refuse("expected 4 columns (layout, id, type, role), found " + std::to_string(cols.size()));
+            continue;
+        }
+        if (cols[0] != layout)
+            continue;
+        matched++;
+        char *end = nullptr;
+        long id = strtol(cols[1].c_str(), &end, 10);
+        int want = -1;
+        for (int t = 0; t < 6; t++)
+            if (cols[2] == kTypes[t])
+                want = t;
+        if (!end || *end || cols[1].empty() || want < 0) {
+            refuse("bad id or type '" + cols[1] + "' '" + cols[2] + "'");
+            continue;
+        }
+        int have = -1;
+        const HuiScrollBarRecord *bar = nullptr;
+        for (const auto &r : file.windows)
+            if (r.id == id)
+                have = 0;
+        for (const auto &r : file.buttons)
+            if (r.id == id)
+                have = 1;
+        for (const auto &r : file.textBoxes)
+            if (r.id == id)
+                have = 2;
+        for (const auto &r : file.listBoxes)
+            if (r.id == id)
+                have = 3;
+        for (const auto &r : file.scrollBars)
+            if (r.id == id) {
+                have = 4;
+                bar = &r;
+            }
+        for (const auto &r : file.menus)
+            if (r.id == id)
+                have = 5;
+        std::string name = "id " + std::to_string(id) + ": ";
+        if (have < 0) {
+            refuse(name + "not in the layout");
+        } else if (have != want) {
+            refuse(name + "layout type " + std::to_string(have) + ", binding type " + std::to_string(want));
+        } else if (bar) {
+            int thumb = bar->orientation == 1 ? bar->thumb.right - bar->thumb.left : bar->thumb.bottom - bar->thumb.top;
+            if (bar->minimum != 0 || bar->maximum != 100)
+                refuse(name + "scroll bar runs " + std::to_string(bar->minimum) + ".." + std::to_string(bar->maximum) +
+                       ", not 0..100");
+            if (thumb < 5)
+                refuse(name + "thumb of " + std::to_string(thumb) + " pixels, under 5");
+        }
+    }
+    if (matched == 0) {
+        fprintf(stderr, "huic: %s: no rows for %s\n", table.c_str(), layout.c_str());
+        failures++;
+    }
+    return failures ? 1 : 0;
+}
+
+// The layout's name: the file name without its folder and ".hui.txt".
+std::string LayoutName(const std::string &in)
+{
+    std::string name = in.substr(in.find_last_of('/') + 1);
+    for (const char *ending : {".hui.txt", ".txt"})
+        if (name.size() > strlen(ending) && name.compare(name.size() - strlen(ending), std::string::npos, ending) == 0) {
+            name.resize(name.size() - strlen(ending));
+            break;
+        }
+    for (char &c : name)
+        if (!isalnum((unsigned char)c))
+            c = '_';
+    return name;
+}
+
+bool WriteText(const std::string &path, const std::string &text)
+{
+    FILE *f = fopen(path.c_str(), "wb");
+    bool ok = f && fwrite(text.data(), 1, text.size(), f) == text.size();
+    if (f && fclose(f) != 0)
+        ok = false;
+    if (!ok)
+        fprintf(stderr, "huic: cannot write %s\n", path.c_str());
+    return ok;
+}
+
+// gen/hui_<name>.h and .cpp: the bound globals and the screen's table of
+// build pairs, one row a bound record.
+int WriteBindings(const std::string &dir, const std::string &in)
+{
+    static const char *classes[] = {"HMUIWindow", "HMUIButton", "HMUITextBox", "HMUIListBox", "HMUIScrollBar",
+                                    "HMUIMenu"};
+    static const char *types[] = {"HMUI_CONTROL_WINDOW_TYPE", "HMUI_CONTROL_BUTTON_TYPE", "HMUI_CONTROL_TEXTBOX_TYPE",
+                                  "HMUI_CONTROL_LISTBOX_TYPE", "HMUI_CONTROL_SCROLLBAR_TYPE", "HMUI_CONTROL_MENU_TYPE"};
+    std::string name = LayoutName(in);
+    std::string h = "// Made by huic from " + in.substr(in.find_last_of('/') + 1) + "; do not edit.\n#pragma once\n"
+                    "#include <cstdint>\n\nstruct HMUIBuildPair;\n";
+    for (const char *c : classes)
+        h += std::string("struct ") + c + ";\n";
+    h += "\n";
+    for (const Bound &b : bound)
+        h += std::string("extern ") + classes[b.type] + " *" + b.global + ";\n";
+    h += "\nextern HMUIBuildPair hui_" + name + "_pairs[];\nextern const int32_t hui_" + name + "_pairCount;\n";
+    std::string c = "// Made by huic from " + in.substr(in.find_last_of('/') + 1) + "; do not edit.\n#include \"hui_" +
+                    name + ".h\"\n\n#include \"hmui/button.h\"\n#include \"hmui/hui.h\"\n"
+                    "#include \"hmui/listbox.h\"\n#include \"hmui/menu.h\"\n#include \"hmui/scrollbar.h\"\n"
+                    "#include \"hmui/textbox.h\"\n#include \"hmui/window.h\"\n\n";
+    for (const Bound &b : bound)
+        c += std::string(classes[b.type]) + " *" + b.global + " = nullptr;\n";
+    c += "\nHMUIBuildPair hui_" + name + "_pairs[] = {\n";
+    for (const Bound &b : bound)
+        c += "    {" + std::to_string(b.id) + ", " + types[b.type] + ", (HMUIWidget **)&" + b.global + "},\n";
+    if (bound.empty())
+        c += "    {0, 0, nullptr},\n";
+    c += "};\nconst int32_t hui_" + name + "_pairCount = " + std::to_string(bound.size()) + ";\n";
+    mkdir(dir.c_str(), 0777);
+    return WriteText(dir + "/hui_" + name + ".h", h) && WriteText(dir + "/hui_" + name + ".cpp", c) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
-    std::string catalogPath, in, out;
+    std::string catalogPath, in, out, bindings, genDir;
     bool dump = false;
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
@@ -910,6 +1117,10 @@ int main(int argc, char **argv)
             catalogPath = argv[++i];
         else if (a == "--dump")
             dump = true;
+        else if (a == "--check" && i + 1 < argc)
+            bindings = argv[++i];
+        else if (a == "--bindings" && i + 1 < argc)
+            genDir = argv[++i];
         else if (a == "-o" && i + 1 < argc)
             out = argv[++i];
         else if (in.empty() && a[0] != '-')
@@ -931,5 +1142,12 @@ int main(int argc, char **argv)
     } else if (!LoadCatalog(SelfDir() + "/../ui/Icons.hui")) {
         LoadCatalog("Icons.hui");
     }
-    return dump ? Dump(in) : Compile(in, out);
+    if (dump)
+        return Dump(in);
+    int result = Compile(in, out);
+    if (result == 0 && !bindings.empty())
+        result = CheckBindings(bindings, in, out);
+    if (result == 0 && !genDir.empty())
+        result = WriteBindings(genDir, in);
+    return result;
 }

@@ -282,8 +282,9 @@ inline void BuildModal()
 
 inline void DialogOk() { printf("dialog ok\n"); }
 
-// The window of a ".hui" file (ids as in content/ui/demo.hui.txt), its
-// buttons printing when they fire, under a modal dialog box.
+// The window of a ".hui" file (for the demo, ids as in
+// content/ui/demo.hui.txt, its buttons printing when they fire), under a
+// modal dialog box.
 inline void BuildFromHui(const char *path)
 {
     HMUIWidget *inner = nullptr, *push = nullptr, *round = nullptr, *roll = nullptr;
@@ -291,7 +292,10 @@ inline void BuildFromHui(const char *path)
                              {20, HMUI_CONTROL_BUTTON_TYPE, &push},
                              {21, HMUI_CONTROL_BUTTON_TYPE, &round},
                              {22, HMUI_CONTROL_BUTTON_TYPE, &roll}};
-    builtWindow = new HMUIWindow(path, pairs, 4);
+    // other layouts give those ids to controls of their own kinds: they are
+    // built without the demo's table
+    bool demo = strstr(path, "demo.hui") != nullptr;
+    builtWindow = new HMUIWindow(path, pairs, demo ? 4 : 0);
     builtWindow->setEventHandler(Keys);
     uiAttachToRoot(builtWindow);
     for (HMUIWidget *b : {push, round, roll})

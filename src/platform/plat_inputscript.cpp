@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
+#include <string>
 #include <vector>
 
 #include "platform/plat_internal.h"
@@ -16,8 +17,13 @@ namespace {
 enum ScriptEvent {
     EV_KEY, EV_KEYUP, EV_PRESS, EV_CHAR, EV_CTRL, EV_ALT,
     EV_MOVE, EV_LDOWN, EV_LUP, EV_LCLICK, EV_LDBL, EV_RDOWN, EV_RUP, EV_RCLICK, EV_RDBL,
-    EV_WHEEL, EV_FOCUS_OUT, EV_FOCUS_IN, EV_CLOSE, EV_POST,
+    EV_WHEEL, EV_FOCUS_OUT, EV_FOCUS_IN, EV_CLOSE, EV_POST, EV_WIDGET,
 };
+
+// The widget events the game carries out.
+const char *const kWidgetEvents[] = {"click", "clickrow", "dbl", "rclick", "hover", "type", "dump", "shot"};
+PlatScriptWidgetEvent widgetEventHandler = nullptr;
+PlatScriptWidgetBusy widgetBusyHandler = nullptr;
 
 // What a value of an event is.
 enum ArgKind { ARG_NONE, ARG_KEY, ARG_CHAR, ARG_LETTER, ARG_XY, ARG_NOTCHES, ARG_POST };
@@ -70,7 +76,13 @@ struct ScriptLine {
     uint64_t when;
     ScriptEvent event;
     int64_t a, b, c;
+    int widget;         // EV_WIDGET: index of its event name and text
 };
+
+struct WidgetLine {
+    std::string event, args;
+};
+std::vector<WidgetLine> widgetLines;
 
 std::vector<ScriptLine> scriptLines;
 size_t scriptNext = 0;
@@ -206,12 +218,45 @@ int SplitWords(char *line, char **words, int max)
 // Reads one line into rec; 1 done, 0 bad (reported), -1 nothing on it.
 int ParseLine(char *text, int lineNumber, ScriptLine *rec)
 {
+    std::string whole = text;
     char *w[7];
     int n = SplitWords(text, w, 6);
     if (n == 0)
         return -1;
     memset(rec, 0, sizeof *rec);
     rec->lineNumber = lineNumber;
+    if (n >= 3 && (strcmp(w[0], "pass") == 0 || strcmp(w[0], "at") == 0)) {
+        for (const char *name : kWidgetEvents) {
+            if (strcmp(w[2], name) != 0)
+                continue;
+            int64_t when;
+            if (!ParseNumber(w[1], false, &when) || (strcmp(w[0], "at") == 0 && when > 0xFFFFFFFFLL))
+                return Fail(lineNumber, "bad number '%s'", w[1]);
+            rec->byPass = strcmp(w[0], "pass") == 0;
+            rec->when = (uint64_t)when;
+            rec->event = EV_WIDGET;
+            // the text after the event word, as written (a quoted text
+            // keeps its blanks and '#'), without a trailing comment
+            size_t at = whole.find(name, whole.find(w[1]) + strlen(w[1]));
+            std::string args = at == std::string::npos ? "" : whole.substr(at + strlen(name));
+            bool quoted = false;
+            for (size_t i = 0; i < args.size(); i++) {
+                if (args[i] == '"')
+                    quoted = !quoted;
+                else if (args[i] == '#' && !quoted && (i == 0 || args[i - 1] == ' ' || args[i - 1] == '\t')) {
+                    args.resize(i);
+                    break;
+                }
+            }
+            while (!args.empty() && strchr(" \t\r\n", args.back()))
+                args.pop_back();
+            size_t lead = args.find_first_not_of(" \t");
+            args = lead == std::string::npos ? "" : args.substr(lead);
+            rec->widget = (int)widgetLines.size();
+            widgetLines.push_back({name, args});
+            return 1;
+        }
+    }
     if (strcmp(w[0], "pass") == 0)
         rec->byPass = true;
     else if (strcmp(w[0], "at") != 0)
@@ -361,6 +406,17 @@ void Inject(const ScriptLine &line)
     case EV_POST:
         PlatPostMessage(PlatGetGameWindow(), (uint32_t)line.a, (PlatWParam)line.b, (PlatLParam)line.c);
         break;
+    case EV_WIDGET: {
+        const WidgetLine &w = widgetLines[(size_t)line.widget];
+        const char *error = widgetEventHandler ? widgetEventHandler(line.lineNumber, w.event.c_str(), w.args.c_str())
+                                               : "widget events need the game's screens";
+        if (error) {
+            fprintf(stderr, "input script line %d: %s\n", line.lineNumber, error);
+            fflush(stderr);
+            exit(2);
+        }
+        break;
+    }
     }
 }
 
@@ -369,6 +425,7 @@ void Inject(const ScriptLine &line)
 bool PlatInputScriptStart()
 {
     PlatInputScriptReset();
+    widgetLines.clear();
     const char *path = getenv("OV_INPUT_SCRIPT");
     if (!path || !*path)
         return true;
@@ -405,6 +462,8 @@ bool PlatInputScriptStart()
 void PlatInputScriptPoll(uint64_t idlePasses, uint32_t ticks)
 {
     while (scriptNext < scriptLines.size()) {
+        if (widgetBusyHandler && widgetBusyHandler())
+            break;
         const ScriptLine &line = scriptLines[scriptNext];
         bool due = line.byPass ? idlePasses >= line.when : (uint64_t)ticks >= line.when;
         if (!due)
@@ -423,4 +482,27 @@ void PlatInputScriptReset()
 {
     scriptLines.clear();
     scriptNext = 0;
+}
+
+void PlatInputScriptSetWidgetHandler(PlatScriptWidgetEvent run, PlatScriptWidgetBusy busy)
+{
+    widgetEventHandler = run;
+    widgetBusyHandler = busy;
+}
+
+void PlatScriptMove(int32_t x, int32_t y) { PlatInputMouseMove(x, y); }
+
+void PlatScriptClick(int button, int32_t x, int32_t y) { ButtonEvents(button, true, true, x, y); }
+
+void PlatScriptDoubleClick(int button, int32_t x, int32_t y)
+{
+    PlatInputForgetClick();
+    ButtonEvents(button, true, true, x, y);
+    ButtonEvents(button, true, true, x, y);
+}
+
+void PlatScriptChar(uint32_t c)
+{
+    PlatInputKey(VK_PACKET, true, &c, 1);
+    PlatInputKey(VK_PACKET, false, nullptr, 0);
 }

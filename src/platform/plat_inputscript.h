@@ -40,6 +40,17 @@
 //   close             WM_CLOSE
 //   post MSG WPARAM LPARAM    a posted message; MSG a number or a WM_ name
 //
+// Widget events, carried out by the game's handler (the screens): the rest
+// of the line is handed over as it stands, and no later line is injected
+// while the handler reports work in hand:
+//   click L:ID, dbl L:ID, rclick L:ID     a click on the widget's centre,
+//                     two frames after the move to it
+//   clickrow L:ID ROW a click on a list's row
+//   hover L:ID MS     the mouse on the widget for MS milliseconds
+//   type "TEXT"       the characters typed
+//   dump              the widget dump (OV_UI_DUMP)
+//   shot FILE         the next frame written as a TGA
+//
 // A button event at a spot other than the mouse's is preceded by a move to
 // it.  VK is a name (F1..F24, ESCAPE, ESC, RETURN, ENTER, TAB, BACK,
 // BACKSPACE, SPACE, SHIFT, CONTROL, CTRL, MENU, ALT, PAUSE, PRIOR, PAGEUP,
@@ -53,3 +64,17 @@
 //   pass 5 char p             # pause
 //   at 20000 close
 #pragma once
+#include <cstdint>
+
+// The game's handler of the widget events: null when the line could be
+// carried out, else the reason, which stops the run ("input script line N:
+// <reason>", exit 2).  busy: true while a widget event is still in hand.
+typedef const char *(*PlatScriptWidgetEvent)(int lineNumber, const char *event, const char *args);
+typedef bool (*PlatScriptWidgetBusy)();
+void PlatInputScriptSetWidgetHandler(PlatScriptWidgetEvent run, PlatScriptWidgetBusy busy);
+// What the handler injects: a move, a button (0 left, 1 right) pressed and
+// released, a double click, a typed character.
+void PlatScriptMove(int32_t x, int32_t y);
+void PlatScriptClick(int button, int32_t x, int32_t y);
+void PlatScriptDoubleClick(int button, int32_t x, int32_t y);
+void PlatScriptChar(uint32_t c);

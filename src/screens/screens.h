@@ -1,10 +1,13 @@
 // The game screens as the shell, the model and the simulation reach them.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/plat_types.h"
 
 struct HMUIWidget;
+struct HMUIButton;
+struct HMUIScrollBar;
 
 // 1 modal message or briefing, 2 office view, 3 network view, ... up to 24.
 extern int currentScreen;
@@ -17,40 +20,97 @@ extern HMUIWidget *pendingToolTipWidget;
 extern int64_t pendingToolTipSeconds;
 extern int pendingToolTipMs;
 
+// Set-up and the frame
 void UiSetup(PlatHwnd window, const char *saveGameDir);
 void ShutdownUi();
-// The status line and the widget tree, drawn once a frame.
+// The status text into the info panel, then the widget tree and the
+// cursor; the ticker's step follows.
 void UpdateStatusLine();
+// The status text as the status line shows it.
+void ComposeStatusLine(char *out, size_t size);
+// The economy's internet flag as the status line reads it.
+extern bool internetIsDown;
 void ResetScreens();
+void GetMousePosition(int *x, int *y);
+
+// Screens reset by the shell after a load
 void DestroyBuyItems();
 void ResetPolicyScreen();
 void ResetNetView();
-void ResetNavButtons();
-void ResetInfoPanel();
-void OpenBriefing();
-void CloseBriefing();
-bool IsQuitDialogUp();
-void CloseQuitDialog();
-bool IsGamePanelShown();            // screen 8
-bool GamePanelShowsPolicyList();
-void ShowSiteSwitch(bool show);
-void UpdateSiteLabel();
+
+// Navigation bar
+void NavTabClicked(HMUIButton *tab, int argument);
+// "game", "user", "zone", "asset", "component", "objectives", "office",
+// "network"; any other name does nothing.
+void NavOpenTab(const char *name, int argument);
 void NavSelectTab(int widgetId);
 int GetNavTabIndex();
+void ResetNavButtons();
+void SetPauseLook(bool paused);
+void SetGameOverLook(bool on);
+void UpdateSiteLabel();
+void UpdateScenarioLabel();
+void ShowSiteSwitch(bool show);
+void CloseTabScreens();
+void HideViewButtons();
+void ShowViewButtons();
+int NavCurrentTab();   // the id of the tab shown pressed
+
+// Briefing, quit box, game panel
+void OpenBriefing();
+void CloseBriefing();
+void LoadBriefingText();
+bool IsQuitDialogUp();
+void CloseQuitDialog();
+void UpdateQuitText();
+void OpenGamePanel();
+void CloseGamePanel();
+void ResetGamePanel();
+void ShowGameOverText();
+bool IsGamePanelShown();            // screen 8
+bool GamePanelShowsPolicyList();
+void TextScrollToPercent(HMUIScrollBar *bar, int32_t value, void *textBox);
+void TextScrollUp(HMUIButton *arrow, void *scrollBar);
+void TextScrollDown(HMUIButton *arrow, void *scrollBar);
+
+// Event ticker
+int TickerPost(const char *text, int id);
+int TickerPostText(const char *text);
+void TickerCancel(int id, bool hideNow);
+bool TickerMessageShown(int id);
+void TickerUpdate();
+void ResetTicker();
+
+// Load and save popup, objectives
+void OpenFilePopup(bool load);
+void OpenObjectives();
+void CloseObjectives();
+
+// Screens not built yet
 bool IsBuyScreenOpen();
 bool IsStaffScreenOpen();
 void CloseBuyScreen();
-void SetGameOverLook(bool on);
-void SetPauseLook(bool paused);
-void GetMousePosition(int *x, int *y);
+
+// Info panel
 void InfoPanelSelect(int mode, int object);
 void RefreshInfoPanel();
+void ReselectInfoPanel();
 void NextInfoPanelPage();
 void PrevInfoPanelPage();
+int GetInfoPanelUser();        // user id shown, -1 none
+bool GetCameraUserSel();
+void ResetInfoPanel();
+void ShowCancelButton();
+void ShowBuyButton();
+void InfoPanelCancelKey();
+void GreyAttackLogButton();
+void ResetAttackLogButton();
+void SetInfoPanelStatusText(const char *text);
+void OffsetComponentPanel(int dx, int dy);
+void InfoPanelAddChild(HMUIWidget *widget);
+void InfoPanelRemoveChild(HMUIWidget *widget);
 bool InfoPanelHasPendingAction();
 void InfoPanelCancelAction();
 int InfoPanelUser();       // user shown in the info panel, -1 none
 int InfoPanelComputer();
 int InfoPanelDevice();
-int TickerPostText(const char *text);
-void TickerCancel(int id, bool now);

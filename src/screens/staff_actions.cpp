@@ -18,7 +18,9 @@
 #include "model/physical_access.h"
 #include "model/user.h"
 #include "model/zones.h"
+#include "office/camera_commands.h"
 #include "office/characters.h"
+#include "office/floating_label.h"
 #include "office/guard_zone_checks.h"
 #include "office/office_layout.h"
 #include "office/workspace_slots.h"
@@ -26,6 +28,7 @@
 #include "scenario/hire_pool.h"
 #include "scenario/organization_options.h"
 #include "scenario/user_section.h"
+#include "screens/screen_services.h"
 #include "shell/event_log.h"
 #include "shell/java_bridge.h"
 #include "shell/java_dialogs.h"
@@ -76,8 +79,21 @@ bool OnStaticNetwork(IDSet *networks)
 
 void Refuse(const char *message)
 {
+    ScreenClink();
     if (message)
         JavaShowMessage(message, 0);
+}
+
+// The money of a sale over the component, and the sound of it.
+void SaleLabel(Entity *entity, int resale)
+{
+    if (resale <= 0)
+        return;
+    char label[32];
+    snprintf(label, sizeof label, "+$%d", resale);
+    if (entity)
+        AddFloatingLabel(label, entity);
+    ScreenKaching();
 }
 
 // The scrap question; true when the player agreed (or nobody is asked).
@@ -203,6 +219,7 @@ void FireStaffUser(int userId)
     EconomyFire(name, user->Cost, UserJobName(user->jobDesc));
     if (Enterprise.hireCandidates)
         IDSetRemove(Enterprise.hireCandidates, userId);
+    InfoPanelAfterFire(userId);
     UserRemove(userId);
     StaffCostUpdate();
     if (guard) {
@@ -238,11 +255,17 @@ int ScrapComputer(int computerId)
     int resale = computer->resale;
     if (!ConfirmScrap(name, resale))
         return 1;
+    if (CameraFlyingToComputer() && currentSelCameraComputer == computerId) {
+        CameraStopFlight();
+        currentSelCameraComputer = -2;
+    }
+    SaleLabel(computer->entity, resale);
     EconomyIncome(name, resale > 0 ? resale : 0);
     int index;
     if (FindComputerWorkspace(computerId, &index))
         RemoveComputerFromWorkspace(index, computerId);
     ComputerRemove(computerId, true);
+    InfoPanelAfterScrap();
     EnterpriseUpdate(true, true, false, false, true);
     Enterprise.changeCounter++;
     return 1;
@@ -263,11 +286,13 @@ int ScrapDevice(int deviceId)
     int resale = device->resale;
     if (!ConfirmScrap(name, resale))
         return 1;
+    SaleLabel(device->entity, resale);
     EconomyIncome(name, resale > 0 ? resale : 0);
     int index;
     if (FindDeviceWorkspace(deviceId, &index))
         RemoveDeviceFromWorkspace(index, deviceId);
     DeviceRemove(deviceId);
+    InfoPanelAfterScrap();
     EnterpriseUpdate(true, true, false, false, true);
     Enterprise.changeCounter++;
     return 1;

@@ -287,7 +287,7 @@ static void CharCommand(int ch)
     ClearHoverWorkspace();
     switch (ch) {
     case 27:
-        if (triggerPassesStopped) {
+        if (triggerPassesStopped || IsQuitDialogUp()) {
             triggerPassesStopped = false;
             CloseQuitDialog();
         } else if (currentScreen == 1) {

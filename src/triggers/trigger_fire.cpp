@@ -111,6 +111,7 @@ static void GameEnd(Trigger *t, bool win)
     }
     uiRemoveAllToolTips();
     gameOver = true;
+    ShowGameOverText();
     if (win)
         SetGameOverLook(true);
     ShowQuitDialog();

@@ -152,6 +152,52 @@ TEST_F(ListBox, MouseEventsOnCellsReachTheCallbackWithTheItem)
     EXPECT_EQ(cellEvents.back().type, (uint32_t)HMUI_EVENT_LEAVE) << "the empty row reports nothing";
 }
 
+// A press on the middle of each shown row, in a list with a header and a
+// background picture inside a window, after scrolling: every row answers
+// with its own item, the item first shown plus the row.
+TEST_F(ListBox, APressOnARowReportsThatRowsItem)
+{
+    HMUIWidget *frame = new HMUIWidget();
+    frame->setPosition(40, 30);
+    frame->setSize(400, 300);
+    uiManager.root->addChild(frame);
+    HuiListBoxRecord r = ListRecord(2, 6, true);
+    strcpy(r.texture, "listbg.tga");
+    r.background = {0, 0, 16, 16};
+    HMUIListBox *list = new HMUIListBox(r);
+    frame->addChild(list);
+    list->setCallback(OnCell);
+    for (int i = 0; i < 9; i++)
+        list->addItem(("i" + std::to_string(i) + "|c").c_str());
+    for (int first : {0, 2}) {
+        list->scrollTo(first);
+        for (int row = 0; row < list->getRows(); row++) {
+            HMUITextBox *cell = list->getCell(1, row);
+            PlatPoint p;
+            cell->getAbsolutePosition(&p);
+            cellEvents.clear();
+            Click(p.x + cell->getWidth() / 2, p.y + cell->getHeight() / 2);
+            int pressed = -1;
+            for (const CellEvent &c : cellEvents)
+                if (c.type == HMUI_EVENT_LEFT_DOWN)
+                    pressed = c.item;
+            EXPECT_EQ(pressed, first + row) << "first " << first << " row " << row;
+            const char *item = list->getItem(pressed);
+            ASSERT_NE(item, nullptr);
+            EXPECT_EQ(std::string(item), std::string(list->getCell(0, row)->getText()) + "|c")
+                << "the reported item is the one the row shows";
+            EXPECT_EQ(list->getClickedColumn(), 1);
+        }
+    }
+    // the header row reports nothing
+    PlatPoint h;
+    list->getHeaderCell(0)->getAbsolutePosition(&h);
+    cellEvents.clear();
+    Click(h.x + 5, h.y + 3);
+    for (const CellEvent &c : cellEvents)
+        EXPECT_NE(c.type, (uint32_t)HMUI_EVENT_LEFT_DOWN) << c.item;
+}
+
 TEST_F(ListBox, TwentyColumnsAreRefused)
 {
     EXPECT_EXIT(

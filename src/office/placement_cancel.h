@@ -1,0 +1,5 @@
+// Ending a drag-and-drop placement without a drop.
+#pragma once
+
+// Forgets the entity being placed and the placement state.
+void CancelPlacement();

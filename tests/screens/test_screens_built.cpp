@@ -1,0 +1,136 @@
+// Screens built from our layouts on a headless toolkit: the ticker's queue
+// on the real module and font, and the refusal of a layout that lacks a
+// control the screen binds.
+#include <set>
+#include <string>
+
+#include "hmui/controls_support.h"
+#include "hmui/hui.h"
+#include "hmui/textbox.h"
+#include "screens/screen_builders.h"
+#include "screens/screen_services.h"
+#include "screens/screens.h"
+#include "shell/game_flags.h"
+#include "shell/java_bridge.h"
+#include "sim/economy.h"
+
+namespace {
+
+class BuiltScreens : public ctltest::Controls {
+protected:
+    void SetUp() override
+    {
+        ctltest::Controls::SetUp();
+        ScreensForget();
+        screensBuilt = true;
+        BuildTicker();
+        currentScreen = 2;
+        gamePaused = false;
+        gameOver = false;
+        modalDialogOpen = false;
+        javaDialogOpen = false;
+    }
+    void TearDown() override
+    {
+        ScreensForget();
+        ctltest::Controls::TearDown();
+    }
+    // The texts the seven line boxes show now.
+    std::set<std::string> Shown()
+    {
+        std::set<std::string> texts;
+        for (int id : {19, 20, 21, 22, 23, 765, 766}) {
+            HMUITextBox *box = (HMUITextBox *)ScreenFindWidget("EventTicker", id);
+            if (box && !box->isHidden() && box->getText())
+                texts.insert(box->getText());
+        }
+        return texts;
+    }
+    // Steps until nothing moves any more (at most steps), gathering every
+    // text that was shown.
+    std::set<std::string> RunOut(int steps)
+    {
+        std::set<std::string> seen;
+        for (int i = 0; i < steps; i++) {
+            Advance(10);
+            TickerUpdate();
+            for (const std::string &t : Shown())
+                seen.insert(t);
+        }
+        return seen;
+    }
+};
+
+} // namespace
+
+TEST_F(BuiltScreens, TickerQueueFillsDropsAndCancels)
+{
+    // the first post takes a line at once; five more wait in the slots
+    int first = TickerPost("first news", -1);
+    EXPECT_EQ(first, 1);
+    EXPECT_TRUE(TickerMessageShown(first));
+    for (int i = 0; i < 5; i++)
+        EXPECT_GT(TickerPost(("waiting " + std::to_string(i)).c_str(), -1), 0) << i;
+    EXPECT_EQ(TickerPost("one too many", -1), -1);
+
+    ResetTicker();
+    TickerPost("in a line", -1);
+    for (int i = 0; i < 3; i++)
+        TickerPost("queued", -1);
+    // three chunks with two free slots: dropped whole, the slots stay free
+    std::string longText;
+    for (int i = 0; i < 60; i++)
+        longText += "word" + std::to_string(i) + " ";
+    int dropped = TickerPost(longText.c_str(), 77);
+    EXPECT_EQ(dropped, 77);
+    EXPECT_GT(TickerPost("fits", -1), 0);
+    EXPECT_GT(TickerPost("fits too", -1), 0);
+    EXPECT_EQ(TickerPost("full", -1), -1);
+    std::set<std::string> seen = RunOut(3000);
+    for (const std::string &t : seen)
+        EXPECT_EQ(t.find("word1 "), std::string::npos) << t;
+    EXPECT_TRUE(seen.count("fits too"));
+
+    // a message cancelled while it waits never shows
+    ResetTicker();
+    TickerPost("shown first", -1);
+    int cancelled = TickerPost("cancelled news", -1);
+    TickerPost("shown after", -1);
+    TickerCancel(cancelled, false);
+    seen = RunOut(3000);
+    EXPECT_FALSE(seen.count("cancelled news"));
+    EXPECT_TRUE(seen.count("shown after"));
+    // hideNow hides the line at once
+    ResetTicker();
+    int now = TickerPost("hidden now", -1);
+    TickerCancel(now, true);
+    EXPECT_FALSE(Shown().count("hidden now"));
+}
+
+TEST_F(BuiltScreens, TickerShowsAMessageWithALineBreakWhole)
+{
+    TickerPost("Before the break\nafter the break", -1);
+    std::set<std::string> seen = RunOut(3000);
+    EXPECT_TRUE(seen.count("Before the break")) << seen.size();
+    EXPECT_TRUE(seen.count("after the break")) << seen.size();
+}
+
+TEST_F(BuiltScreens, TickerIdsRunToAThousandThenStartAgain)
+{
+    int last = 0;
+    for (int i = 0; i < 1000; i++) {
+        ResetTicker();
+        last = TickerPost("x", -1);
+    }
+    EXPECT_EQ(last, 1000);
+    ResetTicker();
+    EXPECT_EQ(TickerPost("x", -1), 1);
+}
+
+TEST_F(BuiltScreens, ScreensRefusedALayoutWithoutABoundControl)
+{
+    static HMUIWidget *line = nullptr, *missing = nullptr;
+    static HMUIBuildPair pairs[] = {{19, 2, &line}, {4242, 1, &missing}};
+    EXPECT_EXIT(ScreenBuildWindow("EventTicker.hui", pairs, 2), ::testing::ExitedWithCode(255),
+                "HMUI: Bad hui file: \\[EventTicker.hui\\] \\(no control 4242 of type 1\\)");
+}

@@ -1,0 +1,209 @@
+// The screens in the running game: the real program headless on our
+// content, driven by the input script's widget events and read back
+// through the widget dump, the callback trace and the event log.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <string>
+
+#include "test_support.h"
+
+using namespace ovtest;
+
+namespace {
+
+struct GameRun {
+    int exitCode = -1;
+    std::string out, log, trace;
+    std::map<std::string, std::string> dumps;   // by tag, the header line and the widgets
+    std::string dir;
+};
+
+// One dump's line of a widget ("navbar.hui:653 ..."), empty when absent.
+std::string Widget(const std::string &dump, const std::string &name)
+{
+    size_t at = dump.find("\n" + name + " ");
+    if (at == std::string::npos)
+        return "";
+    size_t end = dump.find('\n', at + 1);
+    return dump.substr(at + 1, end - at - 1);
+}
+
+GameRun RunGame(const char *tag, const std::string &script, const std::string &setup = "")
+{
+    GameRun r;
+    r.dir = MakeTempDir(tag);
+    RunCommand(r.dir, "cp -r '" OV_GAME_DIR "'/. . && mkdir -p out" + (setup.empty() ? "" : " && " + setup));
+    std::string env = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy OV_MSGBOX=stderr OV_CLOCK_STEP_MS=10 OV_SEED=1 "
+                      "OV_JAVA_MODE=script OV_JAVA_TRANSCRIPT=out/tr.txt OV_SOUND_TRACE=out/snd.txt "
+                      "OV_UI_DUMP=out/ui.txt OV_UI_TRACE=out/cb.txt OV_INSTANCE_NAME=screens-" +
+                      std::string(tag) + " OV_INPUT_SCRIPT='" + std::string(OV_SOURCE_DIR) + "/tests/screens/" +
+                      script + "' ";
+    RunResult run = RunCommand(r.dir, env + "timeout 300 ./ostravelle -Yjava -Zdata -Lout/run");
+    r.exitCode = run.exitCode;
+    r.out = run.out;
+    r.log = ReadFile(r.dir + "/out/run-001.log");
+    r.trace = ReadFile(r.dir + "/out/cb.txt");
+    std::string dump = ReadFile(r.dir + "/out/ui.txt");
+    size_t at = 0;
+    while ((at = dump.find("dump ", at)) != std::string::npos) {
+        size_t end = dump.find("\nend ", at);
+        std::string one = dump.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        size_t sp1 = one.find(' ', 5), sp2 = one.find(' ', sp1 + 1);
+        r.dumps[one.substr(sp1 + 1, sp2 - sp1 - 1)] = one;
+        if (end == std::string::npos)
+            break;
+        at = end + 1;
+    }
+    return r;
+}
+
+bool Has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
+
+} // namespace
+
+TEST(ScreensGame, EveryTabAndBackAndThePauseButton)
+{
+    GameRun r = RunGame("navbar", "navbar.script");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_FALSE(Has(r.out, "HMUI Warning")) << r.out;
+    const struct {
+        const char *tag, *screen, *window, *word;
+    } tabs[] = {{"game", "currentScreen=8", "window gameview.hui hidden=0", "<tab>game</tab>"},
+                {"component", "currentScreen=4", nullptr, "<tab>component</tab>"},
+                {"zone", "currentScreen=5", nullptr, "<tab>zone</tab>"},
+                {"objectives", "currentScreen=12", "window Objective.hui hidden=0", "<tab>objective</tab>"},
+                {"network", "currentScreen=3", nullptr, "<tab>network</tab>"},
+                {"user", "currentScreen=6", nullptr, "<tab>user</tab>"},
+                {"asset", "currentScreen=7", nullptr, "<tab>asset</tab>"}};
+    for (const auto &t : tabs) {
+        const std::string &d = r.dumps[t.tag];
+        EXPECT_TRUE(Has(d, t.screen)) << t.tag << "\n" << d.substr(0, 200);
+        EXPECT_TRUE(Has(d, "busy=1")) << t.tag;
+        if (t.window) {
+            EXPECT_TRUE(Has(d, t.window)) << t.tag;
+        }
+        // the office controls are hidden under a tab
+        EXPECT_TRUE(Has(Widget(d, "navbar.hui:724"), "hidden=1")) << t.tag;
+        EXPECT_TRUE(Has(r.log, t.word)) << t.word;
+    }
+    for (const char *back : {"office", "back-game", "back", "playing", "paused"})
+        EXPECT_TRUE(Has(r.dumps[back], "atRest=1")) << back << "\n" << r.dumps[back].substr(0, 200);
+    EXPECT_TRUE(Has(Widget(r.dumps["back"], "navbar.hui:653"), "colour=0xFFFF0000 first=0 lines=1 text=\"PAUSED\""));
+    EXPECT_TRUE(Has(Widget(r.dumps["playing"], "navbar.hui:653"), "text=\"\""));
+    EXPECT_TRUE(Has(Widget(r.dumps["playing"], "navbar.hui:652"), "state=1"));
+    EXPECT_TRUE(Has(Widget(r.dumps["paused"], "navbar.hui:652"), "state=2"));
+    size_t resume = r.log.find("<resume>"), pause = r.log.find("<pause>");
+    ASSERT_NE(resume, std::string::npos);
+    ASSERT_NE(pause, std::string::npos);
+    EXPECT_LT(resume, pause);
+    EXPECT_TRUE(FileExists(r.dir + "/out/paused.tga"));
+}
+
+TEST(ScreensGame, TheBriefingShowsTheShortBriefingAndEnterClosesIt)
+{
+    GameRun r = RunGame("briefing", "briefing.script");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    const std::string &open = r.dumps["briefing"];
+    EXPECT_TRUE(Has(open, "currentScreen=1")) << open.substr(0, 200);
+    EXPECT_TRUE(Has(open, "focusMode=4 focusDepth=1"));
+    std::string box = Widget(open, "Brief_Screen.hui:67");
+    EXPECT_TRUE(Has(box, "Keep the bridge plans and the client records safe")) << box;
+    EXPECT_FALSE(Has(box, "0xFFFF0000")) << box;
+    EXPECT_TRUE(Has(r.dumps["closed"], "atRest=1")) << r.dumps["closed"].substr(0, 200);
+}
+
+TEST(ScreensGame, AnUnknownWidgetStopsTheScriptByLine)
+{
+    GameRun r = RunGame("badwidget", "bad_widget.script");
+    EXPECT_EQ(r.exitCode, 2) << r.out;
+    EXPECT_TRUE(Has(r.out, "input script line 2: no widget navbar:999")) << r.out;
+}
+
+TEST(ScreensGame, SaveThroughThePopupAndLoadItBack)
+{
+    GameRun r = RunGame("filepopup", "filepopup.script");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_TRUE(Has(r.dumps["save-open"], "focusMode=4 focusDepth=1")) << r.dumps["save-open"].substr(0, 300);
+    EXPECT_TRUE(Has(Widget(r.dumps["save-open"], "FileOPenPU.hui:607"), "Save File"));
+    EXPECT_TRUE(FileExists(r.dir + "/game.sdf")) << r.trace;
+    EXPECT_TRUE(Has(r.dumps["saved"], "focusDepth=0")) << r.dumps["saved"].substr(0, 300);
+    std::string list = Widget(r.dumps["list"], "FileOPenPU.hui:596");
+    EXPECT_TRUE(Has(list, "\"game.sdf\"")) << list;
+    EXPECT_TRUE(Has(list, "\"mini.sdf\"")) << list;
+    // the press on row 6 chose the item that row shows
+    EXPECT_TRUE(Has(r.trace, "file row 6 \"game.sdf\"")) << r.trace;
+    // loaded back: the popup is off the focus stack, the new game's briefing
+    // is the one modal entry, and a second log was begun
+    const std::string &loaded = r.dumps["loaded"];
+    EXPECT_TRUE(Has(loaded, "currentScreen=1 busy=0 focusMode=4 focusDepth=1")) << loaded.substr(0, 300);
+    EXPECT_TRUE(Has(loaded, "window Brief_Screen.hui hidden=0"));
+    EXPECT_TRUE(Has(loaded, "window FileOPenPU.hui hidden=1"));
+    EXPECT_TRUE(FileExists(r.dir + "/out/run-002.log") || FileExists(r.dir + "/out/run-002.logtmp"));
+}
+
+namespace {
+// The x of a widget in a dump line.
+int WidgetX(const std::string &line)
+{
+    size_t at = line.find(" x=");
+    return at == std::string::npos ? -99999 : atoi(line.c_str() + at + 3);
+}
+} // namespace
+
+TEST(ScreensGame, TheTickerMovesInTheOfficeAndStandsUnderATab)
+{
+    GameRun r = RunGame("ticker", "ticker.script");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    auto x = [&](const char *tag) { return WidgetX(Widget(r.dumps[tag], "EventTicker.hui:766")); };
+    EXPECT_TRUE(Has(Widget(r.dumps["office-a"], "EventTicker.hui:766"), "Welcome to Ostravelle Consulting."));
+    EXPECT_LT(x("office-b"), x("office-a"));
+    EXPECT_EQ(x("tab-b"), x("tab-a"));
+    EXPECT_LT(x("end"), x("tab-b"));
+}
+
+TEST(ScreensGame, OneTooltipAfterTheMouseRestsAndNoneAfterItLeaves)
+{
+    GameRun r = RunGame("tooltip", "tooltip.script");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_TRUE(Has(r.dumps["tip"], "tooltips 1 pending=\"Zoom in. <z>\"")) << r.dumps["tip"].substr(0, 300);
+    EXPECT_TRUE(Has(r.dumps["left"], "tooltips 0 pending=\"\"")) << r.dumps["left"].substr(0, 300);
+}
+
+TEST(ScreensGame, DemoScreensAWholeGameFromBriefingToQuit)
+{
+    GameRun r;
+    r.dir = MakeTempDir("demo-screens");
+    RunCommand(r.dir, "cp -r '" OV_GAME_DIR "'/. . && mkdir -p out");
+    RunResult run = RunCommand(
+        r.dir, "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy OV_MSGBOX=stderr OV_CLOCK_STEP_MS=500 OV_SEED=1 "
+               "OV_JAVA_MODE=script OV_JAVA_TRANSCRIPT=out/tr.txt OV_UI_DUMP=out/ui.txt OV_UI_TRACE=out/cb.txt "
+               "OV_INSTANCE_NAME=screens-demo OV_INPUT_SCRIPT='" OV_SOURCE_DIR "/tests/e2e/demo_screens.script' "
+               "timeout 600 ./ostravelle -Yjava -Zdata -Lout/run");
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    std::string dump = ReadFile(r.dir + "/out/ui.txt");
+    auto header = [&](const char *tag) {
+        size_t at = dump.find(std::string(" ") + tag + " currentScreen=");
+        return at == std::string::npos ? std::string() : dump.substr(at, dump.find('\n', at) - at);
+    };
+    EXPECT_TRUE(Has(header("briefing"), "currentScreen=1")) << header("briefing");
+    for (const char *rest : {"rest-briefing", "rest-objectives", "rest-loaded"})
+        EXPECT_TRUE(Has(header(rest), "atRest=1")) << rest << ": " << header(rest);
+    EXPECT_TRUE(Has(header("objectives"), "currentScreen=12"));
+    EXPECT_TRUE(FileExists(r.dir + "/demo.sdf"));
+    EXPECT_TRUE(Has(header("loaded"), "currentScreen=1 busy=0 focusMode=4 focusDepth=1")) << header("loaded");
+
+    EXPECT_TRUE(Has(header("over"), "currentScreen=1")) << header("over");
+    EXPECT_TRUE(Has(header("panel"), "currentScreen=8")) << header("panel");
+    size_t panel = dump.find(" panel currentScreen=");
+    ASSERT_NE(panel, std::string::npos);
+    EXPECT_TRUE(Has(dump.substr(panel), "gameview.hui:579 type=2 hidden=0 shown=1")) << dump.substr(panel, 400);
+    EXPECT_TRUE(Has(dump.substr(panel), "text=\"GAME OVER.  Press"));
+    // the last log: the loaded game's, won, then quit
+    std::string log = ReadFile(r.dir + "/out/run-002.log");
+    size_t win = log.find("<end>win</end>"), quit = log.find("<end>quit</end>");
+    ASSERT_NE(win, std::string::npos) << log.substr(log.size() > 600 ? log.size() - 600 : 0);
+    ASSERT_NE(quit, std::string::npos);
+    EXPECT_LT(win, quit);
+}

@@ -91,8 +91,10 @@ void SaleLabel(Entity *entity, int resale)
         return;
     char label[32];
     snprintf(label, sizeof label, "+$%d", resale);
+    // green, raised half a unit over the component, drifting up and away
     if (entity)
-        AddFloatingLabel(label, entity);
+        AddFloatingLabel(label, entity->position[0], entity->position[1] + 0.5f, entity->position[2], 0.75f, 2.0f,
+                         -0.75f, 0xff00ff00u, 0xff008800u, 3.0f);
     ScreenKaching();
 }
 

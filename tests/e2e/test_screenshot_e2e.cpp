@@ -26,9 +26,9 @@ std::string ShotEnv(const char *instance, const std::string &shot)
 }
 } // namespace
 
-// Without a Java machine the game shows its start-up box over the
-// background: the spots outside the strip, the panel and the ticker are
-// the background, the box's frame is drawn.
+// Without a Java machine the game shows its start-up box over the office:
+// the spots below the strip and beyond the office's far side are the
+// background, the box's frame is drawn.
 TEST(GameScreenshot, TheThirdFrameShowsTheBackgroundAndTheStartUpBox)
 {
     std::string dir = ShotFolder("shot");
@@ -36,7 +36,7 @@ TEST(GameScreenshot, TheThirdFrameShowsTheBackgroundAndTheStartUpBox)
     EXPECT_EQ(r.exitCode, 0) << r.out;
     ASSERT_TRUE(FileExists(dir + "/out/g.tga")) << r.out;
     EXPECT_EQ(ReadFile(dir + "/out/g.tga").size(), 18u + 1024u * 768u * 4u);
-    auto probe = RunCommand(dir, kProbe + " out/g.tga 0,100=FF353523 700,100=FF353523 600,600=FF353523 0,767=FF353523 1023,767=FF353523"
+    auto probe = RunCommand(dir, kProbe + " out/g.tga 0,100=FF353523 700,100=FF353523"
                                       " 512,384=FF96AABE~12");
     EXPECT_EQ(probe.exitCode, 0) << probe.out;
 }

@@ -35,7 +35,7 @@ std::string Insert(std::string scenario, const std::string &after, const std::st
 ToolRun RunTool(const std::string &scenario, const std::string &tag)
 {
     std::string dir = ovtest::MakeTempDir(tag.c_str());
-    ovtest::RunCommand(dir, "cp '" OV_SOURCE_DIR "'/content/game/*.txt .");
+    ovtest::RunCommand(dir, "cp '" OV_GAME_DIR "'/*.txt .");
     ovtest::WriteFile(dir + "/test.sdf", scenario);
     ovtest::RunResult r = ovtest::RunCommand(dir, "'" OV_BINARY_DIR "/tools/sdfdump' -L . test.sdf");
     return {r.exitCode, r.out, ovtest::ReadFile(dir + "/ParseErrors.txt"), ovtest::ReadFile(dir + "/crash.txt")};

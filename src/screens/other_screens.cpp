@@ -63,4 +63,3 @@ void BuildClearancesScreen() { RecordCall("BuildClearancesScreen"); }
 void BuildMultilevelLabelPopup() { RecordCall("BuildMultilevelLabelPopup"); }
 void BuildSingleLevelLabelPopup() { RecordCall("BuildSingleLevelLabelPopup"); }
 void BuildAuthServerPopup(int) { RecordCall("BuildAuthServerPopup"); }
-void BuildLinkEncryptorPopup() { RecordCall("BuildLinkEncryptorPopup"); }

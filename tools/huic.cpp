@@ -19,7 +19,9 @@
 // src3, src4) take an entry of the same texture or L,T,R,B.  Keys left out
 // are 0 (parent: none, the file's own window).  The catalogue is
 // --catalog, else ../ui/Icons.hui beside this program, else Icons.hui.
-// Any record but the header may carry bind=NAME (a C name, each once): the
+// "scrolllist ID bar= up= down= KEYS" and "scrolltext ..." stand for a
+// list or text box with its scroll bar and up and down buttons (see
+// ExpandScroll).  Any record but the header may carry bind=NAME (a C name, each once): the
 // build file does not hold it, so --dump gives it back without.
 //
 // Keys by record (the canonical order):
@@ -43,6 +45,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <map>
 #include <set>
@@ -418,6 +421,85 @@ bool CheckEntries(const char *text, int number)
     return true;
 }
 
+// A value as the text form writes it.
+std::string TextValue(const std::string &value)
+{
+    if (value.empty() || value[0] != '\x01')
+        return value;
+    std::string out = "\"";
+    for (size_t i = 1; i < value.size(); i++) {
+        char c = value[i];
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '"' || c == '\\')
+            out += std::string("\\") + c;
+        else
+            out += c;
+    }
+    return out + "\"";
+}
+
+bool Integer(const std::string &text, long *out)
+{
+    char *end = nullptr;
+    *out = strtol(text.c_str(), &end, 10);
+    return !text.empty() && !*end;
+}
+
+// "scrolllist ID bar=B up=U down=D KEYS" and "scrolltext ...": the list or
+// text box of KEYS with its column at the right: the up button level with
+// the box's top, the bar 26 pixels lower, 16 wide and 52 shorter than the
+// box, the down button 24 above the box's bottom.  barbind, upbind and
+// downbind bind the three.  True when the line was a macro.
+bool ExpandScroll(const std::string &text, int number, std::deque<std::string> *out)
+{
+    size_t start = text.find_first_not_of(" \t\r");
+    if (start == std::string::npos || (text.compare(start, 11, "scrolllist ") != 0 &&
+                                       text.compare(start, 11, "scrolltext ") != 0))
+        return false;
+    Line line;
+    if (!Tokenise(text, number, &line))
+        return true;
+    std::string box = line.kind == "scrolllist" ? "listbox" : "textbox";
+    long ids[3], x = 0, y = 0, r[4] = {0, 0, 0, 0};
+    const char *idKeys[] = {"bar", "up", "down"};
+    for (int i = 0; i < 3; i++)
+        if (!line.keys.count(idKeys[i]) || !Integer(line.keys[idKeys[i]], &ids[i])) {
+            Refuse(number, line.kind + " needs an id in " + idKeys[i]);
+            return true;
+        }
+    if ((line.keys.count("x") && !Integer(line.keys["x"], &x)) || (line.keys.count("y") && !Integer(line.keys["y"], &y)) ||
+        !line.keys.count("rect") ||
+        sscanf(line.keys["rect"].c_str(), "%ld,%ld,%ld,%ld", &r[0], &r[1], &r[2], &r[3]) != 4) {
+        Refuse(number, line.kind + " needs x, y and rect=L,T,R,B");
+        return true;
+    }
+    long w = r[2] - r[0], h = r[3] - r[1];
+    std::string parent = line.keys.count("parent") ? " parent=" + line.keys["parent"] : "";
+    auto bind = [&](const char *key) {
+        return line.keys.count(key) ? " bind=" + line.keys[key] : std::string();
+    };
+    std::string first = box + " " + std::to_string(line.id);
+    for (auto &k : line.keys) {
+        bool column = false;
+        for (const char *own : {"bar", "up", "down", "barbind", "upbind", "downbind"})
+            column = column || k.first == own;
+        if (!column)
+            first += " " + k.first + "=" + TextValue(k.second);
+    }
+    out->push_back(first);
+    out->push_back("scrollbar " + std::to_string(ids[0]) + bind("barbind") + parent + " x=" + std::to_string(x + w + 8) +
+                   " y=" + std::to_string(y + 26) + " rect=0,0,16," + std::to_string(h - 52) +
+                   " img=scroll_track.tga thumb=scroll_thumb.tga max=100");
+    out->push_back("button " + std::to_string(ids[1]) + bind("upbind") + parent + " style=3 x=" +
+                   std::to_string(x + w + 4) + " y=" + std::to_string(y) +
+                   " img=cam_scrup_up.tga down=cam_scrup_down.tga");
+    out->push_back("button " + std::to_string(ids[2]) + bind("downbind") + parent + " style=3 x=" +
+                   std::to_string(x + w + 4) + " y=" + std::to_string(y + h - 24) +
+                   " img=cam_scrdown_up.tga down=cam_scrdown_down.tga");
+    return true;
+}
+
 int Compile(const std::string &in, const std::string &out)
 {
     source = in;
@@ -435,8 +517,17 @@ int Compile(const std::string &in, const std::string &out)
     std::vector<std::pair<int32_t, int>> laterParents;   // non-window records: checked at the end
     std::string text;
     int number = 0;
-    while (std::getline(file, text)) {
-        number++;
+    std::deque<std::string> expanded;   // the records a scroll macro stands for
+    for (;;) {
+        if (!expanded.empty()) {
+            text = expanded.front();
+            expanded.pop_front();
+        } else if (std::getline(file, text)) {
+            number++;
+            if (ExpandScroll(text, number, &expanded))
+                continue;
+        } else
+            break;
         std::string trimmed = text;
         size_t start = trimmed.find_first_not_of(" \t\r");
         if (start == std::string::npos || trimmed[start] == '#')

@@ -59,9 +59,7 @@ void BuildBuySoftwarePopup() { RecordCall("BuildBuySoftwarePopup"); }
 void BuildAclEditor() { RecordCall("BuildAclEditor"); }
 void BuildUserScreen() { RecordCall("BuildUserScreen"); }
 void BuildAssetScreen() { RecordCall("BuildAssetScreen"); }
-void BuildAssignAssetPopup() { RecordCall("BuildAssignAssetPopup"); }
 void BuildClearancesScreen() { RecordCall("BuildClearancesScreen"); }
 void BuildMultilevelLabelPopup() { RecordCall("BuildMultilevelLabelPopup"); }
 void BuildSingleLevelLabelPopup() { RecordCall("BuildSingleLevelLabelPopup"); }
 void BuildAuthServerPopup(int) { RecordCall("BuildAuthServerPopup"); }
-void BuildLinkEncryptorPopup() { RecordCall("BuildLinkEncryptorPopup"); }

@@ -23,7 +23,9 @@
 
 namespace {
 
-std::map<int, Entity *> entities;
+// Never destroyed, so nothing depends on the order of static destruction and
+// the records stay the list's until ResetEntityList frees them.
+std::map<int, Entity *> &entities = *new std::map<int, Entity *>;
 
 void FreeDoorNodes(DoorNode *n)
 {

@@ -622,6 +622,8 @@ static void GameTearDown()
     CloseGameLog();
     ShutdownUi();
     timerShutdown();
+    // The office's entities give their instances back while the engine runs.
+    ResetEntityList();
     gfxShutdown();
     // The window and its GL context go before the process ends, so the
     // driver's threads are done with them.

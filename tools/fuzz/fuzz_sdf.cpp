@@ -9,6 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "base/mem.h"
 #include "base/textstr.h"
 #include "model/enterprise.h"
@@ -37,7 +40,6 @@ void OnFatal(const char *text, const char *file, int)
 }
 
 bool started = false;
-bool clean = true;  // the last load ended normally: its model can be freed
 
 }  // namespace
 
@@ -51,16 +53,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         EnterpriseInit();
         fatalErrorHook = OnFatal;
         started = true;
-    } else {
-        // A load that ended early may leave its tables half made: those are
-        // dropped, not freed.
-        if (clean)
-            EnterpriseFree();
-        AttackRoutesReset();
-        EconomyResetState();
-        memset(&Enterprise, 0, sizeof Enterprise);
-        ResetWorkspaces();
-        EnterpriseInit();
     }
     // The loader reads a file: the text goes to one in the working folder,
     // beside the seeds' layout files.
@@ -69,16 +61,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     fwrite(data, 1, size, f);
     fclose(f);
-    TriggerSystemInit("", "", 1, "", 0);
-    ovSrand(1);
-    scenarioFatalNamed = false;
-    clean = false;
-    try {
-        LoadScenarioFile("fuzz-input.sdf");
-        PostProcessScenario();
-        clean = true;
-    } catch (const LoadEnded &) {
+    fflush(nullptr);
+    // Each text is loaded in a child of the freshly started harness, so a
+    // load that ended early leaves nothing half made behind for the next
+    // one; a crash or a trap in the child is a finding of the parent.
+    pid_t child = fork();
+    if (child < 0)
+        return 0;
+    if (child == 0) {
+        TriggerSystemInit("", "", 1, "", 0);
+        ovSrand(1);
+        scenarioFatalNamed = false;
+        try {
+            LoadScenarioFile("fuzz-input.sdf");
+            PostProcessScenario();
+        } catch (const LoadEnded &) {
+        }
+        CloseParseErrorList();
+        _exit(0);
     }
-    CloseParseErrorList();
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        fprintf(stderr, "the load of this input ended abnormally (status %d)\n", status);
+        __builtin_trap();
+    }
     return 0;
 }

@@ -641,7 +641,11 @@ void ComputerRemove(int id, bool refresh)
     computer->vpnComponent = INVALID_ID;
     computer->name[0] = '\0';
 
-    ForgetComputerEverywhere(id);
+    // The reserved record of a dry search is in no list of the organisation
+    // and nothing is ever assigned to it, so no other record names it: its
+    // removal, made for every search from a network, walks none of them.
+    if (!temporary)
+        ForgetComputerEverywhere(id);
 
     if (refresh) {
         AccessMatrixAlloc();

@@ -48,7 +48,7 @@ if(OV_TESTS)
   # the batch demo's fifth frame shows the office: the floor under the
   # start target and workspace 0's desk are not the clear colour
   add_test(NAME FurnishedOffice.TheBatchDemoFrameShowsTheFloorAndADesk
-    COMMAND sh -c "rm -rf ofw && cp -r ${OV_GAME_DIR} ofw && cd ofw && mkdir -p out && OV_INSTANCE_NAME=ofw OV_SEED=1 OV_CLOCK_STEP_MS=20 OV_SCREENSHOT=out/o.tga:5 ./ostravelle -B -S -Lout/w -Yjava -Zdata && grep -q '<end>win</end>' out/w*.log && ! $<TARGET_FILE:pixelprobe> out/o.tga 512,384=FF353523 && ws=$($<TARGET_FILE:officeprobe> scenario mini.sdf --project ws:0 | tail -1) && ! $<TARGET_FILE:pixelprobe> out/o.tga $ws=FF353523"
+    COMMAND sh -c "rm -rf ofw && cp -r ${OV_GAME_DIR} ofw && cd ofw && mkdir -p out && OV_INSTANCE_NAME=ofw-$$ OV_SEED=1 OV_CLOCK_STEP_MS=20 OV_SCREENSHOT=out/o.tga:5 ./ostravelle -B -S -Lout/w -Yjava -Zdata && grep -q '<end>win</end>' out/w*.log && ! $<TARGET_FILE:pixelprobe> out/o.tga 512,384=FF353523 && ws=$($<TARGET_FILE:officeprobe> scenario mini.sdf --project ws:0 | tail -1) && ! $<TARGET_FILE:pixelprobe> out/o.tga $ws=FF353523"
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testwork)
   set_tests_properties(OfficeGen.CheckReadsTheGameFolder OfficeProbe.TheCopierShowsItsColour
     FurnishedOffice.TheBatchDemoFrameShowsTheFloorAndADesk PROPERTIES ENVIRONMENT "${ov_office_env}")

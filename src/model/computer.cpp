@@ -588,15 +588,19 @@ void ComputerRemove(int id, bool refresh)
     ComputerSaveUserSettings(computer);
     IDSetRemove(Enterprise.computerIds, id);
 
-    // Every network, static ones included.
+    // Every network, static ones included; the organisation is
+    // re-evaluated once, off the last of them.
+    bool detached = false;
     while (IDSetSize(computer->networks) > 0) {
         int networkId = IDSetGet(computer->networks, IDSetSize(computer->networks) - 1);
         Network *network = NetworkGetById(networkId);
         if (network)
-            NetworkDetachComputer(network, id);
+            detached = NetworkDetachComputer(network, id) || detached;
         else
             IDSetRemove(computer->networks, networkId);
     }
+    if (detached && scenarioLoaded)
+        Reevaluate();
     while (IDSetSize(computer->assets) > 0)
         ComputerRemoveAsset(computer, IDSetGet(computer->assets, 0), "COMPUTER_REMOVE");
 

@@ -236,14 +236,18 @@ void DeviceRemove(int id)
     if (!device)
         return;
     IDSetRemove(Enterprise.deviceIds, id);
-    // Every network, static ones included.
+    // Every network, static ones included; the organisation is
+    // re-evaluated once, off the last of them.
+    bool detached = false;
     while (IDSetSize(device->networks) > 0) {
         int networkId = IDSetGet(device->networks, IDSetSize(device->networks) - 1);
         if (Network *network = NetworkGetById(networkId))
-            NetworkDetachDevice(network, id);
+            detached = NetworkDetachDevice(network, id) || detached;
         else
             IDSetRemove(device->networks, networkId);
     }
+    if (detached && scenarioLoaded)
+        EnterpriseUpdate(1, 1, 0, 0, 1);
     // Any attachment, and every device attached to this one.
     DeviceDetach(device);
     for (int i = 0; i < IDSetSize(Enterprise.deviceIds); i++) {

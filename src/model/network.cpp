@@ -64,7 +64,7 @@ Zone *ZoneOf(int zoneId)
     return zoneId == INVALID_ID ? nullptr : ZoneGetById(zoneId);
 }
 
-void RemoveComputerLinks(Network *network, Computer *computer, int computerId)
+void RemoveComputerLinks(Network *network, Computer *computer, int computerId, bool reevaluate = true)
 {
     int networkId = NetworkGetId(network);
     IDSetRemove(network->computers, computerId);
@@ -75,13 +75,13 @@ void RemoveComputerLinks(Network *network, Computer *computer, int computerId)
     NetworkRelinkZones(network);
     if (IDSetIsEmpty(computer->networks) && computer->state != COMPUTER_STATE_OFF)
         computer->state = COMPUTER_STATE_IDLE;
-    if (scenarioLoaded)
+    if (scenarioLoaded && reevaluate)
         Reevaluate();
     LogConnection(24, 30, computer->name, network);
     Enterprise.changeCounter++;
 }
 
-void RemoveDeviceLinks(Network *network, Device *device, int deviceId)
+void RemoveDeviceLinks(Network *network, Device *device, int deviceId, bool reevaluate = true)
 {
     int networkId = NetworkGetId(network);
     IDSetRemove(network->devices, deviceId);
@@ -95,7 +95,7 @@ void RemoveDeviceLinks(Network *network, Device *device, int deviceId)
         else if (device->encryptedNetwork == networkId)
             LinkEncryptorSetEncryptedNetwork(device, INVALID_ID);
     }
-    if (scenarioLoaded)
+    if (scenarioLoaded && reevaluate)
         Reevaluate();
     Enterprise.changeCounter++;
 }
@@ -324,17 +324,18 @@ void NetworkRemoveComputer(Network *network, int computerId)
     RemoveComputerLinks(network, computer, computerId);
 }
 
-void NetworkDetachComputer(Network *network, int computerId)
+bool NetworkDetachComputer(Network *network, int computerId)
 {
     OV_CHECK(network != nullptr, "network != NULL", NETWORK_SOURCE, __LINE__);
     Computer *computer = ComputerGetById(computerId);
     if (!computer)
-        return;
+        return false;
     if (!IDSetIsMember(network->computers, computerId)) {
         IDSetRemove(computer->networks, NetworkGetId(network));
-        return;
+        return false;
     }
-    RemoveComputerLinks(network, computer, computerId);
+    RemoveComputerLinks(network, computer, computerId, false);
+    return true;
 }
 
 bool NetworkAddDevice(Network *network, int deviceId)
@@ -368,17 +369,18 @@ void NetworkRemoveDevice(Network *network, int deviceId)
     RemoveDeviceLinks(network, device, deviceId);
 }
 
-void NetworkDetachDevice(Network *network, int deviceId)
+bool NetworkDetachDevice(Network *network, int deviceId)
 {
     OV_CHECK(network != nullptr, "network != NULL", NETWORK_SOURCE, __LINE__);
     Device *device = DeviceGetById(deviceId);
     if (!device)
-        return;
+        return false;
     if (!IDSetIsMember(network->devices, deviceId)) {
         IDSetRemove(device->networks, NetworkGetId(network));
-        return;
+        return false;
     }
-    RemoveDeviceLinks(network, device, deviceId);
+    RemoveDeviceLinks(network, device, deviceId, false);
+    return true;
 }
 
 void NetworkRelinkZones(Network *network)

@@ -68,8 +68,10 @@ bool NetworkAddDevice(Network *network, int deviceId);
 void NetworkRemoveDevice(Network *network, int deviceId);
 // The same disconnections without the guards of static networks and
 // members: the removal of a component or device takes it off everything.
-void NetworkDetachComputer(Network *network, int computerId);
-void NetworkDetachDevice(Network *network, int deviceId);
+// They do not re-evaluate the organisation: the removal does that once,
+// when it has taken the member off its last network. True when a link went.
+bool NetworkDetachComputer(Network *network, int computerId);
+bool NetworkDetachDevice(Network *network, int deviceId);
 void NetworkRelinkZones(Network *network);
 // After a zone change: leave every network the zone excludes or the join
 // rules refuse.

@@ -24,7 +24,7 @@ std::string GameFolder(const char *tag, const std::string &script)
 std::string Env(const char *instance)
 {
     return "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy OV_MSGBOX=stderr OV_CLOCK_STEP_MS=10 "
-           "OV_INPUT_SCRIPT=script.txt OV_INSTANCE_NAME=" + std::string(instance) + " ";
+           "OV_INPUT_SCRIPT=script.txt OV_INSTANCE_NAME=" + std::string(instance) + "-$$ ";
 }
 } // namespace
 

@@ -22,7 +22,7 @@ std::string ShotFolder(const char *tag)
 std::string ShotEnv(const char *instance, const std::string &shot)
 {
     return "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy OV_MSGBOX=stderr OV_CLOCK_STEP_MS=10 "
-           "OV_INPUT_SCRIPT=close.txt OV_INSTANCE_NAME=" + std::string(instance) + " OV_SCREENSHOT='" + shot + "' ";
+           "OV_INPUT_SCRIPT=close.txt OV_INSTANCE_NAME=" + std::string(instance) + "-$$ OV_SCREENSHOT='" + shot + "' ";
 }
 } // namespace
 

@@ -358,7 +358,7 @@ TEST(JavaGameProgram, BatchGameStartsTheClassesWithTheirArguments)
     std::string data = dir + "/" + folder;
     RunCommand(dir, "mkdir -p '" + data + "'");
     auto r = RunCommand(dir, "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy OV_MSGBOX=stderr OV_JAVA_MODE=script "
-                             "OV_INSTANCE_NAME=e2e-java OV_CLOCK_STEP_MS=10 OV_INPUT_SCRIPT=close.txt "
+                             "OV_INSTANCE_NAME=e2e-java-$$ OV_CLOCK_STEP_MS=10 OV_INPUT_SCRIPT=close.txt "
                              "OV_JAVA_TRANSCRIPT=t.txt '" OV_GAME_DIR "/ostravelle' -B -S -Y'" +
                                  kJava + "' '-Z" + folder + "'");
     EXPECT_EQ(r.exitCode, 0) << r.out;

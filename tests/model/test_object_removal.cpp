@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/call_record.h"
 #include "base/dslist.h"
 #include "model/asset_rights.h"
 #include "model/clearance.h"
@@ -444,3 +445,30 @@ TEST_F(RemovalTest, RemovingAComponentWithoutAnEntityOrOnAStaticNetwork)
 }
 
 }  // namespace
+
+// A member taken off several networks by its removal is re-evaluated once,
+// off the last of them, so each goal failure is judged (and logged) once.
+TEST_F(RemovalTest, ARemovalOffSeveralNetworksReevaluatesOnce)
+{
+    int third = NewNetwork("Third");
+    NetworkAddDevice(N(third), victimDevice);
+    int second = NewNetwork("Second");
+    NetworkAddComputer(N(second), victimPc);
+    NetworkAddComputer(N(third), victimPc);
+    ASSERT_EQ(IDSetSize(D(victimDevice)->networks), 3);
+    ASSERT_EQ(IDSetSize(C(victimPc)->networks), 3);
+    scenarioLoaded = true;
+    // Each re-evaluation checks the goals in a first and a second pass.
+    auto checks = [] { return RecordedCallCount("CheckUserGoals(0)"); };
+    RecordedCallsClear();
+    DeviceRemove(victimDevice);
+    int deviceChecks = checks();
+    RecordedCallsClear();
+    ComputerRemove(victimPc, false);
+    int computerChecks = checks();
+    scenarioLoaded = false;
+    EXPECT_EQ(deviceChecks, 1);
+    EXPECT_EQ(computerChecks, 1);
+    EXPECT_TRUE(IDSetIsEmpty(N(third)->devices));
+    EXPECT_FALSE(IDSetIsMember(N(second)->computers, victimPc));
+}

@@ -13,7 +13,7 @@ TEST(DemoGame, BatchGameLoadsTheDemoScenarioWithoutParseErrors)
     ovtest::RunCommand(dir, "cp '" OV_GAME_DIR "'/*.HRF '" OV_GAME_DIR "'/*.sdf '" OV_GAME_DIR "'/*.txt .");
     ovtest::WriteFile(dir + "/close.txt", "pass 30 close\n");
     ovtest::RunResult r = ovtest::RunCommand(
-        dir, "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy OV_MSGBOX=stderr OV_INSTANCE_NAME=demo-game "
+        dir, "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy OV_MSGBOX=stderr OV_INSTANCE_NAME=demo-game-$$ "
              "OV_CLOCK_STEP_MS=10 OV_INPUT_SCRIPT=close.txt '" OV_GAME_DIR "/ostravelle' -B -S -Lout/run");
     EXPECT_EQ(r.exitCode, 0) << r.out;
     EXPECT_FALSE(ovtest::FileExists(dir + "/out/ParseErrors.txt")) << ovtest::ReadFile(dir + "/out/ParseErrors.txt");
@@ -69,7 +69,7 @@ TEST(DemoGame, ListedMistakesLeaveTheBatchGameRunningToItsEnd)
         EXPECT_NE(tool.out.find(row.line + "\n"), std::string::npos) << tool.out;
         ovtest::RunResult r = ovtest::RunCommand(
             dir, std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy OV_MSGBOX=stderr OV_INSTANCE_NAME=") +
-                     row.instance + " OV_CLOCK_STEP_MS=10 '" OV_GAME_DIR "/ostravelle' -B -S -Fbad.sdf -Lout/run");
+                     row.instance + "-$$ OV_CLOCK_STEP_MS=10 '" OV_GAME_DIR "/ostravelle' -B -S -Fbad.sdf -Lout/run");
         EXPECT_EQ(r.exitCode, 0) << r.out;
         EXPECT_FALSE(ovtest::FileExists(dir + "/out/crash.txt")) << ovtest::ReadFile(dir + "/out/crash.txt");
         EXPECT_NE(ovtest::ReadFile(dir + "/out/ParseErrors.txt").find(row.line), std::string::npos);

@@ -179,7 +179,7 @@ TEST(ScreensGame, DemoScreensAWholeGameFromBriefingToQuit)
     RunResult run = RunCommand(
         r.dir, "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy OV_MSGBOX=stderr OV_CLOCK_STEP_MS=500 OV_SEED=1 "
                "OV_JAVA_MODE=script OV_JAVA_TRANSCRIPT=out/tr.txt OV_UI_DUMP=out/ui.txt OV_UI_TRACE=out/cb.txt "
-               "OV_INSTANCE_NAME=screens-demo OV_INPUT_SCRIPT='" OV_SOURCE_DIR "/tests/e2e/demo_screens.script' "
+               "OV_INSTANCE_NAME=screens-demo-$$ OV_INPUT_SCRIPT='" OV_SOURCE_DIR "/tests/e2e/demo_screens.script' "
                "timeout 600 ./ostravelle -Yjava -Zdata -Lout/run");
     ASSERT_EQ(run.exitCode, 0) << run.out;
     std::string dump = ReadFile(r.dir + "/out/ui.txt");

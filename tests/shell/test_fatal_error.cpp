@@ -141,7 +141,7 @@ TEST(StartUpFailures, NoGraphicsDeviceIsFatal)
         {
             if (chdir(dir.c_str()) != 0)
                 _exit(90);
-            setenv("OV_INSTANCE_NAME", "fatal-nogfx", 1);
+            setenv("OV_INSTANCE_NAME", ("fatal-nogfx-" + std::to_string(getpid())).c_str(), 1);
             gfxSimulateInitFailure = true;
             GameStartup("-B -S", 1);
             _exit(0);
@@ -159,7 +159,7 @@ TEST(StartUpFailures, NoSoundDriverIsFatal)
         {
             if (chdir(dir.c_str()) != 0)
                 _exit(90);
-            setenv("OV_INSTANCE_NAME", "fatal-nosound", 1);
+            setenv("OV_INSTANCE_NAME", ("fatal-nosound-" + std::to_string(getpid())).c_str(), 1);
             soundSimulateInitFailure = true;
             GameStartup("-B", 1);
             _exit(0);
@@ -176,7 +176,7 @@ TEST(StartUpFailures, AFontFailureIsReportedOnceAndTheGameGoesOn)
         {
             if (chdir(dir.c_str()) != 0)
                 _exit(90);
-            setenv("OV_INSTANCE_NAME", "fatal-nofont", 1);
+            setenv("OV_INSTANCE_NAME", ("fatal-nofont-" + std::to_string(getpid())).c_str(), 1);
             setenv("OV_CLOCK_STEP_MS", "10", 1);
             PlatClockReset(10);
             gfxSimulateFontFailure = true;

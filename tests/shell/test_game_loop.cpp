@@ -43,7 +43,7 @@ void StartIn(const std::string &dir, const char *commandLine, const char *instan
 {
     if (chdir(dir.c_str()) != 0)
         _exit(90);
-    setenv("OV_INSTANCE_NAME", instance, 1);
+    setenv("OV_INSTANCE_NAME", (std::string(instance) + "-" + std::to_string(getpid())).c_str(), 1);
     setenv("OV_CLOCK_STEP_MS", "10", 1);
     PlatClockReset(10);
     RecordedCallsClear();

@@ -29,6 +29,13 @@ TEST(DemoGame, BatchGameLoadsTheDemoScenarioWithoutParseErrors)
     // Every component's creation is logged.
     EXPECT_NE(log.find("<creates>\n\t\t<computerName>Alice Workstation</computerName>\n\t</creates>"),
               std::string::npos);
+    // Alice's and Bob's routes to the file server cross the office router:
+    // neither of them fails a goal.
+    for (size_t at = log.find("<goalFailure>"); at != std::string::npos; at = log.find("<goalFailure>", at + 1)) {
+        std::string failure = log.substr(at, log.find("</goalFailure>", at) - at);
+        EXPECT_EQ(failure.find("Alice Archer"), std::string::npos) << failure;
+        EXPECT_EQ(failure.find("Bob Baker"), std::string::npos) << failure;
+    }
 }
 
 // A scenario mistake that once ended the game at start-up or in play is

@@ -5,8 +5,11 @@
 #include <string>
 
 #include "hmui/controls_support.h"
+#include "hmui/hmui.h"
 #include "hmui/hui.h"
 #include "hmui/textbox.h"
+#include "hmui/window.h"
+#include "platform/plat_types.h"
 #include "screens/screen_builders.h"
 #include "screens/screen_services.h"
 #include "screens/screens.h"
@@ -133,4 +136,21 @@ TEST_F(BuiltScreens, ScreensRefusedALayoutWithoutABoundControl)
     static HMUIBuildPair pairs[] = {{19, 2, &line}, {4242, 1, &missing}};
     EXPECT_EXIT(ScreenBuildWindow("EventTicker.hui", pairs, 2), ::testing::ExitedWithCode(255),
                 "HMUI: Bad hui file: \\[EventTicker.hui\\] \\(no control 4242 of type 1\\)");
+}
+
+// A press while a popup holds the focus is the toolkit's; with the user
+// interface off the same press never is, whatever is on the screen.
+TEST_F(BuiltScreens, WithTheInterfaceOffAPressIsNeverTheToolkits)
+{
+    HMUIWindow *ticker = ScreenWindowAt(0, nullptr, nullptr, nullptr);
+    ASSERT_NE(ticker, nullptr);
+    ticker->hide();
+    int saved = -1;
+    ASSERT_TRUE(ModalOpen(ticker, 0, &saved));
+    PlatLParam at = PlatMakeLParam(500, 740);
+    EXPECT_TRUE(IsMouseOverUi(WM_LBUTTONDOWN, 0, at));
+    uiEnabled = false;
+    EXPECT_FALSE(IsMouseOverUi(WM_LBUTTONDOWN, 0, at));
+    uiEnabled = true;
+    ModalClose(ticker, saved);
 }

@@ -6,10 +6,13 @@
 
 #include "hmui/controls_support.h"
 #include "hmui/hmui.h"
+#include "hmui/button.h"
 #include "hmui/hui.h"
 #include "hmui/textbox.h"
 #include "hmui/window.h"
 #include "platform/plat_types.h"
+#include "scenario/organization_options.h"
+#include "screens/attack_log_button.h"
 #include "screens/screen_builders.h"
 #include "screens/screen_services.h"
 #include "screens/screens.h"
@@ -153,4 +156,29 @@ TEST_F(BuiltScreens, WithTheInterfaceOffAPressIsNeverTheToolkits)
     EXPECT_FALSE(IsMouseOverUi(WM_LBUTTONDOWN, 0, at));
     uiEnabled = true;
     ModalClose(ticker, saved);
+}
+
+// The attack-log button in a scenario that needs an IDS: shown lit while
+// the log has news; a press greys it for good: hidden, and neither news
+// nor the office's panel modes show it again.
+TEST_F(BuiltScreens, AttackLogButtonNeedingAnIdsGreysItselfForGood)
+{
+    BuildInfoPanel();
+    HMUIButton *button = (HMUIButton *)ScreenFindWidget("InfoPanel", 747);
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isHidden());
+    needIDS = true;
+    ShowAttackLogButton(1);
+    EXPECT_FALSE(button->isHidden());
+    EXPECT_EQ(button->getState(), HMUI_BUTTON_UP);
+    EXPECT_EQ(GetAttackLogState(), 1);
+    button->fire();
+    EXPECT_TRUE(button->isHidden());
+    EXPECT_EQ(GetAttackLogState(), 0);
+    ShowAttackLogButton(1);
+    InfoPanelSelect(10, -1);
+    ResetAttackLogButton();
+    EXPECT_TRUE(button->isHidden());
+    EXPECT_TRUE(ScreenFindWidget("InfoPanel", 769)->isHidden());
+    needIDS = false;
 }

@@ -278,6 +278,12 @@ TEST(ScreensGame, DemoScreensAWholeGameFromBriefingToQuit)
     EXPECT_TRUE(Has(header("loaded"), "currentScreen=1 busy=0 focusMode=4 focusDepth=1")) << header("loaded");
 
     EXPECT_TRUE(Has(header("over"), "currentScreen=1")) << header("over");
+    // the quit box is up with the scenario's win text
+    size_t over = dump.find(" over currentScreen=");
+    ASSERT_NE(over, std::string::npos);
+    std::string overDump = dump.substr(over, dump.find("\nend ", over) - over);
+    EXPECT_TRUE(Has(overDump, "window Debrief_Screen.hui hidden=0")) << overDump.substr(0, 300);
+    EXPECT_TRUE(Has(overDump, "text=\"The plans were delivered and nobody saw them.\"")) << overDump.substr(0, 300);
     EXPECT_TRUE(Has(header("panel"), "currentScreen=8")) << header("panel");
     size_t panel = dump.find(" panel currentScreen=");
     ASSERT_NE(panel, std::string::npos);

@@ -184,6 +184,9 @@ TEST(ScreensGame, RefusedSaveNamesClinkAndWriteNothing)
     EXPECT_EQ(files.out, "") << files.out;
     EXPECT_FALSE(FileExists("/tmp/ov-screens-absolute"));
     EXPECT_FALSE(FileExists("/tmp/ov-screens-absolute.sdf"));
+    EXPECT_TRUE(Has(r.dumps["keys"], "currentScreen=8 busy=1 focusMode=4 focusDepth=1")) << r.dumps["keys"].substr(0, 200);
+    EXPECT_FALSE(FileExists(r.dir + "/out/run-002.log"));
+    EXPECT_FALSE(FileExists(r.dir + "/out/run-002.logtmp"));
     EXPECT_TRUE(Has(r.dumps["rest"], "atRest=1")) << r.dumps["rest"].substr(0, 200);
 }
 

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/mem.h"
 #include "base/timer.h"
@@ -293,9 +294,31 @@ inline void BuildFromHui(const char *path)
                              {21, HMUI_CONTROL_BUTTON_TYPE, &round},
                              {22, HMUI_CONTROL_BUTTON_TYPE, &roll}};
     // other layouts give those ids to controls of their own kinds: they are
-    // built without the demo's table
+    // built with a table of their own window records instead, so that
+    // windows nest inside their parents as the screens build them
     bool demo = strstr(path, "demo.hui") != nullptr;
-    builtWindow = new HMUIWindow(path, pairs, demo ? 4 : 0);
+    static std::vector<HMUIWidget *> windows;
+    static std::vector<HMUIBuildPair> windowPairs;
+    windows.clear();
+    windowPairs.clear();
+    if (!demo)
+        if (FILE *f = fopen(path, "rb")) {
+            std::string bytes;
+            char buf[65536];
+            size_t n;
+            while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+                bytes.append(buf, n);
+            fclose(f);
+            HuiFile file;
+            const char *why = "";
+            if (huiParse((const uint8_t *)bytes.data(), bytes.size(), &file, &why)) {
+                windows.assign(file.windows.size(), nullptr);
+                for (size_t i = 0; i < file.windows.size(); i++)
+                    windowPairs.push_back({file.windows[i].id, HMUI_CONTROL_WINDOW_TYPE, &windows[i]});
+            }
+        }
+    builtWindow = demo ? new HMUIWindow(path, pairs, 4)
+                       : new HMUIWindow(path, windowPairs.data(), (int32_t)windowPairs.size());
     builtWindow->setEventHandler(Keys);
     uiAttachToRoot(builtWindow);
     for (HMUIWidget *b : {push, round, roll})

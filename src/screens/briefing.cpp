@@ -11,6 +11,7 @@
 #include "hmui/hmui.h"
 #include "hmui/scrollbar.h"
 #include "hmui/textbox.h"
+#include "hmui/ui_manager.h"
 #include "hmui/window.h"
 #include "platform/plat_file.h"
 #include "scenario/parse_errors.h"
@@ -217,7 +218,10 @@ void BuildQuitBox()
 
 // ---- game panel ----
 
-bool IsGamePanelShown() { return currentScreen == SCREEN_GAME_PANEL; }
+// The game panel with nothing over it: a popup opened from the panel (the
+// file popup) keeps the screen value, and the keys typed there are not the
+// panel's restart and back keys.
+bool IsGamePanelShown() { return currentScreen == SCREEN_GAME_PANEL && uiFocusDepth() == 0; }
 bool GamePanelShowsPolicyList() { return false; }
 
 void OpenGamePanel()

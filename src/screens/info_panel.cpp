@@ -70,8 +70,6 @@ static int selectionMode = 3, selectionObject = -1;
 static int lastMode = 0, lastObject = -1;
 static bool attackShown = false, attackGreyed = false;
 static int attackState = 0;
-// The scenario option that the attack log needs an IDS is not read yet.
-static const bool NeedIDS = false;
 
 static const char *Word(int value)
 {
@@ -323,34 +321,44 @@ int InfoPanelComponentPage() { return componentPage; }
 
 static HMUIButton *AttackButton() { return B(CASA ? B_ATTACK_CASA : B_ATTACK); }
 
+// Button states: 1 down, 2 up.  The button reads up while the log has news.
+static int32_t AttackButtonState(int on) { return on ? HMUI_BUTTON_UP : HMUI_BUTTON_DOWN; }
+
 int GetAttackLogState() { return attackState; }
 
 void ShowAttackLogButton(int lit)
 {
     attackState = lit;
-    if (!screensBuilt || attackGreyed)
+    if (!screensBuilt)
         return;
     attackShown = true;
+    if (attackGreyed)
+        return;
     HMUIButton *button = AttackButton();
+    if (CASA)
+        B(B_ATTACK)->setHidden(1);
     button->setHidden(currentScreen == SCREEN_OFFICE ? 0 : 1);
-    button->setState(lit ? HMUI_BUTTON_DOWN : HMUI_BUTTON_UP);
+    button->setState(AttackButtonState(lit));
 }
 
+// Greyed for good: both buttons hidden, never shown again this game.
 void GreyAttackLogButton()
 {
     if (!screensBuilt)
         return;
     attackGreyed = true;
-    AttackButton()->setState(HMUI_BUTTON_DISABLED);
+    B(B_ATTACK)->setHidden(1);
+    B(B_ATTACK_CASA)->setHidden(1);
+    B(B_ATTACK)->setState(HMUI_BUTTON_UP);
 }
 
 void ResetAttackLogButton()
 {
-    attackGreyed = false;
-    attackShown = false;
-    attackState = 0;
-    if (screensBuilt && !CASA)
-        B(B_ATTACK)->setHidden(1);
+    if (!screensBuilt || attackGreyed)
+        return;
+    B(B_ATTACK)->setHidden(CASA ? 1 : 0);
+    if (CASA)
+        B(B_ATTACK_CASA)->setHidden(0);
 }
 
 static void HideAttackButtonUnlessGreyed()
@@ -362,15 +370,20 @@ static void HideAttackButtonUnlessGreyed()
 static void AttackLogClicked(HMUIButton *, void *)
 {
     ScreenTrace("attack log");
-    if (attackGreyed)
+    if (javaDialogOpen || attackGreyed)
         return;
-    if (NeedIDS) {
-        JavaShowMessage("To see the attack log you need an intrusion detection system on your network.", 0);
+    if (needIDS) {
+        JavaShowMessage("Attack logs are only available from IDS components in this scenario.  Do you have an IDS?", 0);
+        AttackButton()->setState(HMUI_BUTTON_DOWN);
+        attackState = 0;
         GreyAttackLogButton();
         return;
     }
-    attackState = 0;
-    JavaShowAttackLog("");
+    int saved = currentScreen;
+    currentScreen = SCREEN_ATTACK_LOG;
+    AttackButton()->setState(AttackButtonState(attackState));
+    JavaShowAttackLog("dum");
+    currentScreen = saved;
 }
 
 // ---- selection ----
@@ -569,6 +582,8 @@ void ResetInfoPanel()
     selectionObject = -1;
     selectionMode = 3;
     attackShown = false;
+    // a new game's button is its own: greyed only once that game asks
+    attackGreyed = false;
     if (screensBuilt && !CASA)
         B(B_ATTACK)->setHidden(1);
 }

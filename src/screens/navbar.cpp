@@ -405,7 +405,9 @@ void UpdateSiteLabel()
     const Zone *zone = nullptr;
     int site = CameraState.currentSite;
     if (site <= 0) {
-        zone = ZoneGetById(ZoneGetMainId());
+        // a scenario that failed to load may have no main zone
+        int mainZone = ZoneGetMainId();
+        zone = mainZone >= 0 ? ZoneGetById(mainZone) : nullptr;
     } else {
         zone = OffsiteZoneOfOffice(site - 1);
         if (!zone)

@@ -54,12 +54,7 @@ void CloseBuyScreen() { RecordCall("CloseBuyScreen"); }
 
 void BuildNetView() { RecordCall("BuildNetView"); }
 void BuildStaffScreen(int) { RecordCall("BuildStaffScreen"); }
-void BuildPolicyScreen() { RecordCall("BuildPolicyScreen"); }
 void BuildBuySoftwarePopup() { RecordCall("BuildBuySoftwarePopup"); }
-void BuildAclEditor() { RecordCall("BuildAclEditor"); }
 void BuildUserScreen() { RecordCall("BuildUserScreen"); }
 void BuildAssetScreen() { RecordCall("BuildAssetScreen"); }
 void BuildClearancesScreen() { RecordCall("BuildClearancesScreen"); }
-void BuildMultilevelLabelPopup() { RecordCall("BuildMultilevelLabelPopup"); }
-void BuildSingleLevelLabelPopup() { RecordCall("BuildSingleLevelLabelPopup"); }
-void BuildAuthServerPopup(int) { RecordCall("BuildAuthServerPopup"); }

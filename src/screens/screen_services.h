@@ -101,7 +101,7 @@ void UiDumpWrite(const char *tag);
 // A screen's binding table: the rows {id, control type} of its layout and
 // the widgets they received.  Screens keep one each and reach their
 // controls by id.
-enum { SCREEN_MAX_ROWS = 64 };
+enum { SCREEN_MAX_ROWS = 136 };
 struct ScreenRow {
     int32_t id;
     int32_t type;

@@ -118,7 +118,7 @@ static int layoutPairCount = 0;
 
 HMUIWindow *ScreenBuild(ScreenLayout *layout)
 {
-    OV_CHECK(layout->count <= SCREEN_MAX_ROWS && layoutPairCount < MAX_SCREEN_WINDOWS, "layout->count <= 64",
+    OV_CHECK(layout->count <= SCREEN_MAX_ROWS && layoutPairCount < MAX_SCREEN_WINDOWS, "layout->count <= SCREEN_MAX_ROWS",
              "UISCREEN\\uiscreen", 120);
     LayoutPairs &lp = layoutPairs[layoutPairCount++];
     lp.layout = layout;

@@ -1,18 +1,27 @@
 // Screens built from our layouts on a headless toolkit: the ticker's queue
 // on the real module and font, and the refusal of a layout that lacks a
 // control the screen binds.
+#include <cstdio>
 #include <set>
 #include <string>
 
 #include "hmui/controls_support.h"
+#include "hmui/hmui.h"
+#include "hmui/button.h"
 #include "hmui/hui.h"
 #include "hmui/textbox.h"
+#include "hmui/window.h"
+#include "platform/plat_types.h"
+#include "scenario/organization_options.h"
+#include "screens/attack_log_button.h"
+#include "screens/objectives.h"
 #include "screens/screen_builders.h"
 #include "screens/screen_services.h"
 #include "screens/screens.h"
 #include "shell/game_flags.h"
 #include "shell/java_bridge.h"
 #include "sim/economy.h"
+#include "triggers/trigger_tables.h"
 
 namespace {
 
@@ -133,4 +142,89 @@ TEST_F(BuiltScreens, ScreensRefusedALayoutWithoutABoundControl)
     static HMUIBuildPair pairs[] = {{19, 2, &line}, {4242, 1, &missing}};
     EXPECT_EXIT(ScreenBuildWindow("EventTicker.hui", pairs, 2), ::testing::ExitedWithCode(255),
                 "HMUI: Bad hui file: \\[EventTicker.hui\\] \\(no control 4242 of type 1\\)");
+}
+
+// A press while a popup holds the focus is the toolkit's; with the user
+// interface off the same press never is, whatever is on the screen.
+TEST_F(BuiltScreens, WithTheInterfaceOffAPressIsNeverTheToolkits)
+{
+    HMUIWindow *ticker = ScreenWindowAt(0, nullptr, nullptr, nullptr);
+    ASSERT_NE(ticker, nullptr);
+    ticker->hide();
+    int saved = -1;
+    ASSERT_TRUE(ModalOpen(ticker, 0, &saved));
+    PlatLParam at = PlatMakeLParam(500, 740);
+    EXPECT_TRUE(IsMouseOverUi(WM_LBUTTONDOWN, 0, at));
+    uiEnabled = false;
+    EXPECT_FALSE(IsMouseOverUi(WM_LBUTTONDOWN, 0, at));
+    uiEnabled = true;
+    ModalClose(ticker, saved);
+}
+
+// The attack-log button in a scenario that needs an IDS: shown lit while
+// the log has news; a press greys it for good: hidden, and neither news
+// nor the office's panel modes show it again.
+TEST_F(BuiltScreens, AttackLogButtonNeedingAnIdsGreysItselfForGood)
+{
+    BuildInfoPanel();
+    HMUIButton *button = (HMUIButton *)ScreenFindWidget("InfoPanel", 747);
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isHidden());
+    needIDS = true;
+    ShowAttackLogButton(1);
+    EXPECT_FALSE(button->isHidden());
+    EXPECT_EQ(button->getState(), HMUI_BUTTON_UP);
+    EXPECT_EQ(GetAttackLogState(), 1);
+    button->fire();
+    EXPECT_TRUE(button->isHidden());
+    EXPECT_EQ(GetAttackLogState(), 0);
+    ShowAttackLogButton(1);
+    InfoPanelSelect(10, -1);
+    ResetAttackLogButton();
+    EXPECT_TRUE(button->isHidden());
+    EXPECT_TRUE(ScreenFindWidget("InfoPanel", 769)->isHidden());
+    needIDS = false;
+}
+
+// Seven phases: five buttons, the current phase's down and its texts; a
+// press on another phase puts that one down alone and shows its texts.
+TEST_F(BuiltScreens, ObjectivePhaseButtonsShowFiveAndFollowThePress)
+{
+    BuildObjectives();
+    NumGamePhasesInSystem = 7;
+    for (int i = 0; i < 7; i++) {
+        GamePhase &p = phaseTable[i];
+        snprintf(p.DisplayName, sizeof p.DisplayName, "Phase%d", i + 1);
+        snprintf(p.CompletedText, sizeof p.CompletedText, "done %d", i + 1);
+        snprintf(p.UncompletedText, sizeof p.UncompletedText, "do %d", i + 1);
+        p.completed = i < 1;
+    }
+    NumObjectivesInSystem = 1;
+    GameObjective &o = objectiveTable[0];
+    snprintf(o.DisplayName, sizeof o.DisplayName, "Plans");
+    snprintf(o.UncompletedText, sizeof o.UncompletedText, "keep them safe.");
+    o.completed = false;
+    o.Phase = o.LastPhase = 1;
+    currentPhase = 1;
+    OpenObjectives();
+    const int buttons[5] = {739, 740, 741, 742, 743};
+    auto button = [](int id) { return (HMUIButton *)ScreenFindWidget("Objective", id); };
+    auto title = [] { return std::string(((HMUITextBox *)ScreenFindWidget("Objective", 718))->getText()); };
+    EXPECT_EQ(currentScreen, 12);
+    for (int i = 0; i < 5; i++) {
+        EXPECT_FALSE(button(buttons[i])->isHidden()) << i;
+        EXPECT_EQ(button(buttons[i])->getState(), i == 1 ? HMUI_BUTTON_DOWN : HMUI_BUTTON_UP) << i;
+    }
+    EXPECT_EQ(title(), "Phase2: do 2");
+    EXPECT_EQ(std::string(((HMUITextBox *)ScreenFindWidget("Objective", 706))->getText()), "Plans keep them safe.\n\n");
+    button(741)->fire();
+    for (int i = 0; i < 5; i++)
+        EXPECT_EQ(button(buttons[i])->getState(), i == 2 ? HMUI_BUTTON_DOWN : HMUI_BUTTON_UP) << i;
+    EXPECT_EQ(title(), "Phase3: do 3");
+    EXPECT_EQ(std::string(((HMUITextBox *)ScreenFindWidget("Objective", 706))->getText()),
+              "You can not see these objectives until you reach this phase.");
+    CloseObjectives();
+    NumObjectivesInSystem = 0;
+    NumGamePhasesInSystem = 0;
+    currentPhase = 0;
 }

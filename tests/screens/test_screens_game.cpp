@@ -30,7 +30,8 @@ std::string Widget(const std::string &dump, const std::string &name)
     return dump.substr(at + 1, end - at - 1);
 }
 
-GameRun RunGame(const char *tag, const std::string &script, const std::string &setup = "")
+GameRun RunGame(const char *tag, const std::string &script, const std::string &setup = "",
+                const std::string &args = "")
 {
     GameRun r;
     r.dir = MakeTempDir(tag);
@@ -40,7 +41,7 @@ GameRun RunGame(const char *tag, const std::string &script, const std::string &s
                       "OV_UI_DUMP=out/ui.txt OV_UI_TRACE=out/cb.txt OV_INSTANCE_NAME=screens-" +
                       std::string(tag) + " OV_INPUT_SCRIPT='" + std::string(OV_SOURCE_DIR) + "/tests/screens/" +
                       script + "' ";
-    RunResult run = RunCommand(r.dir, env + "timeout 300 ./ostravelle -Yjava -Zdata -Lout/run");
+    RunResult run = RunCommand(r.dir, env + "timeout 300 ./ostravelle -Yjava -Zdata -Lout/run" + args);
     r.exitCode = run.exitCode;
     r.out = run.out;
     r.log = ReadFile(r.dir + "/out/run-001.log");
@@ -112,6 +113,91 @@ TEST(ScreensGame, TheBriefingShowsTheShortBriefingAndEnterClosesIt)
     EXPECT_TRUE(Has(box, "Keep the bridge plans and the client records safe")) << box;
     EXPECT_FALSE(Has(box, "0xFFFF0000")) << box;
     EXPECT_TRUE(Has(r.dumps["closed"], "atRest=1")) << r.dumps["closed"].substr(0, 200);
+}
+
+TEST(ScreensGame, AParseErrorShowsTheErrorListInRed)
+{
+    GameRun r = RunGame("parse-error", "briefing.script",
+                        "sed 's/^     Budget: 25000 :end/&\\n     Bogus: nonsense :end/' mini.sdf > bad.sdf", " -Fbad.sdf");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    std::string box = Widget(r.dumps["briefing"], "Brief_Screen.hui:67");
+    EXPECT_TRUE(Has(box, "colour=0xFFFF0000")) << box;
+    EXPECT_TRUE(Has(box, "text=\"Parse Errors found")) << box;
+    EXPECT_TRUE(Has(box, "Unmatched Token :[Bogus:]")) << box;
+    EXPECT_TRUE(Has(r.dumps["closed"], "atRest=1")) << r.dumps["closed"].substr(0, 200);
+}
+
+// A build file cut short stops the game at the set-up with the fatal
+// message naming it: exit 255, crash.txt, and the event log closed.
+TEST(ScreensGame, ALayoutCutShortStopsNamingTheFile)
+{
+    GameRun r = RunGame("cut-layout", "briefing.script",
+                        "mkdir x && '" OV_GAME_DIR "/../tools/hrfcat' -a demo.HRF x > /dev/null && "
+                        "head -c 3000 x/POLICYSCREEN.HUI > t && mv t x/POLICYSCREEN.HUI && '" OV_GAME_DIR
+                        "/../tools/hrfpack' -o demo.HRF -r x > /dev/null && rm -rf x");
+    EXPECT_EQ(r.exitCode, 255) << r.out;
+    std::string crash = ReadFile(r.dir + "/out/crash.txt");
+    EXPECT_TRUE(Has(crash, "HMUI: Bad hui file: [policyscreen.hui] (records past the end of the file)")) << crash;
+    EXPECT_TRUE(r.dumps.empty());
+    ASSERT_FALSE(r.log.empty());
+    EXPECT_EQ(r.log.substr(r.log.find_last_not_of("\r\n") - 20, 21), "</OstravelleeventLog>") << r.log.substr(0, 200);
+}
+
+TEST(ScreensGame, AGarbageScenarioLoadedByThePopupListsItsErrorsAndTheGameRunsOn)
+{
+    GameRun r = RunGame("garbage", "garbage.script",
+                        "printf 'this is no scenario\\n\\001\\002\\377 junk :end\\nCOMPUTERS: :end\\n' > a-garbage.sdf");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_TRUE(Has(r.trace, "file row 5 \"a-garbage.sdf\"")) << r.trace;
+    const std::string &loaded = r.dumps["loaded"];
+    EXPECT_TRUE(Has(loaded, "currentScreen=1 busy=0 focusMode=4 focusDepth=1")) << loaded.substr(0, 300);
+    std::string box = Widget(loaded, "Brief_Screen.hui:67");
+    EXPECT_TRUE(Has(box, "shown=1")) << box;
+    EXPECT_TRUE(Has(box, "colour=0xFFFF0000")) << box;
+    EXPECT_TRUE(Has(box, "Unmatched _kfm Token:[junk]")) << box;
+    for (const char *tag : {"rest", "later"})
+        EXPECT_TRUE(Has(r.dumps[tag], "atRest=1")) << tag << ": " << r.dumps[tag].substr(0, 200);
+    EXPECT_FALSE(FileExists(r.dir + "/out/crash.txt"));
+}
+
+TEST(ScreensGame, RefusedSaveNamesClinkAndWriteNothing)
+{
+    GameRun r = RunGame("save-names", "savenames.script");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    const struct {
+        const char *tag, *text;
+    } refused[] = {{"dotdot", "../x"}, {"slash", "a/b"}, {"absolute", "/tmp/ov-screens-absolute"}, {"empty", "   "}};
+    for (const auto &c : refused) {
+        const std::string &d = r.dumps[c.tag];
+        EXPECT_TRUE(Has(Widget(d, "FileOPenPU.hui:602"), "text=\"" + std::string(c.text) + "\"")) << c.tag;
+        // the popup is still up, the one modal entry
+        EXPECT_TRUE(Has(d, "focusMode=4 focusDepth=1")) << c.tag << ": " << d.substr(0, 200);
+        EXPECT_TRUE(Has(d, "window FileOPenPU.hui hidden=0")) << c.tag;
+    }
+    std::string sounds = ReadFile(r.dir + "/out/snd.txt");
+    size_t clinks = 0;
+    for (size_t at = 0; (at = sounds.find("HMS_clink.wav 200", at)) != std::string::npos; at++)
+        clinks++;
+    EXPECT_EQ(clinks, 4u) << sounds;
+    // no scenario but the game's own anywhere in the folder
+    RunResult files = RunCommand(r.dir, "find . -iname '*.sdf' ! -name 'mini.sdf' ! -name 'mini-*.sdf'");
+    EXPECT_EQ(files.out, "") << files.out;
+    EXPECT_FALSE(FileExists("/tmp/ov-screens-absolute"));
+    EXPECT_FALSE(FileExists("/tmp/ov-screens-absolute.sdf"));
+    EXPECT_TRUE(Has(r.dumps["keys"], "currentScreen=8 busy=1 focusMode=4 focusDepth=1")) << r.dumps["keys"].substr(0, 200);
+    EXPECT_FALSE(FileExists(r.dir + "/out/run-002.log"));
+    EXPECT_FALSE(FileExists(r.dir + "/out/run-002.logtmp"));
+    EXPECT_TRUE(Has(r.dumps["rest"], "atRest=1")) << r.dumps["rest"].substr(0, 200);
+}
+
+// With the user interface off no screen window is built: the dump lists
+// none, and a click where the navigation bar would be is not the toolkit's.
+TEST(ScreensGame, WithTheInterfaceOffNoScreenIsBuilt)
+{
+    GameRun r = RunGame("no-interface", "nointerface.script", "", " -K");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    ASSERT_TRUE(r.dumps.count("off")) << r.out;
+    EXPECT_FALSE(Has(r.dumps["off"], "\nwindow ")) << r.dumps["off"];
 }
 
 TEST(ScreensGame, AnUnknownWidgetStopsTheScriptByLine)
@@ -195,6 +281,12 @@ TEST(ScreensGame, DemoScreensAWholeGameFromBriefingToQuit)
     EXPECT_TRUE(Has(header("loaded"), "currentScreen=1 busy=0 focusMode=4 focusDepth=1")) << header("loaded");
 
     EXPECT_TRUE(Has(header("over"), "currentScreen=1")) << header("over");
+    // the quit box is up with the scenario's win text
+    size_t over = dump.find(" over currentScreen=");
+    ASSERT_NE(over, std::string::npos);
+    std::string overDump = dump.substr(over, dump.find("\nend ", over) - over);
+    EXPECT_TRUE(Has(overDump, "window Debrief_Screen.hui hidden=0")) << overDump.substr(0, 300);
+    EXPECT_TRUE(Has(overDump, "text=\"The plans were delivered and nobody saw them.\"")) << overDump.substr(0, 300);
     EXPECT_TRUE(Has(header("panel"), "currentScreen=8")) << header("panel");
     size_t panel = dump.find(" panel currentScreen=");
     ASSERT_NE(panel, std::string::npos);

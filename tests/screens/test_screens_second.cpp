@@ -3,6 +3,7 @@
 // and a hire with its up-front loan on a loaded scenario.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -246,4 +247,195 @@ TEST_F(Hire, HireStaffRefusesAGuardWithNoLoanOnOffer)
     EXPECT_EQ(UserFind("g1"), -1) << "nobody is made";
     EXPECT_EQ(EconomyState.cash, cash);
     EXPECT_NE(HirePool[0].DaysTillAvailable, -1);
+}
+
+// ---- the popups of one computer, on the screens' test scenario ----
+
+#include "base/idset.h"
+#include "hmui/listbox.h"
+#include "model/asset.h"
+#include "model/computer.h"
+#include "model/software.h"
+#include "platform/game_rand.h"
+#include "scenario/parse_errors.h"
+#include "scenario/scenario_loader.h"
+#include "screens/assign_asset_popup.h"
+#include "screens/buy_software.h"
+#include "shell/game_flags.h"
+#include "shell/paths.h"
+#include "triggers/triggers.h"
+
+namespace {
+
+class ComputerPopups : public ctltest::Controls {
+protected:
+    void SetUp() override
+    {
+        // the scenario first: its loader reads no resources before the
+        // toolkit's folder is set up
+        scentest::EnsureBase();
+        scenarioDir = ovtest::MakeTempDir("popups");
+        char cwd[4096];
+        startDir = getcwd(cwd, sizeof cwd) ? cwd : ".";
+        ASSERT_EQ(chdir(OV_GAME_DIR), 0);   // the office layout files
+        SetWorkspaceDir(OV_GAME_DIR);
+        SetOutputDir(scenarioDir.c_str());
+        CloseParseErrorList();
+        parseErrorCount = 0;
+        if (EnterpriseExists())
+            EnterpriseFree();
+        EnterpriseInit();
+        TriggerSystemInit("", scenarioDir.c_str(), 1, "", 0);
+        ovSrand(1);
+        LoadScenarioFile(OV_SOURCE_DIR "/tests/screens/screens.sdf");
+        PostProcessScenario();
+        ASSERT_EQ(parseErrorCount, 0);
+        ctltest::Controls::SetUp();
+        ScreensForget();
+        uiEnabled = false;   // no info panel here
+        screensBuilt = true;
+        BuildBuySoftwarePopup();
+        BuildAssignAssetPopup();
+    }
+    void TearDown() override
+    {
+        ScreensForget();
+        CloseParseErrorList();
+        EnterpriseFree();
+        SetOutputDir("");
+        SetWorkspaceDir("");
+        ctltest::Controls::TearDown();
+        if (chdir(startDir.c_str()) != 0)
+            ADD_FAILURE() << "cannot go back to " << startDir;
+    }
+    HMUIListBox *List(const char *layout, int id) { return (HMUIListBox *)ScreenFindWidget(layout, id); }
+    HMUIButton *Button(const char *layout, int id) { return (HMUIButton *)ScreenFindWidget(layout, id); }
+    std::string Text(const char *layout, int id)
+    {
+        const char *text = ((HMUITextBox *)ScreenFindWidget(layout, id))->getText();
+        return text ? text : "";
+    }
+    std::vector<std::string> Items(HMUIListBox *list)
+    {
+        std::vector<std::string> items;
+        for (int i = 0; i < list->getItemCount(); i++)
+            items.push_back(list->getItem(i));
+        return items;
+    }
+    // A left press on the row with that text, as the list reports it.
+    void Pick(HMUIListBox *list, const std::string &text)
+    {
+        for (int i = 0; i < list->getItemCount(); i++)
+            if (text == list->getItem(i)) {
+                HMUIEvent e;
+                e.clear();
+                e.type = HMUI_EVENT_LEFT_DOWN;
+                list->fireCallback(&e, i, list->getUserData());
+                return;
+            }
+        ADD_FAILURE() << "no row " << text;
+    }
+    bool Installed(int computer, const char *software)
+    {
+        Computer *c = ComputerGetById(computer);
+        return c->software && IDSetIsMember(c->software, SoftwareFind(software));
+    }
+    bool Shown(const char *layout, int id) { return !ScreenFindWidget(layout, id)->isHidden(); }
+    std::string scenarioDir, startDir;
+};
+
+bool Contains(const std::vector<std::string> &items, const std::string &item)
+{
+    return std::find(items.begin(), items.end(), item) != items.end();
+}
+
+} // namespace
+
+TEST_F(ComputerPopups, BuySoftwareInstallsAFreeProductAtNoCashAndOffersRowsPast44)
+{
+    int alice = ComputerFind("Alice Workstation");
+    ASSERT_GE(alice, 0);
+    ASSERT_GT(SoftwareFind("Palm Client"), 44) << "a built-in row past 44";
+    std::vector<std::string> offered = BuySoftwareOffered(alice, false);
+    EXPECT_TRUE(Contains(offered, "Palm Client"));
+    EXPECT_FALSE(Contains(offered, "WordSmyth")) << "installed already";
+    for (const std::string &name : offered) {
+        SoftwareRow *row = SoftwareGetById(SoftwareFind(name.c_str()));
+        EXPECT_LT(row->SoftwareType, 34) << name << ": no malware";
+        EXPECT_GE(row->Cost, 0) << name;
+    }
+    EXPECT_EQ(BuySoftwarePriceText(0), "Free");
+    EXPECT_EQ(BuySoftwarePriceText(30), "30");
+
+    EconomyState.cash = 0;
+    int before = currentScreen;
+    OpenBuySoftware(alice);
+    EXPECT_EQ(currentScreen, SCREEN_BUY_SOFTWARE);
+    HMUIListBox *list = List("BuySoftware", 147);
+    Pick(list, "Populos SPF 30");
+    EXPECT_EQ(Text("BuySoftware", 143), "Free");
+    Button("BuySoftware", 145)->fireClick();
+    EXPECT_TRUE(Installed(alice, "Populos SPF 30"));
+    EXPECT_EQ(EconomyState.cash, 0);
+    EXPECT_FALSE(Contains(Items(list), "Populos SPF 30")) << "bought: off the Buy list";
+
+    // the Remove tab lists it; Remove gives nothing back
+    Button("BuySoftware", 643)->fireClick();
+    EXPECT_TRUE(Shown("BuySoftware", 644));
+    EXPECT_FALSE(Shown("BuySoftware", 145));
+    EXPECT_TRUE(Contains(Items(list), "Populos SPF 30"));
+    Pick(list, "Populos SPF 30");
+    Button("BuySoftware", 644)->fireClick();
+    EXPECT_FALSE(Installed(alice, "Populos SPF 30"));
+    EXPECT_EQ(EconomyState.cash, 0);
+    Button("BuySoftware", 146)->fireClick();
+    EXPECT_EQ(currentScreen, before) << "the screen it was opened on";
+}
+
+TEST_F(ComputerPopups, BuySoftwareRefusesAStaticComputer)
+{
+    int vault = ComputerFind("Vault Server");
+    OpenBuySoftware(vault);
+    Button("BuySoftware", 642)->fireClick();
+    HMUIListBox *list = List("BuySoftware", 147);
+    ASSERT_GT(list->getItemCount(), 0);
+    std::string first = list->getItem(0);
+    Pick(list, first);
+    Button("BuySoftware", 145)->fireClick();
+    EXPECT_FALSE(Installed(vault, first.c_str()));
+    EXPECT_TRUE(Shown("BuySoftware", 136)) << "the popup stays open after a refusal";
+}
+
+TEST_F(ComputerPopups, AssignAssetPutsAnUnplacedAssetAndClosesAfterRefusals)
+{
+    int alice = ComputerFind("Alice Workstation"), vault = ComputerFind("Vault Server");
+    int notes = AssetFind("Draft Notes"), records = AssetFind("Client Records"), memo = AssetFind("Weekly Memo");
+    ASSERT_EQ(AssetGetById(notes)->computerId, INVALID_ID);
+    HMUIListBox *list = List("AssignAssetScreen", 488);
+    HMUIWidget *popup = ScreenFindWidget("AssignAssetScreen", 481);
+
+    OpenAssignAssetScreen(alice);
+    EXPECT_TRUE(Contains(Items(list), "Draft Notes"));
+    Pick(list, "Draft Notes");
+    EXPECT_EQ(Text("AssignAssetScreen", 504), "Asset is not currently assigned to a component.\n\n");
+    Button("AssignAssetScreen", 499)->fireClick();
+    EXPECT_EQ(AssetGetById(notes)->computerId, alice) << "an unplaced asset is put on the target";
+    EXPECT_TRUE(IDSetIsMember(ComputerGetById(alice)->assets, notes));
+
+    struct {
+        const char *what;
+        int target, asset;
+        const char *row;
+        int stays;
+    } refusals[] = {{"from a static computer", alice, records, "Client Records", vault},
+                    {"onto a static computer", vault, notes, "Draft Notes", alice},
+                    {"an e-mail", alice, memo, "Weekly Memo", AssetGetById(memo)->computerId}};
+    for (const auto &r : refusals) {
+        OpenAssignAssetScreen(r.target);
+        ASSERT_FALSE(popup->getParent()->isHidden()) << r.what;
+        Pick(list, r.row);
+        Button("AssignAssetScreen", 499)->fireClick();
+        EXPECT_EQ(AssetGetById(r.asset)->computerId, r.stays) << r.what;
+        EXPECT_TRUE(popup->getParent()->isHidden()) << r.what << ": the popup closes";
+    }
 }

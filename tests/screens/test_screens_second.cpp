@@ -263,6 +263,7 @@ TEST_F(Hire, HireStaffRefusesAGuardWithNoLoanOnOffer)
 #include "screens/buy_software.h"
 #include "shell/game_flags.h"
 #include "shell/paths.h"
+#include "office/office.h"
 #include "triggers/triggers.h"
 
 namespace {
@@ -438,4 +439,35 @@ TEST_F(ComputerPopups, AssignAssetPutsAnUnplacedAssetAndClosesAfterRefusals)
         EXPECT_EQ(AssetGetById(r.asset)->computerId, r.stays) << r.what;
         EXPECT_TRUE(popup->getParent()->isHidden()) << r.what << ": the popup closes";
     }
+}
+
+TEST_F(ComputerPopups, BuyCategoryItemsMakeTheirObjectOrRefuseTheFifty)
+{
+    BuildInfoPanel();
+    BuildBuyScreen(true);
+    std::vector<BuyItem> items((size_t)BuyCatalogueFill(nullptr, 0));
+    BuyCatalogueFill(items.data(), (int)items.size());
+    const BuyItem *device = nullptr, *desktop = nullptr;
+    for (const BuyItem &item : items) {
+        if (item.category == BUY_NETWORK_DEVICE)
+            device = &item;
+        if (item.category == BUY_WORKSTATION && !desktop)
+            desktop = &item;
+    }
+    ASSERT_TRUE(device && desktop);
+    // a network-device item makes its device
+    int devices = Enterprise.numDevices;
+    ASSERT_TRUE(BuySelectedItem(device));
+    EXPECT_EQ(Enterprise.numDevices, devices + 1);
+    EXPECT_EQ(buyPrice, 300);
+    EXPECT_GE(PlacingEntityId(), 0);
+    InfoPanelCancelKey();
+    EXPECT_EQ(PlacingEntityId(), -1);
+
+    // with 50 computers in use nothing more is made
+    while (Enterprise.numComputers < 50)
+        ASSERT_NE(ComputerCreateFromConfig(ConfigGetById(desktop->id)), nullptr);
+    EXPECT_FALSE(BuySelectedItem(desktop));
+    EXPECT_EQ(Enterprise.numComputers, 50);
+    EXPECT_EQ(PlacingEntityId(), -1);
 }

@@ -331,10 +331,15 @@ void BuildBuyScreen(bool firstTime)
         B(46)->setRepeatInterval(10);
         B(40)->setClickCallback([](HMUIButton *, void *) { CloseBuyScreen(); });
         B(39)->setClickCallback([](HMUIButton *, void *) {
+            if (selected < 0) {
+                // an empty category: nothing to buy
+                ScreenClink();
+                return;
+            }
             placingBoughtObject = true;
             buy.window->hide();
             currentScreen = SCREEN_OFFICE;
-            bool bought = selected >= 0 && BuySelectedItem(&items[(size_t)selected]);
+            bool bought = BuySelectedItem(&items[(size_t)selected]);
             if (!bought)
                 placingBoughtObject = false;
             uiSetFocusMode(HMUI_FOCUS_NORMAL);

@@ -292,6 +292,8 @@ protected:
         LoadScenarioFile(OV_SOURCE_DIR "/tests/screens/screens.sdf");
         PostProcessScenario();
         ASSERT_EQ(parseErrorCount, 0);
+        // the toolkit's own folder is made beside the tests, not in the game's
+        ASSERT_EQ(chdir(startDir.c_str()), 0);
         ctltest::Controls::SetUp();
         ScreensForget();
         uiEnabled = false;   // no info panel here
@@ -307,8 +309,6 @@ protected:
         SetOutputDir("");
         SetWorkspaceDir("");
         ctltest::Controls::TearDown();
-        if (chdir(startDir.c_str()) != 0)
-            ADD_FAILURE() << "cannot go back to " << startDir;
     }
     HMUIListBox *List(const char *layout, int id) { return (HMUIListBox *)ScreenFindWidget(layout, id); }
     HMUIButton *Button(const char *layout, int id) { return (HMUIButton *)ScreenFindWidget(layout, id); }

@@ -64,10 +64,9 @@ void StartCell(const Workspace &seat, int *x, int *y)
         }
     }
     // the last resort stays on the grid too
-    *x = seat.cellX - 2 < 0 ? 0 : seat.cellX - 2;
-    *y = seat.cellY < 0 ? 0 : seat.cellY >= OFFICE_GRID_SIZE ? OFFICE_GRID_SIZE - 1 : seat.cellY;
-    if (*x >= OFFICE_GRID_SIZE)
-        *x = OFFICE_GRID_SIZE - 1;
+    int cx = seat.cellX - 2, cy = seat.cellY;
+    *x = cx < 0 ? 0 : cx >= OFFICE_GRID_SIZE ? OFFICE_GRID_SIZE - 1 : cx;
+    *y = cy < 0 ? 0 : cy >= OFFICE_GRID_SIZE ? OFFICE_GRID_SIZE - 1 : cy;
 }
 
 bool OnStaticNetwork(IDSet *networks)

@@ -12,6 +12,8 @@
 // told) is stopped and reported as not finishing. The workspace list is
 // read from the scenario's folder. Exit code 0 when every plain run that
 // finished read equal to the fast one, 1 otherwise, 2 for a bad command line.
+// The event log goes to a folder under TMPDIR (/tmp unless set); each
+// scenario's line names the machine's load average as it started.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,6 +48,7 @@ namespace {
 
 struct Result {
     bool finished = false;
+    int exitCode = -1;   // the child's own exit (a fatal error), -1 when stopped or finished
     double ms = 0;
     unsigned long long searches = 0;
     unsigned long long digest = 0;
@@ -98,6 +101,29 @@ void RunKind(int kind)
     RunAttack(kind, -2.0f);
 }
 
+// Writes once to every private writable page, so that the child's copies
+// of the parent's pages are made before the clock starts: the game does
+// not fork, and those copies are no part of what it costs.
+void CopyPagesNow()
+{
+    FILE *maps = fopen("/proc/self/maps", "r");
+    if (!maps)
+        return;
+    long page = sysconf(_SC_PAGESIZE);
+    char line[512];
+    while (fgets(line, sizeof line, maps)) {
+        unsigned long from = 0, to = 0;
+        char perms[8] = "";
+        if (sscanf(line, "%lx-%lx %7s", &from, &to, perms) != 3 || strcmp(perms, "rw-p") != 0)
+            continue;
+        for (unsigned long at = from; at < to; at += (unsigned long)page) {
+            volatile char *p = (volatile char *)at;
+            *p = *p;
+        }
+    }
+    fclose(maps);
+}
+
 // Runs the work in a child (plain: with the plain search and the limit)
 // and reads back what it measured.
 template <typename Work>
@@ -115,6 +141,7 @@ Result InChild(Work work, bool plain, int limitSeconds)
         if (plain)
             RouteSearchSetShortcuts(false);
         alarm((unsigned)(plain ? limitSeconds : 6 * limitSeconds));
+        CopyPagesNow();
         uint64_t searches = AttackRouteSearchCount();
         int successes = AttackCount;
         double start = Now();
@@ -138,6 +165,8 @@ Result InChild(Work work, bool plain, int limitSeconds)
     waitpid(pid, &status, 0);
     if (!WIFEXITED(status))
         r.finished = false;
+    else if (!r.finished)
+        r.exitCode = WEXITSTATUS(status);
     return r;
 }
 
@@ -146,10 +175,14 @@ void Line(const char *what, const Result &fast, const Result &plain, bool plainR
     char fastText[64], plainText[96];
     if (fast.finished)
         snprintf(fastText, sizeof fastText, "%9.2f ms %6llu searches", fast.ms, fast.searches);
+    else if (fast.exitCode >= 0)
+        snprintf(fastText, sizeof fastText, "%20s exit %3d", "ended early:", fast.exitCode);
     else
         snprintf(fastText, sizeof fastText, "%28s", "did not finish in time");
     if (!plainRun)
         snprintf(plainText, sizeof plainText, "plain not run");
+    else if (!plain.finished && plain.exitCode >= 0)
+        snprintf(plainText, sizeof plainText, "plain ended early: exit %d", plain.exitCode);
     else if (!plain.finished)
         snprintf(plainText, sizeof plainText, "plain does not finish in %d s", limit);
     else {
@@ -183,9 +216,13 @@ void Scenario(const std::string &file, int limit, bool plainRun, bool *unequal)
     // The rest from a state loaded here.
     Start(folder);
     Load(file.c_str());
-    printf("%s: %d computers, %d networks, %d devices, %d users, %d asset goals, %d assets, %d parse errors\n",
+    double loads[3] = {0, 0, 0};
+    if (getloadavg(loads, 3) < 1)
+        loads[0] = -1;
+    printf("%s: %d computers, %d networks, %d devices, %d users, %d asset goals, %d assets, %d parse errors "
+           "(machine load %.2f)\n",
            file.c_str(), Enterprise.numComputers, Enterprise.numNetworks, Enterprise.numDevices,
-           Enterprise.numUsers, Enterprise.numAssetGoals, Enterprise.numAssets, parseErrorCount);
+           Enterprise.numUsers, Enterprise.numAssetGoals, Enterprise.numAssets, parseErrorCount, loads[0]);
     Line("load + first re-evaluation", fastLoad, plainLoad, plainRun, limit, unequal);
     Result fast = InChild(Reevaluate, false, limit);
     Result plain = plainRun ? InChild(Reevaluate, true, limit) : Result{};
@@ -225,11 +262,16 @@ int main(int argc, char **argv)
     }
     if (files.empty() || limit < 1)
         return Usage();
-    char temp[] = "/tmp/attack_bench.XXXXXX";
-    if (!mkdtemp(temp))
+    // The event log commits every event to disk: in a memory folder
+    // (TMPDIR, e.g. /dev/shm) the figures are the simulation's own.
+    const char *tmp = getenv("TMPDIR");
+    std::string pattern = std::string(tmp && tmp[0] ? tmp : "/tmp") + "/attack_bench.XXXXXX";
+    std::vector<char> temp(pattern.begin(), pattern.end());
+    temp.push_back('\0');
+    if (!mkdtemp(temp.data()))
         return 2;
-    SetOutputDir(temp);
-    logPath = std::string(temp) + "/attack_bench.log";
+    SetOutputDir(temp.data());
+    logPath = std::string(temp.data()) + "/attack_bench.log";
     bool unequal = false;
     for (const std::string &file : files) {
         // One process per scenario: each starts from an empty model.
@@ -249,8 +291,8 @@ int main(int argc, char **argv)
             unequal = true;
         }
     }
-    std::string clean = std::string("rm -rf '") + temp + "'";
+    std::string clean = std::string("rm -rf '") + temp.data() + "'";
     if (system(clean.c_str()) != 0)
-        fprintf(stderr, "attack_bench: could not remove %s\n", temp);
+        fprintf(stderr, "attack_bench: could not remove %s\n", temp.data());
     return unequal ? 1 : 0;
 }

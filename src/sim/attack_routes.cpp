@@ -425,8 +425,8 @@ static bool RouteTargetMayBeReached(const RouteSearch &s, int network)
 {
     if (!routeShortcuts)
         return true;
-    bool computers = s.level > 35 || (s.asset && RouteAssetIsSentByUser(s.asset, s.user));
-    if (computers && s.asset && RouteAssetIsSentByUser(s.asset, s.user))
+    bool computers = s.level > 35 || s.sent;
+    if (computers && s.sent)
         return true;
     std::vector<char> seen((size_t)(Enterprise.totalNetworks > 0 ? Enterprise.totalNetworks : 1), 0);
     std::vector<int> queue;
@@ -566,6 +566,7 @@ AttackRoute *AttackRouteFind(Computer *source, Asset *asset, int targetId, int m
     s.filterDirection = filterDirection;
     s.readTrojan = false;
     s.goal = goalId;
+    s.sent = asset && RouteAssetIsSentByUser(asset, userId);
     RouteBoundsBegin(s, routeShortcuts);
     int sourceId = ComputerGetId(source);
     int assetId = asset ? AssetGetId(asset) : INVALID_ID;

@@ -68,6 +68,7 @@ uint64_t memoHits = 0, boundPrunes = 0, reachPrunes = 0;
 
 // The search's fixed inputs that the reach test reads.
 RouteSearch search{};
+int attacker = INVALID_ID;    // the user named "Attacker"
 bool stones = false;          // stepping stones: the computers are steps too
 // Per service and entry network: the fewest device steps from each
 // network to the target that the service passes (BuildReach).
@@ -91,8 +92,8 @@ uint64_t ReachKey(int software, int entryNetwork)
 }
 // Iterative deepening where nothing is left to say: the walk is capped at
 // a length, and walked again with a longer cap while it found nothing and
-// the cap cut something. The rows of the shortest length are then those
-// of the whole walk, in its order.
+// the cap cut something. Any cap at least the shortest length gives the
+// rows of that length of the whole walk, in its order.
 bool deepening = false;
 int cap = 0;
 uint64_t capCuts = 0;
@@ -469,7 +470,7 @@ int ReachDistance(int network, int entryNetwork, const std::vector<char> *closed
 bool NothingLeftToSay()
 {
     User *user = search.user >= 0 ? UserGetById(search.user) : nullptr;
-    if (!user || user->complaint[0] || search.user == UserFind("Attacker"))
+    if (!user || user->complaint[0] || search.user == attacker)
         return true;
     return search.goal == INVALID_ID && IDSetIsEmpty(search.serviceTypes) && !stones;
 }
@@ -480,15 +481,15 @@ void RouteBoundsBegin(const RouteSearch &s, bool shortcuts)
 {
     failures.clear();
     blocks.clear();
-    bool sent = s.asset && RouteAssetIsSentByUser(s.asset, s.user);
-    eligible = s.gateways == 0 && !sent && !AnyVPNClient();
+    eligible = s.gateways == 0 && !s.sent && !AnyVPNClient();
     active = shortcuts && eligible;
     reachOf.clear();
     tellingBuilt = false;
     if (active) {
         search = s;
+        attacker = UserFind("Attacker");
         if (search.user == INVALID_ID)
-            search.user = UserFind("Attacker");
+            search.user = attacker;
         stones = s.level > 35;
         ComputeDistances(s, stones);
         deepening = NothingLeftToSay();
@@ -503,7 +504,10 @@ bool RouteBoundsDeepen()
         deepening = false;
         return false;
     }
-    cap++;
+    // Half as long again: a walk that ends only at the full length (a
+    // target no route reaches, with stepping stones) costs a few full
+    // walks, not one per length.
+    cap += std::max(1, cap / 2);
     capCuts = 0;
     failures.clear();
     blocks.clear();
@@ -540,7 +544,13 @@ bool RouteBoundsPrune(int network, int entryNetwork)
         if (quiet)
             d = std::max(d, ReachDistance(network, entryNetwork, nullptr, nullptr, nullptr));
     }
-    if (deepening && (d >= FAR || RouteWorkingLength() + std::max(1, d) + 1 > cap)) {
+    // No step at all leads to the target from here: no longer cap would
+    // change that.
+    if (d >= FAR && (deepening || _routeBestLength < ROUTE_BEST_START)) {
+        reachPrunes++;
+        return true;
+    }
+    if (deepening && RouteWorkingLength() + std::max(1, d) + 1 > cap) {
         capCuts++;
         return true;
     }
@@ -648,3 +658,4 @@ void RouteFrameLeave(RouteFrame *f)
 
 uint64_t RouteBoundsMemoHits() { return memoHits; }
 uint64_t RouteBoundsPruned() { return boundPrunes; }
+uint64_t RouteBoundsReachPruned() { return reachPrunes; }

@@ -1,8 +1,9 @@
 // The attack benchmark: loads each scenario through the real loader and
 // prints, per scenario, the time and route searches of the load with its
 // first re-evaluation, of a forced re-evaluation and of each attack kind
-// -1..22, for the fast search and for the plain one, and whether what
-// callers read of every route table was equal.
+// -1..22 (wall and processor milliseconds, route searches), for the fast
+// search and for the plain one, and whether what callers read of every
+// route table was equal.
 //
 //   attack_bench [--plain-limit=SECONDS] [--fast-only] file.sdf...
 //
@@ -15,10 +16,12 @@
 // The event log goes to a folder under TMPDIR (/tmp unless set); each
 // scenario's line names the machine's load average as it started.
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -50,6 +53,7 @@ struct Result {
     bool finished = false;
     int exitCode = -1;   // the child's own exit (a fatal error), -1 when stopped or finished
     double ms = 0;
+    double cpuMs = 0;   // the child's own processor time (less moved by other loads)
     unsigned long long searches = 0;
     unsigned long long digest = 0;
     int successes = 0;
@@ -57,6 +61,13 @@ struct Result {
 
 const uint32_t SEED = 1;
 std::string logPath;
+
+double CpuNow()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return (double)t.tv_sec * 1000.0 + (double)t.tv_nsec / 1e6;
+}
 
 double Now()
 {
@@ -116,8 +127,15 @@ void CopyPagesNow()
         char perms[8] = "";
         if (sscanf(line, "%lx-%lx %7s", &from, &to, perms) != 3 || strcmp(perms, "rw-p") != 0)
             continue;
-        for (unsigned long at = from; at < to; at += (unsigned long)page) {
-            volatile char *p = (volatile char *)at;
+        // Only the pages the parent has: the rest would be new to both.
+        size_t pages = (to - from) / (unsigned long)page;
+        std::vector<unsigned char> resident(pages);
+        if (mincore((void *)from, to - from, resident.data()) != 0)
+            continue;
+        for (size_t i = 0; i < pages; i++) {
+            if (!(resident[i] & 1))
+                continue;
+            volatile char *p = (volatile char *)(from + i * (unsigned long)page);
             *p = *p;
         }
     }
@@ -144,11 +162,12 @@ Result InChild(Work work, bool plain, int limitSeconds)
         CopyPagesNow();
         uint64_t searches = AttackRouteSearchCount();
         int successes = AttackCount;
-        double start = Now();
+        double start = Now(), cpuStart = CpuNow();
         work();
         Result out;
         out.finished = true;
         out.ms = Now() - start;
+        out.cpuMs = CpuNow() - cpuStart;
         out.searches = AttackRouteSearchCount() - searches;
         out.digest = AttackRouteReadDigest();
         out.successes = AttackCount - successes;
@@ -172,13 +191,14 @@ Result InChild(Work work, bool plain, int limitSeconds)
 
 void Line(const char *what, const Result &fast, const Result &plain, bool plainRun, int limit, bool *unequal)
 {
-    char fastText[64], plainText[96];
+    char fastText[80], plainText[128];
     if (fast.finished)
-        snprintf(fastText, sizeof fastText, "%9.2f ms %6llu searches", fast.ms, fast.searches);
+        snprintf(fastText, sizeof fastText, "%9.2f ms (cpu %8.2f) %6llu searches", fast.ms, fast.cpuMs,
+                 fast.searches);
     else if (fast.exitCode >= 0)
-        snprintf(fastText, sizeof fastText, "%20s exit %3d", "ended early:", fast.exitCode);
+        snprintf(fastText, sizeof fastText, "%33s exit %3d", "ended early:", fast.exitCode);
     else
-        snprintf(fastText, sizeof fastText, "%28s", "did not finish in time");
+        snprintf(fastText, sizeof fastText, "%42s", "did not finish in time");
     if (!plainRun)
         snprintf(plainText, sizeof plainText, "plain not run");
     else if (!plain.finished && plain.exitCode >= 0)
@@ -189,8 +209,8 @@ void Line(const char *what, const Result &fast, const Result &plain, bool plainR
         bool equal = fast.finished && plain.digest == fast.digest;
         if (!equal)
             *unequal = true;
-        snprintf(plainText, sizeof plainText, "plain %9.2f ms %6llu searches, read %s", plain.ms, plain.searches,
-                 equal ? "equal" : "DIFFERENT");
+        snprintf(plainText, sizeof plainText, "plain %9.2f ms (cpu %8.2f) %6llu searches, read %s", plain.ms,
+                 plain.cpuMs, plain.searches, equal ? "equal" : "DIFFERENT");
     }
     printf("  %-30s %s  successes %-3d | %s\n", what, fastText, fast.successes, plainText);
     fflush(stdout);

@@ -365,7 +365,9 @@ static void MoveRow(AttackRoute *to, AttackRoute *from)
     to->reasons = from->reasons;
     to->services = from->services;
     from->services = nullptr;
-    snprintf(to->text, sizeof to->text, "%s", from->text);
+    size_t n = strnlen(from->text, sizeof from->text - 1);
+    memmove(to->text, from->text, n);
+    to->text[n] = '\0';
 }
 
 static void FreeRows()
@@ -671,14 +673,25 @@ AttackRoute *AttackRouteFind(Computer *source, Asset *asset, int targetId, int m
         order[i] = (int)i;
     std::stable_sort(order.begin(), order.end(),
                      [](int a, int b) { return AttackRouteCompare(routeTable[(size_t)a], routeTable[(size_t)b]); });
-    bool sorted = true;
-    for (size_t i = 0; i < order.size() && sorted; i++)
-        sorted = order[i] == (int)i;
-    if (!sorted) {
-        std::vector<AttackRoute> rowsInOrder(routeTable.size());
-        for (size_t i = 0; i < order.size(); i++)
-            MoveRow(&rowsInOrder[i], &routeTable[(size_t)order[i]]);
-        routeTable.swap(rowsInOrder);
+    // In place, one cycle of the order at a time through one spare row: a
+    // second table of rows this large would be new memory every search.
+    static AttackRoute spare;
+    std::vector<char> placed(order.size(), 0);
+    for (size_t i = 0; i < order.size(); i++) {
+        if (placed[i] || order[i] == (int)i)
+            continue;
+        MoveRow(&spare, &routeTable[i]);
+        size_t at = i;
+        while (true) {
+            placed[at] = 1;
+            size_t from = (size_t)order[at];
+            if (from == i) {
+                MoveRow(&routeTable[at], &spare);
+                break;
+            }
+            MoveRow(&routeTable[at], &routeTable[from]);
+            at = from;
+        }
     }
     for (AttackRoute &row : routeTable)
         row.lastHop = row.hops.empty() ? nullptr : row.hops.back();

@@ -184,13 +184,17 @@ Walk WalkIn(const std::string &file, bool plain)
     if (pid == 0) {
         close(fds[0]);
         RouteSearchSetShortcuts(!plain);
+        // The counts since this child began (earlier tests in the process
+        // have counted too).
+        uint64_t skippedBefore = RouteBoundsPruned() + RouteBoundsMemoHits() + RouteBoundsReachPruned();
+        uint64_t searchesBefore = AttackRouteSearchCount();
         LoadAndSearch(file, out);
         Walk w;
         w.ended = true;
         w.digest = AttackRouteReadDigest();
         w.said = said;
-        w.searches = AttackRouteSearchCount();
-        w.skipped = RouteBoundsPruned() + RouteBoundsMemoHits() + RouteBoundsReachPruned();
+        w.searches = AttackRouteSearchCount() - searchesBefore;
+        w.skipped = RouteBoundsPruned() + RouteBoundsMemoHits() + RouteBoundsReachPruned() - skippedBefore;
         ssize_t n = write(fds[1], &w, sizeof w);
         _exit(n == (ssize_t)sizeof w ? 0 : 1);
     }

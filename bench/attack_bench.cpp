@@ -1,8 +1,9 @@
 // The attack benchmark: loads each scenario through the real loader and
 // prints, per scenario, the time and route searches of the load with its
 // first re-evaluation, of a forced re-evaluation and of each attack kind
-// -1..22, for the fast search and for the plain one, and whether what
-// callers read of every route table was equal.
+// -1..22 (wall and processor milliseconds, route searches), for the fast
+// search and for the plain one, and whether what callers read of every
+// route table was equal.
 //
 //   attack_bench [--plain-limit=SECONDS] [--fast-only] file.sdf...
 //
@@ -12,11 +13,15 @@
 // told) is stopped and reported as not finishing. The workspace list is
 // read from the scenario's folder. Exit code 0 when every plain run that
 // finished read equal to the fast one, 1 otherwise, 2 for a bad command line.
+// The event log goes to a folder under TMPDIR (/tmp unless set); each
+// scenario's line names the machine's load average as it started.
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -46,7 +51,9 @@ namespace {
 
 struct Result {
     bool finished = false;
+    int exitCode = -1;   // the child's own exit (a fatal error), -1 when stopped or finished
     double ms = 0;
+    double cpuMs = 0;   // the child's own processor time (less moved by other loads)
     unsigned long long searches = 0;
     unsigned long long digest = 0;
     int successes = 0;
@@ -54,6 +61,13 @@ struct Result {
 
 const uint32_t SEED = 1;
 std::string logPath;
+
+double CpuNow()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return (double)t.tv_sec * 1000.0 + (double)t.tv_nsec / 1e6;
+}
 
 double Now()
 {
@@ -98,6 +112,36 @@ void RunKind(int kind)
     RunAttack(kind, -2.0f);
 }
 
+// Writes once to every private writable page, so that the child's copies
+// of the parent's pages are made before the clock starts: the game does
+// not fork, and those copies are no part of what it costs.
+void CopyPagesNow()
+{
+    FILE *maps = fopen("/proc/self/maps", "r");
+    if (!maps)
+        return;
+    long page = sysconf(_SC_PAGESIZE);
+    char line[512];
+    while (fgets(line, sizeof line, maps)) {
+        unsigned long from = 0, to = 0;
+        char perms[8] = "";
+        if (sscanf(line, "%lx-%lx %7s", &from, &to, perms) != 3 || strcmp(perms, "rw-p") != 0)
+            continue;
+        // Only the pages the parent has: the rest would be new to both.
+        size_t pages = (to - from) / (unsigned long)page;
+        std::vector<unsigned char> resident(pages);
+        if (mincore((void *)from, to - from, resident.data()) != 0)
+            continue;
+        for (size_t i = 0; i < pages; i++) {
+            if (!(resident[i] & 1))
+                continue;
+            volatile char *p = (volatile char *)(from + i * (unsigned long)page);
+            *p = *p;
+        }
+    }
+    fclose(maps);
+}
+
 // Runs the work in a child (plain: with the plain search and the limit)
 // and reads back what it measured.
 template <typename Work>
@@ -115,13 +159,15 @@ Result InChild(Work work, bool plain, int limitSeconds)
         if (plain)
             RouteSearchSetShortcuts(false);
         alarm((unsigned)(plain ? limitSeconds : 6 * limitSeconds));
+        CopyPagesNow();
         uint64_t searches = AttackRouteSearchCount();
         int successes = AttackCount;
-        double start = Now();
+        double start = Now(), cpuStart = CpuNow();
         work();
         Result out;
         out.finished = true;
         out.ms = Now() - start;
+        out.cpuMs = CpuNow() - cpuStart;
         out.searches = AttackRouteSearchCount() - searches;
         out.digest = AttackRouteReadDigest();
         out.successes = AttackCount - successes;
@@ -138,26 +184,33 @@ Result InChild(Work work, bool plain, int limitSeconds)
     waitpid(pid, &status, 0);
     if (!WIFEXITED(status))
         r.finished = false;
+    else if (!r.finished)
+        r.exitCode = WEXITSTATUS(status);
     return r;
 }
 
 void Line(const char *what, const Result &fast, const Result &plain, bool plainRun, int limit, bool *unequal)
 {
-    char fastText[64], plainText[96];
+    char fastText[80], plainText[128];
     if (fast.finished)
-        snprintf(fastText, sizeof fastText, "%9.2f ms %6llu searches", fast.ms, fast.searches);
+        snprintf(fastText, sizeof fastText, "%9.2f ms (cpu %8.2f) %6llu searches", fast.ms, fast.cpuMs,
+                 fast.searches);
+    else if (fast.exitCode >= 0)
+        snprintf(fastText, sizeof fastText, "%33s exit %3d", "ended early:", fast.exitCode);
     else
-        snprintf(fastText, sizeof fastText, "%28s", "did not finish in time");
+        snprintf(fastText, sizeof fastText, "%42s", "did not finish in time");
     if (!plainRun)
         snprintf(plainText, sizeof plainText, "plain not run");
+    else if (!plain.finished && plain.exitCode >= 0)
+        snprintf(plainText, sizeof plainText, "plain ended early: exit %d", plain.exitCode);
     else if (!plain.finished)
         snprintf(plainText, sizeof plainText, "plain does not finish in %d s", limit);
     else {
         bool equal = fast.finished && plain.digest == fast.digest;
         if (!equal)
             *unequal = true;
-        snprintf(plainText, sizeof plainText, "plain %9.2f ms %6llu searches, read %s", plain.ms, plain.searches,
-                 equal ? "equal" : "DIFFERENT");
+        snprintf(plainText, sizeof plainText, "plain %9.2f ms (cpu %8.2f) %6llu searches, read %s", plain.ms,
+                 plain.cpuMs, plain.searches, equal ? "equal" : "DIFFERENT");
     }
     printf("  %-30s %s  successes %-3d | %s\n", what, fastText, fast.successes, plainText);
     fflush(stdout);
@@ -183,9 +236,13 @@ void Scenario(const std::string &file, int limit, bool plainRun, bool *unequal)
     // The rest from a state loaded here.
     Start(folder);
     Load(file.c_str());
-    printf("%s: %d computers, %d networks, %d devices, %d users, %d asset goals, %d assets, %d parse errors\n",
+    double loads[3] = {0, 0, 0};
+    if (getloadavg(loads, 3) < 1)
+        loads[0] = -1;
+    printf("%s: %d computers, %d networks, %d devices, %d users, %d asset goals, %d assets, %d parse errors "
+           "(machine load %.2f)\n",
            file.c_str(), Enterprise.numComputers, Enterprise.numNetworks, Enterprise.numDevices,
-           Enterprise.numUsers, Enterprise.numAssetGoals, Enterprise.numAssets, parseErrorCount);
+           Enterprise.numUsers, Enterprise.numAssetGoals, Enterprise.numAssets, parseErrorCount, loads[0]);
     Line("load + first re-evaluation", fastLoad, plainLoad, plainRun, limit, unequal);
     Result fast = InChild(Reevaluate, false, limit);
     Result plain = plainRun ? InChild(Reevaluate, true, limit) : Result{};
@@ -225,11 +282,16 @@ int main(int argc, char **argv)
     }
     if (files.empty() || limit < 1)
         return Usage();
-    char temp[] = "/tmp/attack_bench.XXXXXX";
-    if (!mkdtemp(temp))
+    // The event log commits every event to disk: in a memory folder
+    // (TMPDIR, e.g. /dev/shm) the figures are the simulation's own.
+    const char *tmp = getenv("TMPDIR");
+    std::string pattern = std::string(tmp && tmp[0] ? tmp : "/tmp") + "/attack_bench.XXXXXX";
+    std::vector<char> temp(pattern.begin(), pattern.end());
+    temp.push_back('\0');
+    if (!mkdtemp(temp.data()))
         return 2;
-    SetOutputDir(temp);
-    logPath = std::string(temp) + "/attack_bench.log";
+    SetOutputDir(temp.data());
+    logPath = std::string(temp.data()) + "/attack_bench.log";
     bool unequal = false;
     for (const std::string &file : files) {
         // One process per scenario: each starts from an empty model.
@@ -249,8 +311,8 @@ int main(int argc, char **argv)
             unequal = true;
         }
     }
-    std::string clean = std::string("rm -rf '") + temp + "'";
+    std::string clean = std::string("rm -rf '") + temp.data() + "'";
     if (system(clean.c_str()) != 0)
-        fprintf(stderr, "attack_bench: could not remove %s\n", temp);
+        fprintf(stderr, "attack_bench: could not remove %s\n", temp.data());
     return unequal ? 1 : 0;
 }

@@ -12,7 +12,11 @@ Writes into the folder (made when missing):
               target server whose router filters every service it offers;
   mesh6h.sdf  six meshed routers, eight hubs between the LANs and a second
               border router to the Internet;
-  gen-workspaces.txt  the workspace list the three name.
+  small4.sdf, small4h.sdf  small cousins for the route tests, where the
+              plain search ends quickly: four meshed routers with a
+              filter-blocked target, or with hubs and a second border
+              router; both with the vault network that no device joins;
+  gen-workspaces.txt  the workspace list they name.
 
 The output is the same for every run (a fixed seed per scenario).
 """
@@ -374,13 +378,49 @@ def mesh6h():
     return s.end()
 
 
+def small(name, seed, hubs):
+    s = Scenario(name, seed)
+    rand = s.rand
+    routers = 4
+    lans = ["LAN %d" % i for i in range(routers + 1)]
+    links = ["Link %d-%d" % (a, b) for a in range(routers) for b in range(a + 1, routers)]
+    s.header("four meshed routers%s and a vault no device joins" % (", hubs" if hubs else ", a filtered target"))
+    s.networks(lans + links + ["Target LAN", "Vault 0"])
+    s.zone()
+    assets = s.assets(16, lambda i: 20 + (i * 17) % 60)
+    goals = s.goals(assets, 16)
+    users = s.users(10, goals, 4)
+    place_computers(s, lans, 14, 4, assets[:12], users, rand)
+    s.computer("Target", ["Target LAN"], server=True, assets=assets[12:14])
+    s.computer("Vault1", ["Vault 0"], server=True, assets=assets[14:])
+    s.computer("Vault2", ["Vault 0"], user=users[0])
+    for r in range(routers):
+        nets = [lans[r]] + ["Link %d-%d" % (min(r, o), max(r, o)) for o in range(routers) if o != r]
+        if r == 0:
+            nets.append("Internet")
+        s.device("Core %d" % r, "Bit Flipper", nets)
+    if hubs:
+        s.device("Border 1", "Bit Flipper", [lans[2], "Internet"])
+        s.device("Gate", "Bit Flipper", [lans[3], "Target LAN"])
+        for h in range(4):
+            a, b = h % len(lans), (h * 3 + 2) % len(lans)
+            if a == b:
+                b = (b + 1) % len(lans)
+            s.device("Hub %d" % h, "Wire Stuff", [lans[a], lans[b]], os_name=None)
+    else:
+        s.device("Gate", "Five Inches of Asbestos", ["LAN 3", "Target LAN"], os_name=None)
+        s.filter_all("Gate", "Target LAN")
+    return s.end()
+
+
 def main():
     if len(sys.argv) != 2:
         sys.stderr.write("usage: gen_scenario.py OUTPUT-FOLDER\n")
         return 2
     folder = sys.argv[1]
     os.makedirs(folder, exist_ok=True)
-    files = {"max50.sdf": max50(), "mesh8.sdf": mesh8(), "mesh6h.sdf": mesh6h()}
+    files = {"max50.sdf": max50(), "mesh8.sdf": mesh8(), "mesh6h.sdf": mesh6h(),
+             "small4.sdf": small("small4", 4, False), "small4h.sdf": small("small4h", 5, True)}
     seats = "WORKSPACELIST\n" + "".join("%d %d N x\n" % seat for seat in SEATS)
     files[WORKSPACE_FILE] = seats
     for name, text in files.items():

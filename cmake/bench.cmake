@@ -14,14 +14,15 @@ if(benchmark_FOUND)
   set_target_properties(route_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endif()
 
-# The generated benchmark scenarios (max50, mesh8, mesh6h and their
-# workspace list) in build/bench/gen/, written by our own generator.
+# The generated benchmark scenarios (max50, mesh8, mesh6h, the route
+# tests' small4 and small4h, and their workspace list) in build/bench/gen/,
+# written by our own generator.
 find_package(Python3 COMPONENTS Interpreter)
 if(Python3_Interpreter_FOUND)
   set(ov_bench_gen ${CMAKE_BINARY_DIR}/bench/gen)
   add_custom_command(
     OUTPUT ${ov_bench_gen}/max50.sdf ${ov_bench_gen}/mesh8.sdf ${ov_bench_gen}/mesh6h.sdf
-           ${ov_bench_gen}/gen-workspaces.txt
+           ${ov_bench_gen}/small4.sdf ${ov_bench_gen}/small4h.sdf ${ov_bench_gen}/gen-workspaces.txt
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/bench/gen_scenario.py ${ov_bench_gen}
     DEPENDS ${CMAKE_SOURCE_DIR}/bench/gen_scenario.py
     COMMENT "Generating the benchmark scenarios")

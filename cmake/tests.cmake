@@ -22,6 +22,10 @@ foreach(dir ${ov_test_dirs})
   endif()
 endforeach()
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/testwork)
+# The route tests load the generated scenarios.
+if(TARGET bench_scenarios AND TARGET test_sim)
+  add_dependencies(test_sim bench_scenarios)
+endif()
 
 # The catalogue tables compiled into the game are generated from the TSV
 # files of content/data/catalogue/: a TSV change without a new run fails.

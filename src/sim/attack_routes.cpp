@@ -365,7 +365,9 @@ static void MoveRow(AttackRoute *to, AttackRoute *from)
     to->reasons = from->reasons;
     to->services = from->services;
     from->services = nullptr;
-    snprintf(to->text, sizeof to->text, "%s", from->text);
+    size_t n = strnlen(from->text, sizeof from->text - 1);
+    memmove(to->text, from->text, n);
+    to->text[n] = '\0';
 }
 
 static void FreeRows()
@@ -425,8 +427,8 @@ static bool RouteTargetMayBeReached(const RouteSearch &s, int network)
 {
     if (!routeShortcuts)
         return true;
-    bool computers = s.level > 35 || (s.asset && RouteAssetIsSentByUser(s.asset, s.user));
-    if (computers && s.asset && RouteAssetIsSentByUser(s.asset, s.user))
+    bool computers = s.level > 35 || s.sent;
+    if (computers && s.sent)
         return true;
     std::vector<char> seen((size_t)(Enterprise.totalNetworks > 0 ? Enterprise.totalNetworks : 1), 0);
     std::vector<int> queue;
@@ -566,6 +568,7 @@ AttackRoute *AttackRouteFind(Computer *source, Asset *asset, int targetId, int m
     s.filterDirection = filterDirection;
     s.readTrojan = false;
     s.goal = goalId;
+    s.sent = asset && RouteAssetIsSentByUser(asset, userId);
     RouteBoundsBegin(s, routeShortcuts);
     int sourceId = ComputerGetId(source);
     int assetId = asset ? AssetGetId(asset) : INVALID_ID;
@@ -670,14 +673,25 @@ AttackRoute *AttackRouteFind(Computer *source, Asset *asset, int targetId, int m
         order[i] = (int)i;
     std::stable_sort(order.begin(), order.end(),
                      [](int a, int b) { return AttackRouteCompare(routeTable[(size_t)a], routeTable[(size_t)b]); });
-    bool sorted = true;
-    for (size_t i = 0; i < order.size() && sorted; i++)
-        sorted = order[i] == (int)i;
-    if (!sorted) {
-        std::vector<AttackRoute> rowsInOrder(routeTable.size());
-        for (size_t i = 0; i < order.size(); i++)
-            MoveRow(&rowsInOrder[i], &routeTable[(size_t)order[i]]);
-        routeTable.swap(rowsInOrder);
+    // In place, one cycle of the order at a time through one spare row: a
+    // second table of rows this large would be new memory every search.
+    static AttackRoute spare;
+    std::vector<char> placed(order.size(), 0);
+    for (size_t i = 0; i < order.size(); i++) {
+        if (placed[i] || order[i] == (int)i)
+            continue;
+        MoveRow(&spare, &routeTable[i]);
+        size_t at = i;
+        while (true) {
+            placed[at] = 1;
+            size_t from = (size_t)order[at];
+            if (from == i) {
+                MoveRow(&routeTable[at], &spare);
+                break;
+            }
+            MoveRow(&routeTable[at], &routeTable[from]);
+            at = from;
+        }
     }
     for (AttackRoute &row : routeTable)
         row.lastHop = row.hops.empty() ? nullptr : row.hops.back();

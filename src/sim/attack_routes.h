@@ -128,6 +128,7 @@ struct RouteSearch {
     int filterDirection;
     bool readTrojan;
     int goal;
+    bool sent;   // the asset is an e-mail the user sends (asked once a search)
 };
 
 extern int _routeBestLength;
@@ -178,6 +179,7 @@ bool RouteFrameEnter(RouteFrame *f, const RouteSearch &s, int network, int fromI
 void RouteFrameLeave(RouteFrame *f);
 uint64_t RouteBoundsMemoHits();
 uint64_t RouteBoundsPruned();
+uint64_t RouteBoundsReachPruned();
 
 // --- steps
 void RouteExpandNetwork(const RouteSearch &s, int lastComputer, int entryNetwork, int network, int fromId,

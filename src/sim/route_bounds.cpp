@@ -1,12 +1,19 @@
-// The bounds of the fast route search. Two things keep its cost from
-// growing with the number of simple paths, both leaving what callers read
+// The bounds of the fast route search. Three things keep its cost from
+// growing with the number of simple paths, all leaving what callers read
 // of the table (the first row after the sort, whether a row exists) as the
 // plain search gives it:
+//  - a network is not expanded when no state of the route can reach the
+//    target from it: a breadth-first walk over the device steps that one
+//    of the services the source still offers passes (a service a filter
+//    drops is gone for the rest of the route), into networks the route so
+//    far does not keep a plain step out of, to a network of the target
+//    whose access check lets the route end there. While the search can
+//    still complain, an expansion that may complain is walked too;
 //  - a network is not expanded when the route so far plus the fewest hops
-//    still needed (a breadth-first distance to the target over every
-//    device and, with stepping stones, every computer) cannot come within
-//    the best length found; rows of that length and shorter are all found,
-//    in the same order;
+//    still needed cannot come within the best length found (or, where
+//    nothing is left to say, within a cap walked again one longer while
+//    it found nothing); rows of that length and shorter are all found, in
+//    the same order;
 //  - while nothing has been found, an expansion that found nothing is
 //    remembered with what it depended on: its network, the step it came
 //    from, the last computer, the entry network, the filter direction, the
@@ -14,7 +21,7 @@
 //    computer, and the networks that earlier hops of the route kept it out
 //    of. The same expansion again, with those networks closed again, is
 //    skipped: it can only find nothing again.
-// Both are used only where the route so far cannot change the steps in
+// They are used only where the route so far cannot change the steps in
 // other ways: no VPN tunnels (no gateway and no VPN client) and no e-mail
 // the user sends.
 #include <algorithm>
@@ -61,16 +68,32 @@ uint64_t memoHits = 0, boundPrunes = 0, reachPrunes = 0;
 
 // The search's fixed inputs that the reach test reads.
 RouteSearch search{};
+int attacker = INVALID_ID;    // the user named "Attacker"
 bool stones = false;          // stepping stones: the computers are steps too
-// Per network: the target can be reached over the device steps that some
-// state of the route passes (by the source hop having services or not).
-// Keyed by the variant and the entry network (the access check at the
-// target reads it).
-std::unordered_map<int, std::vector<char>> reachOf;
+// Per service and entry network: the fewest device steps from each
+// network to the target that the service passes (BuildReach).
+struct Step {
+    int to;
+    bool link;   // a link encryptor's step (the revisit test lets it in more often)
+};
+struct Reach {
+    std::vector<std::vector<Step>> steps;   // per network
+    std::vector<char> target;               // the networks the route may end on
+    std::vector<int> distance;              // per network: fewest steps to one
+};
+std::unordered_map<uint64_t, Reach> reachOf;
+// Per network: its expansion may write a line (Telling).
+std::vector<char> telling;
+bool tellingBuilt = false;
+
+uint64_t ReachKey(int software, int entryNetwork)
+{
+    return ((uint64_t)(uint32_t)(software + 1) << 32) | (uint32_t)(entryNetwork + 1);
+}
 // Iterative deepening where nothing is left to say: the walk is capped at
 // a length, and walked again with a longer cap while it found nothing and
-// the cap cut something. The rows of the shortest length are then those
-// of the whole walk, in its order.
+// the cap cut something. Any cap at least the shortest length gives the
+// rows of that length of the whole walk, in its order.
 bool deepening = false;
 int cap = 0;
 uint64_t capCuts = 0;
@@ -92,12 +115,14 @@ void AddEdge(std::vector<std::vector<int>> &reverse, int from, int to)
         reverse[(size_t)to].push_back(from);
 }
 
-// Breadth-first from the target's networks against the steps' direction.
-void ComputeDistances(const RouteSearch &s, bool computers)
+int NetworkCount() { return Enterprise.totalNetworks > 0 ? Enterprise.totalNetworks : 1; }
+
+// Every step a device could take: from each network it is on to each of
+// its networks, its plain and its encrypted network (the device step asks
+// the device which of them it really gives).
+template <typename Step>
+void ForEachDeviceStep(Step step)
 {
-    int n = Enterprise.totalNetworks > 0 ? Enterprise.totalNetworks : 1;
-    distance.assign((size_t)n, FAR);
-    std::vector<std::vector<int>> reverse((size_t)n);
     for (int i = 0; i < IDSetSize(Enterprise.networkIds); i++) {
         int netId = IDSetGet(Enterprise.networkIds, i);
         Network *net = netId >= 0 ? NetworkGetById(netId) : nullptr;
@@ -109,13 +134,41 @@ void ComputeDistances(const RouteSearch &s, bool computers)
             if (!d || IDSetSize(d->networks) <= 1 || !DeviceJoinsNetworks(d) || !DeviceOfficeIsActive(d))
                 continue;
             for (int m = 0; m < IDSetSize(d->networks); m++)
-                AddEdge(reverse, netId, IDSetGet(d->networks, m));
-            AddEdge(reverse, netId, d->plainNetwork);
-            AddEdge(reverse, netId, d->encryptedNetwork);
+                step(netId, d, IDSetGet(d->networks, m));
+            step(netId, d, d->plainNetwork);
+            step(netId, d, d->encryptedNetwork);
         }
-        if (!computers)
-            continue;
-        for (int k = 0; k < IDSetSize(net->computers); k++) {
+    }
+}
+
+// Breadth-first from the starting networks against the steps' direction:
+// per network the fewest steps to one of them (FAR when none leads there).
+void Distances(std::vector<int> &out, const std::vector<std::vector<int>> &reverse, std::vector<int> queue)
+{
+    for (int id : queue)
+        out[(size_t)id] = 0;
+    for (size_t q = 0; q < queue.size(); q++) {
+        int at = queue[q];
+        for (int from : reverse[(size_t)at])
+            if (out[(size_t)from] == FAR) {
+                out[(size_t)from] = out[(size_t)at] + 1;
+                queue.push_back(from);
+            }
+    }
+}
+
+// The fewest hops from each network to a network of the target over every
+// device and, with stepping stones, every computer.
+void ComputeDistances(const RouteSearch &s, bool computers)
+{
+    int n = NetworkCount();
+    distance.assign((size_t)n, FAR);
+    std::vector<std::vector<int>> reverse((size_t)n);
+    ForEachDeviceStep([&](int from, Device *, int to) { AddEdge(reverse, from, to); });
+    for (int i = 0; computers && i < IDSetSize(Enterprise.networkIds); i++) {
+        int netId = IDSetGet(Enterprise.networkIds, i);
+        Network *net = netId >= 0 ? NetworkGetById(netId) : nullptr;
+        for (int k = 0; net && k < IDSetSize(net->computers); k++) {
             int id = IDSetGet(net->computers, k);
             Computer *c = id >= 0 ? ComputerGetById(id) : nullptr;
             if (!c)
@@ -128,19 +181,10 @@ void ComputeDistances(const RouteSearch &s, bool computers)
     Computer *target = s.target >= 0 ? ComputerGetById(s.target) : nullptr;
     for (int i = 0; target && i < IDSetSize(target->networks); i++) {
         int id = IDSetGet(target->networks, i);
-        if (id >= 0 && id < n && distance[(size_t)id] != 0) {
-            distance[(size_t)id] = 0;
+        if (id >= 0 && id < n && std::find(queue.begin(), queue.end(), id) == queue.end())
             queue.push_back(id);
-        }
     }
-    for (size_t q = 0; q < queue.size(); q++) {
-        int at = queue[q];
-        for (int from : reverse[(size_t)at])
-            if (distance[(size_t)from] == FAR) {
-                distance[(size_t)from] = distance[(size_t)at] + 1;
-                queue.push_back(from);
-            }
-    }
+    Distances(distance, reverse, queue);
 }
 
 uint64_t Mix(uint64_t h, uint64_t v)
@@ -169,36 +213,31 @@ void DeviceRun(int *lowest, int *fromInternet)
     }
 }
 
-// Whether a plain hop of the route (not a link encryptor) leaves into the
-// network: such a hop refuses a revisit to every step that is not itself
-// a link encryptor or a mail server.
-bool PlainHopLeavesInto(int network, int below)
+bool IsLinkHop(const AttackRouteHop *hop)
+{
+    Device *d = hop->kind == ROUTE_KIND_DEVICE ? DeviceGetById(hop->componentId) : nullptr;
+    return d && DeviceIsLinkEncryptor(d);
+}
+
+// The newest hop of the route below the given one that left into the
+// network, when it is a plain hop (not a link encryptor's): such a hop
+// refuses a revisit to every step that is not itself a link encryptor or
+// a mail server. -1 when there is none, or the newest is a link
+// encryptor's (which makes the revisit test count only the same
+// component's hops).
+int NewestPlainHopInto(int network, int below)
 {
     std::vector<AttackRouteHop *> &hops = RouteWorkingHops();
     for (int i = std::min(below, (int)hops.size()) - 1; i >= 0; i--) {
         AttackRouteHop *hop = hops[(size_t)i];
         if (hop->networkOut != network || hop->emailMark)
             continue;
-        Device *d = hop->kind == ROUTE_KIND_DEVICE ? DeviceGetById(hop->componentId) : nullptr;
-        if (!d || !DeviceIsLinkEncryptor(d))
-            return true;
-    }
-    return false;
-}
-
-int NewestPlainHopInto(int network)
-{
-    std::vector<AttackRouteHop *> &hops = RouteWorkingHops();
-    for (int i = (int)hops.size() - 1; i >= 0; i--) {
-        AttackRouteHop *hop = hops[(size_t)i];
-        if (hop->networkOut != network || hop->emailMark)
-            continue;
-        Device *d = hop->kind == ROUTE_KIND_DEVICE ? DeviceGetById(hop->componentId) : nullptr;
-        if (!d || !DeviceIsLinkEncryptor(d))
-            return i;
+        return IsLinkHop(hop) ? -1 : i;
     }
     return -1;
 }
+
+bool PlainHopLeavesInto(int network, int below) { return NewestPlainHopInto(network, below) >= 0; }
 
 bool LetsEverythingPass(int deviceId, int networkId, int direction)
 {
@@ -208,8 +247,12 @@ bool LetsEverythingPass(int deviceId, int networkId, int direction)
 
 // Whether some state of the route takes the device step from network in
 // to network out (without stepping stones, where the last computer and
-// the filter direction are the search's own).
-bool StepMayPass(Device *d, int in, int out, bool services)
+// the filter direction are the search's own). software is one of the
+// services the source hop still offers, -1 when the step reads none, -2
+// when the source hop's services ran out at the target's filters (an
+// empty set passes every filter). A service the filters drop at one step is gone for the rest of the
+// route, so a route passes only while some one service passes every step.
+bool StepMayPass(Device *d, int in, int out, int software)
 {
     const RouteSearch &s = search;
     int deviceId = DeviceGetId(d);
@@ -226,7 +269,7 @@ bool StepMayPass(Device *d, int in, int out, bool services)
         }
     }
     bool skipFilter = s.readTrojan && LetsEverythingPass(deviceId, out, 1) && LetsEverythingPass(deviceId, in, 0);
-    if (skipFilter || services)
+    if (skipFilter || software == -2)
         return true;
     int devProtection = 1000;
     if (d->osId != INVALID_ID) {
@@ -236,36 +279,36 @@ bool StepMayPass(Device *d, int in, int out, bool services)
     }
     uint64_t reasons = 0;
     std::vector<RouteBlocked> list;
-    return !FilterDevicePasses(nullptr, in, out, devProtection, s.mode, &reasons, s.target, lastComputer,
-                               s.filterDirection, &list, s.level, d);
+    IDSet *one = nullptr;
+    if (software >= 0) {
+        one = IDSetCreate(1);
+        IDSetAdd(one, software);
+    }
+    bool blocked = FilterDevicePasses(one, in, out, devProtection, s.mode, &reasons, s.target, lastComputer,
+                                      s.filterDirection, &list, s.level, d);
+    if (one)
+        IDSetDestroy(one);
+    return !blocked;
 }
 
-const std::vector<char> &BuildReach(int variant, int entryNetwork)
+// The device steps that the service (or no service) passes, the target's
+// networks that the access check at the target lets the route end on, and
+// per network the fewest of those steps to one of them (FAR where none
+// leads there); keyed by the service and the entry network (the access
+// check reads it).
+const Reach &BuildReach(int software, int entryNetwork)
 {
-    int n = Enterprise.totalNetworks > 0 ? Enterprise.totalNetworks : 1;
+    int n = NetworkCount();
+    Reach &r = reachOf[ReachKey(software, entryNetwork)];
+    r.steps.assign((size_t)n, {});
+    r.target.assign((size_t)n, 0);
     std::vector<std::vector<int>> reverse((size_t)n);
-    for (int i = 0; i < IDSetSize(Enterprise.networkIds); i++) {
-        int netId = IDSetGet(Enterprise.networkIds, i);
-        Network *net = netId >= 0 ? NetworkGetById(netId) : nullptr;
-        if (!net)
-            continue;
-        for (int k = 0; k < IDSetSize(net->devices); k++) {
-            int id = IDSetGet(net->devices, k);
-            Device *d = id >= 0 ? DeviceGetById(id) : nullptr;
-            if (!d || IDSetSize(d->networks) <= 1 || !DeviceJoinsNetworks(d) || !DeviceOfficeIsActive(d))
-                continue;
-            std::vector<int> outs;
-            for (int m = 0; m < IDSetSize(d->networks); m++)
-                outs.push_back(IDSetGet(d->networks, m));
-            outs.push_back(d->plainNetwork);
-            outs.push_back(d->encryptedNetwork);
-            for (int out : outs)
-                if (out >= 0 && out < n && StepMayPass(d, netId, out, variant == 1))
-                    AddEdge(reverse, netId, out);
-        }
-    }
-    std::vector<char> &r = reachOf[variant * 65536 + entryNetwork + 1];
-    r.assign((size_t)n, 0);
+    ForEachDeviceStep([&](int from, Device *d, int to) {
+        if (to < 0 || to >= n || !StepMayPass(d, from, to, software))
+            return;
+        AddEdge(reverse, from, to);
+        r.steps[(size_t)from].push_back({to, DeviceIsLinkEncryptor(d)});
+    });
     std::vector<int> queue;
     Computer *target = search.target >= 0 ? ComputerGetById(search.target) : nullptr;
     int assetId = search.asset ? AssetGetId(search.asset) : INVALID_ID;
@@ -277,27 +320,159 @@ const std::vector<char> &BuildReach(int variant, int entryNetwork)
         int access = AccessTableCheck(search.source, target, entryNetwork, id, assetId, search.mode, &reason, &mode);
         if (access != ACCESS_ALLOWED && access != ACCESS_DENIED)
             continue;
-        if (id >= 0 && id < n && !r[(size_t)id]) {
-            r[(size_t)id] = 1;
+        if (id >= 0 && id < n && !r.target[(size_t)id]) {
+            r.target[(size_t)id] = 1;
             queue.push_back(id);
         }
     }
-    for (size_t q = 0; q < queue.size(); q++)
-        for (int from : reverse[(size_t)queue[q]])
-            if (!r[(size_t)from]) {
-                r[(size_t)from] = 1;
-                queue.push_back(from);
-            }
+    r.distance.assign((size_t)n, FAR);
+    Distances(r.distance, reverse, queue);
     return r;
 }
 
-// Every complaint the search could make is made once, into an empty text:
-// with no user, a complaint already there, or the attacker (whose
-// complaints no goal reports), skipping steps says nothing different.
+const Reach &ReachOf(int software, int entryNetwork)
+{
+    auto built = reachOf.find(ReachKey(software, entryNetwork));
+    return built != reachOf.end() ? built->second : BuildReach(software, entryNetwork);
+}
+
+// Where the expansion of a network may complain: a device on it whose
+// filters block the service types toward every network it would give
+// ("Did ... block ... traffic?"); a link encryptor, whose networks depend
+// on the route, wherever its filter blocks one of them.
+bool Blocks(Device *d, int from, int to)
+{
+    int lastComputer = ComputerGetId(search.source);
+    for (int t = 0; t < IDSetSize(search.serviceTypes); t++) {
+        bool noException;
+        std::vector<RouteBlocked> list;
+        if (FilterRuleBlocksService(search.filterDirection, lastComputer, &list, &noException, DeviceGetId(d),
+                                    IDSetGet(search.serviceTypes, t), from, to, search.target))
+            return true;
+    }
+    return false;
+}
+
+const std::vector<char> &Telling()
+{
+    if (tellingBuilt)
+        return telling;
+    tellingBuilt = true;
+    telling.assign((size_t)NetworkCount(), 0);
+    if (IDSetIsEmpty(search.serviceTypes) || !search.asset)
+        return telling;
+    for (int i = 0; i < IDSetSize(Enterprise.networkIds); i++) {
+        int netId = IDSetGet(Enterprise.networkIds, i);
+        Network *net = netId >= 0 ? NetworkGetById(netId) : nullptr;
+        for (int k = 0; net && k < IDSetSize(net->devices) && !telling[(size_t)netId]; k++) {
+            int id = IDSetGet(net->devices, k);
+            Device *d = id >= 0 ? DeviceGetById(id) : nullptr;
+            if (!d || IDSetSize(d->networks) <= 1 || !DeviceJoinsNetworks(d) || !DeviceOfficeIsActive(d))
+                continue;
+            bool link = DeviceIsLinkEncryptor(d), all = true, any = false;
+            for (int m = 0; m < IDSetSize(d->networks); m++) {
+                bool blocks = Blocks(d, netId, IDSetGet(d->networks, m));
+                all = all && blocks;
+                any = any || blocks;
+            }
+            for (int extra : {d->plainNetwork, d->encryptedNetwork})
+                any = any || (link && extra >= 0 && Blocks(d, netId, extra));
+            telling[(size_t)netId] = link ? any : all;
+        }
+    }
+    return telling;
+}
+
+// The networks the route so far keeps a plain step out of: those whose
+// newest hop in was a plain one (see NewestPlainHopInto).
+void ClosedNetworks(std::vector<char> &closed)
+{
+    closed.assign((size_t)NetworkCount(), 0);
+    std::vector<char> seen((size_t)NetworkCount(), 0);
+    std::vector<AttackRouteHop *> &hops = RouteWorkingHops();
+    for (auto it = hops.rbegin(); it != hops.rend(); ++it) {
+        int out = (*it)->networkOut;
+        if (out < 0 || out >= (int)closed.size() || (*it)->emailMark || seen[(size_t)out])
+            continue;
+        seen[(size_t)out] = 1;
+        closed[(size_t)out] = !IsLinkHop(*it);
+    }
+}
+
+// Breadth-first from the network over the steps the route so far leaves
+// open: the fewest steps to the target (FAR when none), and, with
+// telling, whether a network where the walk may write a line is met.
+int ReachFrom(const Reach &r, int start, const std::vector<char> &closed, const std::vector<char> *telling,
+              bool *tells)
+{
+    size_t n = r.steps.size();
+    std::vector<int> dist(n, FAR), queue;
+    dist[(size_t)start] = 0;
+    queue.push_back(start);
+    if (telling && (*telling)[(size_t)start])
+        *tells = true;
+    for (size_t q = 0; q < queue.size(); q++) {
+        int at = queue[q];
+        for (const Step &step : r.steps[(size_t)at]) {
+            int to = step.to;
+            if (dist[(size_t)to] != FAR || (closed[(size_t)to] && !step.link))
+                continue;
+            dist[(size_t)to] = dist[(size_t)at] + 1;
+            if (r.target[(size_t)to])
+                return dist[(size_t)to];
+            if (telling && (*telling)[(size_t)to])
+                *tells = true;
+            queue.push_back(to);
+        }
+    }
+    return FAR;
+}
+
+// The services the source hop still offers, as the device steps read
+// them: -1 alone when they read none, -2 alone when the set ran empty.
+std::vector<int> StepServices()
+{
+    AttackRouteHop *source = search.level > 0 ? RouteSourceHop() : nullptr;
+    IDSet *services = source ? source->services : nullptr;
+    if (!services || IDSetIsEmpty(services))
+        return {services ? -2 : -1};
+    std::vector<int> list;
+    for (int i = 0; i < IDSetSize(services); i++)
+        if (IDSetGet(services, i) >= 0)
+            list.push_back(IDSetGet(services, i));
+    return list;
+}
+
+// The fewest device steps from the network to the target that some state
+// of the route can still take, over the services the source hop still
+// offers (which only shrink along a route); with closed, only over the
+// steps the route so far leaves open. FAR when none can.
+int ReachDistance(int network, int entryNetwork, const std::vector<char> *closed, const std::vector<char> *telling,
+                  bool *tells)
+{
+    int best = FAR;
+    for (int software : StepServices()) {
+        const Reach &r = ReachOf(software, entryNetwork);
+        int d = closed ? ReachFrom(r, network, *closed, telling, tells) : r.distance[(size_t)network];
+        best = std::min(best, d);
+    }
+    return best;
+}
+
+// Skipping steps leaves nothing unsaid: every complaint the search could
+// make is made once, into an empty text, so with no user, a complaint
+// already there, or the attacker (whose complaints no goal reports) there
+// is nothing to say; nor is there in a search that cannot complain at
+// all: no goal (the target's filter complaint names it), no service types
+// (the blocked-traffic complaint and the device log lines), no stepping
+// stones (the remote-access checks), and no VPN or sent e-mail (the
+// bounds are off for those).
 bool NothingLeftToSay()
 {
     User *user = search.user >= 0 ? UserGetById(search.user) : nullptr;
-    return !user || user->complaint[0] || search.user == UserFind("Attacker");
+    if (!user || user->complaint[0] || search.user == attacker)
+        return true;
+    return search.goal == INVALID_ID && IDSetIsEmpty(search.serviceTypes) && !stones;
 }
 
 }  // namespace
@@ -306,14 +481,15 @@ void RouteBoundsBegin(const RouteSearch &s, bool shortcuts)
 {
     failures.clear();
     blocks.clear();
-    bool sent = s.asset && RouteAssetIsSentByUser(s.asset, s.user);
-    eligible = s.gateways == 0 && !sent && !AnyVPNClient();
+    eligible = s.gateways == 0 && !s.sent && !AnyVPNClient();
     active = shortcuts && eligible;
     reachOf.clear();
+    tellingBuilt = false;
     if (active) {
         search = s;
+        attacker = UserFind("Attacker");
         if (search.user == INVALID_ID)
-            search.user = UserFind("Attacker");
+            search.user = attacker;
         stones = s.level > 35;
         ComputeDistances(s, stones);
         deepening = NothingLeftToSay();
@@ -328,7 +504,10 @@ bool RouteBoundsDeepen()
         deepening = false;
         return false;
     }
-    cap++;
+    // Half as long again: a walk that ends only at the full length (a
+    // target no route reaches, with stepping stones) costs a few full
+    // walks, not one per length.
+    cap += std::max(1, cap / 2);
     capCuts = 0;
     failures.clear();
     blocks.clear();
@@ -348,19 +527,30 @@ bool RouteBoundsPrune(int network, int entryNetwork)
 {
     if (!active)
         return false;
-    // No route of any state leads from the network to the target.
-    if (!stones && network >= 0 && network < Enterprise.totalNetworks && NothingLeftToSay()) {
-        AttackRouteHop *source = RouteSourceHop();
-        int variant = source && source->services ? 1 : 0;
-        auto built = reachOf.find(variant * 65536 + entryNetwork + 1);
-        const std::vector<char> &r = built != reachOf.end() ? built->second : BuildReach(variant, entryNetwork);
-        if (!r[(size_t)network]) {
+    bool known = network >= 0 && network < (int)distance.size();
+    int d = known ? distance[(size_t)network] : FAR;
+    // No state of the route leads from the network to the target over
+    // the steps the route so far leaves open: the expansion finds nothing,
+    // and is skipped when it cannot say anything on the way either.
+    if (known && !stones) {
+        bool quiet = NothingLeftToSay(), tells = false;
+        std::vector<char> closed;
+        ClosedNetworks(closed);
+        int reach = ReachDistance(network, entryNetwork, &closed, quiet ? nullptr : &Telling(), &tells);
+        if (reach >= FAR && (quiet || !tells)) {
             reachPrunes++;
             return true;
         }
+        if (quiet)
+            d = std::max(d, ReachDistance(network, entryNetwork, nullptr, nullptr, nullptr));
     }
-    int d = network >= 0 && network < (int)distance.size() ? distance[(size_t)network] : FAR;
-    if (deepening && (d >= FAR || RouteWorkingLength() + std::max(1, d) + 1 > cap)) {
+    // No step at all leads to the target from here: no longer cap would
+    // change that.
+    if (d >= FAR && (deepening || _routeBestLength < ROUTE_BEST_START)) {
+        reachPrunes++;
+        return true;
+    }
+    if (deepening && RouteWorkingLength() + std::max(1, d) + 1 > cap) {
         capCuts++;
         return true;
     }
@@ -422,7 +612,7 @@ bool RouteFrameEnter(RouteFrame *f, const RouteSearch &s, int network, int fromI
         // The refusals the skipped expansion would have met, for the
         // expansions around it.
         for (int net : entry.second.closed)
-            blocks.push_back({net, NewestPlainHopInto(net), true});
+            blocks.push_back({net, NewestPlainHopInto(net, f->hops), true});
         f->open = false;
         memoHits++;
         return true;
@@ -468,3 +658,4 @@ void RouteFrameLeave(RouteFrame *f)
 
 uint64_t RouteBoundsMemoHits() { return memoHits; }
 uint64_t RouteBoundsPruned() { return boundPrunes; }
+uint64_t RouteBoundsReachPruned() { return reachPrunes; }

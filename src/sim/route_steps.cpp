@@ -95,7 +95,7 @@ static void ExpandNetwork(const RouteSearch &s, int lastComputer, int entryNetwo
         RouteThroughDevice(s, device, fromKind, fromId, networkId, lastComputer, T, entryNetwork, false);
     }
 
-    bool sent = s.asset && RouteAssetIsSentByUser(s.asset, s.user);
+    bool sent = s.sent;
     if (s.level <= 35 && !sent)
         return;
     for (int i = 0; i < IDSetSize(network->computers); i++) {
@@ -207,7 +207,7 @@ void RouteThroughDevice(const RouteSearch &s, Device *device, int fromKind, int 
             savedServices = IDSetClone(sourceHop->services);
     }
     bool emailMark = false, secureMail = false;
-    if (s.asset && RouteAssetIsSentByUser(s.asset, s.user)) {
+    if (s.sent) {
         uint8_t secure = 0;
         int server = INVALID_ID;
         if (RouteSendsViaMailServer(s.user, INVALID_ID, s.goal, &secure, &server)) {
@@ -373,7 +373,7 @@ void RouteThroughComputer(const RouteSearch &s, Computer *computer, int fromKind
     int cStrength = VPNEndpointStrength(computer);
     uint8_t secure = 0;
     int server = INVALID_ID;
-    bool emailMark = s.asset && RouteAssetIsSentByUser(s.asset, s.user) &&
+    bool emailMark = s.sent &&
                      !RouteSendsViaMailServer(s.user, INVALID_ID, s.goal, &secure, &server);
     bool exempt = false;
     RouteFilterBlocksTarget(id, s.goal, s.user, &exempt);

@@ -1,0 +1,249 @@
+// The fast route search against the plain one on scenarios loaded through
+// the real loader: every search that callers make of a small generated
+// mesh (a filter-blocked target, hubs, a second border router, a vault
+// network that no device joins, so some targets no route reaches), of the
+// loader's fixture with VPN gateways, a VPN client, link encryptors and an
+// e-mail goal, and of the shipped demo. Each walk runs in a child from a
+// fresh load; what callers read of every table (the read digest) and what
+// the searches leave in the users' complaints must be equal.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/idset.h"
+#include "base/mem.h"
+#include "base/textstr.h"
+#include "model/asset.h"
+#include "model/computer.h"
+#include "model/enterprise.h"
+#include "model/game_clock.h"
+#include "model/user.h"
+#include "model/zones.h"
+#include "scenario/organization_options.h"
+#include "platform/game_rand.h"
+#include "scenario/scenario_loader.h"
+#include "shell/event_log.h"
+#include "shell/game_flags.h"
+#include "shell/paths.h"
+#include "sim/attack.h"
+#include "sim/attack_engine.h"
+#include "sim/attack_routes.h"
+#include "sim/attack_state.h"
+#include "sim/economy.h"
+#include "test_support.h"
+#include "triggers/triggers.h"
+
+namespace {
+
+struct Walk {
+    bool ended = false;
+    unsigned long long digest = 0, said = 0, searches = 0, skipped = 0;
+};
+
+unsigned long long said = 1469598103934665603ull;
+
+void Mix(unsigned long long v)
+{
+    said ^= v;
+    said *= 1099511628211ull;
+}
+
+void MixText(const char *text)
+{
+    for (const char *c = text; *c; c++)
+        Mix((unsigned char)*c);
+    Mix(0xff);
+}
+
+// What a search leaves for the goal reports: the user's complaint and the
+// last block it names.
+void MixComplaint(int userId)
+{
+    User *u = userId >= 0 ? UserGetById(userId) : nullptr;
+    if (!u)
+        return;
+    MixText(u->complaint);
+    Mix((unsigned long long)(unsigned)u->lastBlock);
+    Mix((unsigned long long)(unsigned)u->lastBlockType);
+    Mix((unsigned long long)(unsigned)u->lastBlockNetwork);
+}
+
+std::vector<int> LiveComputers()
+{
+    std::vector<int> ids;
+    for (int i = 0; i < IDSetSize(Enterprise.computerIds); i++) {
+        int id = IDSetGet(Enterprise.computerIds, i);
+        Computer *c = id >= 0 ? ComputerGetById(id) : nullptr;
+        if (c && c->exists && !ComputerIsTemporary(id))
+            ids.push_back(id);
+    }
+    return ids;
+}
+
+int FirstWorker()
+{
+    for (int i = 0; i < Enterprise.totalUsers; i++) {
+        User *u = UserGetById(i);
+        if (u && u->exists && u->Name[0] && UserIsWorker(u))
+            return i;
+    }
+    return INVALID_ID;
+}
+
+// The load as the game makes it, then the searches: between every two
+// computers, at the strengths of a user's traffic, a weak attacker and (on
+// a few computers) one that uses stepping stones, with no service type and with one, for the
+// attacker and for a worker whose complaint is empty (so that it can still
+// complain) or already made; then from each computer to the Internet.
+void LoadAndSearch(const std::string &file, const std::string &out)
+{
+    size_t slash = file.rfind('/');
+    std::string folder = file.substr(0, slash);
+    interactiveMode = false;
+    uiEnabled = false;
+    memInit(10);
+    textStrInit();
+    SetWorkspaceDir(folder.c_str());
+    SetOutputDir(out.c_str());
+    GameClockReset();
+    OpenGameLog((out + "/route_bounds.log").c_str());
+    EnterpriseInit();
+    AttackEngineReset();
+    TriggerSystemInit("", folder.c_str(), 1, "", 0);
+    ovSrand(1);
+    LoadScenarioFile(file.c_str());
+    PostProcessScenario();
+    StaffCostUpdate();
+    SimulationStart(0);
+    ZonesUpdateStrength();
+    AttackOrderAssets();
+    EnterpriseUpdate(1, 0, 1, 0, 1);
+
+    std::vector<int> computers = LiveComputers();
+    int worker = FirstWorker();
+    IDSet *none = IDSetCreate(1);
+    IDSet *files = IDSetCreate(1);
+    IDSetAdd(files, 12);   // Network File Service
+    for (int from : computers)
+        for (int to : computers) {
+            if (from == to)
+                continue;
+            for (int level : {0, 30, 60})
+                for (IDSet *types : {none, files}) {
+                    // Stepping stones over many computers: the plain walk
+                    // would not end.
+                    if (level > 35 && computers.size() > 8)
+                        continue;
+                    for (int who = 0; who < 3; who++) {
+                        int user = who == 0 ? INVALID_ID : worker;
+                        if (who > 0 && user == INVALID_ID)
+                            continue;
+                        if (who > 0)
+                            snprintf(UserGetById(user)->complaint, sizeof UserGetById(user)->complaint, "%s",
+                                     who == 1 ? "" : "Made already.");
+                        int count = 0;
+                        AttackRoute *rows = AttackRouteFind(ComputerGetById(from), nullptr, to, 1, level, &count,
+                                                            types, user, false, 0, INVALID_ID);
+                        if (rows)
+                            AttackRouteFree(rows);
+                        if (who > 0)
+                            MixComplaint(user);
+                    }
+                }
+        }
+    for (int from : computers) {
+        uint64_t reasons = 0;
+        User *user = worker >= 0 ? UserGetById(worker) : nullptr;
+        if (user)
+            user->complaint[0] = '\0';
+        AttackerRouteFromNetwork(ComputerGetById(from), 0, nullptr, ATTACK_MODE_READ, internetNetworkId, user,
+                                 &reasons, nullptr, 0, nullptr);
+        MixComplaint(worker);
+        Mix(reasons);
+        ComputerReachesInternet(ComputerGetById(from), internetNetworkId);
+    }
+    IDSetDestroy(none);
+    IDSetDestroy(files);
+}
+
+Walk WalkIn(const std::string &file, bool plain)
+{
+    Walk walk;
+    std::string out = ovtest::MakeTempDir("bounds");
+    int fds[2];
+    if (out.empty() || pipe(fds) != 0)
+        return walk;
+    fflush(stdout);
+    fflush(stderr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        RouteSearchSetShortcuts(!plain);
+        // The counts since this child began (earlier tests in the process
+        // have counted too).
+        uint64_t skippedBefore = RouteBoundsPruned() + RouteBoundsMemoHits() + RouteBoundsReachPruned();
+        uint64_t searchesBefore = AttackRouteSearchCount();
+        LoadAndSearch(file, out);
+        Walk w;
+        w.ended = true;
+        w.digest = AttackRouteReadDigest();
+        w.said = said;
+        w.searches = AttackRouteSearchCount() - searchesBefore;
+        w.skipped = RouteBoundsPruned() + RouteBoundsMemoHits() + RouteBoundsReachPruned() - skippedBefore;
+        ssize_t n = write(fds[1], &w, sizeof w);
+        _exit(n == (ssize_t)sizeof w ? 0 : 1);
+    }
+    close(fds[1]);
+    Walk got;
+    if (read(fds[0], &got, sizeof got) == (ssize_t)sizeof got)
+        walk = got;
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        walk.ended = false;
+    std::string clean = "rm -rf '" + out + "'";
+    if (system(clean.c_str()) != 0)
+        fprintf(stderr, "could not remove %s\n", out.c_str());
+    return walk;
+}
+
+struct Case {
+    const char *file;
+    bool bounded;   // the bounds apply to its searches (no VPN, no sent e-mail)
+};
+
+}  // namespace
+
+TEST(RouteBounds, FastReadsAndComplainsAsPlainOnLoadedScenarios)
+{
+    const Case cases[] = {
+        {OV_BINARY_DIR "/bench/gen/small4.sdf", true},
+        {OV_BINARY_DIR "/bench/gen/small4h.sdf", true},
+        {OV_SOURCE_DIR "/tests/scenario/data/all_keys.sdf", false},
+        {OV_GAME_DIR "/mini-attack.sdf", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        if (access(c.file, R_OK) != 0) {
+            ADD_FAILURE() << "missing " << c.file << " (the build writes the generated scenarios)";
+            continue;
+        }
+        Walk plain = WalkIn(c.file, true), fast = WalkIn(c.file, false);
+        ASSERT_TRUE(plain.ended);
+        ASSERT_TRUE(fast.ended);
+        EXPECT_EQ(plain.searches, fast.searches);
+        EXPECT_EQ(plain.digest, fast.digest);
+        EXPECT_EQ(plain.said, fast.said);
+        EXPECT_EQ(plain.skipped, 0u);
+        // The meshes are where the bounds must have cut something.
+        if (c.bounded) {
+            EXPECT_GT(fast.skipped, 0u);
+        }
+    }
+}

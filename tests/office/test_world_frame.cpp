@@ -81,6 +81,25 @@ class WorkspaceRack : public OfficeFolder {};
 class NodeFlags : public OfficeFolder {};
 class FrameClockLight : public OfficeFolder {};
 class WorldRestore : public OfficeFolder {};
+class ShapeCacheLoads : public OfficeFolder {};
+
+// Rows 50 and 51 share a file: one load, the record of the row asked first.
+TEST_F(ShapeCacheLoads, RowsSharingAFileLoadItOnce)
+{
+    int loads = ShapeLoadCount;
+    ShapeRecord *a = GetObjectShape(50);
+    ShapeRecord *b = GetObjectShape(51);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a->tableId, 50);
+    EXPECT_EQ(ShapeLoadCount, loads + 1);
+    EXPECT_FALSE(a->nodes.empty());
+    ReleaseAllShapes();
+    ShapeRecord *c = GetObjectShape(51);
+    EXPECT_EQ(GetObjectShape(50), c);
+    EXPECT_EQ(c->tableId, 51);
+    EXPECT_EQ(ShapeLoadCount, loads + 2);
+}
 
 // The visible computer places of a tree, in tree order.
 void ShownPlaces(const HMLNode *n, std::vector<std::string> *out)

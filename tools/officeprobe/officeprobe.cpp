@@ -8,10 +8,11 @@
 //   officeprobe scenario FILE --dump                   entities after the load: shape, cell, facing
 //   officeprobe scenario FILE --project ws:N           the pixel of workspace N's desk top
 //                                                      from the start camera
-//   officeprobe run FILE [--frames N] [--hour H] --shot OUT.tga
+//   officeprobe run FILE [--frames N] [--hour H] [--grid 1] --shot OUT.tga
 //                                                      the world's start-up on the scenario and
 //                                                      N frames of the world (5) at hour H of
-//                                                      the game clock (its own by default)
+//                                                      the game clock (its own by default),
+//                                                      with the grid overlay on (--grid 1)
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -51,7 +52,7 @@ int Usage()
 {
     fprintf(stderr, "usage: officeprobe render-model FILE --shot OUT | build-office --version N"
                     " (--dump-grid | --dump-entities) OUT | scenario FILE (--dump | --project ws:N) |"
-                    " run FILE [--frames N] [--hour H] --shot OUT\n");
+                    " run FILE [--frames N] [--hour H] [--grid 1] --shot OUT\n");
     return 2;
 }
 
@@ -249,6 +250,8 @@ int main(int argc, char **argv)
                 hour = (float)atof(argv[i + 1]);
             else if (a == "--shot")
                 shot = argv[i + 1];
+            else if (a == "--grid")
+                gridOverlayOn = atoi(argv[i + 1]) != 0;
             else
                 return Usage();
         }

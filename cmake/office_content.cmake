@@ -40,7 +40,18 @@ if(OV_TESTS)
       COMMAND sh -c "$<TARGET_FILE:officeprobe> build-office --version ${n} --dump-grid - | diff - ${CMAKE_SOURCE_DIR}/tests/golden/officeC-${n}.txt"
       WORKING_DIRECTORY ${OV_GAME_DIR})
     set_tests_properties(GridPrintout.OfficeVersion${n}MatchesItsGolden PROPERTIES ENVIRONMENT "${ov_office_env}")
+    # and its furniture, doors and building: shape, cell and facing
+    add_test(NAME Furnish.OfficeVersion${n}MatchesItsGolden
+      COMMAND sh -c "$<TARGET_FILE:officeprobe> build-office --version ${n} --dump-entities - | diff - ${CMAKE_SOURCE_DIR}/tests/golden/furnishC-${n}.txt"
+      WORKING_DIRECTORY ${OV_GAME_DIR})
+    set_tests_properties(Furnish.OfficeVersion${n}MatchesItsGolden PROPERTIES ENVIRONMENT "${ov_office_env}")
   endforeach()
+  # the demo's world through the game's start-up steps and frames: the
+  # floor under the start target at noon, brighter than at midnight
+  add_test(NAME OfficeProbe.RunShowsTheDemoOfficeByDayAndNight
+    COMMAND sh -c "noon=$($<TARGET_FILE:officeprobe> run mini.sdf --hour 12 --shot ${CMAKE_BINARY_DIR}/testwork/out/run12.tga | sed -n 's/^centre //p') && night=$($<TARGET_FILE:officeprobe> run mini.sdf --hour 0 --frames 3 --shot ${CMAKE_BINARY_DIR}/testwork/out/run0.tga | sed -n 's/^centre //p') && test -n \"$night\" && ! $<TARGET_FILE:pixelprobe> ${CMAKE_BINARY_DIR}/testwork/out/run12.tga 512,384=FF353523 && ! $<TARGET_FILE:pixelprobe> ${CMAKE_BINARY_DIR}/testwork/out/run12.tga 512,384=$night~20"
+    WORKING_DIRECTORY ${OV_GAME_DIR})
+  set_tests_properties(OfficeProbe.RunShowsTheDemoOfficeByDayAndNight PROPERTIES ENVIRONMENT "${ov_office_env}")
   # one model through the real engine: the copier's stone colour in the middle
   add_test(NAME OfficeProbe.TheCopierShowsItsColour
     COMMAND sh -c "$<TARGET_FILE:officeprobe> render-model copier.htb --shot ${CMAKE_BINARY_DIR}/testwork/out/copier.tga && $<TARGET_FILE:pixelprobe> ${CMAKE_BINARY_DIR}/testwork/out/copier.tga 512,384=FFD2C8BA~8"

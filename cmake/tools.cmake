@@ -45,6 +45,12 @@ if(OV_FUZZ)
   target_compile_options(fuzz_sdf PRIVATE ${ov_fuzz_flags})
   target_link_options(fuzz_sdf PRIVATE ${ov_fuzz_flags})
   set_target_properties(fuzz_sdf PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  # The office layouts and workspace lists, through the game library too.
+  add_executable(fuzz_layout tools/fuzz/fuzz_layout.cpp)
+  target_link_libraries(fuzz_layout PRIVATE ovcore_fuzz)
+  target_compile_options(fuzz_layout PRIVATE ${ov_fuzz_flags})
+  target_link_options(fuzz_layout PRIVATE ${ov_fuzz_flags})
+  set_target_properties(fuzz_layout PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
 endif()
 
 # The image generator: content/tex/*.tex recipes into the game's TGA and BMP

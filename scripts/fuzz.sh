@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fuzzes the archive reader, the decoder, the wave reader, the ".hui" build
-# files, the image catalogue, the office's model files and the scenario
-# loader with libFuzzer (clang) for a bounded number of inputs from a fixed
+# files, the image catalogue, the office's model files, layouts and
+# workspace lists and the scenario loader with libFuzzer (clang) for a bounded number of inputs from a fixed
 # seed, on seed corpora made by the packer and the other tools, and every
 # scenario we ship.  Non-zero exit on a finding.
 set -euo pipefail
@@ -15,7 +15,7 @@ mkdir -p "$build"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DOV_FUZZ=ON -DOV_TESTS=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo > "$build/configure.log" 2>&1 || { cat "$build/configure.log"; exit 1; }
 cmake --build "$build" -j "${OV_FUZZ_JOBS:-4}" --target fuzz_hrf fuzz_explode fuzz_image fuzz_wav fuzz_hui fuzz_catalog fuzz_sdf \
-  fuzz_htb hrfpack texgen wavgen huic catalogc officegen
+  fuzz_htb fuzz_layout hrfpack texgen wavgen huic catalogc officegen
 
 # Seed corpus: small archives (stored, imploded in both literal modes and
 # every dictionary size) and bare imploded streams.
@@ -74,6 +74,18 @@ printf 'header w=10 h=10 title="t"\n' > "$work/files/bare.hui.txt"
 "$build/tools/officegen" --src "$root/content/office" --out "$work/office" > /dev/null
 mkdir -p "$work/htb"
 cp "$work"/office/seeds/*.htb "$work/htb/"
+# Layouts and lists made by officegen: the first byte chooses the reader
+# (odd: a workspace list; a layout's site and offsite kind from the rest).
+mkdir -p "$work/layout"
+for t in "$work"/office/seeds/*.txt; do
+  name="$(basename "$t" .txt)"
+  if [ "$name" = workspacelist ]; then
+    { printf '\001'; cat "$t"; } > "$work/layout/$name.list"
+  else
+    { printf '\000'; cat "$t"; } > "$work/layout/$name.main"
+    { printf '\012'; cat "$t"; } > "$work/layout/$name.offsite"
+  fi
+done
 
 # Scenarios: every .sdf we ship; the loader runs in a folder that holds the
 # demo's layout files, as the game folder does.
@@ -83,12 +95,14 @@ find "$root/content" "$root/tests" -name '*.sdf' -type f -size -64k | sort | whi
 done
 cp "$work"/office/game/*.txt "$root"/tests/scenario/data/*.txt "$work/sdf-run/"
 
+mkdir -p "$work/layout-run"
 export ASAN_OPTIONS=detect_leaks=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0
-for target in hrf explode image wav hui catalog htb sdf; do
+for target in hrf explode image wav hui catalog htb layout sdf; do
   n="$runs" len=4096 dir="$work"
   [ "$target" = htb ] && len=20000
+  [ "$target" = layout ] && len=20000 dir="$work/layout-run"
   if [ "$target" = sdf ]; then n="$sdf_runs" len=65536 dir="$work/sdf-run"; fi
   echo "== fuzz_$target: $n runs =="
   (cd "$dir" && "$build/fuzz/fuzz_$target" -runs="$n" -seed=1 -max_len="$len" -rss_limit_mb=2048 -timeout=20 \

@@ -837,6 +837,7 @@ void ComputerSetPower(Computer *computer, bool off)
             computer->offMarker = PlaceShapeEntity(COMPUTER_OFF_MARKER_SHAPE, cellX, cellY, angles, 0, 0, 0);
             if (computer->offMarker)
                 snprintf(computer->offMarker->hintText, sizeof computer->offMarker->hintText, "Turned Off");
+            MoveComputerOffMarker(ComputerGetId(computer));
         }
         return;
     }
@@ -857,6 +858,7 @@ void ComputerCreateMarker(Computer *computer)
         return;
     static const float angles[3] = {0, 0, 0};
     computer->selectionMarker = PlaceShapeEntity(SELECTION_MARKER_SHAPE, cellX, cellY, angles, 0, 0, 0);
+    MoveComputerSelectionMarker(ComputerGetId(computer));
 }
 
 // ---------------------------------------------------------------------------

@@ -729,4 +729,5 @@ void DeviceCreateMarker(Device *device)
     }
     static const float angles[3] = {0, 0, 0};
     device->selectionMarker = PlaceShapeEntity(SELECTION_MARKER_SHAPE, cellX, cellY, angles, 0, 0, 0);
+    MoveDeviceMarker(DeviceGetId(device));
 }

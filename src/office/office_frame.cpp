@@ -1,7 +1,7 @@
 // The world frame: time steps and the real-second flag, the day light, the
-// three world passes over every entity, the grid overlay, floating labels,
-// the statistics, then the engine's queue and the widget tree; and the
-// start-up pieces of the world's graphics.
+// three world passes over every entity of the shown site, the grid
+// overlay, floating labels, the statistics, then the engine's queue and the
+// widget tree; and the start-up pieces of the world's graphics.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +9,7 @@
 
 #include "base/resource.h"
 #include "engine/gfx.h"
+#include "engine/gfx_block.h"
 #include "engine/gfx_camera.h"
 #include "engine/gfx_font.h"
 #include "engine/gfx_geometry.h"
@@ -19,6 +20,7 @@
 #include "engine/gfx_texture.h"
 #include "engine/gfx_utils.h"
 #include "model/game_clock.h"
+#include "model/zones.h"
 #include "office/building_doors.h"
 #include "office/entity.h"
 #include "office/entity_list.h"
@@ -29,29 +31,66 @@
 #include "office/office_layout.h"
 #include "office/shape_table.h"
 #include "platform/plat_window.h"
+#include "scenario/organization_options.h"
+#include "scenario/scenario_loader.h"
 #include "screens/screens.h"
+#include "shell/java_bridge.h"
 
 bool realSecondFlag = false;
 bool statsOverlayOn = false;
 bool gridOverlayOn = false;
 int animTick = 0;
+bool worldNight = false;
 
 namespace {
+
+const float PI_F = 3.14159265f;
 
 float stepMs = 0;       // towards the next 250 ms step
 int secondSteps = 0;    // 250 ms steps towards the next real second
 float animSeconds = 0;  // towards the next animation step
-int worldLights[4] = {-1, -1, -1, -1};
 int particleTexture = TEXTURE_INVALID_ID;
+bool lightSet = false;  // the day light was given to light 0 since the lights were made
 
-// The directions and full-day colours of the four lights: the sun and
-// three fills so that no side of an object is black.
-const float LIGHT_DIR[4][3] = {{-0.4f, -1.0f, 0.3f}, {0.6f, -0.5f, -0.4f}, {-0.3f, -0.4f, -0.8f}, {0.2f, 0.8f, 0.1f}};
-const float LIGHT_DAY[4][3] = {{0.75f, 0.72f, 0.66f}, {0.32f, 0.32f, 0.36f}, {0.28f, 0.28f, 0.3f}, {0.12f, 0.12f, 0.12f}};
+// The world's four lights at indices 0..3, each under its owner: the day
+// light, the MS3A building's fill, the highlight light and the guards'
+// torch at night.
+struct WorldLight {
+    int owner;
+    float colour[3];
+    float direction[3];
+};
+const WorldLight WORLD_LIGHTS[4] = {
+    {WORLD_LIGHT_DAY, {0.2f, 0.13f, 0.13f}, {0, -1, 0}},
+    {WORLD_LIGHT_MS3A, {0.43f, 0.43f, 0.4f}, {0.4f, -1.0f, 0.3f}},
+    {WORLD_LIGHT_HIGHLIGHT, {0.95f, 0.95f, 0.95f}, {-0.3f, -0.8f, -0.5f}},
+    {WORLD_LIGHT_TORCH, {0.95f, 0.92f, 0.12f}, {0.2f, -1.0f, 0.2f}},
+};
+int worldLights[4] = {-1, -1, -1, -1};
 
-bool InViewAndSite(const Entity *e)
+// The grid overlay's cross: two lines 200 long through the origin.
+HMLBlock gridCross;
+bool gridCrossMade = false;
+
+// Statistics of the frame: culled entities and the frame rate.
+int culledEntities = 0;
+float framesPerSecond = 60;
+
+// The main site shows its own entities (x below the offsite boundary), an
+// offsite site those of its office's band; grass and the entity 0 always.
+bool OnShownSite(const Entity *e)
 {
-    // per-entity culling against the camera's side planes (camera space)
+    if (e->shape == 2 || e->id == 0)
+        return true;
+    int site = CameraState.currentSite;
+    if (site == 0)
+        return e->position[0] < (float)OFFSITE_BOUNDARY_X;
+    return e->position[0] >= (float)OFFSITE_BOUNDARY_X && OffsiteOfficeAtX(e->position[2]) == site - 1;
+}
+
+// Within the view: the entity's bounding sphere against the camera's side planes.
+bool InView(const Entity *e)
+{
     const gfxCamera &c = gfxMainCamera;
     gfxVector p = {e->position[0], e->position[1], e->position[2]}, v;
     matTransformPoint(&p, &c.view, &v);
@@ -62,30 +101,71 @@ bool InViewAndSite(const Entity *e)
     return true;
 }
 
-}  // namespace
-
-float DayLightFactor(float dayFraction)
+// Hides (or shows again) the nodes of the tree named "wall..." or
+// "insidewall...": the outer and inner walls of the MS3A and MS3B buildings
+// while an object is placed.
+void SetWallsVisible(HMLNode *node, bool visible)
 {
-    // dark from 20:00 to 5:00, full from 8:00 to 17:00, a ramp between
-    float h = dayFraction * 24.0f;
-    float f;
-    if (h < 5 || h >= 20)
-        f = 0;
-    else if (h < 8)
-        f = (h - 5) / 3;
-    else if (h < 17)
-        f = 1;
-    else
-        f = (20 - h) / 3;
-    return 0.25f + 0.75f * f;
+    for (; node; node = node->sibling) {
+        if (strncmp(node->name, "wall", 4) == 0 || strncmp(node->name, "insidewall", 10) == 0)
+            node->hidden = visible ? 0 : 1;
+        SetWallsVisible(node->child, visible);
+    }
 }
 
-void DayNightLight()
+bool Pass12(int pass) { return pass == 1 || pass == 2; }
+bool LitByHighlight(int shape) { return shape == 47 || shape == 49 || shape == 58 || shape == 60; }
+
+}  // namespace
+
+float NightFactor(float dayFraction)
 {
-    float f = DayLightFactor(GameClock.dayFraction);
-    for (int i = 0; i < 4; i++)
-        if (worldLights[i] >= 0)
-            lightSetColour(worldLights[i], LIGHT_DAY[i][0] * f, LIGHT_DAY[i][1] * f, LIGHT_DAY[i][2] * f);
+    // the sun's vector turned by the time of day: 1 at midnight, 0 at noon
+    float x, y;
+    rotate2D(0, 43, -dayFraction * 2 * PI_F, &x, &y);
+    return (y + 43) / 86;
+}
+
+void DayNightColour(int mainOffice, float f, float colour[3], float direction[3], bool *night)
+{
+    uint32_t c = 0;
+    direction[0] = 0, direction[1] = -1, direction[2] = 0;
+    if (mainOffice == MAIN_OFFICE_MS3B) {
+        colour[0] = 0.69140625f, colour[1] = 0.7109375f, colour[2] = 0.71875f;
+        return;
+    }
+    bool ms3a = mainOffice == MAIN_OFFICE_MS3A;
+    uint32_t dark = 0xFF191919, dusk = ms3a ? 0xFF7F8A8F : 0xFF4A4A54, noon = ms3a ? 0xFFFFF9CA : 0xFF6F6F66;
+    if (f >= 0.5f)
+        gfxLerpColour(&c, dark, dusk, 2 * (f - 0.5f));
+    else
+        gfxLerpColour(&c, dusk, noon, 2 * f);
+    colour[0] = (float)((c >> 16) & 0xFF) / 256.0f;
+    colour[1] = (float)((c >> 8) & 0xFF) / 256.0f;
+    colour[2] = (float)(c & 0xFF) / 256.0f;
+    if (ms3a)
+        return;
+    float s = 2 * (f - 0.5f);
+    float k = cosf(asinf(s < -1 ? -1 : s > 1 ? 1 : s)) / 1.41f;
+    // day and night from the same darkness, so that the light never points up
+    bool day = f < 0.5f;
+    direction[0] = k, direction[1] = day ? s : -s, direction[2] = k;
+    if (night)
+        *night = !day;
+}
+
+void DayNightLight(float f)
+{
+    float colour[3], direction[3];
+    bool night = worldNight;
+    DayNightColour(OfficeType.mainOffice, f, colour, direction, &night);
+    worldNight = night;
+    if (worldLights[0] < 0)
+        return;
+    lightSetColour(worldLights[0], colour[0], colour[1], colour[2]);
+    if (OfficeType.mainOffice != MAIN_OFFICE_MS3A && OfficeType.mainOffice != MAIN_OFFICE_MS3B)
+        lightSetDirection(worldLights[0], direction[0], direction[1], direction[2]);
+    lightSet = true;
 }
 
 void Tick250(float frameMs)
@@ -129,80 +209,198 @@ void FrameClockReset()
     realSecondFlag = false;
 }
 
-// One world pass: every shown entity of the main office (x below 240) or
-// of the offsite band, within the view.
+// One world pass over the entities of the shown site within the view,
+// with the lights each kind of object is drawn under.
 static bool DrawWorldPass(int pass)
 {
     bool ok = true;
-    renderCurrentPass = pass;
+    bool placing = PlacingEntityId() != -1;
     for (Entity *e = EntityListFirst(); e; e = EntityListNext(e)) {
         HMLInstance *inst = e->instance;
-        if (!inst || inst->hidden || pass > inst->maxRenderPass + 2)
+        // characters draw through their own module
+        if (!inst || inst->hidden || e->isCharacter)
             continue;
-        if (!e->isBuilding && e->type != ENTTYPE_BUILDING && !InViewAndSite(e))
+        if (!OnShownSite(e) || (!e->isBuilding && e->type != ENTTYPE_BUILDING && !InView(e))) {
+            culledEntities++;
             continue;
+        }
+        int shape = e->shape;
+        if (e->highlighted)
+            lightEnableOwner(WORLD_LIGHT_HIGHLIGHT);
+        if (shape == 17 || shape == 18) {
+            lightDisableOwner(WORLD_LIGHT_OTHER);
+        } else if (shape == 19 || shape == 20) {
+            lightEnableOwner(WORLD_LIGHT_DAY);
+            lightDisableOwner(WORLD_LIGHT_MS3A);
+            lightDisableOwner(WORLD_LIGHT_OTHER);
+        } else if ((LitByHighlight(shape) || shape == 41) && Pass12(pass)) {
+            lightEnableOwner(WORLD_LIGHT_HIGHLIGHT);
+        }
+        bool hideWalls = placing && (shape == 19 || shape == 20);
+        if (hideWalls)
+            SetWallsVisible(inst->tree, false);
         stackReset(gfxCurrentStack);
         ok = renderDrawModel(inst, pass) && ok;
+        if (hideWalls)
+            SetWallsVisible(inst->tree, true);
+        if (e->highlighted)
+            lightDisableOwner(WORLD_LIGHT_HIGHLIGHT);
+        if (shape == 19) {
+            lightDisableOwner(WORLD_LIGHT_DAY);
+            lightEnableOwner(WORLD_LIGHT_MS3A);
+            lightDisableOwner(WORLD_LIGHT_OTHER);
+        } else if (LitByHighlight(shape) && Pass12(pass)) {
+            lightDisableOwner(WORLD_LIGHT_HIGHLIGHT);
+        }
     }
     return ok;
 }
 
-// The walk grid around the camera's target as coloured crosses: walls
-// blue, objects red, use cells green, door approaches yellow.
-static void DrawGridOverlay()
+bool BuildGridCross()
 {
-    int cx = WorldToCell(gfxMainCamera.target.x), cy = WorldToCell(gfxMainCamera.target.z);
-    for (int x = cx - 20; x <= cx + 20; x++)
-        for (int y = cy - 20; y <= cy + 20; y++) {
-            if (!OfficeCellInGrid(x, y))
-                continue;
-            int32_t o = OfficeGridObject(x, y), w = OfficeGridWall(x, y);
-            if (!o && !w)
-                continue;
-            uint32_t colour = w ? 0xFF4060FF : (o & 0xF00000) ? 0xFFFFE040 : (o & 0xFF000) ? 0xFF40E040 : 0xFFFF4040;
-            gfxVector centre = {CellToWorld(x), 0.1f, CellToWorld(y)}, s;
-            if (!gfxProjectPoint(&gfxMainCamera, &centre, &s) || s.z < 0 || s.z > 1)
-                continue;
-            DrawGridCross(s.x, s.y, colour);
-        }
+    if (gridCrossMade)
+        return true;
+    static const float points[12] = {0, 0.2f, -100, 0, 0.2f, 100, 100, 0.2f, 0, -100, 0.2f, 0};
+    HML_InitBlock(&gridCross);
+    if (!HML_SetBlockKind(&gridCross, 1) || !HML_SetBlockPositions(&gridCross, points, 4))
+        return false;
+    gridCross.lineCount = 2;
+    gridCross.renderMode = GFX_MODE_COLOUR;
+    gfxGetVertexDecl(&gridCross.declKind, 6);
+    D3DMATERIAL9 &m = gridCross.material;
+    memset(&m, 0, sizeof m);
+    m.Diffuse.a = 1;
+    m.Emissive = {0.33f, 1.0f, 0.33f, 1};
+    gridCrossMade = true;
+    return true;
 }
 
+void ForgetGridCross()
+{
+    if (gridCrossMade && gridCross.positions != UNINITED)
+        geoRelease(gridCross.positions);
+    gridCrossMade = false;
+}
+
+// Lines every cell's width (3 units) for 33 units about the camera's
+// target, and the target's cell as a label.
+static void DrawGridOverlay()
+{
+    if (!BuildGridCross())
+        return;
+    float cx = truncf(gfxMainCamera.target.x / 3) * 3, cz = truncf(gfxMainCamera.target.z / 3) * 3;
+    for (int k = -33; k <= 33; k += 3) {
+        gfxMatrix m;
+        matTranslation(&m, cx + (float)k, 0, cz + (float)k);
+        stackReset(gfxCurrentStack);
+        stackPush(&m);
+        renderDrawLineList(&gridCross);
+    }
+    stackReset(gfxCurrentStack);
+    int x = WorldToCell(gfxMainCamera.target.x), y = WorldToCell(gfxMainCamera.target.z);
+    char text[16];
+    snprintf(text, sizeof text, "%2d:%2d", x, y);
+    AddFloatingLabel(text, (float)x * 3 + 1.5f, 1.0f, (float)y * 3 + 1.5f, 0, 0, 0, 0xFF55FF55, 0xFF11FF11, 1);
+}
+
+static const char *ScreenName(int screen)
+{
+    static const char *const names[] = {"Debrief", "Office", "Network", "Component", "Zone", "User",
+                                        "Asset",   "Game",   "Buy",     "Software",  "ITManage"};
+    return screen >= 1 && screen <= 11 ? names[screen - 1] : "???";
+}
+
+void StatsOverlayLines(char lines[][96], int *count)
+{
+    const gfxFrameStatsRec &s = gfxFrameStats;
+    const char *processing = (gfxBehaviourFlags & D3DCREATE_SOFTWARE_VERTEXPROCESSING) ? " SW verts"
+                             : (gfxBehaviourFlags & D3DCREATE_MIXED_VERTEXPROCESSING)  ? " Mix verts"
+                             : (gfxBehaviourFlags & D3DCREATE_HARDWARE_VERTEXPROCESSING) ? " HW verts"
+                                                                                          : " ?? verts";
+    D3DADAPTER_IDENTIFIER9 id = {};
+    if (gfxD3D)
+        gfxD3D->GetAdapterIdentifier(0, 0, &id);
+    float fps = framesPerSecond > 0 ? framesPerSecond : 0;
+    const double MB = 1024.0 * 1024.0;
+    int n = 0;
+    snprintf(lines[n++], 96, "D3D9 %s",
+             (gfxBehaviourFlags & D3DCREATE_SOFTWARE_VERTEXPROCESSING) ? "Software VProcess" : "Hardware VProcess");
+    snprintf(lines[n++], 96, "%.60s %s", id.Description, processing);
+    snprintf(lines[n++], 96, "FPS %6.2f", fps);
+    snprintf(lines[n++], 96, "Tris/s %6.0f Particles %6d", s.primitives * fps, 0);
+    snprintf(lines[n++], 96, "TxBW %6.2fM/s TxBW %6.2fK/frm %6.2fM Mem", s.textureBytes * fps / MB,
+             s.textureBytes / 1024.0, gfxTextureMemory / MB);
+    snprintf(lines[n++], 96, "GeoBW %6.2fM/s GeoBW %6.2fK/frm", s.vertexBytes * fps / MB, s.vertexBytes / 1024.0);
+    snprintf(lines[n++], 96, "Tex Chgs%2d Act%2d Del%2d", s.textureSets, texLiveCount, texFreedCount);
+    snprintf(lines[n++], 96, "Objs %2d Pals %2d ", EntityListCount() - culledEntities, s.paletteSets);
+    snprintf(lines[n++], 96, "Chgs VS %2d Pal %2d", s.declSets, s.paletteSets);
+    snprintf(lines[n++], 96, "Lock VBR %2d VBW %2d TL %2d", s.readLocks, s.bufferFills, s.textureLocks);
+    snprintf(lines[n++], 96, "%6.2f %6.2f", (double)s.officeValue, (double)culledEntities);
+    snprintf(lines[n++], 96, "TexMem Active/Del: %6.2f MB/%6.2f MB", gfxTextureMemory / MB, texBytesFreed / MB);
+    snprintf(lines[n++], 96, "%s", ScreenName(currentScreen));
+    snprintf(lines[n++], 96, "Draws %d", s.drawCalls);
+    *count = n;
+}
+
+// The device, the frame rate and the engine's counters of this frame.
 static void StatsOverlay()
 {
-    char text[160];
-    snprintf(text, sizeof text, "%d entities  %d instances  tick %d", EntityListCount(), HML_LiveInstances, animTick);
-    gfxDrawText(text, 8, 8, 0xFFFFFFFF);
+    char lines[16][96];
+    int n = 0;
+    StatsOverlayLines(lines, &n);
+    for (int i = 0; i < n; i++)
+        gfxDrawText(lines[i], 10, 200.0f + 15.0f * (float)i, i == 2 ? 0xFFFF7777 : 0xFFF7F7F7);
 }
 
 bool OfficeWorldDraw()
 {
     float instant, ms, average;
     gfxTimerLap(0, &instant, &ms, &average);
-    AnimationStep(ms, GameClock.timeCompression, false);
+    framesPerSecond = average;
+    AnimationStep(ms, GameClock.timeCompression, javaDialogOpen);
     Tick250(ms);
-    DayNightLight();
-    SlideAutomaticDoors();
-    RunEntityUpdates();
+    // the day light on every real second, and on the first frame of a world
+    if (realSecondFlag || !lightSet)
+        DayNightLight(HideNight ? 0.00133f : NightFactor(GameClock.dayFraction));
     gfxApplyCamera(&gfxMainCamera);
-    lightEnableOwner(1);
-    for (int pass = 0; pass < 3; pass++)
+    renderQueueDiscard();
+    RunEntityUpdates();
+    SlideAutomaticDoors();
+    culledEntities = 0;
+    for (int pass = 0; pass < 3; pass++) {
+        stackReset(gfxCurrentStack);
+        renderCurrentPass = pass;
         DrawWorldPass(pass);
+        // the highlight light lights the pass's animated sprites only (a
+        // rack leaves it on for what follows it in its pass)
+        lightDisableOwner(WORLD_LIGHT_HIGHLIGHT);
+        // after the first pass: the deferred draws queued while it was drawn
+        if (pass == 0)
+            renderQueueRun();
+    }
     renderCurrentPass = 0;
     if (gridOverlayOn)
         DrawGridOverlay();
     DrawFloatingLabels();
-    if (statsOverlayOn)
-        StatsOverlay();
-    // after the scene: the deferred draws queued while it was drawn
+    // what the overlays queued
     renderQueueRun();
+    gfxApplyCamera(&gfxMainCamera);
     texBind(TEXTURE_INVALID_ID, 0);
     return true;
 }
 
 static bool FrameCallback()
 {
-    OfficeWorldDraw();
+    // the world once a scenario is loaded; the screens (the start-up box) before
+    float instant, ms, average;
+    gfxTimerLap(3, &instant, &ms, &average);
+    if (scenarioLoaded)
+        OfficeWorldDraw();
+    gfxTimerLap(3, &instant, &ms, &average);
     UpdateStatusLine();
+    if (statsOverlayOn)
+        StatsOverlay();
+    TickerUpdate();
     return true;
 }
 
@@ -210,9 +408,10 @@ bool CreateWorldDeviceObjects()
 {
     // GL keeps the device: the world's objects are rebuilt in place, which
     // is what a lost device would need after its reset
+    ForgetGridCross();
     if (!ReleaseEntityDeviceObjects() || !RestoreShapeDeviceObjects() || !RestoreEntityDeviceObjects())
         return false;
-    return true;
+    return BuildGridCross();
 }
 
 static bool RestoreCallback()
@@ -244,10 +443,9 @@ bool LoadParticleTexture()
     texGetSize(id, &w, &h);
     if (uint32_t *px = (uint32_t *)texLock(id, 0)) {
         for (int i = 0; i < w * h; i++) {
-            uint32_t c = px[i];
-            uint32_t r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
-            uint32_t a = (c >> 24) ? (r + g + b) / 3 : 0;
-            px[i] = (a << 24) | (c & 0xFFFFFF);
+            uint32_t c = px[i] & 0xFFFFFF;
+            uint32_t b = c / 0x30000 + ((c >> 8) & 0xFF) / 3 + (c & 0xFF) / 3;
+            px[i] = b < 16 ? 0 : ((b > 255 ? 255 : b) << 24) | c;
         }
         texUnlock(id, 0);
     }
@@ -258,18 +456,29 @@ int ParticleTextureId() { return particleTexture; }
 
 bool InitWorldLighting()
 {
+    // the device's default material, for what draws without its own
+    D3DMATERIAL9 m = {};
+    m.Diffuse = {0.1f, 0.1f, 0.1f, 0.5f};
+    m.Ambient = {1, 1, 1, 0.5f};
+    m.Specular = {1, 1, 1, 1};
+    m.Power = 5;
+    gfxSetMaterial(&m);
     for (int i = 0; i < 4; i++) {
         if (worldLights[i] >= 0)
             continue;
+        const WorldLight &w = WORLD_LIGHTS[i];
         gfxLightDesc l = {};
-        snprintf(l.name, sizeof l.name, "world%d", i);
-        l.red = LIGHT_DAY[i][0], l.green = LIGHT_DAY[i][1], l.blue = LIGHT_DAY[i][2];
-        l.vector = {LIGHT_DIR[i][0], LIGHT_DIR[i][1], LIGHT_DIR[i][2]};
+        snprintf(l.name, sizeof l.name, "%s", i == 0 ? "Light" : "world");
+        l.red = w.colour[0], l.green = w.colour[1], l.blue = w.colour[2];
+        l.vector = {w.direction[0], w.direction[1], w.direction[2]};
         l.range = 1000;
-        if (!lightAddDirectional(1, &l, &worldLights[i]))
+        if (!lightAddDirectional(w.owner, &l, &worldLights[i]))
             return false;
     }
-    lightEnableOwner(1);
+    lightEnable(worldLights[0]);
+    lightDisableOwner(WORLD_LIGHT_MS3A);
+    lightSet = false;
+    stackReset(gfxCurrentStack);
     return true;
 }
 
@@ -277,7 +486,10 @@ void ForgetWorldLighting()
 {
     for (int &l : worldLights)
         l = -1;
+    lightSet = false;
 }
+
+int WorldLightIndex(int i) { return i >= 0 && i < 4 ? worldLights[i] : -1; }
 
 bool InitSprites() { return true; }
 
@@ -285,9 +497,3 @@ float GetSiteMinX() { return (float)OfficeType.site[CameraState.currentSite].min
 float GetSiteMaxX() { return (float)OfficeType.site[CameraState.currentSite].maxX; }
 float GetSiteMinZ() { return (float)OfficeType.site[CameraState.currentSite].minZ; }
 float GetSiteMaxZ() { return (float)OfficeType.site[CameraState.currentSite].maxZ; }
-
-void DrawGridCross(float x, float y, unsigned colour)
-{
-    char cross[] = "+";
-    gfxDrawText(cross, x - 3, y - 6, colour);
-}

@@ -6,10 +6,15 @@
 
 #include "model/computer.h"
 #include "model/computer_access.h"
+#include "model/device.h"
 #include "model/group.h"
 #include "model/rights.h"
 #include "model/user.h"
 #include "model/zones.h"
+#include "engine/gfx_model.h"
+#include "office/entity.h"
+#include "office/entity_list.h"
+#include "office/office_footprint.h"
 #include "office/office_layout.h"
 #include "office/workspace_table.h"
 #include "scenario/organization_options.h"
@@ -169,8 +174,15 @@ void AttachComputerToWorkspace(int index, int computerId, bool keepName, bool gi
     Computer *computer = ComputerGetById(computerId);
     if (!computer)
         FatalError("computer != NULL", "InitWorld", 1182);
-    if (w->deskEntityId == -1 && w->idDevices[0] != -1)
-        computer->attachedIdDevice = w->idDevices[0];
+    if (w->deskEntityId == -1) {
+        if (w->idDevices[0] != -1)
+            computer->attachedIdDevice = w->idDevices[0];
+    } else if (Entity *desk = FindEntity(w->deskEntityId); desk && computer->entity) {
+        // a rack or MS3B table shows the computer in its own places
+        for (int k = 0; k < 3; k++)
+            computer->entity->position[k] = desk->position[k];
+        UpdateEntityInstance(computer->entity);
+    }
     if (w->userId != -1 && (!computer->isStatic || keepName)) {
         User *user = UserGetById(w->userId);
         if (user && user->exists && computer->assignedUser != w->userId) {
@@ -192,7 +204,10 @@ bool RemoveComputerFromWorkspace(int index, int computerId)
     if (!w)
         return false;
     Computer *computer = ComputerGetById(computerId);
-    if (computer && ComputerIsIdDevice(computer))
+    // what stands on the workspace decides: a computer's entity, else an ID device's
+    bool idDevice = computer && (computer->entity ? computer->entity->type != 1
+                                                  : ComputerIsIdDevice(computer));
+    if (idDevice)
         return RemoveIdDeviceFromWorkspace(index, computerId);
     uint32_t slots = w->computerSlots < (uint32_t)WORKSPACE_COMPUTER_SLOTS ? w->computerSlots : (uint32_t)WORKSPACE_COMPUTER_SLOTS;
     for (uint32_t i = 0; i < slots; i++) {
@@ -201,6 +216,8 @@ bool RemoveComputerFromWorkspace(int index, int computerId)
         for (uint32_t j = i; j + 1 < slots; j++)
             w->computers[j] = w->computers[j + 1];
         w->computers[slots - 1] = -1;
+        if (Entity *desk = w->deskEntityId != -1 ? FindEntity(w->deskEntityId) : nullptr; desk && desk->instance)
+            FindComputerNodes(desk->instance->tree, w->computers);
         Workspace spot;
         if (w->type == WORKSPACE_TYPE_CHECKPOINT && WorkspaceHasFreeComputerSlot(index, &spot))
             OfficeGridSetObject(spot.cellX, spot.cellY, 0);
@@ -439,4 +456,106 @@ bool FindNearestWorkspaceCell(int cellX, int cellY, int *outX, int *outY, int *i
     if (outY)
         *outY = WorkspaceAt(bestIndex)->cellY;
     return best < 10000000L;
+}
+
+// The marker entity over the marked one: at its position raised by lift,
+// turned as it is.
+static void PlaceMarker(Entity *marker, const Entity *marked, float lift)
+{
+    if (!marker || !marked)
+        return;
+    marker->position[0] = marked->position[0];
+    marker->position[1] = marked->position[1] + lift;
+    marker->position[2] = marked->position[2];
+    for (int k = 0; k < 3; k++)
+        marker->rotation[k] = marked->rotation[k];
+    UpdateEntityInstance(marker);
+}
+
+void AlignWorkspaceComputer(int index)
+{
+    Workspace *w = WorkspaceAt(index);
+    if (!w || w->computers[0] == -1 || w->idDevices[0] == -1)
+        return;
+    Computer *computer = ComputerGetById(w->computers[0]);
+    Computer *reader = ComputerGetById(w->idDevices[0]);
+    if (!computer || !reader || !computer->entity || !reader->entity)
+        return;
+    const Entity *c = computer->entity;
+    float facing = NormalizeAngle(c->rotation[0]);
+    float dx = 0, dz = 0;
+    if (FacingIs(facing, 0))
+        dx = 1.8f, dz = 0.8f;
+    else if (FacingIs(facing, PI_F))
+        dx = -1.8f, dz = -0.8f;
+    else if (FacingIs(facing, PI_F / 2))
+        dx = 0.8f, dz = -1.8f;
+    else if (FacingIs(facing, 3 * PI_F / 2))
+        dx = -0.8f, dz = 1.8f;
+    Entity *e = reader->entity;
+    e->position[0] = c->position[0] + dx;
+    e->position[1] = c->position[1];
+    e->position[2] = c->position[2] + dz;
+    UpdateEntityInstance(e);
+}
+
+void AlignCheckpointDevice(int index)
+{
+    Workspace *w = WorkspaceAt(index);
+    if (!w || w->type != WORKSPACE_TYPE_CHECKPOINT || w->idDevices[0] == -1)
+        return;
+    Computer *reader = ComputerGetById(w->idDevices[0]);
+    if (!reader || !reader->entity)
+        return;
+    Entity *e = reader->entity;
+    int zoneId = ZoneFindByDoorRoom(index);
+    const Zone *zone = zoneId >= 0 ? ZoneGetById(zoneId) : nullptr;
+    float facing = NormalizeAngle(e->rotation[0]);
+    if (zone && zone->DoorGuardFacing == FACING_EAST && FacingIs(facing, PI_F)) {
+        e->position[0] += 0.5f;
+        e->position[2] += 0.5f;
+    } else if (zone && zone->DoorGuardFacing == FACING_SOUTH && FacingIs(facing, PI_F / 2)) {
+        e->position[0] += 1.8f;
+        e->position[2] += 0.4f;
+    }
+    UpdateEntityInstance(e);
+}
+
+void MoveComputerOffMarker(int computerId)
+{
+    Computer *computer = ComputerGetById(computerId);
+    if (computer)
+        PlaceMarker(computer->offMarker, computer->entity, 1.5f);
+}
+
+void MoveDeviceMarker(int deviceId)
+{
+    Device *device = DeviceGetById(deviceId);
+    if (device)
+        PlaceMarker(device->selectionMarker, device->entity, 0.1f);
+}
+
+void MoveUserMarker(int userId)
+{
+    User *user = UserGetById(userId);
+    if (user)
+        PlaceMarker(user->marker, user->character, 0.3f);
+}
+
+void MoveComputerSelectionMarker(int computerId)
+{
+    Computer *computer = ComputerGetById(computerId);
+    if (!computer)
+        return;
+    float lift = 0.1f;
+    int index;
+    if (FindComputerWorkspace(computerId, &index)) {
+        const Workspace *w = WorkspaceAt(index);
+        // a computer in a rack or on a table: above its own place; an ID
+        // device there has no place and keeps the plain lift
+        for (uint32_t s = 0; w->deskEntityId != -1 && s < w->computerSlots && s < WORKSPACE_COMPUTER_SLOTS; s++)
+            if (w->computers[s] == computerId)
+                lift = (float)s + 0.8f;
+    }
+    PlaceMarker(computer->selectionMarker, computer->entity, lift);
 }

@@ -38,3 +38,15 @@ bool FindWorkspaceOfUser(int userId, int *index);
 // -1.5 in x and z.  False when none lies nearer than 1e7 squared units.
 bool FindNearestWorkspace(const float point[3], float position[3], int *index);
 bool FindNearestWorkspaceCell(int cellX, int cellY, int *outX, int *outY, int *index);
+
+// The ID device's entity beside the computer of slot 1, by the computer's
+// facing; a checkpoint's ID device moved to its zone's door side.
+void AlignWorkspaceComputer(int index);
+void AlignCheckpointDevice(int index);
+// Markers kept over what they mark: the "Turned Off" plug (1.5 up), a
+// device's and a computer's selection ring (0.1 up, in a rack above the
+// computer's place), a user's marker (0.3 up).  Nothing without a marker.
+void MoveComputerOffMarker(int computerId);
+void MoveDeviceMarker(int deviceId);
+void MoveUserMarker(int userId);
+void MoveComputerSelectionMarker(int computerId);

@@ -629,6 +629,8 @@ static int BuildComputer(ComponentRecord *c)
 
     computer->workload = c->maintenance;
     ComputerApplyAuthentication(computer);
+    AlignWorkspaceComputer(c->posIndex);
+    AlignCheckpointDevice(c->posIndex);
     computer = ComputerGetById(id);
     if (c->profileCount > 0 || c->vpnProtected[0] || c->hasVpnMeasuredBoot) {
         VPNBlock *vpn = ComputerVPNBlock(id);

@@ -56,9 +56,10 @@ TEST(GameDialog, TheStartUpBoxIsInTheScreenshot)
     EXPECT_EQ(r.exitCode, 0) << r.out;
     ASSERT_TRUE(FileExists(dir + "/out/d.tga")) << r.out;
     const char *probes[] = {
-        // the office floor just outside each edge, the frame just inside
-        "264,400=FFD2C8BA~16", "265,400=FF96AABE~12", "514,400=FF96AABE~12", "515,400=FFD2C8BA~16",
-        "400,331=FFD2C8BA~16", "400,332=FF96AABE~12", "400,457=FF96AABE~12", "400,458=FFD2C8BA~16",
+        // the office floor just outside each edge (in the start hour's day
+        // light), the frame just inside
+        "264,400=FF8C8577~16", "265,400=FF96AABE~12", "514,400=FF96AABE~12", "515,400=FF8C8577~16",
+        "400,331=FF8C8577~16", "400,332=FF96AABE~12", "400,457=FF96AABE~12", "400,458=FF8C8577~16",
         // the OK button: its light rim, its upper face, the tick; the
         // transparent corner shows the box's light inside behind it; the
         // button's last column is 411

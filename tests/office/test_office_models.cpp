@@ -408,11 +408,38 @@ TEST(FrameClock, TheRealSecondFlagIsSetInOneFrameASecond)
     EXPECT_EQ(animTick, 0);
 }
 
-TEST(FrameClock, DaylightIsBrighterAtNoonThanAtMidnight)
+// Light 0 by the hour: the darkness from the clock, then the colour of
+// each office between its midnight, dusk and noon colours.
+TEST(FrameClock, TheDayLightOfEachOfficeByTheHour)
 {
-    EXPECT_GT(DayLightFactor(0.5f), DayLightFactor(0.0f));
-    EXPECT_FLOAT_EQ(DayLightFactor(0.5f), 1.0f);
-    EXPECT_FLOAT_EQ(DayLightFactor(0.0f), 0.25f);
+    EXPECT_NEAR(NightFactor(0.0f), 1.0f, 1e-5);
+    EXPECT_NEAR(NightFactor(0.5f), 0.0f, 1e-5);
+    EXPECT_NEAR(NightFactor(0.25f), 0.5f, 1e-5);
+    struct Case {
+        int office;
+        float f;
+        uint32_t rgb;
+    } cases[] = {
+        {MAIN_OFFICE_MS3A, 0, 0xFFF9CA},    {MAIN_OFFICE_MS3A, 0.5f, 0x7F8A8F}, {MAIN_OFFICE_MS3A, 1, 0x191919},
+        {MAIN_OFFICE_MS3A, 0.25f, 0xBFC1AC}, {MAIN_OFFICE_LARGE, 0, 0x6F6F66}, {MAIN_OFFICE_LARGE, 1, 0x191919},
+        {MAIN_OFFICE_SMALL, 0.5f, 0x4A4A54}, {MAIN_OFFICE_MS3B, 1, 0xB1B6B8}, {MAIN_OFFICE_MS3B, 0, 0xB1B6B8},
+    };
+    for (const Case &c : cases) {
+        float colour[3], direction[3];
+        bool night = false;
+        DayNightColour(c.office, c.f, colour, direction, &night);
+        for (int k = 0; k < 3; k++)
+            EXPECT_NEAR(colour[k] * 256, (float)((c.rgb >> (16 - 8 * k)) & 0xFF), 1.01f)
+                << c.office << " " << c.f << " channel " << k;
+    }
+    // the large office's sun stands overhead at noon and low at dusk
+    float colour[3], direction[3];
+    DayNightColour(MAIN_OFFICE_LARGE, 0, colour, direction, nullptr);
+    EXPECT_NEAR(direction[1], -1, 1e-4);
+    EXPECT_NEAR(direction[0], 0, 1e-3);
+    DayNightColour(MAIN_OFFICE_LARGE, 0.5f, colour, direction, nullptr);
+    EXPECT_NEAR(direction[0], 1 / 1.41f, 1e-4);
+    EXPECT_NEAR(direction[1], 0, 1e-4);
 }
 
 }  // namespace

@@ -4,14 +4,21 @@
 //
 //   officeprobe render-model FILE.htb --shot OUT.tga   one model at the origin, lit, 1024 x 768
 //   officeprobe build-office --version N --dump-grid OUT   the built and furnished grid as text
+//   officeprobe build-office --version N --dump-entities OUT  its entities: shape, cell, facing
 //   officeprobe scenario FILE --dump                   entities after the load: shape, cell, facing
 //   officeprobe scenario FILE --project ws:N           the pixel of workspace N's desk top
 //                                                      from the start camera
+//   officeprobe run FILE [--frames N] [--hour H] [--grid 1] --shot OUT.tga
+//                                                      the world's start-up on the scenario and
+//                                                      N frames of the world (5) at hour H of
+//                                                      the game clock (its own by default),
+//                                                      with the grid overlay on (--grid 1)
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/mem.h"
 #include "base/resource.h"
@@ -24,6 +31,7 @@
 #include "engine/gfx_utils.h"
 #include "gfx_tool_support.h"
 #include "model/enterprise.h"
+#include "model/game_clock.h"
 #include "office/entity.h"
 #include "office/entity_list.h"
 #include "office/object_shape.h"
@@ -42,8 +50,9 @@ namespace {
 
 int Usage()
 {
-    fprintf(stderr, "usage: officeprobe render-model FILE --shot OUT | build-office --version N --dump-grid OUT |"
-                    " scenario FILE (--dump | --project ws:N)\n");
+    fprintf(stderr, "usage: officeprobe render-model FILE --shot OUT | build-office --version N"
+                    " (--dump-grid | --dump-entities) OUT | scenario FILE (--dump | --project ws:N) |"
+                    " run FILE [--frames N] [--hour H] [--grid 1] --shot OUT\n");
     return 2;
 }
 
@@ -97,7 +106,7 @@ int RenderModel(const char *file, const std::string &shot)
     return 0;
 }
 
-int BuildOfficeGrid(int version, const std::string &out)
+int BuildOfficeGrid(int version, const std::string &out, bool entities)
 {
     memInit(20);
     OfficeTypeReset();
@@ -107,10 +116,67 @@ int BuildOfficeGrid(int version, const std::string &out)
     BuildOffice(17, 45, 41);
     FurnishOffice();
     LoadOfficeModel();
+    if (entities) {
+        FILE *f = out == "-" ? stdout : fopen(out.c_str(), "w");
+        if (!f) {
+            fprintf(stderr, "cannot write %s\n", out.c_str());
+            return 1;
+        }
+        for (Entity *e = EntityListFirst(); e; e = EntityListNext(e))
+            fprintf(f, "shape %d %s cell (%d, %d) facing %.3f\n", e->shape, ShapeTable[e->shape].modelFile,
+                    WorldToCell(e->position[0]), WorldToCell(e->position[2]), e->rotation[0]);
+        if (f != stdout)
+            fclose(f);
+        return 0;
+    }
     if (!WriteGridPrintoutTo(out == "-" ? "/dev/stdout" : out.c_str())) {
         fprintf(stderr, "cannot write %s\n", out.c_str());
         return 1;
     }
+    return 0;
+}
+
+// The scenario's world through the game's own start-up steps and frames.
+int Run(const char *file, int frames, float hour, const std::string &shot)
+{
+    if (!gfxtool::StartEngine())
+        return 1;
+    resInit("demo.HRF", HM_RES_HRF_DIRECTORY);
+    gfxRecordAllStates();
+    if (!_hmTextStrInited)
+        textStrInit();
+    SetWorkspaceDir("");
+    if (!LoadParticleTexture() || !InitWorldLighting() || !InitSprites() || !InitEntityList(0)) {
+        fprintf(stderr, "the world's graphics did not start\n");
+        return 1;
+    }
+    EnterpriseInit();
+    TriggerSystemInit("", "", 1, "", 0);
+    LoadScenarioFile(file);
+    LoadOfficeModel();
+    PostProcessScenario();
+    PaintZoneGrid();
+    if (hour >= 0) {
+        GameClock.secondOfDay = hour * 3600.0f;
+        GameClock.dayFraction = hour / 24.0f;
+    }
+    for (int f = 0; f < frames; f++)
+        if (!gfxFrame(0xFF353523, OfficeWorldDraw, NoRestore)) {
+            fprintf(stderr, "frame %d was not drawn\n", f + 1);
+            return 1;
+        }
+    gfxtool::MakeParents(shot);
+    if (!gfxWriteScreenshot(shot.c_str())) {
+        fprintf(stderr, "cannot write %s\n", shot.c_str());
+        return 1;
+    }
+    std::vector<uint32_t> px;
+    int w = 0, h = 0;
+    gfxReadBack(px, &w, &h);
+    printf("%s: %d entities, %d frames, hour %.2f\n", file, EntityListCount(), frames,
+           GameClock.dayFraction * 24.0f);
+    if (w > 0 && h > 0)
+        printf("centre %08X\n", px[(size_t)(h / 2) * w + w / 2]);
     return 0;
 }
 
@@ -170,8 +236,29 @@ int main(int argc, char **argv)
     if (cmd == "render-model" && argc == 5 && std::string(argv[3]) == "--shot")
         return RenderModel(argv[2], argv[4]);
     if (cmd == "build-office" && argc == 6 && std::string(argv[2]) == "--version" &&
-        std::string(argv[4]) == "--dump-grid")
-        return BuildOfficeGrid(atoi(argv[3]), argv[5]);
+        (std::string(argv[4]) == "--dump-grid" || std::string(argv[4]) == "--dump-entities"))
+        return BuildOfficeGrid(atoi(argv[3]), argv[5], std::string(argv[4]) == "--dump-entities");
+    if (cmd == "run" && argc >= 5) {
+        int frames = 5;
+        float hour = -1;
+        std::string shot;
+        for (int i = 3; i + 1 < argc; i += 2) {
+            std::string a = argv[i];
+            if (a == "--frames")
+                frames = atoi(argv[i + 1]);
+            else if (a == "--hour")
+                hour = (float)atof(argv[i + 1]);
+            else if (a == "--shot")
+                shot = argv[i + 1];
+            else if (a == "--grid")
+                gridOverlayOn = atoi(argv[i + 1]) != 0;
+            else
+                return Usage();
+        }
+        if (shot.empty() || frames < 1 || hour >= 24)
+            return Usage();
+        return Run(argv[2], frames, hour, shot);
+    }
     if (cmd == "scenario" && argc == 4 && std::string(argv[3]) == "--dump")
         return Scenario(argv[2], "--dump", false);
     if (cmd == "scenario" && argc == 5 && std::string(argv[3]) == "--project")

@@ -9,8 +9,6 @@
 #include "screens/screen_services.h"
 #include "screens/screens.h"
 
-static bool netViewOpen = false;
-
 void OpenPolicyScreen(int zoneMode, int)
 {
     RecordCall("OpenPolicyScreen");
@@ -29,16 +27,6 @@ void OpenAssetScreen(int)
     ScreenLogEvent(43, 0, "asset");
 }
 void CloseAssetScreen() {}
-void OpenNetView(int)
-{
-    RecordCall("OpenNetView");
-    netViewOpen = true;
-    ScreenLogEvent(43, 0, "network");
-}
-void HideNetView() { netViewOpen = false; }
-bool IsNetViewOpen() { return netViewOpen; }
-void ShowNetList() { RecordCall("ShowNetList"); }
-void ShowNetDiagram() {}
 void OpenClearancesScreen(int) { RecordCall("OpenClearancesScreen"); }
 void OpenBuyScreen() { RecordCall("OpenBuyScreen"); }
 void OpenStaffScreen() { RecordCall("OpenStaffScreen"); }
@@ -47,12 +35,10 @@ void PolicyForgetScenarioList() {}
 
 void DestroyBuyItems() {}
 void ResetPolicyScreen() {}
-void ResetNetView() {}
 bool IsBuyScreenOpen() { return false; }
 bool IsStaffScreenOpen() { return false; }
 void CloseBuyScreen() { RecordCall("CloseBuyScreen"); }
 
-void BuildNetView() { RecordCall("BuildNetView"); }
 void BuildStaffScreen(int) { RecordCall("BuildStaffScreen"); }
 void BuildPolicyScreen() { RecordCall("BuildPolicyScreen"); }
 void BuildBuySoftwarePopup() { RecordCall("BuildBuySoftwarePopup"); }

@@ -506,6 +506,7 @@ static void EditAgain(int32_t, void *data)
         snprintf(icon.edit, sizeof icon.edit, "%s", icon.name);
         box->setEditBuffer(icon.edit, NET_NAME_SIZE - 1);
         box->setEditable(1);
+        ScreenTrace("netview label editable again");
     }
 }
 
@@ -863,6 +864,7 @@ static void CreateCableSegment(const char *key, int ox, int oy, const int32_t *x
         HMUIImage *lines = new HMUIImage();
         lines->initLines(n, pts, colour, 0, 0, HMUI_IMAGE_LINES_TYPE);
         w->setImage(lines);
+        w->setEnabled(0);   // a cable takes no clicks from the icons under it
         netView.diagram->addChild(w);
         NetSegment &s = netView.segments[netView.segmentCount++];
         snprintf(s.key, sizeof s.key, "%s", key);
@@ -1021,8 +1023,14 @@ HMUIWidget *NetViewNamedWidget(const char *kind, const char *name)
         int k = atoi(name);
         return k >= 1 && k <= netView.plugCount ? netView.plugs[k - 1].button : nullptr;
     }
+    // '_' stands for a blank in a script's name
+    char wanted[NET_NAME_SIZE];
+    snprintf(wanted, sizeof wanted, "%s", name);
+    for (char *p = wanted; *p; p++)
+        if (*p == '_')
+            *p = ' ';
     for (int i = 0; i < netView.iconCount; i++) {
-        if (strcasecmp(netView.icons[i].name, name) != 0)
+        if (strcasecmp(netView.icons[i].name, wanted) != 0)
             continue;
         if (strcmp(kind, "neticon") == 0)
             return netView.icons[i].button;

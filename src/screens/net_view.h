@@ -99,6 +99,9 @@ void ConnectToNetwork(HMUIButton *plug);
 void ConfirmNetworkCost();
 void DisconnectSelectedFromAll();
 void ScrapSelectedComponent();
+// A scrap while the view is open: the component selected, taken off every
+// network and scrapped from the diagram.
+void NetViewScrap(int kind, int id);
 void CloudClicked(HMUIButton *cloud);
 uint8_t NetIconEvent(HMUIWidget *widget, HMUIEvent *event, void *icon);
 void ShowNetDiagram();

@@ -255,8 +255,9 @@ void ConnectToNetwork(HMUIButton *plugButton)
     for (int k = 0; k < netView.plugCount; k++)
         if (netView.plugs[k].button == plugButton)
             plug = &netView.plugs[k];
-    if (!plug || (!c && !d) || (c && netView.icons[netView.selectedIcon].fixed) ||
-        (d && netView.icons[netView.selectedIcon].fixed)) {
+    bool fixed = netView.selectedIcon >= 0 && netView.selectedIcon < netView.iconCount &&
+                 netView.icons[netView.selectedIcon].fixed;
+    if (!plug || (!c && !d) || fixed || (c && c->isStatic) || (d && d->isStatic)) {
         ScreenClink();
         return;
     }
@@ -440,6 +441,15 @@ void ScrapSelectedComponent()
     RefreshNetList();
     soundPlayEffect(_sfxKaching, 230);
     ScreenTrace("netview scrapped %s for %d", name, resale);
+}
+
+void NetViewScrap(int kind, int id)
+{
+    netView.selectedComputer = kind == NET_ICON_COMPUTER ? id : -1;
+    netView.selectedDevice = kind == NET_ICON_DEVICE ? id : -1;
+    netView.selectedIcon = NetFindIcon(kind, id);
+    DisconnectSelectedFromAll();
+    ScrapSelectedComponent();
 }
 
 void CloudClicked(HMUIButton *cloud)
@@ -651,7 +661,7 @@ uint8_t NetListEvent(HMUIListBox *, HMUIEvent *event, int32_t row, void *)
         UiSetCursor(event->type == HMUI_EVENT_ENTER ? 1 : 0);
         return 1;
     }
-    if (row < 0 || row >= entryCount)
+    if (!event || event->type != HMUI_EVENT_LEFT_DOWN || row < 0 || row >= entryCount)
         return 0;
     const NetEntry &e = entries[row];
     netView.selectedComputer = e.kind == NET_ICON_COMPUTER ? e.id : -1;

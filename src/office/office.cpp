@@ -16,7 +16,15 @@ CameraStateRec CameraState = {0, false, -2, false, false, false, false, 0, 0, 2,
 int ViewPointCount = 0;
 PendingMenuRec PendingMenu = {0, 0};
 
-int PlacingEntityId() { return -1; }
+static int placingEntity = -1;
+int PlacingEntityId() { return placingEntity; }
+bool BeginPlacement(int entityId)
+{
+    RecordCall("BeginPlacement");
+    placingEntity = entityId;
+    return true;
+}
+void EndPlacement() { placingEntity = -1; }
 void RunCharacterCallbacks() {}
 void UpdateBuildingDoors() {}
 void CreateDoorSet() {}

@@ -25,6 +25,11 @@ int64_t GetViewClock();
 extern bool realSecondFlag;     // set in the one frame that completes a real second
 // The entity of a bought object waiting to be dropped, -1 none.
 int PlacingEntityId();
+// A bought object's entity starts to be placed (-1: an object without an
+// entity); false when its placement marker cannot be made.
+bool BeginPlacement(int entityId);
+// The placement is over (dropped or cancelled).
+void EndPlacement();
 extern bool statsOverlayOn;     // F9
 extern bool gridOverlayOn;      // G
 

@@ -1,7 +1,53 @@
-// The buy screen as the trigger engine reaches it.
+// The buy screen: the catalogue of furniture, workstations, servers,
+// network devices and ID devices, and the purchase it hands to the office
+// view's placement.
 #pragma once
+#include <cstdint>
 
-// Builds the catalogue's items again (firstTime at start-up).
+// The price of the bought object waiting to be dropped (the drop charges it).
+extern int32_t buyPrice;
+// Set while a bought object waits to be dropped.
+extern bool placingBoughtObject;
+
+// Builds the screen (firstTime at start-up) and the catalogue's items; later
+// calls close an open screen and build the items again.
 void BuildBuyScreen(bool firstTime);
-// How often the items were rebuilt since the start (tests).
+// How often the items were built since the start (tests).
 int BuyScreenBuildCount();
+
+void OpenBuyScreen();
+void OpenBuyFurniture();
+void OpenBuyWorkstation();
+void OpenBuyServer();
+void OpenBuyNetworkDevice();
+void OpenBuyIdDevice();
+void CloseBuyScreen();
+bool IsBuyScreenOpen();
+// Hides the screen and drops every item (before a scenario is loaded).
+void DestroyBuyItems();
+
+enum BuyCategory { BUY_FURNITURE = 0, BUY_WORKSTATION, BUY_SERVER, BUY_NETWORK_DEVICE, BUY_ID_DEVICE };
+enum BuyItemKind { BUY_KIND_FURNITURE = 0, BUY_KIND_CONFIG, BUY_KIND_HARDWARE };
+
+struct BuyItem {
+    int32_t category;       // BuyCategory
+    int32_t kind;           // BuyItemKind: what id names
+    int32_t id;             // configuration index, hardware row, -10 cubicle, -11 server room
+    int32_t price;
+    char text[1024];        // "name\ndescription"
+    char costText[1024];
+    const char *modelStem;
+};
+
+// Creates the object of an item and enters placement: true on success.
+bool BuySelectedItem(const BuyItem *item);
+
+// The catalogue as the screen lists it, without any window (tests): the
+// items in order; the count.
+int BuyCatalogueFill(BuyItem *items, int capacity);
+// The category shown, the items of it shown and the one selected (-1 none).
+int BuyShownCategory();
+int BuyVisibleCount();
+int BuySelectedIndex();
+// Shows a category as its button does.
+void BuyShowCategory(int category);

@@ -3,6 +3,8 @@
 // openers will, so that the navigation bar can be followed in the log.
 #include "screens/other_screens.h"
 
+#include <cstdio>
+
 #include "base/call_record.h"
 #include "screens/buy_screen.h"
 #include "screens/screen_builders.h"
@@ -15,37 +17,18 @@ void OpenPolicyScreen(int zoneMode, int)
     ScreenLogEvent(43, 0, zoneMode ? "zone" : "component");
 }
 void ClosePolicyScreen() {}
-void OpenUserScreen(int)
-{
-    RecordCall("OpenUserScreen");
-    ScreenLogEvent(43, 0, "user");
-}
-void CloseUserScreen() {}
-void OpenAssetScreen(int)
-{
-    RecordCall("OpenAssetScreen");
-    ScreenLogEvent(43, 0, "asset");
-}
-void CloseAssetScreen() {}
-void OpenClearancesScreen(int) { RecordCall("OpenClearancesScreen"); }
-void OpenBuyScreen() { RecordCall("OpenBuyScreen"); }
-void OpenStaffScreen() { RecordCall("OpenStaffScreen"); }
-void RefreshStaffList() { RecordCall("RefreshStaffList"); }
 void PolicyForgetScenarioList() {}
+void OpenAclEditorForAsset(int mode, Rights *, int computerId, int assetId)
+{
+    char call[64];
+    snprintf(call, sizeof call, "OpenAclEditorForAsset(%d,%d,%d)", mode, computerId, assetId);
+    RecordCall(call);
+}
 
-void DestroyBuyItems() {}
 void ResetPolicyScreen() {}
-bool IsBuyScreenOpen() { return false; }
-bool IsStaffScreenOpen() { return false; }
-void CloseBuyScreen() { RecordCall("CloseBuyScreen"); }
 
-void BuildStaffScreen(int) { RecordCall("BuildStaffScreen"); }
 void BuildPolicyScreen() { RecordCall("BuildPolicyScreen"); }
-void BuildBuySoftwarePopup() { RecordCall("BuildBuySoftwarePopup"); }
 void BuildAclEditor() { RecordCall("BuildAclEditor"); }
-void BuildUserScreen() { RecordCall("BuildUserScreen"); }
-void BuildAssetScreen() { RecordCall("BuildAssetScreen"); }
-void BuildClearancesScreen() { RecordCall("BuildClearancesScreen"); }
 void BuildMultilevelLabelPopup() { RecordCall("BuildMultilevelLabelPopup"); }
 void BuildSingleLevelLabelPopup() { RecordCall("BuildSingleLevelLabelPopup"); }
 void BuildAuthServerPopup(int) { RecordCall("BuildAuthServerPopup"); }

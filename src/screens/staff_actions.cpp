@@ -30,6 +30,7 @@
 #include "scenario/user_section.h"
 #include "screens/net_view.h"
 #include "screens/screen_services.h"
+#include "screens/staff_screen.h"
 #include "shell/event_log.h"
 #include "shell/java_bridge.h"
 #include "shell/java_dialogs.h"
@@ -63,8 +64,11 @@ void StartCell(const Workspace &seat, int *x, int *y)
             return;
         }
     }
-    *x = seat.cellX - 2;
-    *y = seat.cellY;
+    // the last resort stays on the grid too
+    *x = seat.cellX - 2 < 0 ? 0 : seat.cellX - 2;
+    *y = seat.cellY < 0 ? 0 : seat.cellY >= OFFICE_GRID_SIZE ? OFFICE_GRID_SIZE - 1 : seat.cellY;
+    if (*x >= OFFICE_GRID_SIZE)
+        *x = OFFICE_GRID_SIZE - 1;
 }
 
 bool OnStaticNetwork(IDSet *networks)
@@ -132,13 +136,15 @@ bool HireStaff(int candidate)
     if (job == USERJOB_SECURITY && GuardCostsAtStartup) {
         int answer = OfferLoan(p->Cost);
         if (answer == -1) {
+            modalDialogOpen = false;
             JavaShowMessage("You don't have the cash for that!", 0);
             return false;
         }
         if (answer == 0)
             return false;
-        // An accepted loan stays in the cash; the cost enters the salaries.
-        EconomyState.pendingLoan = 0;
+        // An accepted loan stays in the cash and is booked as a purchase
+        // books it; the cost itself enters the salaries.
+        EconomyBookPendingLoan();
     }
 
     User *user;
@@ -188,6 +194,7 @@ bool HireStaff(int candidate)
             ZoneUpdatePermittedUsers(zone);
     user = UserGetById(id);
     UserUpdateTrust(user);
+    StaffScreenAfterHire();
     SetInitialPose(id);
     StaffCostUpdate();
 

@@ -159,23 +159,28 @@ void EconomyPurchaseReceipt(char *out, size_t size, const char *item, int dollar
              EconomyState.hwSpentToday, EconomyState.hwSpentMonth);
 }
 
+void EconomyBookPendingLoan()
+{
+    if (EconomyState.pendingLoan <= 0)
+        return;
+    EconomyState.TotalLoans += EconomyState.pendingLoan;
+    LogEvent loan;
+    loan.type = LOG_TYPE_SUMMARY;
+    loan.code = LOG_CODE_LOAN;
+    ClearLogEvent(&loan);
+    loan.values[0] = EconomyState.pendingLoan;
+    loan.cash = (float)EconomyState.cash;
+    LogGameEvent(&loan);
+    EconomyState.pendingLoan = 0;
+}
+
 void EconomyPurchase(const char *item, int dollars, const char *componentName, int position)
 {
     EconomyState.hwSpentMonth += dollars;
     EconomyState.hwSpentToday += dollars;
     EconomyState.cash -= dollars;
 
-    if (EconomyState.pendingLoan > 0) {
-        EconomyState.TotalLoans += EconomyState.pendingLoan;
-        LogEvent loan;
-        loan.type = LOG_TYPE_SUMMARY;
-        loan.code = LOG_CODE_LOAN;
-        ClearLogEvent(&loan);
-        loan.values[0] = EconomyState.pendingLoan;
-        loan.cash = (float)EconomyState.cash;
-        LogGameEvent(&loan);
-        EconomyState.pendingLoan = 0;
-    }
+    EconomyBookPendingLoan();
 
     char text[1024];
     EconomyPurchaseReceipt(text, sizeof text, item, dollars);

@@ -66,6 +66,8 @@ void StaffCostUpdate();
 
 // A bought component was placed.
 void EconomyPurchase(const char *item, int dollars, const char *componentName, int position);
+// Books an accepted loan (the pending loan) into the loans taken, with its log record.
+void EconomyBookPendingLoan();
 // The receipt of a purchase already charged: previous and new cash and the
 // day's and month's hardware spending.
 void EconomyPurchaseReceipt(char *out, size_t size, const char *item, int dollars);

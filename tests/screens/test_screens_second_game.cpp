@@ -1,0 +1,190 @@
+// The buy, staff, user, asset and clearances screens in the running game
+// on the screens' test scenario: the real program headless, driven by
+// the input script's widget events, read back through the widget dump,
+// the callback trace, the sound trace and the event log.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "test_support.h"
+
+using namespace ovtest;
+
+namespace {
+
+struct GameRun {
+    int exitCode = -1;
+    std::string out, log, trace, sounds, transcript;
+    std::map<std::string, std::string> dumps;   // by tag
+};
+
+bool Has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
+
+std::string Widget(const std::string &dump, const std::string &name)
+{
+    size_t at = dump.find("\n" + name + " ");
+    if (at == std::string::npos)
+        return "";
+    size_t end = dump.find('\n', at + 1);
+    return dump.substr(at + 1, end - at - 1);
+}
+
+GameRun RunScreens(const char *tag, const std::string &script, const std::string &answers = "")
+{
+    GameRun r;
+    std::string dir = MakeTempDir(tag);
+    RunCommand(dir, "cp -r '" OV_GAME_DIR "'/. . && cp '" OV_SOURCE_DIR "/tests/screens/screens.sdf' . && mkdir -p out");
+    std::string env = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy OV_MSGBOX=stderr OV_CLOCK_STEP_MS=10 OV_SEED=1 "
+                      "OV_JAVA_MODE=script OV_JAVA_TRANSCRIPT=out/tr.txt OV_SOUND_TRACE=out/snd.txt "
+                      "OV_UI_DUMP=out/ui.txt OV_UI_TRACE=out/cb.txt OV_INSTANCE_NAME=screens2-" +
+                      std::string(tag) + " OV_INPUT_SCRIPT='" OV_SOURCE_DIR "/tests/screens/" + script + "' ";
+    if (!answers.empty())
+        env += "OV_JAVA_ANSWERS='" OV_SOURCE_DIR "/tests/screens/" + answers + "' ";
+    RunResult run = RunCommand(dir, env + "timeout 300 ./ostravelle -Yjava -Zdata -Lout/run -Fscreens.sdf");
+    r.exitCode = run.exitCode;
+    r.out = run.out;
+    r.log = ReadFile(dir + "/out/run-001.log");
+    r.trace = ReadFile(dir + "/out/cb.txt");
+    r.sounds = ReadFile(dir + "/out/snd.txt");
+    r.transcript = ReadFile(dir + "/out/tr.txt");
+    std::string dump = ReadFile(dir + "/out/ui.txt");
+    size_t at = 0;
+    while ((at = dump.find("dump ", at)) != std::string::npos) {
+        size_t end = dump.find("\nend ", at);
+        std::string one = dump.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        size_t sp1 = one.find(' ', 5), sp2 = one.find(' ', sp1 + 1);
+        r.dumps[one.substr(sp1 + 1, sp2 - sp1 - 1)] = one;
+        if (end == std::string::npos)
+            break;
+        at = end + 1;
+    }
+    return r;
+}
+
+// The money of the status line in a dump ("Money: $N").
+std::string Money(const std::string &dump)
+{
+    size_t at = dump.find("Money: $");
+    if (at == std::string::npos)
+        return "";
+    size_t end = dump.find('\\', at);
+    return dump.substr(at, end - at);
+}
+
+} // namespace
+
+TEST(ScreensSecond, BuyAWorkstationEntersPlacement)
+{
+    GameRun r = RunScreens("buy", "buy.script");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_TRUE(Has(r.dumps["buy-open"], "currentScreen=9 busy=1 focusMode=4 focusDepth=1"));
+    const std::string &ws = r.dumps["workstations"];
+    EXPECT_TRUE(Has(Widget(ws, "buyscreen.hui:44"), "text=\"Analyst Desktop\\nA desktop for a new hire.\""));
+    EXPECT_TRUE(Has(Widget(ws, "buyscreen.hui:280"), "text=\"Cost: $1800\\nOS: Populos V9 Desktop\\n\""));
+    // six workstations: the strip scrolls
+    EXPECT_TRUE(Has(Widget(ws, "buyscreen.hui:41"), "hidden=0"));
+    EXPECT_TRUE(Has(r.trace, "buy category 1 items 6"));
+    const std::string &placing = r.dumps["placing"];
+    EXPECT_TRUE(Has(placing, "currentScreen=2 busy=1 focusMode=1 focusDepth=0"));
+    EXPECT_TRUE(Has(Widget(placing, "buyscreen.hui:32"), "shown=0"));
+    EXPECT_TRUE(Has(Widget(placing, "InfoPanel.hui:723"), "hidden=0")) << "the cancel button of a placement";
+    EXPECT_TRUE(Has(r.trace, "buy made 0 kind 1 price 1800"));
+}
+
+TEST(ScreensSecond, ARefusedLoanBuysNothingAndKeepsTheCash)
+{
+    GameRun r = RunScreens("buyloan", "buyloan.script", "buyloan.answers");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_TRUE(Has(Widget(r.dumps["research"], "buyscreen.hui:44"), "Research Workstation"));
+    EXPECT_TRUE(Has(r.transcript, "suggests a loan of 140000"));
+    EXPECT_TRUE(Has(r.trace, "buy refused"));
+    EXPECT_FALSE(Has(r.trace, "buy made"));
+    EXPECT_EQ(Money(r.dumps["refused"]), "Money: $60000");
+    EXPECT_TRUE(Has(r.dumps["refused"], "busy=0")) << "a refusal gives the office back";
+}
+
+TEST(ScreensSecond, HireStaffStarsTheHiredCandidateOnce)
+{
+    GameRun r = RunScreens("staff", "staff.script");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_TRUE(Has(Widget(r.dumps["staff-open"], "IT_ManageScreen.hui:51"),
+                    "selection=2 first=0 items=[\"\",\"!IT Support\\n\",\"  it1\",\"  it2\",\"  *Dan Dietz\","
+                    "\"!Security\\n\",\"  g1\"]"));
+    EXPECT_TRUE(Has(r.dumps["staff-open"], "currentScreen=11"));
+    EXPECT_TRUE(Has(Widget(r.dumps["hired"], "IT_ManageScreen.hui:51"), "\"  *it1\""));
+    EXPECT_TRUE(Has(Widget(r.dumps["hired"], "IT_ManageScreen.hui:55"), "Availability : Hired"));
+    EXPECT_TRUE(Has(Widget(r.dumps["not-yet"], "IT_ManageScreen.hui:55"), "Availability: In 3 days"));
+    // one hire for the two clicks, with its cost
+    size_t hire = r.log.find("<hire>");
+    ASSERT_NE(hire, std::string::npos);
+    EXPECT_EQ(r.log.find("<hire>", hire + 1), std::string::npos);
+    EXPECT_TRUE(Has(r.log, "<name>it1</name>"));
+    EXPECT_TRUE(Has(r.log, "<cost>4000</cost>"));
+    EXPECT_TRUE(Has(r.dumps["staff-open"], "Costs: $8 /hr"));
+    EXPECT_TRUE(Has(r.dumps["hired"], "Costs: $13 /hr"));
+    EXPECT_TRUE(Has(r.dumps["closed"], "atRest=1"));
+}
+
+TEST(ScreensSecond, UserTrainingAndAVisitorsDoubleClick)
+{
+    GameRun r = RunScreens("user", "user.script");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    const std::string &alice = r.dumps["alice"];
+    EXPECT_TRUE(Has(alice, "currentScreen=6"));
+    EXPECT_TRUE(Has(Widget(alice, "userscreen.hui:179"),
+                    "items=[\"Alice Archer\",\"Bob Baker\",\"Carol Chen\",\"Vic Visitor (VISITOR)\"]"));
+    EXPECT_TRUE(Has(Widget(alice, "userscreen.hui:188"),
+                    "items=[\"! Lead engineer of the office.\\n\",\"!\",\"!Clearances:\",\"  Secret\",\"! \","
+                    "\"!Groups: \",\"  Staff\",\"  Engineers\"]"));
+    EXPECT_TRUE(Has(Widget(r.dumps["trained"], "userscreen.hui:223"), "\"!Training:|%80\""));
+    EXPECT_TRUE(Has(r.log, "<train>"));
+    EXPECT_TRUE(Has(r.log, "<cost>1250</cost><cash>58750</cash>"));
+    EXPECT_TRUE(Has(r.sounds, "HMS_kaching.wav 255"));
+    // the visitor's double click: the office, following it
+    EXPECT_TRUE(Has(r.trace, "user follow 6"));
+    EXPECT_TRUE(Has(r.dumps["followed"], "currentScreen=2"));
+    EXPECT_TRUE(Has(r.dumps["followed"], "atRest=1"));
+}
+
+TEST(ScreensSecond, AssetsOnTwoComputersAndUnplaced)
+{
+    GameRun r = RunScreens("asset", "asset.script");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_TRUE(Has(r.dumps["asset-open"], "currentScreen=7"));
+    EXPECT_TRUE(Has(Widget(r.dumps["asset-open"], "AssetScreen.hui:236"),
+                    "items=[\"Client Records\",\"Weekly Memo\",\"Draft Notes\"]"))
+        << "the internal key asset is not listed";
+    const std::string &records = r.dumps["records"];
+    EXPECT_TRUE(Has(Widget(records, "AssetScreen.hui:240"), "\"!Located On:\",\"!  Mail Server\",\"!  Vault Server\""));
+    EXPECT_TRUE(Has(Widget(records, "AssetScreen.hui:295"),
+                    "items=[\"!Security Labels:\",\"  Secret\",\"! \",\"!Discretionary User/Group |Mode\","
+                    "\"!================== |====\",\"  Staff|Read\",\"  Bob Baker|Modify\"]"));
+    EXPECT_TRUE(Has(Widget(records, "AssetScreen.hui:721"), "hidden=0")) << "a labelled asset shows the label button";
+    EXPECT_TRUE(Has(Widget(r.dumps["notes"], "AssetScreen.hui:240"), "\"!Asset not on any computer:\""));
+    EXPECT_TRUE(Has(Widget(r.dumps["notes"], "AssetScreen.hui:721"), "hidden=1"));
+    EXPECT_TRUE(Has(r.dumps["closed"], "atRest=1"));
+}
+
+TEST(ScreensSecond, ClearanceBackgroundChecksCostByHolder)
+{
+    GameRun r = RunScreens("clearances", "clearances.script");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    const std::string &open = r.dumps["clearances"];
+    EXPECT_TRUE(Has(open, "currentScreen=15"));
+    EXPECT_TRUE(Has(Widget(open, "MACBACKScreen.hui:440"), "text=\" $30000\""));
+    EXPECT_TRUE(Has(Widget(open, "MACBACKScreen.hui:410"),
+                    "\"!Users With This Clearance:\",\"!    Alice Archer\",\"!    Bob Baker\",\"!    Carol Chen\""));
+    EXPECT_EQ(Money(r.dumps["medium"]), "Money: $30000");
+    EXPECT_EQ(Money(r.dumps["high"]), "Money: $-30000");
+    EXPECT_EQ(Money(r.dumps["low"]), "Money: $-30000") << "going down costs and refunds nothing";
+    size_t medium = r.log.find("<newCheck>MEDIUM</newCheck>"), high = r.log.find("<newCheck>HIGH</newCheck>");
+    ASSERT_NE(medium, std::string::npos);
+    ASSERT_NE(high, std::string::npos);
+    EXPECT_LT(medium, high);
+    EXPECT_TRUE(Has(r.log, "<cost>60000</cost>"));
+    EXPECT_TRUE(Has(r.sounds, "HMS_kaching.wav 128"));
+    EXPECT_TRUE(Has(Widget(r.dumps["groups"], "MACBACKScreen.hui:404"), "items=[\"Staff\",\"Engineers\"]"))
+        << "no Public";
+    EXPECT_TRUE(Has(r.dumps["closed"], "currentScreen=8"));
+}

@@ -180,16 +180,17 @@ bool InOrder(const std::string &text, const std::vector<std::string> &lines)
     return true;
 }
 
-GameRun RunNetView(const char *tag, const char *script)
+GameRun RunNetView(const char *tag, const char *script, const char *scenario)
 {
     GameRun r;
     r.dir = MakeTempDir(tag);
-    RunCommand(r.dir, "cp -r '" OV_GAME_DIR "'/. . && cp '" OV_SOURCE_DIR "/tests/screens/netview.sdf' . && mkdir -p out");
+    RunCommand(r.dir, "cp -r '" OV_GAME_DIR "'/. . && cp '" OV_SOURCE_DIR "/tests/screens/" +
+                          std::string(scenario) + "' . && mkdir -p out");
     std::string env = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy OV_MSGBOX=stderr OV_CLOCK_STEP_MS=10 OV_SEED=1 "
                       "OV_NETVIEW_FAST=1 OV_JAVA_MODE=script OV_JAVA_TRANSCRIPT=out/tr.txt OV_SOUND_TRACE=out/snd.txt "
                       "OV_UI_DUMP=out/ui.txt OV_UI_TRACE=out/cb.txt OV_INSTANCE_NAME=netview-" +
                       std::string(tag) + " OV_INPUT_SCRIPT='" OV_SOURCE_DIR "/tests/screens/" + script + "' ";
-    RunResult run = RunCommand(r.dir, env + "timeout 300 ./ostravelle -Yjava -Zdata -Lout/run -Fnetview.sdf");
+    RunResult run = RunCommand(r.dir, env + "timeout 300 ./ostravelle -Yjava -Zdata -Lout/run -F" + std::string(scenario));
     r.exitCode = run.exitCode;
     r.out = run.out;
     r.log = ReadFile(r.dir + "/out/run-001.log");
@@ -222,7 +223,7 @@ bool Probe(const GameRun &r, const char *shot, const std::vector<std::pair<int, 
 
 TEST(NetViewGame, DiagramPlugsCostCablesPortsAndRenames)
 {
-    GameRun r = RunNetView("diagram", "netview.script");
+    GameRun r = RunNetView("diagram", "netview.script", "netview.sdf");
     ASSERT_EQ(r.exitCode, 0) << r.out;
     const std::string &open = r.dumps["open"];
     ASSERT_TRUE(Has(open, "currentScreen=3")) << open.substr(0, 200);
@@ -272,27 +273,27 @@ TEST(NetViewGame, DiagramPlugsCostCablesPortsAndRenames)
 
 TEST(NetViewGame, LinkEncryptorKeyAndSwapFromTheList)
 {
-    GameRun r = RunNetView("linkenc", "linkenc.script");
+    GameRun r = RunNetView("linkenc", "linkenc.script", "screens.sdf");
     ASSERT_EQ(r.exitCode, 0) << r.out;
-    EXPECT_TRUE(Has(Line(r.dumps["list"], "netview.hui:631 "), "\"Crypt Box|Paint It Black|LAN2|2|no|-|-\""));
+    EXPECT_TRUE(Has(Line(r.dumps["list"], "netview.hui:631 "), "\"Crypt A|Paint It Black|LAN6|2|no|-|-\""));
     // a link encryptor on two networks opens its popup in place of a plug
     const std::string &popup = r.dumps["popup"];
     EXPECT_TRUE(Has(popup, "currentScreen=16 busy=1 focusMode=4 focusDepth=1")) << popup.substr(0, 200);
-    EXPECT_TRUE(Has(Line(popup, "LePopBackHold.hui:690 "), "text=\"LAN2\""));
-    EXPECT_TRUE(Has(Line(popup, "LePopBackHold.hui:700 "), "text=\"Office LAN\""));
+    EXPECT_TRUE(Has(Line(popup, "LePopBackHold.hui:690 "), "text=\"LAN6\""));
+    EXPECT_TRUE(Has(Line(popup, "LePopBackHold.hui:700 "), "text=\"LAN5\""));
     EXPECT_TRUE(Has(Line(popup, "LePopBackHold.hui:699 "), "text=\"Key Set\""));
     EXPECT_TRUE(Has(Line(popup, "LePopBackHold.hui:696 "), "text=\"B\""));
     // key B: key index 1, type 41 code 39, "KEY B" in the device's text
     EXPECT_TRUE(Has(Line(r.dumps["keyb"], "LePopBackHold.hui:695 "), "state=1"));
-    EXPECT_TRUE(Has(Line(r.dumps["keyb"], "InfoPanel.hui:29 "), "LAN2  KEY B"));
-    EXPECT_TRUE(Has(r.log, "<name>Crypt Box</name>\n\t<key>1</key>"));
+    EXPECT_TRUE(Has(Line(r.dumps["keyb"], "InfoPanel.hui:29 "), "LAN5  UNENC\\n  LAN6  KEY B"));
+    EXPECT_TRUE(Has(r.log, "<name>Crypt A</name>\n\t<key>1</key>"));
     // the swap: the names change sides, the encrypted link is logged
-    EXPECT_TRUE(Has(Line(r.dumps["swapped"], "LePopBackHold.hui:690 "), "text=\"Office LAN\""));
-    EXPECT_TRUE(Has(Line(r.dumps["swapped"], "InfoPanel.hui:29 "), "Office LAN  KEY B\\n  LAN2  UNENC"));
-    EXPECT_TRUE(Has(r.log, "<name>Crypt Box</name>\n\t<encryptLink>Office LAN</encryptLink>"));
+    EXPECT_TRUE(Has(Line(r.dumps["swapped"], "LePopBackHold.hui:690 "), "text=\"LAN5\""));
+    EXPECT_TRUE(Has(Line(r.dumps["swapped"], "InfoPanel.hui:29 "), "LAN5  KEY B\\n  LAN6  UNENC"));
+    EXPECT_TRUE(Has(r.log, "<name>Crypt A</name>\n\t<encryptLink>LAN5</encryptLink>"));
     // close gives the network screen back, the focus stack empty
     EXPECT_TRUE(Has(r.dumps["closed"], "currentScreen=3 busy=0 focusMode=1 focusDepth=0"));
-    EXPECT_TRUE(InOrder(r.trace, {"link encryptor show Crypt Box", "link encryptor key 1", "link encryptor swap",
+    EXPECT_TRUE(InOrder(r.trace, {"link encryptor show Crypt A", "link encryptor key 1", "link encryptor swap",
                                   "link encryptor close"}));
     EXPECT_TRUE(Has(r.dumps["back"], "atRest=1"));
 }

@@ -297,3 +297,95 @@ TEST(NetViewGame, LinkEncryptorKeyAndSwapFromTheList)
                                   "link encryptor close"}));
     EXPECT_TRUE(Has(r.dumps["back"], "atRest=1"));
 }
+
+// ---- on a loaded model, without the game's frame: what no input script
+// reaches yet (the scrap and the disconnection come through the component
+// menus) ----
+
+#include "base/idset.h"
+#include "base/resource.h"
+#include "model/computer.h"
+#include "model/enterprise.h"
+#include "sim/economy.h"
+#include "model/network.h"
+#include "platform/game_rand.h"
+#include "scenario/scenario_loader.h"
+#include "screens/screen_builders.h"
+#include "screens/screens.h"
+#include "shell/event_log.h"
+#include "triggers/triggers.h"
+
+namespace {
+
+class NetViewModel : public ctltest::Controls {
+protected:
+    void SetUp() override
+    {
+        ctltest::Controls::SetUp();
+        RunCommand(dir, "cp -r '" OV_GAME_DIR "'/. . && cp '" OV_SOURCE_DIR "/tests/screens/netview.sdf' .");
+        if (EnterpriseExists())
+            EnterpriseFree();
+        EnterpriseInit();
+        TriggerSystemInit("", dir.c_str(), 1, "", 0);
+        ovSrand(1);
+        // the models are in the archive
+        resShutdown();
+        resInit("demo.HRF", HM_RES_HRF_DIRECTORY);
+        LoadScenarioFile((dir + "/netview.sdf").c_str());
+        PostProcessScenario();
+        OpenGameLog((dir + "/net.log").c_str());
+        ScreensForget();
+        screensBuilt = true;
+        BuildInfoPanel();
+        BuildNetView();
+        currentScreen = SCREEN_NETWORK;
+        OpenNetView(-1);
+    }
+    void TearDown() override
+    {
+        CloseGameLog();
+        ScreensForget();
+        ctltest::Controls::TearDown();
+    }
+    HMUIButton *Icon(const char *name) { return (HMUIButton *)NetViewNamedWidget("neticon", name); }
+    HMUIButton *Plug(int k)
+    {
+        return (HMUIButton *)NetViewNamedWidget("netplug", std::to_string(k).c_str());
+    }
+};
+
+} // namespace
+
+TEST_F(NetViewModel, DisconnectFromAllTakesEveryNetworkWithOneRecordEach)
+{
+    HMUIButton *alice = Icon("Alice_Workstation");
+    ASSERT_NE(alice, nullptr);
+    SelectComputerIcon(alice);
+    ConnectToNetwork(Plug(6));   // LAN3, no cost in the zone
+    Computer *c = ComputerGetById(ComputerFind("Alice Workstation"));
+    ASSERT_EQ(IDSetSize(c->networks), 2);
+    DisconnectSelectedFromAll();
+    EXPECT_EQ(IDSetSize(c->networks), 0);
+    CloseGameLog();
+    std::string log = ReadFile(dir + "/net.log");
+    EXPECT_EQ(Count(log, "<networkDisconnect>"), 2) << log;
+    // with nothing selected nothing changes
+    Computer *bob = ComputerGetById(ComputerFind("Bob Workstation"));
+    int bobNetworks = IDSetSize(bob->networks);
+    ResetNetView();
+    DisconnectSelectedFromAll();
+    EXPECT_EQ(IDSetSize(bob->networks), bobNetworks);
+}
+
+TEST_F(NetViewModel, ScrapFromTheViewRefundsTheResaleValue)
+{
+    Computer *c = ComputerGetById(ComputerFind("Alice Workstation"));
+    ASSERT_NE(c, nullptr);
+    c->resale = 400;
+    double before = EconomyState.cash;
+    SelectComputerIcon(Icon("Alice_Workstation"));
+    ScrapSelectedComponent();
+    EXPECT_EQ(EconomyState.cash, before + 400);
+    EXPECT_LT(ComputerFind("Alice Workstation"), 0);
+    EXPECT_EQ(Icon("Alice_Workstation"), nullptr);
+}

@@ -389,3 +389,20 @@ TEST_F(NetViewModel, ScrapFromTheViewRefundsTheResaleValue)
     EXPECT_LT(ComputerFind("Alice Workstation"), 0);
     EXPECT_EQ(Icon("Alice_Workstation"), nullptr);
 }
+
+TEST_F(NetViewModel, AMemberWithoutAnIconIsLeftOutOfTheCables)
+{
+    // an ID device on a network has no icon (nor has a component of an
+    // office not shown): the diagram is built without it
+    int reader = ComputerFind("Lobby Card Reader");
+    int lan = NetworkFind("Office LAN");
+    ASSERT_GE(reader, 0);
+    ASSERT_GE(lan, 0);
+    IDSetAdd(NetworkGetById(lan)->computers, reader);
+    IDSetAdd(ComputerGetById(reader)->networks, lan);
+    FreeNetworkDiagram();
+    BuildNetworkDiagram();
+    EXPECT_EQ(Icon("Lobby_Card_Reader"), nullptr);
+    EXPECT_NE(Icon("Alice_Workstation"), nullptr);
+    EXPECT_TRUE(IsNetViewOpen());
+}

@@ -374,7 +374,10 @@ static void TrainClicked(HMUIButton *, void *data)
         ScreenClink();
         return;
     }
+    // the receipt's dialog must not hand the clock back while the tab is up
+    bool busy = modalDialogOpen;
     EconomyTrain(level, user);
+    modalDialogOpen = busy;
     ScreenKaching();
     ScreenTrace("user train %d level %d", shownUser, level);
     ShowUser(shownUser);

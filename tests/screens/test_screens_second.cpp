@@ -261,6 +261,7 @@ TEST_F(Hire, HireStaffRefusesAGuardWithNoLoanOnOffer)
 #include "scenario/scenario_loader.h"
 #include "screens/assign_asset_popup.h"
 #include "screens/buy_software.h"
+#include "sim/email_goals.h"
 #include "shell/game_flags.h"
 #include "shell/paths.h"
 #include "office/office.h"
@@ -412,6 +413,10 @@ TEST_F(ComputerPopups, AssignAssetPutsAnUnplacedAssetAndClosesAfterRefusals)
     int alice = ComputerFind("Alice Workstation"), vault = ComputerFind("Vault Server");
     int notes = AssetFind("Draft Notes"), records = AssetFind("Client Records"), memo = AssetFind("Weekly Memo");
     ASSERT_EQ(AssetGetById(notes)->computerId, INVALID_ID);
+    int mail = ComputerFind("Mail Server");
+    if (AssetGetById(memo)->computerId != mail)   // the e-mail sits on its mail server
+        ComputerPutAsset(ComputerGetById(mail), memo, "SCENARIO_FILE");
+    ASSERT_TRUE(AssetIsEmail(AssetGetById(memo)));
     HMUIListBox *list = List("AssignAssetScreen", 488);
     HMUIWidget *popup = ScreenFindWidget("AssignAssetScreen", 481);
 
@@ -427,16 +432,19 @@ TEST_F(ComputerPopups, AssignAssetPutsAnUnplacedAssetAndClosesAfterRefusals)
         const char *what;
         int target, asset;
         const char *row;
-        int stays;
-    } refusals[] = {{"from a static computer", alice, records, "Client Records", vault},
-                    {"onto a static computer", vault, notes, "Draft Notes", alice},
-                    {"an e-mail", alice, memo, "Weekly Memo", AssetGetById(memo)->computerId}};
+    } refusals[] = {{"from a static computer", alice, records, "Client Records"},
+                    {"onto a static computer", vault, notes, "Draft Notes"},
+                    {"an e-mail", alice, memo, "Weekly Memo"}};
     for (const auto &r : refusals) {
+        // the goal check of each update takes the e-mail off: sent again
+        if (r.asset == memo && AssetGetById(memo)->computerId != mail)
+            ComputerPutAsset(ComputerGetById(mail), memo, "SCENARIO_FILE");
         OpenAssignAssetScreen(r.target);
         ASSERT_FALSE(popup->getParent()->isHidden()) << r.what;
         Pick(list, r.row);
         Button("AssignAssetScreen", 499)->fireClick();
-        EXPECT_EQ(AssetGetById(r.asset)->computerId, r.stays) << r.what;
+        EXPECT_NE(AssetGetById(r.asset)->computerId, r.target) << r.what << ": not assigned";
+        EXPECT_FALSE(IDSetIsMember(ComputerGetById(r.target)->assets, r.asset)) << r.what;
         EXPECT_TRUE(popup->getParent()->isHidden()) << r.what << ": the popup closes";
     }
 }
@@ -470,4 +478,15 @@ TEST_F(ComputerPopups, BuyCategoryItemsMakeTheirObjectOrRefuseTheFifty)
     EXPECT_FALSE(BuySelectedItem(desktop));
     EXPECT_EQ(Enterprise.numComputers, 50);
     EXPECT_EQ(PlacingEntityId(), -1);
+}
+
+TEST_F(ComputerPopups, HireStaffCalledAsTheReplayDoesStarsTheCandidate)
+{
+    BuildStaffScreen(0);
+    HMUIListBox *list = List("IT_ManageScreen", 51);
+    ASSERT_EQ(Items(list)[2], "  it1");
+    ASSERT_TRUE(HireStaff(0));   // no button: the replay's call
+    EXPECT_EQ(Items(list)[2], "  *it1");
+    EXPECT_EQ(HirePool[0].DaysTillAvailable, -1);
+    EXPECT_GE(UserFind("it1"), 0);
 }

@@ -141,6 +141,10 @@ TEST(ScreensSecond, UserTrainingAndAVisitorsDoubleClick)
     EXPECT_TRUE(Has(r.log, "<train>"));
     EXPECT_TRUE(Has(r.log, "<cost>1250</cost><cash>58750</cash>"));
     EXPECT_TRUE(Has(r.sounds, "HMS_kaching.wav 255"));
+    EXPECT_TRUE(Has(r.dumps["trained"], "busy=1")) << "the tab keeps the clock stopped";
+    // a clearance row opens the clearances screen on it
+    EXPECT_TRUE(Has(r.dumps["clearance"], "currentScreen=15"));
+    EXPECT_TRUE(Has(Widget(r.dumps["clearance"], "MACBACKScreen.hui:404"), "selection=0 first=0 items=[\"Secret\"]"));
     // the visitor's double click: the office, following it
     EXPECT_TRUE(Has(r.trace, "user follow 6"));
     EXPECT_TRUE(Has(r.dumps["followed"], "currentScreen=2"));

@@ -1010,6 +1010,8 @@ void RouteNetworkCables()
             }
         }
     }
+    if (netView.diagram->getWidth() > 1)
+        NetApplyScroll();
     netView.layout.window->updatePosition();
 }
 

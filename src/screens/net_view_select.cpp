@@ -707,6 +707,16 @@ void NetApplyScroll()
     netView.scrollX = std::clamp(netView.scrollX, 0, maxX);
     netView.scrollY = std::clamp(netView.scrollY, 0, maxY);
     netView.diagram->setPosition(-NET_VIEW_X - NET_CLIP_X - netView.scrollX, -NET_VIEW_Y - NET_CLIP_Y - netView.scrollY);
+    // what lies wholly outside the shown part is not drawn (frames and lines
+    // are not cut by the clip; the plug panel covers the rest)
+    auto outside = [](HMUIWidget *w) {
+        int left = w->x - netView.scrollX, right = left + w->getWidth();
+        return left >= NET_CLIP_W || right <= 0;
+    };
+    for (int i = 0; i < netView.zoneBoxCount; i++)
+        netView.zoneBoxes[i]->setHidden(outside(netView.zoneBoxes[i]) ? 1 : 0);
+    for (int i = 0; i < netView.segmentCount; i++)
+        netView.segments[i].widget->setHidden(outside(netView.segments[i].widget) ? 1 : 0);
     netView.layout.window->updatePosition();
     ((HMUIScrollBar *)NetWidget(539))->setValue(maxX ? netView.scrollX * 100 / maxX : 0, 0);
     ((HMUIScrollBar *)NetWidget(541))->setValue(maxY ? netView.scrollY * 100 / maxY : 0, 0);

@@ -35,6 +35,11 @@ if(OV_TESTS)
     COMMAND sh -c "../tools/office_bench --screen office --frames 3 2>&1 | tee /dev/stderr | grep -q 'screen office frames 3 at 1024 x 768: first' && ! ../tools/office_bench --screen office --frames 3 2>&1 | grep -q 'not at rest'"
     WORKING_DIRECTORY ${OV_GAME_DIR})
   set_tests_properties(OfficeBench.TheOfficeScreenDrawsAtRest PROPERTIES ENVIRONMENT "${ov_gfx_env};OV_INSTANCE_NAME=office-bench")
+  # the network tab's benchmark draws its diagram of eleven networks
+  add_test(NAME OfficeBench.TheNetworkTabDraws
+    COMMAND sh -c "../tools/office_bench --screen netview --scenario ${CMAKE_SOURCE_DIR}/tests/screens/screens.sdf --frames 3 2>&1 | grep -q 'screen netview frames 3 at 1024 x 768: first'"
+    WORKING_DIRECTORY ${OV_GAME_DIR})
+  set_tests_properties(OfficeBench.TheNetworkTabDraws PROPERTIES ENVIRONMENT "${ov_gfx_env};OV_INSTANCE_NAME=netview-bench;OV_NETVIEW_FAST=1")
   add_test(NAME GfxBench.Office3DDrawsEveryFrame COMMAND ${CMAKE_BINARY_DIR}/tools/gfx_bench --scene office-3d --frames 3)
   set_tests_properties(GfxBench.Office3DDrawsEveryFrame PROPERTIES ENVIRONMENT "${ov_gfx_env}")
   foreach(scene litquad cull pixels modes skin)

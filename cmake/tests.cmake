@@ -66,7 +66,7 @@ set_tests_properties(RouteSearch.FastReadsAsPlainOnTheDemoScenarios PROPERTIES
 if(OV_TESTS)
   set(ov_screen_layouts navbar InfoPanel EventTicker Brief_Screen Debrief_Screen gameview FileOPenPU Objective AssignAssetScreen LePopBackHold
       policyscreen SLMacScreen MACMLScreen ACLHolder AuthServerScreen
-      buyscreen BuySoftware IT_ManageScreen userscreen AssetScreen MACBACKScreen)
+      buyscreen BuySoftware IT_ManageScreen userscreen AssetScreen MACBACKScreen netview)
   string(REPLACE ";" " " ov_screen_layout_words "${ov_screen_layouts}")
   add_test(NAME HuicCheck.OurLayoutsHoldToTheirBindingsAndRoundTrip
     COMMAND sh -c "set -e; mkdir -p testwork/huic-check && cd testwork/huic-check && for l in ${ov_screen_layout_words}; do ../../tools/huic --catalog ../../ui/Icons.hui --check ${CMAKE_SOURCE_DIR}/tests/screens/bindings.tsv ${CMAKE_SOURCE_DIR}/content/ui/$l.hui.txt -o $l.hui; ../../tools/huic --catalog ../../ui/Icons.hui --dump $l.hui > $l.txt; ../../tools/huic --catalog ../../ui/Icons.hui $l.txt -o $l.again.hui; cmp $l.hui $l.again.hui; done"

@@ -1,4 +1,4 @@
-// office_bench --screen office [--scenario FILE] [--frames N] [--shot FILE]
+// office_bench --screen office|netview [--scenario FILE] [--frames N] [--shot FILE]
 // (in a game folder): the game's frame over a screen at 1024 x 768, swap
 // interval 0; prints the first frame's, the mean and the 95th-percentile
 // milliseconds.
@@ -7,6 +7,8 @@
 // every screen built from the archive, the briefing closed: the office
 // view under the navigation bar, the info panel with the status line and
 // the ticker crawling a message, as the game draws them at rest.
+// netview: the same with the network tab open over it: the zone boxes,
+// the plugs and the cables of every network (screens.sdf has eleven).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -75,8 +77,8 @@ int main(int argc, char **argv)
         else if (a == "--shot")
             shot = argv[i + 1];
     }
-    if (screen != "office" || frames < 1) {
-        fprintf(stderr, "usage: office_bench --screen office [--scenario FILE] [--frames N] [--shot FILE]\n");
+    if ((screen != "office" && screen != "netview") || frames < 1) {
+        fprintf(stderr, "usage: office_bench --screen office|netview [--scenario FILE] [--frames N] [--shot FILE]\n");
         return 2;
     }
     if (!shot.empty() && shot[0] != '/')
@@ -91,6 +93,13 @@ int main(int argc, char **argv)
     char why[128];
     if (!ScreensAtRest(why, sizeof why))
         fprintf(stderr, "office_bench: the screens are not at rest: %s\n", why);
+    if (screen == "netview") {
+        NavOpenTab("network", -1);
+        if (currentScreen != SCREEN_NETWORK) {
+            fprintf(stderr, "office_bench: the network tab did not open\n");
+            return 1;
+        }
+    }
     std::vector<double> ms;
     for (int f = 0; f < frames; f++) {
         auto t0 = std::chrono::steady_clock::now();

@@ -11,24 +11,12 @@
 #include "screens/screen_services.h"
 #include "screens/screens.h"
 
-static bool netViewOpen = false;
-
 void OpenPolicyScreen(int zoneMode, int)
 {
     RecordCall("OpenPolicyScreen");
     ScreenLogEvent(43, 0, zoneMode ? "zone" : "component");
 }
 void ClosePolicyScreen() {}
-void OpenNetView(int)
-{
-    RecordCall("OpenNetView");
-    netViewOpen = true;
-    ScreenLogEvent(43, 0, "network");
-}
-void HideNetView() { netViewOpen = false; }
-bool IsNetViewOpen() { return netViewOpen; }
-void ShowNetList() { RecordCall("ShowNetList"); }
-void ShowNetDiagram() {}
 void PolicyForgetScenarioList() {}
 void OpenAclEditorForAsset(int mode, Rights *, int computerId, int assetId)
 {
@@ -38,6 +26,4 @@ void OpenAclEditorForAsset(int mode, Rights *, int computerId, int assetId)
 }
 
 void ResetPolicyScreen() {}
-void ResetNetView() {}
 
-void BuildNetView() { RecordCall("BuildNetView"); }

@@ -28,6 +28,7 @@
 #include "scenario/hire_pool.h"
 #include "scenario/organization_options.h"
 #include "scenario/user_section.h"
+#include "screens/net_view.h"
 #include "screens/screen_services.h"
 #include "screens/staff_screen.h"
 #include "shell/event_log.h"
@@ -267,12 +268,17 @@ int ScrapComputer(int computerId)
         CameraStopFlight();
         currentSelCameraComputer = -2;
     }
-    SaleLabel(computer->entity, resale);
-    EconomyIncome(name, resale > 0 ? resale : 0);
-    int index;
-    if (FindComputerWorkspace(computerId, &index))
-        RemoveComputerFromWorkspace(index, computerId);
-    ComputerRemove(computerId, true);
+    if (IsNetViewOpen()) {
+        // the view takes it off its networks and out of the diagram
+        NetViewScrap(NET_ICON_COMPUTER, computerId);
+    } else {
+        SaleLabel(computer->entity, resale);
+        EconomyIncome(name, resale > 0 ? resale : 0);
+        int index;
+        if (FindComputerWorkspace(computerId, &index))
+            RemoveComputerFromWorkspace(index, computerId);
+        ComputerRemove(computerId, true);
+    }
     InfoPanelAfterScrap();
     EnterpriseUpdate(true, true, false, false, true);
     Enterprise.changeCounter++;
@@ -294,12 +300,16 @@ int ScrapDevice(int deviceId)
     int resale = device->resale;
     if (!ConfirmScrap(name, resale))
         return 1;
-    SaleLabel(device->entity, resale);
-    EconomyIncome(name, resale > 0 ? resale : 0);
-    int index;
-    if (FindDeviceWorkspace(deviceId, &index))
-        RemoveDeviceFromWorkspace(index, deviceId);
-    DeviceRemove(deviceId);
+    if (IsNetViewOpen()) {
+        NetViewScrap(NET_ICON_DEVICE, deviceId);
+    } else {
+        SaleLabel(device->entity, resale);
+        EconomyIncome(name, resale > 0 ? resale : 0);
+        int index;
+        if (FindDeviceWorkspace(deviceId, &index))
+            RemoveDeviceFromWorkspace(index, deviceId);
+        DeviceRemove(deviceId);
+    }
     InfoPanelAfterScrap();
     EnterpriseUpdate(true, true, false, false, true);
     Enterprise.changeCounter++;

@@ -8,6 +8,7 @@
 
 #include "engine/gfx.h"
 #include "hmui/button.h"
+#include "hmui/dialog.h"
 #include "hmui/hui.h"
 #include "hmui/listbox.h"
 #include "hmui/scrollbar.h"
@@ -17,6 +18,7 @@
 #include "hmui/window.h"
 #include "platform/plat_inputscript.h"
 #include "platform/plat_timer.h"
+#include "screens/net_view.h"
 #include "screens/screen_services.h"
 #include "screens/screens.h"
 #include "shell/java_bridge.h"
@@ -105,6 +107,9 @@ void UiDumpWrite(const char *tag)
             if (pairs[k].widget && *pairs[k].widget)
                 DumpWidget(f, layout, pairs[k].id, *pairs[k].widget);
     }
+    NetViewDump(f);
+    if (HMUIDialogBox *box = uiOpenDialog())
+        fprintf(f, "dialog text=%s\n", Quote(box->textBox ? box->textBox->getText() : "").c_str());
     fprintf(f, "end %d\n", dumpCount);
     fflush(f);
 }
@@ -116,12 +121,26 @@ static HMUIWidget *Named(const char *text, const char **error)
     const char *colon = strchr(text, ':');
     char *end = nullptr;
     long id = colon ? strtol(colon + 1, &end, 10) : 0;
-    if (!colon || colon == text || !end || end == colon + 1 || (*end && *end != ' ')) {
+    bool byName = colon && (!strncmp(text, "net", 3) || !strncmp(text, "dialog:", 7));
+    if (!colon || colon == text || (!byName && (!end || end == colon + 1 || (*end && *end != ' ')))) {
         snprintf(reason, sizeof reason, "expected LAYOUT:ID, found '%s'", text);
         *error = reason;
         return nullptr;
     }
     std::string layout(text, colon - text);
+    // the network view's own widgets and the open dialog box, by name
+    if (layout == "netplug" || layout == "neticon" || layout == "netcloud" || layout == "netlabel" ||
+        layout == "dialog") {
+        std::string name(colon + 1);
+        name = name.substr(0, name.find(' '));
+        HMUIWidget *w = layout == "dialog" ? DialogNamedWidget(name.c_str())
+                                           : NetViewNamedWidget(layout.c_str(), name.c_str());
+        if (!w) {
+            snprintf(reason, sizeof reason, "no widget %s:%s", layout.c_str(), name.c_str());
+            *error = reason;
+        }
+        return w;
+    }
     HMUIWidget *w = ScreenFindWidget(layout.c_str(), (int)id);
     if (!w) {
         snprintf(reason, sizeof reason, "no widget %s:%ld", layout.c_str(), id);
@@ -253,4 +272,16 @@ void UiHooksFrame()
     }
     pending = PENDING_NONE;
     settleFrames = 1;
+}
+
+HMUIWidget *DialogNamedWidget(const char *name)
+{
+    HMUIDialogBox *box = uiOpenDialog();
+    if (!box)
+        return nullptr;
+    if (strcmp(name, "ok") == 0)
+        return box->okButton;
+    if (strcmp(name, "cancel") == 0)
+        return box->cancelButton;
+    return nullptr;
 }

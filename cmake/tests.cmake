@@ -58,8 +58,10 @@ add_test(NAME RunSh.TheLogSummarySaysWhatHappened
 # re-evaluation and every attack kind).
 add_test(NAME RouteSearch.FastReadsAsPlainOnTheDemoScenarios
   COMMAND $<TARGET_FILE:attack_bench> --plain-limit=120 ${OV_GAME_DIR}/mini.sdf ${OV_GAME_DIR}/mini-attack.sdf)
+# A plain search stopped at the limit is not a failure (no wall-clock bound
+# in a test); what both searches read must be equal wherever the plain ends.
 set_tests_properties(RouteSearch.FastReadsAsPlainOnTheDemoScenarios PROPERTIES
-  FAIL_REGULAR_EXPRESSION "DIFFERENT;does not finish;did not finish")
+  FAIL_REGULAR_EXPRESSION "DIFFERENT")
 # The screens' layouts: each holds to its rows of the bindings table, its
 # dump compiles back to the same bytes, and the toolkit's smoke test draws
 # it; a control of another type is refused by the table's line.

@@ -15,6 +15,7 @@
 // finished read equal to the fast one, 1 otherwise, 2 for a bad command line.
 // The event log goes to a folder under TMPDIR (/tmp unless set); each
 // scenario's line names the machine's load average as it started.
+#include <algorithm>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -127,16 +128,26 @@ void CopyPagesNow()
         char perms[8] = "";
         if (sscanf(line, "%lx-%lx %7s", &from, &to, perms) != 3 || strcmp(perms, "rw-p") != 0)
             continue;
-        // Only the pages the parent has: the rest would be new to both.
-        size_t pages = (to - from) / (unsigned long)page;
-        std::vector<unsigned char> resident(pages);
-        if (mincore((void *)from, to - from, resident.data()) != 0)
+        // A sanitizer's shadow reserves terabytes of address space the game
+        // never has: a region that size is left alone.
+        if (to - from > (1ul << 36))
             continue;
-        for (size_t i = 0; i < pages; i++) {
-            if (!(resident[i] & 1))
+        // Only the pages the parent has: the rest would be new to both. The
+        // residency map is read a piece at a time, so a large region needs no
+        // large buffer.
+        const unsigned long piece = 1ul << 16;   // pages a step
+        std::vector<unsigned char> resident(piece);
+        for (unsigned long at = from; at < to; at += piece * (unsigned long)page) {
+            unsigned long end = std::min(to, at + piece * (unsigned long)page);
+            size_t pages = (end - at) / (unsigned long)page;
+            if (mincore((void *)at, end - at, resident.data()) != 0)
                 continue;
-            volatile char *p = (volatile char *)(from + i * (unsigned long)page);
-            *p = *p;
+            for (size_t i = 0; i < pages; i++) {
+                if (!(resident[i] & 1))
+                    continue;
+                volatile char *p = (volatile char *)(at + i * (unsigned long)page);
+                *p = *p;
+            }
         }
     }
     fclose(maps);

@@ -115,8 +115,9 @@ void RunKind(int kind)
 
 // Writes once to every private writable page, so that the child's copies
 // of the parent's pages are made before the clock starts: the game does
-// not fork, and those copies are no part of what it costs.
-void CopyPagesNow()
+// not fork, and those copies are no part of what it costs. A page is touched
+// whole, red zones included, so the address checker looks away here.
+__attribute__((no_sanitize_address)) void CopyPagesNow()
 {
     FILE *maps = fopen("/proc/self/maps", "r");
     if (!maps)

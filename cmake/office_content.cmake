@@ -2,7 +2,8 @@
 # into every object and building model (packed into demo.HRF from
 # build/office/models) and the layouts and workspace lists (copied into
 # the game folder).
-add_executable(officegen tools/officegen/officegen.cpp tools/officegen/officegen_check.cpp)
+add_executable(officegen tools/officegen/officegen.cpp tools/officegen/officegen_check.cpp
+  tools/officegen/officegen_characters.cpp)
 target_link_libraries(officegen PRIVATE ovcore)
 set_target_properties(officegen PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
 
@@ -33,7 +34,7 @@ if(OV_TESTS)
     COMMAND sh -c "rm -rf og && $<TARGET_FILE:officegen> --src ${CMAKE_SOURCE_DIR}/content/office --out og/a && $<TARGET_FILE:officegen> --src ${CMAKE_SOURCE_DIR}/content/office --out og/b && diff -r og/a og/b"
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testwork)
   add_test(NAME OfficeGen.CheckReadsTheGameFolder
-    COMMAND sh -c "$<TARGET_FILE:officegen> --check ${OV_GAME_DIR} | grep -x '73 object models (8 buildings), 6 layouts, workspace lists OK'")
+    COMMAND sh -c "$<TARGET_FILE:officegen> --check ${OV_GAME_DIR} | grep -x '73 object models (8 buildings), 6 layouts, workspace lists OK' && $<TARGET_FILE:officegen> --check ${OV_GAME_DIR} | grep -x '8 character models, 8 animation sets: F=2048, meshes match, pose check OK'")
   # the built and furnished grid of each office version
   foreach(n 0 1 2 3 4)
     add_test(NAME GridPrintout.OfficeVersion${n}MatchesItsGolden

@@ -57,6 +57,12 @@ if(OV_TESTS)
   add_test(NAME OfficeProbe.TheCopierShowsItsColour
     COMMAND sh -c "$<TARGET_FILE:officeprobe> render-model copier.htb --shot ${CMAKE_BINARY_DIR}/testwork/out/copier.tga && $<TARGET_FILE:pixelprobe> ${CMAKE_BINARY_DIR}/testwork/out/copier.tga 512,384=FFD2C8BA~8"
     WORKING_DIRECTORY ${OV_GAME_DIR})
+  # one character drawn skinned from its slot: the shirt's band of its skin
+  # at its chest, and two frames of a walk that differ
+  add_test(NAME OfficeProbe.ACharacterShowsItsSkinAndWalks
+    COMMAND sh -c "p=$($<TARGET_FILE:officeprobe> render-character --slot 6 --clip 'typing girl' --shot ${CMAKE_BINARY_DIR}/testwork/out/c.tga | sed -n 's/^chest //p') && test -n \"$p\" && $<TARGET_FILE:pixelprobe> ${CMAKE_BINARY_DIR}/testwork/out/c.tga $p=FFC85078~16 && $<TARGET_FILE:officeprobe> render-character --slot 6 --clip 'walking girl 1' --frame 13 --shot ${CMAKE_BINARY_DIR}/testwork/out/w13.tga && $<TARGET_FILE:officeprobe> render-character --slot 6 --clip 'walking girl 1' --frame 21 --shot ${CMAKE_BINARY_DIR}/testwork/out/w21.tga && ! cmp -s ${CMAKE_BINARY_DIR}/testwork/out/w13.tga ${CMAKE_BINARY_DIR}/testwork/out/w21.tga"
+    WORKING_DIRECTORY ${OV_GAME_DIR})
+  set_tests_properties(OfficeProbe.ACharacterShowsItsSkinAndWalks PROPERTIES ENVIRONMENT "${ov_office_env}")
   # the batch demo's fifth frame shows the office: the floor under the
   # start target and workspace 0's desk are not the clear colour
   add_test(NAME FurnishedOffice.TheBatchDemoFrameShowsTheFloorAndADesk

@@ -68,6 +68,24 @@ if(OV_TESTS)
   add_test(NAME FurnishedOffice.TheBatchDemoFrameShowsTheFloorAndADesk
     COMMAND sh -c "rm -rf ofw && cp -r ${OV_GAME_DIR} ofw && cd ofw && mkdir -p out && OV_INSTANCE_NAME=ofw-$$ OV_SEED=1 OV_CLOCK_STEP_MS=20 OV_SCREENSHOT=out/o.tga:5 ./ostravelle -B -S -Lout/w -Yjava -Zdata && grep -q '<end>win</end>' out/w*.log && ! $<TARGET_FILE:pixelprobe> out/o.tga 512,384=FF353523 && ws=$($<TARGET_FILE:officeprobe> scenario mini.sdf --project ws:0 | tail -1) && ! $<TARGET_FILE:pixelprobe> out/o.tga $ws=FF353523"
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testwork)
+  # the demo office by day, one person for each character slot, plays its
+  # story to the end in batch mode
+  add_test(NAME OfficeDay.TheDemoOfficeWithEveryCharacterSlotEndsByItself
+    COMMAND sh -c "rm -rf odd && cp -r ${OV_GAME_DIR} odd && cd odd && mkdir -p out && OV_INSTANCE_NAME=odd-$$ OV_SEED=1 OV_CLOCK_STEP_MS=20 ./ostravelle -B -S -Foffice_day.sdf -Lout/p -Yjava -Zdata && grep -q '<end>win</end>' out/p*.log"
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testwork)
+  # a cut animation set and a loose character model end the start-up with
+  # the file named on stderr and in crash.txt, the log closed
+  foreach(bad anb htb)
+    if(bad STREQUAL anb)
+      set(spoil "head -c 100 worker.anb > w && mv w worker.anb")
+    else()
+      set(spoil "cp ${OV_OFFICE_DIR}/characters/worker.htb .")
+    endif()
+    add_test(NAME CharacterFiles.ABad${bad}EndsTheStartUpNamingIt
+      COMMAND sh -c "rm -rf cf${bad} && cp -r ${OV_GAME_DIR} cf${bad} && cd cf${bad} && rm -f crash.txt && mkdir -p out && ${spoil} && { OV_INSTANCE_NAME=cf${bad}-$$ OV_SEED=1 OV_CLOCK_STEP_MS=20 ./ostravelle -B -S -Foffice_day.sdf -Lout/p -Yjava -Zdata 2>err.txt; test $? -eq 255; } && grep -q 'worker.${bad}' err.txt && grep -q 'worker.${bad}' out/crash.txt && tail -c 40 out/p*.log | grep -q '</OstravelleeventLog>'"
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testwork)
+    set_tests_properties(CharacterFiles.ABad${bad}EndsTheStartUpNamingIt PROPERTIES ENVIRONMENT "${ov_office_env}")
+  endforeach()
   set_tests_properties(OfficeGen.CheckReadsTheGameFolder OfficeProbe.TheCopierShowsItsColour
-    FurnishedOffice.TheBatchDemoFrameShowsTheFloorAndADesk PROPERTIES ENVIRONMENT "${ov_office_env}")
+    OfficeDay.TheDemoOfficeWithEveryCharacterSlotEndsByItself FurnishedOffice.TheBatchDemoFrameShowsTheFloorAndADesk PROPERTIES ENVIRONMENT "${ov_office_env}")
 endif()

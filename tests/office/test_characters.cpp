@@ -9,7 +9,16 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include "base/resource.h"
+#include "engine/engine_support.h"
+#include "engine/gfx_model.h"
+#include "engine/gfx_texture.h"
 #include "model/model_support.h"
+#include "office/character_draw.h"
+#include "office/object_shape.h"
+#include "office/office_frame.h"
 #include "model/physical_access.h"
 #include "model/user.h"
 #include "office/anb_format.h"
@@ -410,6 +419,100 @@ TEST_F(SysInfo, TheHourWrapsTheCountWrapsAndTheSecondLineStays)
         EXPECT_EQ(l[1], c.second) << c.before;
         EXPECT_EQ(l[2].find("longer"), std::string::npos);
     }
+}
+
+// The slots loaded with a device from the game folder (its archive and
+// animation sets).
+class SlotsDrawn : public modeltest::ModelTest {
+protected:
+    void SetUp() override
+    {
+        if (!enginetest::TestDevice())
+            GTEST_SKIP() << "no graphics device";
+        if (!ovtest::FileExists(std::string(OV_GAME_DIR) + "/worker.anb"))
+            GTEST_SKIP() << "officegen has not run";
+        ModelTest::SetUp();
+        ASSERT_TRUE(getcwd(old, sizeof old));
+        ASSERT_EQ(chdir(OV_GAME_DIR), 0);
+        moved = true;
+        resShutdown();
+        ASSERT_EQ(resInit("demo.HRF", HM_RES_HRF_DIRECTORY), 1);
+        ReleaseAllShapes();
+        ResetEntityList();
+        ResetCharacterSlots();
+        OfficeTypeReset();
+    }
+    void TearDown() override
+    {
+        if (!moved)
+            return;
+        ResetEntityList();
+        ResetCharacterSlots();
+        ReleaseAllShapes();
+        OfficeTypeReset();
+        resShutdown();
+        ModelTest::TearDown();
+        EXPECT_EQ(chdir(old), 0);
+    }
+    // the stem of the texture on slot 0 of the tree a slot's characters draw from
+    static std::string DrawnSkin(int slot)
+    {
+        const HMLInstance *base = CharacterSlots[slot].base;
+        if (!base || !base->tree || !base->tree->texID)
+            return "(none)";
+        std::string name = texGet(base->tree->texID[0])->name;
+        return name.substr(0, name.rfind('.'));
+    }
+    char old[512] = "";
+    bool moved = false;
+};
+
+TEST_F(SlotsDrawn, EverySlotDrawsWithItsOwnSkin)
+{
+    struct Office {
+        int version;
+        const char *skins[CHARACTER_SLOTS];
+    };
+    const Office offices[] = {
+        {MAIN_OFFICE_LARGE,
+         {"maleworker2", "maleworker2", "maleworker2a", "maleworker2b", "maleworker2c", "itguy", "femworker3",
+          "armedguard_01", "femworker2", "alt_itguy", "camoguard", "femworker2a", "maleworker2a", "maleworker2b",
+          "maleworker2c", "femworker3"}},
+        {MAIN_OFFICE_MS3B,
+         {"maleworkernavy", "maleworkernavyk", "maleworkernavy2b", "maleworkernavyk", "maleworkernavy2a1", "itguy_c",
+          "femaleworkernavy", "camoguard", "femworker2", "itguy_c", "camoguard", "femworker2a", "maleworker2a",
+          "maleworker2b", "maleworker2c", "femworker3"}},
+    };
+    for (const Office &o : offices) {
+        ReleaseAllShapes();
+        ResetCharacterSlots();
+        OfficeType.mainOffice = o.version;
+        InitWorldGrid(0);
+        for (int slot = 0; slot < CHARACTER_SLOTS; slot++) {
+            EXPECT_STREQ(CharacterSlots[slot].model->name, SlotModelFile(slot)) << slot;
+            EXPECT_EQ(DrawnSkin(slot), o.skins[slot]) << "office " << o.version << " slot " << slot;
+        }
+    }
+}
+
+TEST_F(SlotsDrawn, AGuardsBeamWithNothingInFrontIs49Point7Long)
+{
+    InitWorldGrid(0);
+    User *g = UserCreate(USERJOB_SECURITY, USER_MALE, 20, 20, 0, 0, 0, 0, GUARD_MODE_DOOR, INVALID_ID);
+    ASSERT_TRUE(g && g->character);
+    Character *c = g->character;
+    EXPECT_EQ(c->anim.slot, 7);
+    StartClip("idle guard 1", &c->anim);
+    ASSERT_TRUE(gfxFrame(0xFF353523, [] { return true; }, nullptr));
+    ASSERT_TRUE(DrawCharacter(c, 0));
+    gfxVector a, b;
+    LastLaserBeam(&a, &b);
+    EXPECT_NEAR(vecDistance(a, b), 49.7f, 1e-3f);
+    // the characters still draw from their slots after the world's device
+    // objects are made again
+    ASSERT_TRUE(CreateWorldDeviceObjects());
+    ASSERT_NE(CharacterSlots[7].base, nullptr);
+    EXPECT_TRUE(DrawCharacter(c, 0));
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ if(TARGET hrfpack)
     VERBATIM)
   add_custom_command(OUTPUT ${OV_GAME_DIR}/demo.HRF
     COMMAND hrfpack -o ${OV_GAME_DIR}/demo.HRF -r ${CMAKE_SOURCE_DIR}/content/archive -r ${OV_TEX_DIR}
-            -r ${OV_UI_DIR} -r ${OV_OFFICE_DIR}/models
+            -r ${OV_UI_DIR} -r ${OV_OFFICE_DIR}/models -r ${OV_OFFICE_DIR}/characters
     DEPENDS hrfpack ${ov_archive_files} ${OV_TEX_DIR}/.made ${OV_UI_DIR}/.made ${OV_OFFICE_DIR}/.made
     COMMENT "Packing demo.HRF"
     VERBATIM)

@@ -2,7 +2,8 @@
 # into every object and building model (packed into demo.HRF from
 # build/office/models) and the layouts and workspace lists (copied into
 # the game folder).
-add_executable(officegen tools/officegen/officegen.cpp tools/officegen/officegen_check.cpp)
+add_executable(officegen tools/officegen/officegen.cpp tools/officegen/officegen_check.cpp
+  tools/officegen/officegen_characters.cpp)
 target_link_libraries(officegen PRIVATE ovcore)
 set_target_properties(officegen PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
 
@@ -33,7 +34,7 @@ if(OV_TESTS)
     COMMAND sh -c "rm -rf og && $<TARGET_FILE:officegen> --src ${CMAKE_SOURCE_DIR}/content/office --out og/a && $<TARGET_FILE:officegen> --src ${CMAKE_SOURCE_DIR}/content/office --out og/b && diff -r og/a og/b"
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testwork)
   add_test(NAME OfficeGen.CheckReadsTheGameFolder
-    COMMAND sh -c "$<TARGET_FILE:officegen> --check ${OV_GAME_DIR} | grep -x '73 object models (8 buildings), 6 layouts, workspace lists OK'")
+    COMMAND sh -c "$<TARGET_FILE:officegen> --check ${OV_GAME_DIR} | grep -x '73 object models (8 buildings), 6 layouts, workspace lists OK' && $<TARGET_FILE:officegen> --check ${OV_GAME_DIR} | grep -x '8 character models, 8 animation sets: F=2048, meshes match, pose check OK'")
   # the built and furnished grid of each office version
   foreach(n 0 1 2 3 4)
     add_test(NAME GridPrintout.OfficeVersion${n}MatchesItsGolden
@@ -56,11 +57,35 @@ if(OV_TESTS)
   add_test(NAME OfficeProbe.TheCopierShowsItsColour
     COMMAND sh -c "$<TARGET_FILE:officeprobe> render-model copier.htb --shot ${CMAKE_BINARY_DIR}/testwork/out/copier.tga && $<TARGET_FILE:pixelprobe> ${CMAKE_BINARY_DIR}/testwork/out/copier.tga 512,384=FFD2C8BA~8"
     WORKING_DIRECTORY ${OV_GAME_DIR})
+  # one character drawn skinned from its slot: the shirt's band of its skin
+  # at its chest, and two frames of a walk that differ
+  add_test(NAME OfficeProbe.ACharacterShowsItsSkinAndWalks
+    COMMAND sh -c "p=$($<TARGET_FILE:officeprobe> render-character --slot 6 --clip 'typing girl' --shot ${CMAKE_BINARY_DIR}/testwork/out/c.tga | sed -n 's/^chest //p') && test -n \"$p\" && $<TARGET_FILE:pixelprobe> ${CMAKE_BINARY_DIR}/testwork/out/c.tga $p=FFC85078~16 && $<TARGET_FILE:officeprobe> render-character --slot 6 --clip 'walking girl 1' --frame 13 --shot ${CMAKE_BINARY_DIR}/testwork/out/w13.tga && $<TARGET_FILE:officeprobe> render-character --slot 6 --clip 'walking girl 1' --frame 21 --shot ${CMAKE_BINARY_DIR}/testwork/out/w21.tga && ! cmp -s ${CMAKE_BINARY_DIR}/testwork/out/w13.tga ${CMAKE_BINARY_DIR}/testwork/out/w21.tga"
+    WORKING_DIRECTORY ${OV_GAME_DIR})
+  set_tests_properties(OfficeProbe.ACharacterShowsItsSkinAndWalks PROPERTIES ENVIRONMENT "${ov_office_env}")
   # the batch demo's fifth frame shows the office: the floor under the
   # start target and workspace 0's desk are not the clear colour
   add_test(NAME FurnishedOffice.TheBatchDemoFrameShowsTheFloorAndADesk
     COMMAND sh -c "rm -rf ofw && cp -r ${OV_GAME_DIR} ofw && cd ofw && mkdir -p out && OV_INSTANCE_NAME=ofw-$$ OV_SEED=1 OV_CLOCK_STEP_MS=20 OV_SCREENSHOT=out/o.tga:5 ./ostravelle -B -S -Lout/w -Yjava -Zdata && grep -q '<end>win</end>' out/w*.log && ! $<TARGET_FILE:pixelprobe> out/o.tga 512,384=FF353523 && ws=$($<TARGET_FILE:officeprobe> scenario mini.sdf --project ws:0 | tail -1) && ! $<TARGET_FILE:pixelprobe> out/o.tga $ws=FF353523"
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testwork)
+  # the demo office by day, one person for each character slot, plays its
+  # story to the end in batch mode
+  add_test(NAME OfficeDay.TheDemoOfficeWithEveryCharacterSlotEndsByItself
+    COMMAND sh -c "rm -rf odd && cp -r ${OV_GAME_DIR} odd && cd odd && mkdir -p out && OV_INSTANCE_NAME=odd-$$ OV_SEED=1 OV_CLOCK_STEP_MS=20 ./ostravelle -B -S -Foffice_day.sdf -Lout/p -Yjava -Zdata && grep -q '<end>win</end>' out/p*.log"
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testwork)
+  # a cut animation set and a loose character model end the start-up with
+  # the file named on stderr and in crash.txt, the log closed
+  foreach(bad anb htb)
+    if(bad STREQUAL anb)
+      set(spoil "head -c 100 worker.anb > w && mv w worker.anb")
+    else()
+      set(spoil "cp ${OV_OFFICE_DIR}/characters/worker.htb .")
+    endif()
+    add_test(NAME CharacterFiles.ABad${bad}EndsTheStartUpNamingIt
+      COMMAND sh -c "rm -rf cf${bad} && cp -r ${OV_GAME_DIR} cf${bad} && cd cf${bad} && rm -f crash.txt && mkdir -p out && ${spoil} && { OV_INSTANCE_NAME=cf${bad}-$$ OV_SEED=1 OV_CLOCK_STEP_MS=20 ./ostravelle -B -S -Foffice_day.sdf -Lout/p -Yjava -Zdata 2>err.txt; test $? -eq 255; } && grep -q 'worker.${bad}' err.txt && grep -q 'worker.${bad}' out/crash.txt && tail -c 40 out/p*.log | grep -q '</OstravelleeventLog>'"
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testwork)
+    set_tests_properties(CharacterFiles.ABad${bad}EndsTheStartUpNamingIt PROPERTIES ENVIRONMENT "${ov_office_env}")
+  endforeach()
   set_tests_properties(OfficeGen.CheckReadsTheGameFolder OfficeProbe.TheCopierShowsItsColour
-    FurnishedOffice.TheBatchDemoFrameShowsTheFloorAndADesk PROPERTIES ENVIRONMENT "${ov_office_env}")
+    OfficeDay.TheDemoOfficeWithEveryCharacterSlotEndsByItself FurnishedOffice.TheBatchDemoFrameShowsTheFloorAndADesk PROPERTIES ENVIRONMENT "${ov_office_env}")
 endif()

@@ -15,7 +15,7 @@ mkdir -p "$build"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DOV_FUZZ=ON -DOV_TESTS=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo > "$build/configure.log" 2>&1 || { cat "$build/configure.log"; exit 1; }
 cmake --build "$build" -j "${OV_FUZZ_JOBS:-4}" --target fuzz_hrf fuzz_explode fuzz_image fuzz_wav fuzz_hui fuzz_catalog fuzz_sdf \
-  fuzz_htb fuzz_layout hrfpack texgen wavgen huic catalogc officegen
+  fuzz_htb fuzz_anb fuzz_layout hrfpack texgen wavgen huic catalogc officegen
 
 # Seed corpus: small archives (stored, imploded in both literal modes and
 # every dictionary size) and bare imploded streams.
@@ -74,6 +74,13 @@ printf 'header w=10 h=10 title="t"\n' > "$work/files/bare.hui.txt"
 "$build/tools/officegen" --src "$root/content/office" --out "$work/office" > /dev/null
 mkdir -p "$work/htb"
 cp "$work"/office/seeds/*.htb "$work/htb/"
+# A small animation set: one bone, one frame, no mesh; and one with a
+# mesh of one triangle bound to its bone.
+mkdir -p "$work/anb"
+zeros() { head -c "$1" /dev/zero; }
+{ printf '\001\000\000\000'; zeros 64; printf '\377\377\377\377\377\377\377\377\001\000\000\000'; zeros 24; zeros 4; } > "$work/anb/one.anb"
+{ printf '\001\000\000\000'; zeros 64; printf '\377\377\377\377\377\377\377\377\001\000\000\000'; zeros 24
+  printf '\001\000\000\000\001\000\000\000\000\000\000\000\377\377\377\377\377\377\377\377\377\377\377\377'; zeros 36; } > "$work/anb/mesh.anb"
 # Layouts and lists made by officegen: the first byte chooses the reader
 # (odd: a workspace list; a layout's site and offsite kind from the rest).
 mkdir -p "$work/layout"
@@ -99,7 +106,7 @@ mkdir -p "$work/layout-run"
 export ASAN_OPTIONS=detect_leaks=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0
-for target in hrf explode image wav hui catalog htb layout sdf; do
+for target in hrf explode image wav hui catalog htb anb layout sdf; do
   n="$runs" len=4096 dir="$work"
   [ "$target" = htb ] && len=20000
   [ "$target" = layout ] && len=20000 dir="$work/layout-run"

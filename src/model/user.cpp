@@ -348,7 +348,7 @@ User *UserCreate(int jobDesc, int sex, int cellX, int cellY, float facing, float
         CharacterResetBehaviour(character);
     }
     if (jobDesc == USERJOB_SECURITY)
-        ShowLightBeam(id);
+        HideLightBeam(id);
     user->sex = (jobDesc >= USERJOB_RECEPTIONIST && jobDesc <= USERJOB_VISITOR) ? sex : USER_MALE;
     return user;
 }

@@ -1,63 +1,187 @@
-// Least body until the characters land: a character is a record; behaviour
-// and animation do nothing.
+// The characters: entities of type 2 drawn from their slot's tree, made by
+// kind (guards, IT staff, workers) with their animation state.
 #include "office/characters.h"
 
-#include <algorithm>
 #include <cstring>
+#include <strings.h>
 #include <vector>
 
 #include "base/call_record.h"
+#include "model/enterprise.h"
+#include "model/user.h"
+#include "office/character_slots.h"
+#include "office/entity_list.h"
+#include "office/office_layout.h"
 
 namespace {
 
-// Every live character; never destroyed, so that characters still alive at
-// exit stay reachable.
-std::vector<Character *> *characters = new std::vector<Character *>();
-int nextCharacterId = 1000000;
+// The characters of each kind in creation order; the tables grow (zone
+// workers alone pass 32).
+std::vector<Character *> guards, itWorkers, workers;
+int itParity = 0, maleCycle = 0, femaleToggle = 0;
 
-Character *NewCharacter(const char *model, int cellX, int cellY, float facing)
+Character *NewCharacter(const char *model, float x, float y, float z, const float angles[3], int slot)
 {
     Character *c = new Character();
-    characters->push_back(c);
-    c->id = nextCharacterId++;
     c->type = ENTITY_TYPE_CHARACTER;
+    c->isCharacter = 1;
     c->modelId = -2;
-    c->position[0] = (float)cellX * 3.0f;
-    c->position[2] = (float)cellY * 3.0f;
+    c->position[0] = x;
+    c->position[1] = y;
+    c->position[2] = z;
+    for (int i = 0; i < 3; i++)
+        c->rotation[i] = angles[i];
+    c->facing = angles[0];
     c->hintAnchor[0] = -1;
     c->questionTrigger = -2;
-    c->facing = facing;
     c->behaviourOn = true;
     c->workspace = -1;
     c->userId = -2;
-    c->model = model;
+    c->model = model ? model : SlotModelFile(slot);
+    c->anim.endFrame = -1;
+    c->anim.finished = 1;
+    c->anim.height = 7.0f;
+    c->anim.slot = slot;
+    c->anim.clip = -1;
     return c;
+}
+
+Character *Add(Character *c, std::vector<Character *> &table)
+{
+    c->kindIndex = (int32_t)table.size();
+    table.push_back(c);
+    AddEntityRecord(c);
+    return c;
+}
+
+void Forget(std::vector<Character *> &table, const Entity *e)
+{
+    for (Character *&c : table)
+        if (c == e)
+            c = nullptr;
 }
 
 }  // namespace
 
+Character *CreateGuardEntity(const char *model, float x, float y, float z, const float angles[3], int mode)
+{
+    // the plain guard model is the armed guard's slot; the camouflage one its own
+    int slot = model && strcasecmp(model, "camoguard.htb") == 0 ? 10 : 7;
+    Character *c = NewCharacter(model, x, y, z, angles, slot);
+    c->radius = 3.3f;
+    c->mode = mode;
+    c->anim.mode = ANIM_MODE_WALKING_1;
+    c->anim.step = 2;
+    return Add(c, guards);
+}
+
+Character *CreateITWorkerEntity(const char *model, float x, float y, float z, const float angles[3])
+{
+    Character *c = NewCharacter(model, x, y, z, angles, itParity ? 9 : 5);
+    itParity ^= 1;
+    c->radius = 3.1f;
+    c->anim.mode = ANIM_MODE_WALKING_1;
+    c->anim.step = 2;
+    return Add(c, itWorkers);
+}
+
+Character *CreateWorkerEntity(const char *model, float x, float y, float z, const float angles[3], int slot)
+{
+    if (slot < 0 || slot >= CHARACTER_SLOTS) {
+        if (model && strstr(model, "fworker")) {
+            if (OfficeType.mainOffice == MAIN_OFFICE_MS3B) {
+                slot = 6;
+            } else {
+                slot = femaleToggle ? 8 : 6;
+                femaleToggle ^= 1;
+            }
+        } else {
+            slot = maleCycle == 0 ? 0 : maleCycle + 1;
+            maleCycle = (maleCycle + 1) % 4;
+        }
+    }
+    Character *c = NewCharacter(model, x, y, z, angles, slot);
+    c->radius = 3.1f;
+    c->mode = slot;
+    c->anim.frame = 1;
+    c->anim.mode = ANIM_MODE_TYPING;
+    c->anim.step = 3;
+    return Add(c, workers);
+}
+
+bool CreateSeatedWorker(int job, int sex, int cellX, int cellY, float dx, float dz, float dy)
+{
+    bool female = sex == USER_FEMALE;
+    const char *model = job == 0 ? "guard.htb" : job == 1 ? (female ? "fmitworker.htb" : "mitworker.htb")
+                                 : (female ? "fworker.htb" : "worker.htb");
+    Character *c = CreateWorkerAt(model, cellX, cellY, 3.1415927f, dx, dz, dy, -2);
+    if (!c)
+        return false;
+    c->anim.slot = 6;
+    c->mode = 6;
+    StartClipRandom("typing girl", &c->anim);
+    c->anim.finished = 0;
+    c->anim.mode = ANIM_MODE_IDLE;
+    c->behaviourOn = false;
+    return true;
+}
+
 Character *CreateGuardAt(const char *model, int cellX, int cellY, float facing, int guardMode)
 {
-    return NewCharacter(model, cellX, cellY, facing);
+    float angles[3] = {facing, 0, 0};
+    return CreateGuardEntity(model, CellToWorld(cellX), 0, CellToWorld(cellY), angles, guardMode);
 }
 
 Character *CreateITWorkerAt(const char *model, int cellX, int cellY, float facing)
 {
-    return NewCharacter(model, cellX, cellY, facing);
+    float angles[3] = {facing, 0, 0};
+    return CreateITWorkerEntity(model, CellToWorld(cellX), 0, CellToWorld(cellY), angles);
 }
 
 Character *CreateWorkerAt(const char *model, int cellX, int cellY, float facing, float offsetX, float offsetY,
                           float offsetZ, int alternateTexture)
 {
-    return NewCharacter(model, cellX, cellY, facing);
+    // the offsets are given as (dx, dz, dy)
+    float angles[3] = {facing, 0, 0};
+    return CreateWorkerEntity(model, CellToWorld(cellX) + offsetX, offsetZ, CellToWorld(cellY) + offsetY, angles,
+                              alternateTexture >= 0 && alternateTexture < CHARACTER_SLOTS ? alternateTexture : -2);
 }
+
+void FreeCharacterRecord(Entity *e)
+{
+    Forget(guards, e);
+    Forget(itWorkers, e);
+    Forget(workers, e);
+    Character *c = static_cast<Character *>(e);
+    // the user lets go of it too (the users may already be gone)
+    if (Enterprise.users && c->userId >= 0 && c->userId < Enterprise.totalUsers &&
+        Enterprise.users[c->userId].character == c)
+        Enterprise.users[c->userId].character = nullptr;
+    delete c;
+}
+
+void ResetCharacterCounters()
+{
+    guards.clear();
+    itWorkers.clear();
+    workers.clear();
+    itParity = maleCycle = femaleToggle = 0;
+}
+
+int GuardCount() { return (int)guards.size(); }
+int ITWorkerCount() { return (int)itWorkers.size(); }
+int WorkerCount() { return (int)workers.size(); }
 
 void RemoveCharacter(Character *character)
 {
     if (!character)
         return;
-    characters->erase(std::remove(characters->begin(), characters->end(), character), characters->end());
-    delete character;
+    // found by address: a record the list has let go of is not read
+    for (Entity *e = EntityListFirst(); e; e = EntityListNext(e))
+        if (e == character) {
+            RemoveEntity(e->id);
+            return;
+        }
 }
 
 void CharacterResetBehaviour(Character *character)
@@ -68,10 +192,15 @@ void CharacterResetBehaviour(Character *character)
 
 void CharacterSetHidden(Character *character, bool hidden)
 {
-    if (character)
-        character->hidden = hidden;
+    if (!character)
+        return;
+    character->hidden = hidden;
+    if (hidden) {
+        HideEntity(character);
+        character->anim.mode = ANIM_MODE_HIDDEN;
+    } else {
+        ShowEntity(character);
+    }
 }
 
-void SetInitialPose(int) { RecordCall("SetInitialPose"); }
-void ShowLightBeam(int) { RecordCall("ShowLightBeam"); }
 void CharacterMoveToSeat(int, int) { RecordCall("CharacterMoveToSeat"); }

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "office/clips.h"
 #include "office/entity.h"
 
 enum {
@@ -11,7 +12,9 @@ enum {
     CHARACTER_STATE_SEATED = 3,
     CHARACTER_STATE_AT_DOOR = 4,
     CHARACTER_STATE_REACTING = 17,
-    ENTITY_TYPE_CHARACTER = 3,
+    ENTITY_TYPE_CHARACTER = 2,
+    GUARD_INSTANCES = 16,       // the instance tables' first sizes; they grow
+    WORKER_INSTANCES = 32,
 };
 
 struct Character : Entity {
@@ -27,8 +30,19 @@ struct Character : Entity {
     int32_t userId;
     const char *model;
     bool beamOn;
+    AnimState anim;
+    int32_t kindIndex;              // among the characters of its kind
 };
 
+// The three kinds at world (x, y, z) turned by the angles.
+Character *CreateGuardEntity(const char *model, float x, float y, float z, const float angles[3], int mode);
+Character *CreateITWorkerEntity(const char *model, float x, float y, float z, const float angles[3]);
+Character *CreateWorkerEntity(const char *model, float x, float y, float z, const float angles[3], int slot);
+// A decorative typist (no user) of the job and sex at the cell moved by
+// (dx, dz, dy); false when it could not be made.
+bool CreateSeatedWorker(int job, int sex, int cellX, int cellY, float dx, float dz, float dy);
+// The creators at a cell; offsets are (dx, dz, dy) in world units and
+// alternateTexture a slot 0..15 (another value: the automatic slot).
 Character *CreateGuardAt(const char *model, int cellX, int cellY, float facing, int guardMode);
 Character *CreateITWorkerAt(const char *model, int cellX, int cellY, float facing);
 Character *CreateWorkerAt(const char *model, int cellX, int cellY, float facing, float offsetX, float offsetY,
@@ -40,7 +54,15 @@ void CharacterResetBehaviour(Character *character);
 void CharacterSetHidden(Character *character, bool hidden);
 // Puts the user's character at its start spot in its first pose.
 void SetInitialPose(int userId);
-// Switches on a guard's light beam.
-void ShowLightBeam(int userId);
+// Hides the light beam of the guard models (on the slot's tree).
+void HideLightBeam(int userId);
 // Moves the user's character onto the seat of a workspace at once.
 void CharacterMoveToSeat(int userId, int workspaceIndex);
+// Frees a character record when the entity list lets it go.
+void FreeCharacterRecord(Entity *entity);
+// Forgets the kinds' counters and instance tables (a scenario load).
+void ResetCharacterCounters();
+// Characters made of each kind since the last reset.
+int GuardCount();
+int ITWorkerCount();
+int WorkerCount();

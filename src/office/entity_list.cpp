@@ -14,6 +14,7 @@
 #include "model/device.h"
 #include "model/user.h"
 #include "office/building_doors.h"
+#include "office/characters.h"
 #include "office/entity.h"
 #include "office/object_shape.h"
 #include "office/office_footprint.h"
@@ -39,6 +40,10 @@ void FreeDoorNodes(DoorNode *n)
 
 void FreeEntity(Entity *e)
 {
+    if (e->isCharacter) {
+        FreeCharacterRecord(e);
+        return;
+    }
     if (e->instance)
         HML_FreeInstance(e->instance);
     FreeDoorNodes(e->doorNodes);
@@ -85,6 +90,7 @@ bool ResetEntityList()
     for (auto &p : entities)
         FreeEntity(p.second);
     entities.clear();
+    ResetCharacterCounters();
     ResetBuildingDoors();
     return true;
 }
@@ -113,6 +119,13 @@ Entity *AddEntity(const Entity &entity)
     e->id = NewEntityId();
     entities[e->id] = e;
     return e;
+}
+
+Entity *AddEntityRecord(Entity *record)
+{
+    record->id = NewEntityId();
+    entities[record->id] = record;
+    return record;
 }
 
 Entity *CreateEntity(int shape, float x, float y, float z, float a, float b, float c)

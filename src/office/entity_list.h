@@ -12,6 +12,8 @@ bool InitEntityList(int keep);
 int NewEntityId();
 // A copy of the record under a new id; the stored entity.
 Entity *AddEntity(const Entity &entity);
+// The record itself under a new id; the list owns it from now on.
+Entity *AddEntityRecord(Entity *record);
 // An entity of shape-table row shape at world (x, y, z) turned by (a, b, c).
 Entity *CreateEntity(int shape, float x, float y, float z, float a, float b, float c);
 Entity *FindEntity(int id);

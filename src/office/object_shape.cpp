@@ -203,6 +203,8 @@ void LoadHTBObject(const char *name, ShapeRecord *record, int id)
         BadModel(name, error);
 }
 
+void AppendShape(ShapeRecord *record) { Append(record); }
+
 ShapeRecord *FindShape(const char *name)
 {
     ShapeRecord *r = cache.head;

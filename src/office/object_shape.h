@@ -32,6 +32,8 @@ bool ShapeCacheLoadsModels();
 extern int ShapeLoadCount;
 
 ShapeRecord *FindShape(const char *name);
+// Puts a record loaded elsewhere (a character model) at the cache's tail.
+void AppendShape(ShapeRecord *record);
 // The loaded shape of a shape-table row (loaded on first use).
 ShapeRecord *GetObjectShape(int row);
 // Every model of the office (the 73 files of the table and the run-time

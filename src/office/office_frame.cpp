@@ -28,6 +28,8 @@
 #include "office/object_shape.h"
 #include "office/office.h"
 #include "office/office_frame.h"
+#include "office/character_draw.h"
+#include "office/characters.h"
 #include "office/office_layout.h"
 #include "office/shape_table.h"
 #include "platform/plat_window.h"
@@ -217,8 +219,13 @@ static bool DrawWorldPass(int pass)
     bool placing = PlacingEntityId() != -1;
     for (Entity *e = EntityListFirst(); e; e = EntityListNext(e)) {
         HMLInstance *inst = e->instance;
-        // characters draw through their own module
-        if (!inst || inst->hidden || e->isCharacter)
+        // characters draw through their own module, from their slot's tree
+        if (e->isCharacter) {
+            if (!e->hidden && OnShownSite(e) && InView(e))
+                ok = DrawCharacter(static_cast<Character *>(e), pass) && ok;
+            continue;
+        }
+        if (!inst || inst->hidden)
             continue;
         if (!OnShownSite(e) || (!e->isBuilding && e->type != ENTTYPE_BUILDING && !InView(e))) {
             culledEntities++;

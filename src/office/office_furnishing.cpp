@@ -1,5 +1,8 @@
 // Furniture, offsite buildings, doorways and guard posts.
 #include "office/office_furnishing.h"
+#include "model/user.h"
+#include "office/character_slots.h"
+#include "office/characters.h"
 
 #include <cmath>
 
@@ -110,7 +113,7 @@ void FurnishOffice()
         Place(36, 23, 36, 315 * PI / 180);
         break;
     }
-    // InitWorldGrid(0) comes with the characters
+    InitWorldGrid(0);
     LoadSoundEffects();
 }
 
@@ -153,7 +156,11 @@ void LoadOfficeModel()
         OfficeGridSetObject(doors[i][0], doors[i][1], doors[i][2]);
         MarkDoorApproach(doors[i][0], doors[i][1], doors[i][2]);
     }
-    // PlaceInitialPoses and the MS3A typist come with the characters
+    PlaceInitialPoses();
+    if (OfficeType.mainOffice == MAIN_OFFICE_MS3A) {
+        CreateSeatedWorker(2, USER_FEMALE, 45, 40, -1.5f, 1.5f, -0.3f);
+        CreateEntity(26, 135.0f, -0.15f, 123.0f, PI, 0, 0);
+    }
 }
 
 void PaintZoneGrid()

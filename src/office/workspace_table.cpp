@@ -1,5 +1,6 @@
 // The workspace table and its list file.
 #include "office/workspace_table.h"
+#include "office/character_slots.h"
 
 #include <cmath>
 #include <cstdio>
@@ -123,6 +124,7 @@ void ReadWorkspaceList(const char *name)
     FILE *f = PlatFileOpen(path, "r");
     if (!f)
         FatalError("workspace file not found ", workspaceListName, 0);
+    UpdateSysInfo();
 
     char word[256];
     bool found = false;

@@ -49,6 +49,9 @@ protected:
         if (!ovtest::FileExists(built + "/office/models/serverrack2.htb"))
             GTEST_SKIP() << "officegen has not run";
         dir = ovtest::MakeTempDir("office-frame");
+        // the characters' animation sets and the laser's texture too: the
+        // furnishing loads the character slots
+        ovtest::RunCommand(dir, "cp '" + built + "/office/game/'*.anb '" + built + "/tex/laserScope4.tga' .");
         ovtest::RunCommand(dir, "cp '" + built + "/office/models/'*.htb '" + built + "/office/game/'*.txt '" + built +
                                     "/tex/office_palette.tga' '" + built + "/tex/tile_floor.tga' '" + built +
                                     "/tex/tile_carpet.tga' . && cp tile_floor.tga tile_floor_lightmap.tga");
@@ -308,8 +311,11 @@ TEST_F(WorldRestore, ADirectCallKeepsThePixels)
     Shot after = DrawOffice();
     EXPECT_EQ(after.hash, before.hash);
     EXPECT_DOUBLE_EQ(after.luminance, before.luminance);
+    // characters draw from their slot's tree and keep no instance
     for (Entity *e = EntityListFirst(); e; e = EntityListNext(e))
-        EXPECT_NE(e->instance, nullptr) << e->id;
+        if (!e->isCharacter) {
+            EXPECT_NE(e->instance, nullptr) << e->id;
+        }
 }
 
 }  // namespace

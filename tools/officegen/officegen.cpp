@@ -5,10 +5,13 @@
 // layout file, its building model (floor, walls, ground) and its
 // workspace list.  The same sources give the same bytes on every run.
 //
-//   officegen [--src DIR] --out DIR     models into DIR/models, layouts and
+//   officegen [--src DIR] --out DIR     models into DIR/models, characters into
+//                                       DIR/characters (both for the archive),
+//                                       animation sets, layouts and
 //                                       lists into DIR/game, fuzz seeds into DIR/seeds
 //   officegen --check DIR               reads a game folder's models, layouts
-//                                       and lists through the game's readers
+//                                       and lists through the game's readers,
+//                                       and poses every character slot
 #include <array>
 #include <cerrno>
 #include <cmath>
@@ -28,6 +31,7 @@
 #include "office/htb_format.h"
 #include "office/shape_table.h"
 
+#include "officegen_characters.h"
 #include "officegen_check.h"
 
 namespace {
@@ -579,6 +583,8 @@ int Generate(const std::string &srcDir, const std::string &out)
         if (m.first == "copier.htb" || m.first == "serverrack2.htb" || m.first == "mainoffice1.htb")
             WriteFile(out + "/seeds/" + m.first, bytes);
     }
+    if (!MakeDir(out + "/characters") || GenerateCharacters(srcDir, out + "/characters", out + "/game") != 0)
+        return 1;
     std::set<std::string> layoutsWritten;
     for (const Office &o : list) {
         if (!layoutsWritten.insert(o.layout).second)

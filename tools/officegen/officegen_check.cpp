@@ -2,6 +2,7 @@
 // (or a loose file beside it), every layout and the workspace lists with
 // the game's readers, and says what it found.
 #include "officegen_check.h"
+#include "officegen_characters.h"
 
 #include <cstdio>
 #include <cstring>
@@ -93,5 +94,5 @@ int OfficegenCheck(const char *gameDir)
         return 1;
     }
     printf("%d object models (%d buildings), %d layouts, workspace lists OK\n", models, buildings, layoutCount);
-    return 0;
+    return CheckCharacters();
 }

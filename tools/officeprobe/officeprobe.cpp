@@ -3,6 +3,10 @@
 // and lists).
 //
 //   officeprobe render-model FILE.htb --shot OUT.tga   one model at the origin, lit, 1024 x 768
+//   officeprobe render-character --slot N --clip NAME [--frame K] --shot OUT.tga
+//                                                      one character of a slot at frame K of the
+//                                                      clip (its first), lit, close; prints the
+//                                                      pixel of its chest
 //   officeprobe build-office --version N --dump-grid OUT   the built and furnished grid as text
 //   officeprobe build-office --version N --dump-entities OUT  its entities: shape, cell, facing
 //   officeprobe scenario FILE --dump                   entities after the load: shape, cell, facing
@@ -32,6 +36,10 @@
 #include "gfx_tool_support.h"
 #include "model/enterprise.h"
 #include "model/game_clock.h"
+#include "office/character_draw.h"
+#include "office/character_slots.h"
+#include "office/characters.h"
+#include "office/clips.h"
 #include "office/entity.h"
 #include "office/entity_list.h"
 #include "office/object_shape.h"
@@ -50,7 +58,8 @@ namespace {
 
 int Usage()
 {
-    fprintf(stderr, "usage: officeprobe render-model FILE --shot OUT | build-office --version N"
+    fprintf(stderr, "usage: officeprobe render-model FILE --shot OUT | render-character --slot N --clip NAME"
+                    " [--frame K] --shot OUT | build-office --version N"
                     " (--dump-grid | --dump-entities) OUT | scenario FILE (--dump | --project ws:N) |"
                     " run FILE [--frames N] [--hour H] [--grid 1] --shot OUT\n");
     return 2;
@@ -103,6 +112,72 @@ int RenderModel(const char *file, const std::string &shot)
         return 1;
     }
     printf("%s: %zu meshes, radius %.2f\n", file, r->model.meshes.size(), r->boundingRadius);
+    return 0;
+}
+
+Character *probeCharacter = nullptr;
+
+bool DrawOneCharacter()
+{
+    gfxApplyCamera(&gfxMainCamera);
+    lightEnableOwner(1);
+    renderCurrentPass = 0;
+    bool ok = DrawCharacter(probeCharacter, 0);
+    renderQueueRun();
+    return ok;
+}
+
+int RenderCharacter(int slot, const char *clip, int frame, const std::string &shot)
+{
+    if (!gfxtool::StartEngine())
+        return 1;
+    memInit(20);
+    resInit("demo.HRF", HM_RES_HRF_DIRECTORY);
+    gfxRecordAllStates();
+    InitWorldLighting();
+    OfficeTypeReset();
+    ResetEntityList();
+    if (FindAnimClip(clip) < 0) {
+        fprintf(stderr, "officeprobe: no clip %s\n", clip);
+        return 2;
+    }
+    InitWorldGrid(0);
+    const float angles[3] = {0, 0, 0};
+    probeCharacter = CreateWorkerEntity(SlotModelFile(slot), 30, 0, 30, angles, slot);
+    StartClip(clip, &probeCharacter->anim);
+    if (frame >= 0)
+        probeCharacter->anim.frame = frame;
+    probeCharacter->anim.mode = g_animClips[FindAnimClip(clip)].kind;
+    // from the front (+z), at the chest's height
+    gfxSetCamera(&gfxMainCamera, 30, 4.0f, 42.0f, 30, 3.2f, 30);
+    for (int f = 0; f < 3; f++)
+        gfxFrame(0xFF353523, DrawOneCharacter, NoRestore);
+    gfxtool::MakeParents(shot);
+    if (!gfxWriteScreenshot(shot.c_str())) {
+        fprintf(stderr, "cannot write %s\n", shot.c_str());
+        return 1;
+    }
+    // the middle of the torso mesh under the pose it was drawn with
+    const CharacterSlot &cs = CharacterSlots[slot];
+    gfxVector chest = {30, 4, 30}, p;
+    int bones = 0;
+    const gfxMatrix *pose = CurrentPose(&bones);
+    for (size_t i = 0; cs.model && i < cs.model->model.meshes.size(); i++) {
+        const HtbMesh &m = cs.model->model.meshes[i];
+        if (strcmp(m.name, "torso") != 0 || m.vertexCount <= 0 || i >= cs.anim.meshes.size())
+            continue;
+        gfxVector c = {0, 0, 0};
+        for (int k = 0; k < m.vertexCount; k++) {
+            const HtbVertex &v = cs.model->model.vertices[(size_t)(m.firstVertex + k)];
+            c.x += v.f[0] / (float)m.vertexCount, c.y += v.f[1] / (float)m.vertexCount,
+                c.z += v.f[2] / (float)m.vertexCount;
+        }
+        int b = cs.anim.meshes[i].bones[0];
+        if (b >= 0 && b < bones)
+            matTransformPoint(&c, &pose[b], &chest);
+    }
+    gfxProjectPoint(&gfxMainCamera, &chest, &p);
+    printf("chest %d,%d\n", (int)p.x, (int)p.y);
     return 0;
 }
 
@@ -235,6 +310,27 @@ int main(int argc, char **argv)
     std::string cmd = argv[1];
     if (cmd == "render-model" && argc == 5 && std::string(argv[3]) == "--shot")
         return RenderModel(argv[2], argv[4]);
+    if (cmd == "render-character") {
+        int slot = -1, frame = -1;
+        const char *clip = nullptr;
+        std::string shot;
+        for (int i = 2; i + 1 < argc; i += 2) {
+            std::string a = argv[i];
+            if (a == "--slot")
+                slot = atoi(argv[i + 1]);
+            else if (a == "--clip")
+                clip = argv[i + 1];
+            else if (a == "--frame")
+                frame = atoi(argv[i + 1]);
+            else if (a == "--shot")
+                shot = argv[i + 1];
+            else
+                return Usage();
+        }
+        if (slot < 0 || slot >= CHARACTER_SLOTS || !clip || shot.empty())
+            return Usage();
+        return RenderCharacter(slot, clip, frame, shot);
+    }
     if (cmd == "build-office" && argc == 6 && std::string(argv[2]) == "--version" &&
         (std::string(argv[4]) == "--dump-grid" || std::string(argv[4]) == "--dump-entities"))
         return BuildOfficeGrid(atoi(argv[3]), argv[5], std::string(argv[4]) == "--dump-entities");

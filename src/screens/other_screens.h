@@ -20,7 +20,5 @@ void OpenStaffScreen();
 void RefreshStaffList();
 // The policy screen's per-scenario list is gone (after a load).
 void PolicyForgetScenarioList();
-// The access control list editor in a mode on an asset's configured list
-// on its computer.
-struct Rights;
-void OpenAclEditorForAsset(int mode, Rights *rights, int computerId, int assetId);
+// The access control list editor (acl_editor.h) opened on an asset.
+#include "screens/acl_editor.h"

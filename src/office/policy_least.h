@@ -1,0 +1,25 @@
+// What the policy screen asks of the office world that the world does not
+// give yet: a guard's post and routine, walk re-planning, the zone camera
+// and the workspace markers of a zone.
+#pragma once
+
+struct Zone;
+
+enum {
+    GUARD_STATE_AT_DOOR = 1,
+    GUARD_STATE_PATROLLING = 2,
+    GUARD_STATE_FREE = 3,
+};
+
+// The guard state of a Security user's character: 1 at a door, 2 on
+// patrol, 3 free.  A user never given one reads 3 when posted to no zone.
+int GuardState(int userId);
+// Sets the state and the routine that goes with it (the door routine for
+// 1, the patrol routine otherwise).
+void GuardSetState(int userId, int state);
+// The character works out its walk again (its post or zone changed).
+void CharacterReplanWalk(int userId);
+// Starts flying the camera to the zone's centre; false when nothing was done.
+bool CameraToZone(Zone *zone);
+// Marks every workspace of the zone.
+void ShowWorkspaceMarker(int zoneId);

@@ -40,6 +40,11 @@ if(OV_TESTS)
     COMMAND sh -c "../tools/office_bench --screen netview --scenario ${CMAKE_SOURCE_DIR}/tests/screens/screens.sdf --frames 3 2>&1 | grep -q 'screen netview frames 3 at 1024 x 768: first'"
     WORKING_DIRECTORY ${OV_GAME_DIR})
   set_tests_properties(OfficeBench.TheNetworkTabDraws PROPERTIES ENVIRONMENT "${ov_gfx_env};OV_INSTANCE_NAME=netview-bench;OV_NETVIEW_FAST=1")
+  # the buy screen's benchmark draws the workstations of the screens' scenario
+  add_test(NAME OfficeBench.TheBuyScreenDraws
+    COMMAND sh -c "../tools/office_bench --screen buy --scenario ${CMAKE_SOURCE_DIR}/tests/screens/screens.sdf --frames 3 2>&1 | grep -q 'screen buy frames 3 at 1024 x 768: first'"
+    WORKING_DIRECTORY ${OV_GAME_DIR})
+  set_tests_properties(OfficeBench.TheBuyScreenDraws PROPERTIES ENVIRONMENT "${ov_gfx_env};OV_INSTANCE_NAME=buy-bench")
   add_test(NAME GfxBench.Office3DDrawsEveryFrame COMMAND ${CMAKE_BINARY_DIR}/tools/gfx_bench --scene office-3d --frames 3)
   set_tests_properties(GfxBench.Office3DDrawsEveryFrame PROPERTIES ENVIRONMENT "${ov_gfx_env}")
   foreach(scene litquad cull pixels modes skin)

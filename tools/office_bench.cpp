@@ -1,4 +1,4 @@
-// office_bench --screen office|netview [--scenario FILE] [--frames N] [--shot FILE]
+// office_bench --screen office|netview|buy [--scenario FILE] [--frames N] [--shot FILE]
 // (in a game folder): the game's frame over a screen at 1024 x 768, swap
 // interval 0; prints the first frame's, the mean and the 95th-percentile
 // milliseconds.
@@ -9,6 +9,8 @@
 // the ticker crawling a message, as the game draws them at rest.
 // netview: the same with the network tab open over it: the zone boxes,
 // the plugs and the cables of every network (screens.sdf has eleven).
+// buy: the buy screen open over the office on its workstations: the item
+// strip with its images, the texts and the category buttons.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -19,6 +21,7 @@
 
 #include "base/resource.h"
 #include "base/textstr.h"
+#include "engine/gfx.h"
 #include "engine/gfx_states.h"
 #include "gfx_tool_support.h"
 #include "hmui/hmui.h"
@@ -30,6 +33,7 @@
 #include "platform/plat_gl.h"
 #include "platform/plat_window.h"
 #include "scenario/scenario_loader.h"
+#include "screens/buy_screen.h"
 #include "screens/screen_services.h"
 #include "screens/screens.h"
 #include "shell/paths.h"
@@ -77,8 +81,8 @@ int main(int argc, char **argv)
         else if (a == "--shot")
             shot = argv[i + 1];
     }
-    if ((screen != "office" && screen != "netview") || frames < 1) {
-        fprintf(stderr, "usage: office_bench --screen office|netview [--scenario FILE] [--frames N] [--shot FILE]\n");
+    if ((screen != "office" && screen != "netview" && screen != "buy") || frames < 1) {
+        fprintf(stderr, "usage: office_bench --screen office|netview|buy [--scenario FILE] [--frames N] [--shot FILE]\n");
         return 2;
     }
     if (!shot.empty() && shot[0] != '/')
@@ -100,6 +104,13 @@ int main(int argc, char **argv)
             return 1;
         }
     }
+    if (screen == "buy") {
+        OpenBuyWorkstation();
+        if (currentScreen != SCREEN_BUY) {
+            fprintf(stderr, "office_bench: the buy screen did not open\n");
+            return 1;
+        }
+    }
     std::vector<double> ms;
     for (int f = 0; f < frames; f++) {
         auto t0 = std::chrono::steady_clock::now();
@@ -112,8 +123,8 @@ int main(int argc, char **argv)
     std::vector<double> sorted = ms;
     std::sort(sorted.begin(), sorted.end());
     double p95 = sorted[std::min(sorted.size() - 1, (size_t)(sorted.size() * 0.95))];
-    printf("screen %s frames %d at 1024 x 768: first %.2f ms, mean %.2f ms, p95 %.2f ms\n", screen.c_str(), frames,
-           ms[0], sum / frames, p95);
+    printf("screen %s frames %d at 1024 x 768: first %.2f ms, mean %.2f ms, p95 %.2f ms, %d draws a frame\n",
+           screen.c_str(), frames, ms[0], sum / frames, p95, gfxFrameStats.drawCalls);
     if (!shot.empty()) {
         gfxtool::MakeParents(shot);
         gfxWriteScreenshot(shot.c_str());

@@ -703,14 +703,14 @@ void InfoPanelAfterFire(int userId)
     RefreshStaffList();
 }
 
-void InfoPanelAfterScrap()
+void InfoPanelAfterScrap(bool computer)
 {
     if (!screensBuilt)
         return;
     shownComponent = -1;
     if (attackShown && !attackGreyed && currentScreen == SCREEN_OFFICE)
         AttackButton()->setHidden(0);
-    InfoPanelSelect(6, -1);
+    InfoPanelSelect(computer ? 6 : 8, -1);
 }
 
 void BuildInfoPanel()

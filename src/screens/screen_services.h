@@ -123,7 +123,9 @@ void NavForceOpenTab(int tabId);
 
 // The info panel's part of a fire and of a scrap.
 void InfoPanelAfterFire(int userId);
-void InfoPanelAfterScrap();
+// After a scrap: the attack-log button when due, and the component
+// forgotten (computer: true, device: false).
+void InfoPanelAfterScrap(bool computer);
 
 // The lists' shared scroll handlers: the bar carries its list, the arrows
 // carry the bar.

@@ -279,8 +279,9 @@ int ScrapComputer(int computerId)
             RemoveComputerFromWorkspace(index, computerId);
         ComputerRemove(computerId, true);
     }
-    InfoPanelAfterScrap();
+    InfoPanelAfterScrap(true);
     EnterpriseUpdate(true, true, false, false, true);
+    ScreenThump(128);
     Enterprise.changeCounter++;
     return 1;
 }
@@ -293,8 +294,10 @@ int ScrapDevice(int deviceId)
     Device *device = deviceId >= 0 ? DeviceGetById(deviceId) : nullptr;
     if (!device || !device->exists)
         return 0;
-    if (device->isStatic || javaDialogOpen || OnStaticNetwork(device->networks))
+    if (device->isStatic || javaDialogOpen || OnStaticNetwork(device->networks)) {
+        Refuse(nullptr);
         return 0;
+    }
     char name[DEVICE_NAME_SIZE];
     CopyBounded(name, sizeof name, device->name);
     int resale = device->resale;
@@ -310,8 +313,9 @@ int ScrapDevice(int deviceId)
             RemoveDeviceFromWorkspace(index, deviceId);
         DeviceRemove(deviceId);
     }
-    InfoPanelAfterScrap();
+    InfoPanelAfterScrap(false);
     EnterpriseUpdate(true, true, false, false, true);
+    ScreenThump(128);
     Enterprise.changeCounter++;
     return 1;
 }

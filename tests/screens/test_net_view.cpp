@@ -406,3 +406,41 @@ TEST_F(NetViewModel, AMemberWithoutAnIconIsLeftOutOfTheCables)
     EXPECT_NE(Icon("Alice_Workstation"), nullptr);
     EXPECT_TRUE(IsNetViewOpen());
 }
+
+// The same view on the screens' scenario, with its eleven networks: the
+// Internet (the first network, red) is a line up to a cloud; LAN1's cost
+// of the main office is asked once and paid; its lone member is framed in
+// LAN1's green; a server of the other zone joins on the lane between them.
+TEST(NetViewGame, ScreensScenarioPlugsCostFrameAndLane)
+{
+    GameRun r = RunNetView("screens", "netview_screens.script", "screens.sdf");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    const std::string &open = r.dumps["open"];
+    ASSERT_TRUE(Has(open, "currentScreen=3")) << open.substr(0, 200);
+    EXPECT_EQ(Count(open, "\nnetplug "), 10);
+    EXPECT_TRUE(Has(open, "\nnetplug 1 Internet "));
+    EXPECT_TRUE(Has(open, "\nnetplug 2 LAN1 "));
+    EXPECT_TRUE(Has(open, "\nneticon Office Router kind=12 cell=2,1 x=303 y=272 state=2 fixed=0 cloud=1"));
+    EXPECT_TRUE(Probe(r, "lane.tga", {{332, 400}, {332, 440}}, "FFFF0000~16")) << "the Internet's line";
+
+    EXPECT_TRUE(Has(r.dumps["asked"], "focusMode=4 focusDepth=1"));
+    EXPECT_TRUE(Has(r.dumps["asked"], "\ndialog text=\"To connect the first component to the LAN1 network in the "
+                                      "Main Office zone, it will cost you $250.00 dollars. Are you sure you want to "
+                                      "do this?\""));
+    EXPECT_TRUE(Has(Line(r.dumps["paid"], "InfoPanel.hui:201 "), "Money: $59750"));
+    EXPECT_TRUE(Has(r.dumps["paid"], "\nnetcable c0-1-c0"));
+    // Alice alone on LAN1: a green frame round her icon (origin 303, 122)
+    EXPECT_TRUE(Probe(r, "lone.tga", {{336, 124}, {367, 155}, {336, 186}, {305, 155}}, "FF00FF00~16"));
+    EXPECT_FALSE(Probe(r, "lone.tga", {{336, 155}}, "FF00FF00~16"));
+    // Bob joins free; one question, one payment
+    EXPECT_TRUE(Has(Line(r.dumps["second"], "InfoPanel.hui:201 "), "Money: $59750"));
+    EXPECT_EQ(Count(r.trace, "netview cost asked"), 1);
+    EXPECT_EQ(Count(r.trace, "netview cost paid 250.00"), 1);
+    // the Mail Server of the server room: LAN1's green on the lane (anchor
+    // origin y 122 + 99 + 13) across the gap between the zones
+    EXPECT_TRUE(Has(r.dumps["lane"], "\nnetcable c3-1-c0"));
+    EXPECT_FALSE(Probe(r, "lone.tga", {{230, 235}}, "FF00FF00~16"));
+    EXPECT_TRUE(Probe(r, "lane.tga", {{200, 235}, {230, 235}, {260, 235}}, "FF00FF00~16"));
+    EXPECT_EQ(Count(r.log, "<networkConnect>LAN1</networkConnect>"), 3);
+    EXPECT_TRUE(Has(r.dumps["back"], "atRest=1")) << r.dumps["back"].substr(0, 200);
+}

@@ -264,7 +264,7 @@ TEST(ScreensGame, DemoScreensAWholeGameFromBriefingToQuit)
     RunCommand(r.dir, "cp -r '" OV_GAME_DIR "'/. . && mkdir -p out");
     RunResult run = RunCommand(
         r.dir, "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy OV_MSGBOX=stderr OV_CLOCK_STEP_MS=500 OV_SEED=1 "
-               "OV_JAVA_MODE=script OV_JAVA_TRANSCRIPT=out/tr.txt OV_UI_DUMP=out/ui.txt OV_UI_TRACE=out/cb.txt "
+               "OV_NETVIEW_FAST=1 OV_JAVA_MODE=script OV_JAVA_TRANSCRIPT=out/tr.txt OV_UI_DUMP=out/ui.txt OV_UI_TRACE=out/cb.txt "
                "OV_INSTANCE_NAME=screens-demo-$$ OV_INPUT_SCRIPT='" OV_SOURCE_DIR "/tests/e2e/demo_screens.script' "
                "timeout 600 ./ostravelle -Yjava -Zdata -Lout/run");
     ASSERT_EQ(run.exitCode, 0) << run.out;
@@ -274,7 +274,7 @@ TEST(ScreensGame, DemoScreensAWholeGameFromBriefingToQuit)
         return at == std::string::npos ? std::string() : dump.substr(at, dump.find('\n', at) - at);
     };
     EXPECT_TRUE(Has(header("briefing"), "currentScreen=1")) << header("briefing");
-    for (const char *rest : {"rest-briefing", "rest-objectives", "rest-loaded"})
+    for (const char *rest : {"rest-briefing", "rest-objectives", "rest-loaded", "rest-trained", "rest-network"})
         EXPECT_TRUE(Has(header(rest), "atRest=1")) << rest << ": " << header(rest);
     EXPECT_TRUE(Has(header("objectives"), "currentScreen=12"));
     EXPECT_TRUE(FileExists(r.dir + "/demo.sdf"));
@@ -298,4 +298,16 @@ TEST(ScreensGame, DemoScreensAWholeGameFromBriefingToQuit)
     ASSERT_NE(win, std::string::npos) << log.substr(log.size() > 600 ? log.size() - 600 : 0);
     ASSERT_NE(quit, std::string::npos);
     EXPECT_LT(win, quit);
+    // on the way: Alice trained, Bob's workstation unplugged and plugged
+    // in again on the network tab, both before the win
+    size_t train = log.find("<train>");
+    ASSERT_NE(train, std::string::npos);
+    EXPECT_TRUE(Has(log.substr(train, 300), "<cost>1250</cost>")) << log.substr(train, 300);
+    size_t off = log.find("<name>Bob Workstation</name>\n\t<networkDisconnect>Office LAN</networkDisconnect>");
+    size_t on = log.find("<name>Bob Workstation</name>\n\t<networkConnect>Office LAN</networkConnect>", train);
+    ASSERT_NE(off, std::string::npos);
+    ASSERT_NE(on, std::string::npos);
+    EXPECT_LT(train, off);
+    EXPECT_LT(off, on);
+    EXPECT_LT(on, win);
 }

@@ -15,6 +15,8 @@
 // finished read equal to the fast one, 1 otherwise, 2 for a bad command line.
 // The event log goes to a folder under TMPDIR (/tmp unless set); each
 // scenario's line names the machine's load average as it started.
+// ATTACK_BENCH_NO_COPY=1 leaves out the page copying before each
+// measurement (for a profiler, which would see little else).
 #include <algorithm>
 #include <signal.h>
 #include <sys/mman.h>
@@ -171,7 +173,9 @@ Result InChild(Work work, bool plain, int limitSeconds)
         if (plain)
             RouteSearchSetShortcuts(false);
         alarm((unsigned)(plain ? limitSeconds : 6 * limitSeconds));
-        CopyPagesNow();
+        // A profile of the work wants no page copying around it.
+        if (!getenv("ATTACK_BENCH_NO_COPY"))
+            CopyPagesNow();
         uint64_t searches = AttackRouteSearchCount();
         int successes = AttackCount;
         double start = Now(), cpuStart = CpuNow();

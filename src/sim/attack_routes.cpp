@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <strings.h>
 
 #include "base/check.h"
@@ -287,6 +288,45 @@ static bool HopsEqual(const AttackRouteHop *a, const AttackRouteHop *b)
            strcmp(a->text, b->text) == 0;
 }
 
+// The rows the fast search stopped keeping because a shorter row was
+// found (no caller reads a row longer than the first), as the duplicate
+// test below still compares them. A hop holding a tunnel list, a service
+// set or a block list equals no later hop (those are compared by identity,
+// and a kept row's are its own copies), so only rows with none of the
+// three are remembered: the fields and the text of each hop, source first.
+struct BareHop {
+    int32_t kind, componentId, passMark, networkIn, networkOut, encryptStrength, authStrength, tlsValue;
+    uint64_t reasons;
+    uint8_t emailMark;
+    std::string text;
+};
+static std::vector<std::vector<BareHop>> droppedRows;
+
+static bool HopIsBare(const AttackRouteHop *hop) { return !hop->tunnels && !hop->services && !hop->blocked; }
+
+static bool BareHopEquals(const BareHop &a, const AttackRouteHop *b)
+{
+    return HopIsBare(b) && a.kind == b->kind && a.componentId == b->componentId && a.passMark == b->passMark &&
+           a.networkIn == b->networkIn && a.networkOut == b->networkOut && a.encryptStrength == b->encryptStrength &&
+           a.authStrength == b->authStrength && a.reasons == b->reasons && a.emailMark == b->emailMark &&
+           a.tlsValue == b->tlsValue && a.text == b->text;
+}
+
+// Remembers a row given source hop first (the working route's order).
+template <typename Hops>
+static void RememberDroppedRow(const Hops &hops)
+{
+    for (const AttackRouteHop *hop : hops)
+        if (!HopIsBare(hop))
+            return;
+    std::vector<BareHop> row;
+    row.reserve(hops.size());
+    for (const AttackRouteHop *h : hops)
+        row.push_back({h->kind, h->componentId, h->passMark, h->networkIn, h->networkOut, h->encryptStrength,
+                       h->authStrength, h->tlsValue, h->reasons, h->emailMark, h->text});
+    droppedRows.push_back(std::move(row));
+}
+
 static bool AttackRouteIsDuplicate()
 {
     size_t n = workingHops.size();
@@ -300,8 +340,19 @@ static bool AttackRouteIsDuplicate()
         if (same)
             return true;
     }
+    for (const std::vector<BareHop> &row : droppedRows) {
+        if (row.size() != n)
+            continue;
+        bool same = true;
+        for (size_t i = 0; i < n && same; i++)
+            same = BareHopEquals(row[i], workingHops[i]);
+        if (same)
+            return true;
+    }
     return false;
 }
+
+static void FreeRow(AttackRoute &row);
 
 static void MoveRow(AttackRoute *to, AttackRoute *from);
 
@@ -321,6 +372,24 @@ void AttackRouteCommit()
     if (routeTableHeld && AttackRouteIsDuplicate())
         return;
     routeTableHeld = true;
+    // The fast search keeps only the rows as short as the shortest: the
+    // sort puts one of them first, and the first row, or whether there is
+    // one, is all its callers read.
+    if (RouteBoundsActive() && !routeTable.empty()) {
+        int length = workingEnd + workingPass, shortest = AttackRouteLength(&routeTable[0]);
+        if (length > shortest) {
+            RememberDroppedRow(workingHops);
+            RouteTriedListClear();
+            return;
+        }
+        if (length < shortest) {
+            for (AttackRoute &row : routeTable) {
+                RememberDroppedRow(std::vector<AttackRouteHop *>(row.hops.rbegin(), row.hops.rend()));
+                FreeRow(row);
+            }
+            routeTable.clear();
+        }
+    }
     if (routeTable.size() == routeTable.capacity())
         GrowTable();
     routeTable.emplace_back();
@@ -370,15 +439,22 @@ static void MoveRow(AttackRoute *to, AttackRoute *from)
     to->text[n] = '\0';
 }
 
+static void FreeRow(AttackRoute &row)
+{
+    for (AttackRouteHop *hop : row.hops)
+        FreeHop(hop);
+    row.hops.clear();
+    if (row.services)
+        IDSetDestroy(row.services);
+    row.services = nullptr;
+}
+
 static void FreeRows()
 {
-    for (AttackRoute &row : routeTable) {
-        for (AttackRouteHop *hop : row.hops)
-            FreeHop(hop);
-        if (row.services)
-            IDSetDestroy(row.services);
-    }
+    for (AttackRoute &row : routeTable)
+        FreeRow(row);
     routeTable.clear();
+    droppedRows.clear();
     routeTableHeld = false;
 }
 

@@ -165,6 +165,8 @@ void RouteBoundsEnd();
 // The search is one where the fast search's bounds apply (whether or not
 // the plain search runs it).
 bool RouteBoundsEligible();
+// The bounds apply and are on (the fast search is running).
+bool RouteBoundsActive();
 // After a walk: whether to walk again with a longer cap.
 bool RouteBoundsDeepen();
 // The network cannot be on a row as short as the best found.

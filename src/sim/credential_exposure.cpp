@@ -3,6 +3,9 @@
 // offsite computer, or in the clear on a network).
 #include "sim/malware_caches.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "base/dslist.h"
 #include "base/idset.h"
 #include "model/asset.h"
@@ -36,12 +39,17 @@ bool InPublicOffsiteZone(Computer *c)
            IDSetIsMember(zone->groupSet, publicGroup);
 }
 
-bool GoalReceivesEmail(int goalId)
+// Per goal id: some asset's receiving goal is that goal. Built once a
+// build (the build changes no goal or asset), not once per usage entry.
+std::vector<char> ReceivingGoals()
 {
-    for (int i = 0; i < IDSetSize(Enterprise.assetIds); i++)
-        if (AssetReceiveGoal(IDSetGet(Enterprise.assetIds, i)) == goalId)
-            return true;
-    return false;
+    std::vector<char> receives((size_t)std::max(0, Enterprise.numAssetGoals), 0);
+    for (int i = 0; i < IDSetSize(Enterprise.assetIds); i++) {
+        int goal = AssetReceiveGoal(IDSetGet(Enterprise.assetIds, i));
+        if (goal >= 0 && goal < (int)receives.size())
+            receives[(size_t)goal] = 1;
+    }
+    return receives;
 }
 
 Computer *Live(int id)
@@ -56,6 +64,8 @@ int CredentialExposureBuild(bool emailOnly)
 {
     int added = 0;
     CredentialExposureClear();
+    std::vector<char> receiving;
+    bool receivingBuilt = false;
     // 1. Passwords kept at the user's own computer.
     for (int i = 0; i < IDSetSize(Enterprise.computerIds); i++) {
         Computer *c = Live(IDSetGet(Enterprise.computerIds, i));
@@ -65,7 +75,13 @@ int CredentialExposureBuild(bool emailOnly)
         for (int u = 0; u < c->usageCount; u++) {
             ComputerUsage usage = c->usageEntries[u];
             AssetGoal *goal = AssetGoalGetById(usage.goalId);
-            if (!goal || !goal->exists || (emailOnly && !GoalReceivesEmail(usage.goalId)))
+            if (emailOnly && !receivingBuilt) {
+                receiving = ReceivingGoals();
+                receivingBuilt = true;
+            }
+            if (!goal || !goal->exists ||
+                (emailOnly && !(usage.goalId >= 0 && usage.goalId < (int)receiving.size() &&
+                                receiving[(size_t)usage.goalId])))
                 continue;
             for (int a = 0; goal->assetSet && a < IDSetSize(goal->assetSet); a++) {
                 int assetId = IDSetGet(goal->assetSet, a);

@@ -388,7 +388,8 @@ const std::vector<char> &Telling()
 void ClosedNetworks(std::vector<char> &closed)
 {
     closed.assign((size_t)NetworkCount(), 0);
-    std::vector<char> seen((size_t)NetworkCount(), 0);
+    static std::vector<char> seen;   // kept: this runs before every expansion
+    seen.assign((size_t)NetworkCount(), 0);
     std::vector<AttackRouteHop *> &hops = RouteWorkingHops();
     for (auto it = hops.rbegin(); it != hops.rend(); ++it) {
         int out = (*it)->networkOut;
@@ -406,7 +407,10 @@ int ReachFrom(const Reach &r, int start, const std::vector<char> &closed, const 
               bool *tells)
 {
     size_t n = r.steps.size();
-    std::vector<int> dist(n, FAR), queue;
+    // Kept between calls: this runs before every expansion.
+    static std::vector<int> dist, queue;
+    dist.assign(n, FAR);
+    queue.clear();
     dist[(size_t)start] = 0;
     queue.push_back(start);
     if (telling && (*telling)[(size_t)start])
@@ -430,13 +434,16 @@ int ReachFrom(const Reach &r, int start, const std::vector<char> &closed, const 
 
 // The services the source hop still offers, as the device steps read
 // them: -1 alone when they read none, -2 alone when the set ran empty.
-std::vector<int> StepServices()
+const std::vector<int> &StepServices()
 {
+    static std::vector<int> list;   // kept: this runs before every expansion
+    list.clear();
     AttackRouteHop *source = search.level > 0 ? RouteSourceHop() : nullptr;
     IDSet *services = source ? source->services : nullptr;
-    if (!services || IDSetIsEmpty(services))
-        return {services ? -2 : -1};
-    std::vector<int> list;
+    if (!services || IDSetIsEmpty(services)) {
+        list.push_back(services ? -2 : -1);
+        return list;
+    }
     for (int i = 0; i < IDSetSize(services); i++)
         if (IDSetGet(services, i) >= 0)
             list.push_back(IDSetGet(services, i));
@@ -522,6 +529,7 @@ void RouteBoundsEnd()
 }
 
 bool RouteBoundsEligible() { return eligible; }
+bool RouteBoundsActive() { return active; }
 
 bool RouteBoundsPrune(int network, int entryNetwork)
 {
@@ -534,7 +542,7 @@ bool RouteBoundsPrune(int network, int entryNetwork)
     // and is skipped when it cannot say anything on the way either.
     if (known && !stones) {
         bool quiet = NothingLeftToSay(), tells = false;
-        std::vector<char> closed;
+        static std::vector<char> closed;
         ClosedNetworks(closed);
         int reach = ReachDistance(network, entryNetwork, &closed, quiet ? nullptr : &Telling(), &tells);
         if (reach >= FAR && (quiet || !tells)) {

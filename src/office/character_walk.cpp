@@ -401,9 +401,17 @@ static void WalkOneFrame(Character *c, bool unhide)
     if (s->pathLeft > 0) {
         float tx = PointX(s, s->pathLeft), tz = PointZ(s, s->pathLeft);
         float dx = tx - c->position[0], dz = tz - c->position[2];
-        if (sqrtf(dx * dx + dz * dz) <= 0.15f) {
+        float d = sqrtf(dx * dx + dz * dz);
+        if (d <= 0.15f) {
             s->pathLeft--;
             s->detours = 0;
+        }
+        if (d < 1e-4f) {
+            // Standing on the point (the start of every walk): it gives no
+            // heading to turn to.
+            c->velocity[0] = c->velocity[1] = c->velocity[2] = 0;
+            SetFacing(c, facing);
+            return;
         }
         float heading = WrapPi(atan2f(dx, dz));
         float diff = WrapPi(heading - facing);

@@ -61,15 +61,16 @@ TEST_F(WalkerTest, WalksAKnownPathAndFacesTheSeat)
     StartCharacterWalk(0);
     EXPECT_EQ(u.anim(0)->mode, ANIM_MODE_START_WALK);
 
-    Tick(u);
-    int budget = u.anim(0)->walkFrames + 1;     // the pace taken on the first tick
-    ASSERT_GT(budget, 1);
-    int ticks = 1;
+    // The budget: the ticks up to the first pace and the pace's frames.
+    int ticks = 0, budget = -1;
     while (!Arrived(u, 0) && ticks < 1000) {
         Tick(u);
         ticks++;
+        if (budget < 0 && u.anim(0)->walkFrames > 0)
+            budget = ticks + u.anim(0)->walkFrames;
         ASSERT_TRUE(std::isfinite(u.characters[0].position[0]));
     }
+    ASSERT_GT(budget, 15);
     EXPECT_LE(ticks, budget + 2);
     EXPECT_NEAR(u.characters[0].position[0], CellToWorld(21), 0.2f);
     EXPECT_NEAR(u.characters[0].position[2], CellToWorld(10), 0.2f);

@@ -10,6 +10,8 @@
 #include "office/anim_sprites.h"
 #include "office/clips.h"
 #include "office/office.h"
+#include "shell/paths.h"
+#include "test_support.h"
 
 namespace {
 
@@ -65,12 +67,15 @@ TEST(ClipTable, PlayingRunsToTheEndAndStays)
 
 TEST(ClipTable, UnknownNameIsFatal)
 {
+    std::string dir = ovtest::MakeTempDir("clip-crash");
     EXPECT_EXIT(
         {
+            SetOutputDir(dir.c_str());
             AnimState s = {};
             StartClip("moonwalk guy", &s);
         },
-        ::testing::ExitedWithCode(255), "Cant find moonwalk guy");
+        ::testing::ExitedWithCode(255), "");
+    EXPECT_NE(ovtest::ReadFile(dir + "/crash.txt").find("Cant find moonwalk guy"), std::string::npos);
 }
 
 TEST(ClipTable, IdleChoosersPickTheirSexsClips)

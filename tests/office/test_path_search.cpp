@@ -114,27 +114,28 @@ TEST_F(PathTest, RoutesOnFixtureGrids)
     EXPECT_LT(r.cost, 2000);
 }
 
-// A serpentine of one-cell lanes: `lanes` columns of 20 cells, each wall
+// A serpentine of one-cell lanes: `lanes` rows of 20 cells, each wall
 // open at the lane's far end, gives a path of lanes x 20 cells.
 static void Serpentine(int lanes)
 {
-    for (int x = 1; x < lanes; x++)
-        for (int y = 0; y < 20; y++)
-            if (y != (x % 2 ? 19 : 0))
-                OfficeGridSetWall(x, y, GRID_WALL_LOW_X);
+    for (int y = 1; y < lanes; y++)
+        for (int x = 0; x < 20; x++)
+            if (x != (y % 2 ? 19 : 0))
+                OfficeGridSetWall(x, y, GRID_WALL_LOW_Y);
 }
 
 TEST_F(PathTest, PathLengthBound)
 {
     PathResult r;
     Serpentine(20);
-    ASSERT_EQ(PathSearch({0, 0}, {19, 0}, 0, 20, 20, 0, PathStepCost, false, 20, &r), PATH_FOUND);
+    ASSERT_EQ(PathSearch({0, 0}, {0, 19}, 0, 20, 20, 0, PathStepCost, false, 20, &r), PATH_FOUND);
     EXPECT_EQ(r.count, 400);
+    EXPECT_LT(r.cost, 1000);
 
     OfficeGridClear();
     Serpentine(30);
     r.count = 77;
-    EXPECT_EQ(PathSearch({0, 0}, {29, 0}, 0, 20, 30, 0, PathStepCost, false, 20, &r), PATH_NONE);
+    EXPECT_EQ(PathSearch({0, 0}, {0, 29}, 0, 30, 20, 0, PathStepCost, false, 20, &r), PATH_NONE);
     EXPECT_EQ(r.count, 0);
     EXPECT_FALSE(PathSearchSuspended());
 }

@@ -5,6 +5,9 @@
 //   officeprobe render-model FILE.htb --shot OUT.tga   one model at the origin, lit, 1024 x 768
 //   officeprobe build-office --version N --dump-grid OUT   the built and furnished grid as text
 //   officeprobe build-office --version N --dump-entities OUT  its entities: shape, cell, facing
+//   officeprobe path --version N X0,Y0 X1,Y1           the walk search on the built and furnished
+//                                                      grid: result, cells, cost, the cells goal
+//                                                      first and the walk points a character keeps
 //   officeprobe scenario FILE --dump                   entities after the load: shape, cell, facing
 //   officeprobe scenario FILE --project ws:N           the pixel of workspace N's desk top
 //                                                      from the start camera
@@ -34,12 +37,14 @@
 #include "model/game_clock.h"
 #include "office/entity.h"
 #include "office/entity_list.h"
+#include "office/character_walk.h"
 #include "office/object_shape.h"
 #include "office/office.h"
 #include "office/office_debug.h"
 #include "office/office_frame.h"
 #include "office/office_furnishing.h"
 #include "office/office_layout.h"
+#include "office/path_search.h"
 #include "office/shape_table.h"
 #include "office/workspace_table.h"
 #include "scenario/scenario_loader.h"
@@ -51,7 +56,7 @@ namespace {
 int Usage()
 {
     fprintf(stderr, "usage: officeprobe render-model FILE --shot OUT | build-office --version N"
-                    " (--dump-grid | --dump-entities) OUT | scenario FILE (--dump | --project ws:N) |"
+                    " (--dump-grid | --dump-entities) OUT | path --version N X0,Y0 X1,Y1 | scenario FILE (--dump | --project ws:N) |"
                     " run FILE [--frames N] [--hour H] [--grid 1] --shot OUT\n");
     return 2;
 }
@@ -133,6 +138,35 @@ int BuildOfficeGrid(int version, const std::string &out, bool entities)
         fprintf(stderr, "cannot write %s\n", out.c_str());
         return 1;
     }
+    return 0;
+}
+
+// The walk search from one cell to another on the built office, with no
+// time limit.
+int FindPath(int version, const char *from, const char *to)
+{
+    PathCell a, b;
+    if (sscanf(from, "%d,%d", &a.x, &a.y) != 2 || sscanf(to, "%d,%d", &b.x, &b.y) != 2)
+        return Usage();
+    memInit(20);
+    OfficeTypeReset();
+    OfficeGridClear();
+    ResetEntityList();
+    OfficeType.mainOffice = version;
+    BuildOffice(17, 45, 41);
+    FurnishOffice();
+    LoadOfficeModel();
+    PathSetBudgetOverride(PATH_BUDGET_UNLIMITED);
+    static PathResult r;
+    int result = PathSearch(a, b, 0, 299, 299, 0, PathStepCost, false, 20.0f, &r);
+    printf("result %d cells %d cost %d\n", result, result == PATH_FOUND ? r.count : 0,
+           result == PATH_FOUND ? r.cost : 0);
+    if (result != PATH_FOUND)
+        return 0;
+    for (int i = 0; i < r.count; i++)
+        printf("%d,%d%s", r.cells[i].x, r.cells[i].y, i + 1 == r.count || i % 10 == 9 ? "\n" : " ");
+    static AnimState walk;
+    printf("walk points %d\n", StorePath(&r, &walk));
     return 0;
 }
 
@@ -238,6 +272,8 @@ int main(int argc, char **argv)
     if (cmd == "build-office" && argc == 6 && std::string(argv[2]) == "--version" &&
         (std::string(argv[4]) == "--dump-grid" || std::string(argv[4]) == "--dump-entities"))
         return BuildOfficeGrid(atoi(argv[3]), argv[5], std::string(argv[4]) == "--dump-entities");
+    if (cmd == "path" && argc == 6 && std::string(argv[2]) == "--version")
+        return FindPath(atoi(argv[3]), argv[4], argv[5]);
     if (cmd == "run" && argc >= 5) {
         int frames = 5;
         float hour = -1;

@@ -16,8 +16,10 @@
 #include "office/characters.h"
 #include "office/office.h"
 #include "office/office_frame.h"
+#include "office/office_footprint.h"
 #include "office/office_layout.h"
 #include "office/path_search.h"
+#include "office/shape_table.h"
 #include "office/workspace_table.h"
 #include "sim/game_pause.h"
 
@@ -501,4 +503,32 @@ HMLNode *FindNodeByName(HMLNode *node, const char *name)
             return found;
     }
     return nullptr;
+}
+
+bool SnapEntityToGrid(Entity *entity, const float fallback[3])
+{
+    if (!entity)
+        return false;
+    const ShapeDef *row = ShapeTableRow(entity->shape);
+    int width = row ? row->footprintW : 1, height = row ? row->footprintH : 1;
+    float degrees = entity->rotation[0] / DEG;
+    while (degrees < 0)
+        degrees += 360.0f;
+    while (degrees >= 360.0f)
+        degrees -= 360.0f;
+    if ((degrees > 85.0f && degrees < 95.0f) || (degrees > 265.0f && degrees < 275.0f)) {
+        int t = width;
+        width = height;
+        height = t;
+    }
+    entity->position[0] = 3.0f * truncf(entity->position[0] / 3.0f) + (width % 2 ? 1.5f : 0.0f);
+    entity->position[2] = 3.0f * truncf(entity->position[2] / 3.0f) + (height % 2 ? 1.5f : 0.0f);
+    bool free = !FootprintIsBlocked(entity);
+    if (!free && fallback) {
+        entity->position[0] = fallback[0];
+        entity->position[1] = fallback[1];
+        entity->position[2] = fallback[2];
+    }
+    MarkFootprint(entity);
+    return free;
 }

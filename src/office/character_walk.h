@@ -53,3 +53,9 @@ void CharacterDrawPosition(const Character *character, float out[3]);
 // The first node of the tree (node, its children's subtrees, then its
 // later siblings) with the name, compared without regard to case.
 HMLNode *FindNodeByName(HMLNode *node, const char *name);
+
+// Snaps a dragged object onto the cells of its footprint (odd sizes on a
+// cell's middle, even ones on its edge); a footprint that collides there
+// takes the fallback position. The footprint is marked either way; true
+// when the snapped position was free.
+bool SnapEntityToGrid(Entity *entity, const float fallback[3]);

@@ -8,6 +8,7 @@
 #include "office/office_frame.h"
 #include "office/office_layout.h"
 #include "office/path_search.h"
+#include "office/shape_table.h"
 #include "office_users.h"
 #include "sim/game_pause.h"
 
@@ -283,6 +284,56 @@ TEST_F(WalkerTest, HiddenAndWaitingCharacters)
     EXPECT_EQ(u.anim(0)->mode, ANIM_MODE_START_WALK);
     EXPECT_GT(u.anim(0)->pathLeft, 0);
     EXPECT_FALSE(PathSearchSuspended());
+}
+
+// A shape row with the footprint, -1 when the table has none.
+int ShapeWithFootprint(int w, int h)
+{
+    for (int i = 1; i < SHAPE_TABLE_SIZE; i++)
+        if (ShapeTable[i].footprintW == w && ShapeTable[i].footprintH == h)
+            return i;
+    return -1;
+}
+
+TEST_F(WalkerTest, SnapToGridByFootprint)
+{
+    struct Case {
+        int w, h;
+        float facingDegrees;
+        float x, z;             // dropped at
+        float snapX, snapZ;
+    } cases[] = {
+        {1, 1, 0, 31.0f, 32.9f, 31.5f, 31.5f},
+        {2, 2, 0, 31.0f, 32.9f, 30.0f, 30.0f},
+        {1, 2, 0, 44.2f, 50.0f, 43.5f, 48.0f},
+        {1, 2, 90, 44.2f, 50.0f, 42.0f, 49.5f},     // turned: the sizes swap
+        {1, 2, 270, 44.2f, 50.0f, 42.0f, 49.5f},
+    };
+    for (const Case &c : cases) {
+        int shape = ShapeWithFootprint(c.w, c.h);
+        if (shape < 0)
+            continue;
+        OfficeGridClear();
+        Entity e = {};
+        e.shape = shape;
+        e.rotation[0] = c.facingDegrees * PI_F / 180.0f;
+        e.position[0] = c.x;
+        e.position[2] = c.z;
+        const float fallback[3] = {90, 0, 90};
+        EXPECT_TRUE(SnapEntityToGrid(&e, fallback)) << c.w << "x" << c.h << " at " << c.facingDegrees;
+        EXPECT_FLOAT_EQ(e.position[0], c.snapX) << c.w << "x" << c.h << " at " << c.facingDegrees;
+        EXPECT_FLOAT_EQ(e.position[2], c.snapZ) << c.w << "x" << c.h << " at " << c.facingDegrees;
+        EXPECT_EQ(OfficeGridObject(WorldToCell(c.snapX), WorldToCell(c.snapZ)), shape);
+
+        // Something already there: the fallback is taken and marked.
+        e.position[0] = c.x;
+        e.position[2] = c.z;
+        EXPECT_FALSE(SnapEntityToGrid(&e, fallback));
+        EXPECT_FLOAT_EQ(e.position[0], 90);
+        EXPECT_EQ(OfficeGridObject(WorldToCell(90), WorldToCell(90)), shape);
+    }
+    EXPECT_GE(ShapeWithFootprint(1, 1), 0);
+    EXPECT_GE(ShapeWithFootprint(2, 2), 0);
 }
 
 } // namespace

@@ -56,6 +56,14 @@ const AnimData *FindRow(const char *name)
     return nullptr;
 }
 
+bool InList(const AnimInstance *instance)
+{
+    for (const AnimInstance *a = pool.head; a; a = a->next)
+        if (a == instance)
+            return true;
+    return false;
+}
+
 void FreeInstances()
 {
     AnimInstance *a = pool.head;
@@ -252,7 +260,7 @@ AnimInstance *CreateAnimInstance(const char *rowName, const float position[3], A
 
 void DestroyAnimInstance(AnimInstance *instance)
 {
-    if (!instance)
+    if (!instance || instance->ending)
         return;
     for (AnimInstance **link = &pool.head; *link; link = &(*link)->next)
         if (*link == instance) {
@@ -320,20 +328,14 @@ void TickAnimInstancesBy(float frameMs, const float camera[3])
             }
             if (a->lifetime <= 0 || finished) {
                 a->active = 0;
+                a->ending = 1;      // a destroy from the callback waits for its return
                 if (a->onEnd)
                     a->onEnd(a);
-                // the callback may have destroyed what followed it
-                bool nextLives = false;
-                for (AnimInstance *o = pool.head; o && next; o = o->next)
-                    if (o == next) {
-                        nextLives = true;
-                        break;
-                    }
+                a->ending = 0;
                 DestroyAnimInstance(a);
-                a = nextLives ? next : nullptr;
-                if (!nextLives)
+                // the callback may have destroyed the next one
+                if (next && !InList(next))
                     break;
-                continue;
             }
             a = next;
         }

@@ -50,6 +50,7 @@ struct AnimInstance {
     float position[3];
     float cameraDistance;
     uint8_t fresh;              // created this frame: not ticked until the next
+    uint8_t ending;             // its onEnd runs
 };
 
 // Drops every live instance and makes count free slots without sprites.

@@ -38,6 +38,16 @@ inline void SetPoint(AnimState *s, int n, float x, float z)
     s->path.z[n - 1] = z;
 }
 
+// A walk state read back from elsewhere may hold any count: outside the
+// path's room the walk is over.
+void KeepPathInRange(AnimState *s)
+{
+    if (s->pathLeft < 0 || s->pathLeft > CHARACTER_PATH_POINTS)
+        s->pathLeft = 0;
+    if (s->path.count < 0 || s->path.count > CHARACTER_PATH_POINTS)
+        s->path.count = s->pathLeft;
+}
+
 float WrapPi(float a)
 {
     while (a > PI_F)
@@ -130,7 +140,7 @@ void StartFamilyClip(const char *format, const User *user, AnimState *s)
 
 float PathLength(const Character *c, const AnimState *s)
 {
-    if (s->pathLeft <= 0)
+    if (s->pathLeft <= 0 || s->pathLeft > CHARACTER_PATH_POINTS)
         return 0;
     float dx = PointX(s, s->pathLeft) - c->position[0], dz = PointZ(s, s->pathLeft) - c->position[2];
     float length = sqrtf(dx * dx + dz * dz);
@@ -227,6 +237,7 @@ bool InsertDetour(int userId, float x, float z)
     if (!c)
         return false;
     AnimState *s = CharacterAnimState(c);
+    KeepPathInRange(s);
     if (s->detours >= 6 || s->pathLeft <= 0)
         return false;
     float tx = PointX(s, s->pathLeft), tz = PointZ(s, s->pathLeft);
@@ -377,6 +388,7 @@ void RunCharacterCallbacks()
 static void WalkOneFrame(Character *c, bool unhide)
 {
     AnimState *s = CharacterAnimState(c);
+    KeepPathInRange(s);
     if (s->mode == ANIM_MODE_HIDDEN) {
         c->hidden = 1;
         return;

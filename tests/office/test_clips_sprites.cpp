@@ -207,6 +207,27 @@ void EndIntoSmoke(AnimInstance *a)
     CreateAnimInstance("smoke", a->position, nullptr, CountEnd, 0, 2);
 }
 
+void EndDestroyingEveryone(AnimInstance *a)
+{
+    endCalls++;
+    DestroyAnimInstance(a);
+    while (AnimInstance *o = FindAnimInstance("gloshadow"))
+        DestroyAnimInstance(o);
+}
+
+TEST_F(SpritePoolTest, AnEndMayDestroyItselfAndOthers)
+{
+    endCalls = 0;
+    const float far[3] = {100, 0, 100};
+    CreateAnimInstance("gloshadow", at, nullptr, nullptr, 3, 1);
+    CreateAnimInstance("fire", far, nullptr, EndDestroyingEveryone, 0, 2);
+    CreateAnimInstance("gloshadow", at, nullptr, nullptr, 3, 1);
+    Tick(13);
+    EXPECT_EQ(endCalls, 1);
+    EXPECT_EQ(LiveAnimInstances(), 0);
+    EXPECT_EQ(FirstAnimInstance(), nullptr);
+}
+
 TEST_F(SpritePoolTest, LifetimeEndsOnceAndNewInstancesWait)
 {
     endCalls = 0;

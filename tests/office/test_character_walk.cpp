@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
+#include "engine/gfx_model.h"
 #include "office/character_walk.h"
 #include "office/office_frame.h"
 #include "office/office_layout.h"
@@ -284,6 +286,55 @@ TEST_F(WalkerTest, HiddenAndWaitingCharacters)
     EXPECT_EQ(u.anim(0)->mode, ANIM_MODE_START_WALK);
     EXPECT_GT(u.anim(0)->pathLeft, 0);
     EXPECT_FALSE(PathSearchSuspended());
+}
+
+TEST_F(WalkerTest, NodesFoundInPreOrderWithoutCase)
+{
+    static HMLNode root, gun, beam, torso, beam2, legs;
+    HMLNode *all[] = {&root, &gun, &beam, &torso, &beam2, &legs};
+    const char *names[] = {"root", "gun", "LightBeam_PASS1", "torso", "lightbeam_pass1", "legs"};
+    for (int i = 0; i < 6; i++) {
+        memset((void *)all[i], 0, sizeof(HMLNode));
+        snprintf(all[i]->name, sizeof all[i]->name, "%s", names[i]);
+    }
+    // root -> (gun -> beam), torso -> beam2; root's sibling legs
+    root.child = &gun;
+    gun.child = &beam;
+    gun.sibling = &torso;
+    torso.child = &beam2;
+    root.sibling = &legs;
+    EXPECT_EQ(FindNodeByName(&root, "lightbeam_PASS1"), &beam);
+    EXPECT_EQ(FindNodeByName(&torso, "LIGHTBEAM_pass1"), &beam2);
+    EXPECT_EQ(FindNodeByName(&root, "legs"), &legs);
+    EXPECT_EQ(FindNodeByName(&root, "laserstart_EMIT"), nullptr);
+    EXPECT_EQ(FindNodeByName(nullptr, "root"), nullptr);
+}
+
+TEST_F(WalkerTest, TypistGoesBackToWorkAfterEachClip)
+{
+    Character typist;
+    memset((void *)&typist, 0, sizeof typist);
+    typist.isCharacter = 1;
+    AnimState *s = CharacterAnimState(&typist);
+    *s = AnimState{};
+    StartClip("typing girl", s);
+    s->mode = ANIM_MODE_TYPING;
+    int restarts = 0;
+    for (int i = 0; i < 2000; i++) {
+        int before = s->frame;
+        UpdateTypistCharacter(&typist);
+        if (s->frame < before || s->frame - before > 1) {
+            restarts++;
+            EXPECT_TRUE(s->clip == FindAnimClip("typing girl") || s->clip == FindAnimClip("phone girl"));
+            EXPECT_EQ(s->mode, ANIM_MODE_TYPING);
+            EXPECT_EQ(s->finished, 0);
+        }
+    }
+    EXPECT_GT(restarts, 5);
+    gamePaused = true;
+    int frame = s->frame;
+    UpdateTypistCharacter(&typist);
+    EXPECT_EQ(s->frame, frame);
 }
 
 // A shape row with the footprint, -1 when the table has none.

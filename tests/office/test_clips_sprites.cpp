@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
+#include "engine/engine_support.h"
+#include "engine/gfx_block.h"
+#include "engine/gfx_render.h"
 #include "engine/gfx_utils.h"
 #include "office/anim_sprites.h"
 #include "office/clips.h"
@@ -276,6 +280,48 @@ TEST_F(SpritePoolTest, FarthestDrawsFirst)
     for (AnimInstance *a = FirstAnimInstance(); a; a = a->next)
         order.push_back(a->name);
     EXPECT_EQ(order, (std::vector<std::string>{"gloshadow", "fire", "workspace"}));
+}
+
+// With a device every billboard takes an engine sprite from its pool slot,
+// with the row's frame size in texture units from the sheet's pixels, and a
+// freed slot's sprite is refilled for the next row.
+TEST_F(SpritePoolTest, PoolSpritesOnTheDevice)
+{
+    if (!enginetest::TestDevice())
+        GTEST_SKIP() << "no graphics device";
+    std::string built = OV_BINARY_DIR;
+    if (!ovtest::FileExists(built + "/tex/highlightplane03.tga"))
+        GTEST_SKIP() << "texgen has not run";
+    std::string dir = ovtest::MakeTempDir("sprite-pool");
+    ovtest::RunCommand(dir, "cp '" + built + "/tex/highlightplane03.tga' '" + built + "/tex/highlightplane02.tga' '" +
+                                built + "/tex/firesmokebig_anim.tga' .");
+    char old[4096];
+    ASSERT_TRUE(getcwd(old, sizeof old));
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    CreateSpritePool(SPRITE_POOL_SIZE, 1.0f / 16.0f);
+
+    AnimInstance *w = CreateAnimInstance("workspace", at, nullptr, nullptr, 3, 1);
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->sprite, nullptr);
+    EXPECT_EQ(w->sprite->renderPass, 1);
+    EXPECT_FLOAT_EQ(w->sprite->frameWidth, 0.5f);
+    HMLSprite *first = w->sprite;
+    DestroyAnimInstance(w);
+    AnimInstance *fire = CreateAnimInstance("bigfire", at, nullptr, nullptr, 0, 2);
+    ASSERT_NE(fire, nullptr);
+    EXPECT_EQ(fire->sprite, first);     // the slot's sprite, refilled
+    EXPECT_FLOAT_EQ(fire->sprite->frameWidth, 0.25f);
+    EXPECT_EQ(fire->sprite->renderPass, 2);
+    AnimInstance *ghost = CreateAnimInstance("gloshadow", at, nullptr, nullptr, 3, 1);
+    ASSERT_NE(ghost, nullptr);
+    EXPECT_NE(ghost->sprite, first);
+    Tick(3);
+    EXPECT_EQ(ghost->sprite->frame, 10u);
+    renderCurrentPass = 1;
+    DrawAnimInstances(1);
+    renderCurrentPass = 0;
+    ClearAnimInstances();
+    EXPECT_EQ(chdir(old), 0);
 }
 
 TEST(IconCells, CellsOfTheIconSheet)

@@ -193,10 +193,15 @@ int StorePath(const PathResult *result, AnimState *s)
     return n;
 }
 
-AnimState *CharacterAnimOfUser(int userId)
+// A walk that cannot be had: a character waiting for its search stops
+// waiting (it would search again on every frame) and stands idle for its
+// behaviour to choose anew; any other keeps its mode.
+static void GiveUpWaiting(AnimState *s)
 {
-    Character *c = UserCharacter(userId);
-    return c ? CharacterAnimState(c) : nullptr;
+    if (s->mode == ANIM_MODE_SEARCH_SUSPENDED || s->mode == ANIM_MODE_SEARCH_RETRY) {
+        s->mode = ANIM_MODE_IDLE;
+        s->finished = 1;
+    }
 }
 
 bool WalkCharacterTo(int userId, int goalX, int goalY)
@@ -215,6 +220,7 @@ bool WalkCharacterTo(int userId, int goalX, int goalY)
         if (StorePath(&result, s))
             return true;
         debugPrint("user path too long, perhaps a user is not within a defined zone boundary?\n");
+        GiveUpWaiting(s);
         return false;
     case PATH_SUSPENDED:
         s->mode = ANIM_MODE_SEARCH_SUSPENDED;
@@ -223,10 +229,9 @@ bool WalkCharacterTo(int userId, int goalX, int goalY)
         s->mode = ANIM_MODE_SEARCH_RETRY;
         return false;
     default:
-        // No way there: the character stays and keeps its mode; its
-        // behaviour picks another goal later.
-        if (resume)
-            s->mode = ANIM_MODE_SEARCH_RETRY;
+        // No way there: the character stays; its behaviour picks another
+        // goal later.
+        GiveUpWaiting(s);
         return false;
     }
 }

@@ -286,6 +286,13 @@ TEST_F(WalkerTest, HiddenAndWaitingCharacters)
     EXPECT_EQ(u.anim(0)->mode, ANIM_MODE_START_WALK);
     EXPECT_GT(u.anim(0)->pathLeft, 0);
     EXPECT_FALSE(PathSearchSuspended());
+
+    // A retry that can never succeed stops retrying.
+    u.anim(1)->mode = ANIM_MODE_SEARCH_RETRY;
+    u.anim(1)->goalX = 299;     // off the walking rectangle
+    u.anim(1)->goalY = 20;
+    UpdateWorkerCharacter(&u.characters[1]);
+    EXPECT_EQ(u.anim(1)->mode, ANIM_MODE_IDLE);
 }
 
 TEST_F(WalkerTest, NodesFoundInPreOrderWithoutCase)

@@ -53,6 +53,13 @@ if(OV_TESTS)
     COMMAND sh -c "noon=$($<TARGET_FILE:officeprobe> run mini.sdf --hour 12 --shot ${CMAKE_BINARY_DIR}/testwork/out/run12.tga | sed -n 's/^centre //p') && night=$($<TARGET_FILE:officeprobe> run mini.sdf --hour 0 --frames 3 --shot ${CMAKE_BINARY_DIR}/testwork/out/run0.tga | sed -n 's/^centre //p') && test -n \"$night\" && ! $<TARGET_FILE:pixelprobe> ${CMAKE_BINARY_DIR}/testwork/out/run12.tga 512,384=FF353523 && ! $<TARGET_FILE:pixelprobe> ${CMAKE_BINARY_DIR}/testwork/out/run12.tga 512,384=$night~20"
     WORKING_DIRECTORY ${OV_GAME_DIR})
   set_tests_properties(OfficeProbe.RunShowsTheDemoOfficeByDayAndNight PROPERTIES ENVIRONMENT "${ov_office_env}")
+  # the walk search on the built office, and one worker's walk there: with
+  # a fixed search budget the trace repeats, and a small budget (the search
+  # spread over many ticks) arrives where an unlimited one does
+  add_test(NAME OfficeProbe.PathAndWalkOnTheBuiltOffice
+    COMMAND sh -c "$<TARGET_FILE:officeprobe> path --version 2 26,41 70,50 | grep -qx 'walk points 12' && OV_PATH_BUDGET=3 $<TARGET_FILE:officeprobe> walk --version 2 26,41 70,50 --dump trace > ${CMAKE_BINARY_DIR}/testwork/out/walk-a.txt && OV_PATH_BUDGET=3 $<TARGET_FILE:officeprobe> walk --version 2 26,41 70,50 --dump trace > ${CMAKE_BINARY_DIR}/testwork/out/walk-b.txt && cmp ${CMAKE_BINARY_DIR}/testwork/out/walk-a.txt ${CMAKE_BINARY_DIR}/testwork/out/walk-b.txt && grep -q 'mode  8' ${CMAKE_BINARY_DIR}/testwork/out/walk-a.txt && tail -1 ${CMAKE_BINARY_DIR}/testwork/out/walk-a.txt | grep -q '^arrived at 70,50' && OV_PATH_BUDGET=unlimited $<TARGET_FILE:officeprobe> walk --version 2 26,41 70,50 --dump trace | tail -1 | grep -q '^arrived at 70,50'"
+    WORKING_DIRECTORY ${OV_GAME_DIR})
+  set_tests_properties(OfficeProbe.PathAndWalkOnTheBuiltOffice PROPERTIES ENVIRONMENT "${ov_office_env}")
   # one model through the real engine: the copier's stone colour in the middle
   add_test(NAME OfficeProbe.TheCopierShowsItsColour
     COMMAND sh -c "$<TARGET_FILE:officeprobe> render-model copier.htb --shot ${CMAKE_BINARY_DIR}/testwork/out/copier.tga && $<TARGET_FILE:pixelprobe> ${CMAKE_BINARY_DIR}/testwork/out/copier.tga 512,384=FFD2C8BA~8"

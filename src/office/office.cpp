@@ -25,12 +25,10 @@ bool BeginPlacement(int entityId)
     return true;
 }
 void EndPlacement() { placingEntity = -1; }
-void RunCharacterCallbacks() {}
 void UpdateBuildingDoors() {}
 void CreateDoorSet() {}
 void ResetWorkspaces() { WorkspaceTableReset(); }
 void ClearFireEmitters() {}
-void ClearAnimInstances() {}
 void ResetViewInteraction() {}
 int64_t GetViewClock() { return 0; }
 

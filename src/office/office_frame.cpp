@@ -21,6 +21,7 @@
 #include "engine/gfx_utils.h"
 #include "model/game_clock.h"
 #include "model/zones.h"
+#include "office/anim_sprites.h"
 #include "office/building_doors.h"
 #include "office/entity.h"
 #include "office/entity_list.h"
@@ -372,12 +373,14 @@ bool OfficeWorldDraw()
     gfxApplyCamera(&gfxMainCamera);
     renderQueueDiscard();
     RunEntityUpdates();
+    TickAnimInstances();
     SlideAutomaticDoors();
     culledEntities = 0;
     for (int pass = 0; pass < 3; pass++) {
         stackReset(gfxCurrentStack);
         renderCurrentPass = pass;
         DrawWorldPass(pass);
+        DrawAnimInstances(pass);
         // the highlight light lights the pass's animated sprites only (a
         // rack leaves it on for what follows it in its pass)
         lightDisableOwner(WORLD_LIGHT_HIGHLIGHT);
@@ -497,8 +500,6 @@ void ForgetWorldLighting()
 }
 
 int WorldLightIndex(int i) { return i >= 0 && i < 4 ? worldLights[i] : -1; }
-
-bool InitSprites() { return true; }
 
 float GetSiteMinX() { return (float)OfficeType.site[CameraState.currentSite].minX; }
 float GetSiteMaxX() { return (float)OfficeType.site[CameraState.currentSite].maxX; }

@@ -48,7 +48,14 @@ void OfficeGridClear()
 
 int WorldToCell(float world)
 {
-    return (int)(world / (float)OFFICE_CELL_UNITS + 0.5f);
+    // Truncated towards zero, then kept on the grid: a point off the floor
+    // belongs to the nearest edge cell.
+    float cell = world / (float)OFFICE_CELL_UNITS + 0.5f;
+    if (!(cell > 0))
+        return 0;
+    if (cell >= (float)(OFFICE_GRID_SIZE - 1))
+        return OFFICE_GRID_SIZE - 1;
+    return (int)cell;
 }
 
 float CellToWorld(int cell)

@@ -25,7 +25,9 @@
 #include "model/user_thoughts.h"
 #include "model/zones.h"
 #include "office/office.h"
+#include "office/character_walk.h"
 #include "office/office_layout.h"
+#include "office/path_search.h"
 #include "office/workspace_table.h"
 #include "platform/plat_file.h"
 #include "scenario/hire_pool.h"
@@ -114,8 +116,16 @@ int ReturnZero(TextReader *)
 
 void AbortPathSearches()
 {
-    // The office world keeps no path-search store and no waiting character
-    // yet; there is nothing to destroy or wake.
+    // The suspended search goes; whoever waited for it searches again.
+    PathSearchDestroyStore();
+    for (int id = 0; Enterprise.users && id < Enterprise.totalUsers; id++) {
+        User *user = UserGetById(id);
+        if (!user->character)
+            continue;
+        AnimState *anim = CharacterAnimState(user->character);
+        if (anim && anim->mode == ANIM_MODE_SEARCH_SUSPENDED)
+            anim->mode = ANIM_MODE_SEARCH_RETRY;
+    }
 }
 
 bool ScenarioHasOffsiteOffices()

@@ -225,10 +225,23 @@ TEST_F(TextureBank, TheArchivesAnimatedSheetsCarryTheirSixInts)
     EXPECT_EQ(0, memcmp(r->anim, expect, sizeof expect));
     EXPECT_EQ(r->width, 128);
     ASSERT_TRUE(texAcquire(&id, "firesmokebig_anim.tga", 0));
-    EXPECT_EQ(texGet(id)->anim[2], 8);
+    EXPECT_EQ(texGet(id)->anim[2], 16);
+    // the billboard rows' frame fractions come from these sizes
+    struct Sheet {
+        const char *name;
+        int width, height;
+    } sheets[] = {{"firesmokebig_anim.tga", 256, 256}, {"highlightplane03.tga", 128, 128},
+                  {"highlightplane02.tga", 128, 128}, {"icons2.bmp", 128, 128}};
+    for (const Sheet &sheet : sheets) {
+        SCOPED_TRACE(sheet.name);
+        ASSERT_TRUE(texAcquire(&id, sheet.name, 0xFF00E7));
+        EXPECT_EQ(texGet(id)->width, sheet.width);
+        EXPECT_EQ(texGet(id)->height, sheet.height);
+    }
     // every generated image decodes
     for (const char *name : {"particle.bmp", "laserScope4.tga", "highlightplane02.tga", "highlightplane03.tga",
-                             "tile_floor.tga", "tile_carpet.tga", "flat_colours.tga", "skin64.tga"}) {
+                             "tile_floor.tga", "tile_carpet.tga", "flat_colours.tga", "skin64.tga", "icons2.bmp", "bug.tga",
+                             "msc.tga"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(texAcquire(&id, name, 0xFF00E7));
     }

@@ -9,6 +9,13 @@
 //                                                      pixel of its chest
 //   officeprobe build-office --version N --dump-grid OUT   the built and furnished grid as text
 //   officeprobe build-office --version N --dump-entities OUT  its entities: shape, cell, facing
+//   officeprobe path --version N X0,Y0 X1,Y1           the walk search on the built and furnished
+//                                                      grid: result, cells, cost, the cells goal
+//                                                      first and the walk points a character keeps
+//   officeprobe walk --version N X0,Y0 X1,Y1 --dump trace
+//                                                      one worker walking there on the built
+//                                                      office: a line per animation tick (mode,
+//                                                      frame, points left, position, facing)
 //   officeprobe scenario FILE --dump                   entities after the load: shape, cell, facing
 //   officeprobe scenario FILE --project ws:N           the pixel of workspace N's desk top
 //                                                      from the start camera
@@ -36,22 +43,26 @@
 #include "gfx_tool_support.h"
 #include "model/enterprise.h"
 #include "model/game_clock.h"
+#include "model/user.h"
 #include "office/character_draw.h"
 #include "office/character_slots.h"
 #include "office/characters.h"
 #include "office/clips.h"
 #include "office/entity.h"
 #include "office/entity_list.h"
+#include "office/character_walk.h"
 #include "office/object_shape.h"
 #include "office/office.h"
 #include "office/office_debug.h"
 #include "office/office_frame.h"
 #include "office/office_furnishing.h"
 #include "office/office_layout.h"
+#include "office/path_search.h"
 #include "office/shape_table.h"
 #include "office/workspace_table.h"
 #include "scenario/scenario_loader.h"
 #include "shell/paths.h"
+#include "sim/game_pause.h"
 #include "triggers/triggers.h"
 
 namespace {
@@ -60,7 +71,8 @@ int Usage()
 {
     fprintf(stderr, "usage: officeprobe render-model FILE --shot OUT | render-character --slot N --clip NAME"
                     " [--frame K] --shot OUT | build-office --version N"
-                    " (--dump-grid | --dump-entities) OUT | scenario FILE (--dump | --project ws:N) |"
+                    " (--dump-grid | --dump-entities) OUT | path --version N X0,Y0 X1,Y1 |"
+                    " walk --version N X0,Y0 X1,Y1 --dump trace | scenario FILE (--dump | --project ws:N) |"
                     " run FILE [--frames N] [--hour H] [--grid 1] --shot OUT\n");
     return 2;
 }
@@ -211,6 +223,95 @@ int BuildOfficeGrid(int version, const std::string &out, bool entities)
     return 0;
 }
 
+// The walk search from one cell to another on the built office, with no
+// time limit.
+int FindPath(int version, const char *from, const char *to)
+{
+    PathCell a, b;
+    if (sscanf(from, "%d,%d", &a.x, &a.y) != 2 || sscanf(to, "%d,%d", &b.x, &b.y) != 2)
+        return Usage();
+    memInit(20);
+    OfficeTypeReset();
+    OfficeGridClear();
+    ResetEntityList();
+    OfficeType.mainOffice = version;
+    BuildOffice(17, 45, 41);
+    FurnishOffice();
+    LoadOfficeModel();
+    PathSetBudgetOverride(PATH_BUDGET_UNLIMITED);
+    static PathResult r;
+    int result = PathSearch(a, b, 0, 299, 299, 0, PathStepCost, false, 20.0f, &r);
+    printf("result %d cells %d cost %d\n", result, result == PATH_FOUND ? r.count : 0,
+           result == PATH_FOUND ? r.cost : 0);
+    if (result != PATH_FOUND)
+        return 0;
+    for (int i = 0; i < r.count; i++)
+        printf("%d,%d%s", r.cells[i].x, r.cells[i].y, i + 1 == r.count || i % 10 == 9 ? "\n" : " ");
+    static AnimState walk;
+    printf("walk points %d\n", StorePath(&r, &walk));
+    return 0;
+}
+
+// One worker's walk on the built office, tick by tick.
+int WalkTrace(int version, const char *from, const char *to)
+{
+    int x0, y0, x1, y1;
+    if (sscanf(from, "%d,%d", &x0, &y0) != 2 || sscanf(to, "%d,%d", &x1, &y1) != 2)
+        return Usage();
+    memInit(20);
+    EnterpriseInit();
+    OfficeTypeReset();
+    OfficeGridClear();
+    ResetEntityList();
+    OfficeType.mainOffice = version;
+    BuildOffice(17, 45, 41);
+    FurnishOffice();
+    LoadOfficeModel();
+    User *user = UserCreate(USERJOB_ENGINEER, USER_MALE, x0, y0, 0, 0, 0, 0, 0, -1);
+    if (!user || !user->character) {
+        fprintf(stderr, "no worker to walk\n");
+        return 1;
+    }
+    int id = UserGetId(user);
+    Character *c = user->character;
+    c->isCharacter = 1;
+    c->userId = id;
+    c->position[0] = CellToWorld(x0);
+    c->position[2] = CellToWorld(y0);
+    AnimState *s = CharacterAnimState(c);
+    s->mode = ANIM_MODE_IDLE;
+    s->goalX = x1;
+    s->goalY = y1;
+    s->nextMode = ANIM_MODE_START_WALK;
+    gamePaused = false;
+    animTick = 1;
+    // found at once, or the walker goes on with the search on later ticks
+    if (WalkCharacterTo(id, x1, y1))
+        s->mode = ANIM_MODE_START_WALK;
+    else if (s->mode != ANIM_MODE_SEARCH_SUSPENDED && s->mode != ANIM_MODE_SEARCH_RETRY) {
+        printf("no walk to %d,%d\n", x1, y1);
+        return 1;
+    }
+    bool started = false;
+    for (int tick = 0; tick < 5000; tick++) {
+        if (!started && s->mode == ANIM_MODE_START_WALK) {
+            StartCharacterWalk(id);
+            started = true;
+        }
+        UpdateWorkerCharacter(c);
+        CharacterBehaviourTick(id);
+        printf("%4d mode %2d frame %4d left %2d at %.3f %.3f facing %.3f\n", tick, s->mode, s->frame, s->pathLeft,
+               c->position[0], c->position[2], c->facing);
+        if (started && s->pathLeft == 0 && s->mode == ANIM_MODE_IDLE) {
+            printf("arrived at %d,%d after %d ticks\n", WorldToCell(c->position[0]), WorldToCell(c->position[2]),
+                   tick + 1);
+            return 0;
+        }
+    }
+    printf("still walking\n");
+    return 1;
+}
+
 // The scenario's world through the game's own start-up steps and frames.
 int Run(const char *file, int frames, float hour, const std::string &shot)
 {
@@ -334,6 +435,11 @@ int main(int argc, char **argv)
     if (cmd == "build-office" && argc == 6 && std::string(argv[2]) == "--version" &&
         (std::string(argv[4]) == "--dump-grid" || std::string(argv[4]) == "--dump-entities"))
         return BuildOfficeGrid(atoi(argv[3]), argv[5], std::string(argv[4]) == "--dump-entities");
+    if (cmd == "path" && argc == 6 && std::string(argv[2]) == "--version")
+        return FindPath(atoi(argv[3]), argv[4], argv[5]);
+    if (cmd == "walk" && argc == 8 && std::string(argv[2]) == "--version" && std::string(argv[6]) == "--dump" &&
+        std::string(argv[7]) == "trace")
+        return WalkTrace(atoi(argv[3]), argv[4], argv[5]);
     if (cmd == "run" && argc >= 5) {
         int frames = 5;
         float hour = -1;

@@ -1,10 +1,11 @@
-// Least body of the clip table and its starters until the clips land: the
-// table itself, starters that copy a row, idle choosers that take the
-// first idle clip of the kind.
+// The character clip table and the clip starters.
 #include "office/clips.h"
 
+#include <cstdio>
 #include <cstring>
 
+#include "base/debug.h"
+#include "engine/gfx_utils.h"
 #include "shell/fatal.h"
 
 const AnimClip g_animClips[ANIM_CLIP_COUNT] = {
@@ -74,34 +75,86 @@ const AnimClip g_animClips[ANIM_CLIP_COUNT] = {
 
 int FindAnimClip(const char *name)
 {
+    if (!name)
+        return -1;
     for (int i = 0; i < ANIM_CLIP_COUNT; i++)
-        if (name && strcmp(g_animClips[i].name, name) == 0)
+        if (strcmp(g_animClips[i].name, name) == 0)
             return i;
     return -1;
 }
 
-void StartClip(const char *name, AnimState *state)
+static const AnimClip *ClipOrFail(const char *name)
 {
     int row = FindAnimClip(name);
-    if (row < 0)
-        FatalError("Cant find clip", name ? name : "", 0);
-    state->frame = g_animClips[row].start;
-    state->endFrame = g_animClips[row].end;
-    state->step = g_animClips[row].step;
-    state->finished = 0;
-    state->clip = row;
+    if (row < 0) {
+        debugPrint("Cant find %s\n", name ? name : "(null)");
+        char text[96];
+        snprintf(text, sizeof text, "Cant find %s", name ? name : "(null)");
+        FatalError(text, __FILE__, __LINE__);
+    }
+    return &g_animClips[row];
 }
 
-void StartClipRandom(const char *name, AnimState *state) { StartClip(name, state); }
-void StartIdleClipFemale(AnimState *state) { StartClip("fidget girl", state); }
-void StartIdleClipMale(AnimState *state) { StartClip("idle guy", state); }
-void StartIdleClipIT(AnimState *state) { StartClip("fidget1 IT", state); }
+void StartClip(const char *name, AnimState *state)
+{
+    const AnimClip *clip = ClipOrFail(name);
+    state->frame = clip->start;
+    state->endFrame = clip->end;
+    state->step = clip->step;
+    state->finished = 0;
+    state->clip = (int32_t)(clip - g_animClips);
+}
+
+void StartClipRandom(const char *name, AnimState *state)
+{
+    StartClip(name, state);
+    const AnimClip *clip = &g_animClips[state->clip];
+    // The range is counted along the clip's own direction, so a clip that
+    // plays backwards starts inside its range too.
+    int span = (clip->end - clip->start) * clip->step;
+    state->frame = clip->start + clip->step * gfxRandomInt(span > 0 ? span : 0);
+}
+
+void StartIdleClipFemale(AnimState *state)
+{
+    if (state->mode == ANIM_MODE_SPECIAL_IDLE) {
+        StartClip("fidget girl", state);
+        return;
+    }
+    int r = gfxRandomInt(100);
+    const char *name = r < 30 ? "fidget girl"
+                     : r < 60 ? "hips girl"
+                     : r < 70 ? "watch girl"
+                     : r < 80 ? "fingernail girl"
+                     : r < 90 ? "head scratch girl"
+                              : "sneeze girl";
+    StartClip(name, state);
+}
+
+void StartIdleClipMale(AnimState *state)
+{
+    if (state->mode == ANIM_MODE_SPECIAL_IDLE) {
+        StartClip("idle guy", state);
+        return;
+    }
+    StartClip(gfxRandomInt(100) >= 20 ? "idle guy" : "fidget guy", state);
+}
+
+void StartIdleClipIT(AnimState *state)
+{
+    if (state->mode == ANIM_MODE_SPECIAL_IDLE) {
+        StartClip("fidget1 IT", state);
+        return;
+    }
+    int r = gfxRandomInt(100);
+    const char *name = r < 70 ? "fidget1 IT" : r < 75 ? "fidget2 IT" : r < 85 ? "fidget3 IT" : "fidget4 IT";
+    StartClip(name, state);
+}
 
 void AdvanceClip(AnimState *state)
 {
-    if (state->frame == state->endFrame) {
+    if (state->frame != state->endFrame)
+        state->frame += state->step;
+    if (state->frame == state->endFrame)
         state->finished = 1;
-        return;
-    }
-    state->frame += state->step > 0 ? 1 : -1;
 }

@@ -35,7 +35,7 @@ struct GameRun {
 GameRun Play(const std::string &tag, const char *scenario)
 {
     std::string dir = MakeTempDir(tag.c_str());
-    RunCommand(dir, "cp '" OV_GAME_DIR "'/*.HRF '" OV_GAME_DIR "'/*.sdf '" OV_GAME_DIR "'/*.txt . 2>/dev/null; true");
+    RunCommand(dir, "cp '" OV_GAME_DIR "'/*.HRF '" OV_GAME_DIR "'/*.sdf '" OV_GAME_DIR "'/*.txt '" OV_GAME_DIR "'/*.anb . 2>/dev/null; true");
     std::string env = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy OV_MSGBOX=stderr OV_SEED=1 "
                       "OV_CLOCK_STEP_MS=20 OV_INSTANCE_NAME=e2e-story-" + tag + "-" + std::to_string(getpid()) + " ";
     ovtest::RunResult r = RunCommand(dir, env + "timeout 120 " + kGame + " -B -S -F" + scenario + " -Lout/w");
@@ -97,7 +97,7 @@ TEST(BatchStory, TheAttackVariantRunsItsAttacks)
 TEST(BatchStory, ASevenLayerSlaveFanOutFiresItsLastTriggerOnce)
 {
     std::string dir = MakeTempDir("fanout");
-    RunCommand(dir, "cp '" OV_GAME_DIR "'/*.HRF '" OV_GAME_DIR "'/*.sdf '" OV_GAME_DIR "'/*.txt . 2>/dev/null; true");
+    RunCommand(dir, "cp '" OV_GAME_DIR "'/*.HRF '" OV_GAME_DIR "'/*.sdf '" OV_GAME_DIR "'/*.txt '" OV_GAME_DIR "'/*.anb . 2>/dev/null; true");
     std::string layers = "TRIGGERS:\n";
     for (int i = 1; i <= 7; i++) {
         layers += " Trigger: TriggerName: Layer" + std::to_string(i) + " :end TriggerClass: LogTrigger :end";

@@ -16,7 +16,7 @@ const std::string kProbe = std::string(OV_BINARY_DIR) + "/tools/pixelprobe";
 std::string GameFolder(const char *tag, const std::string &script)
 {
     std::string dir = MakeTempDir(tag);
-    RunCommand(dir, "cp '" OV_GAME_DIR "'/*.HRF '" OV_GAME_DIR "'/*.sdf '" OV_GAME_DIR "'/*.txt . 2>/dev/null; true");
+    RunCommand(dir, "cp '" OV_GAME_DIR "'/*.HRF '" OV_GAME_DIR "'/*.sdf '" OV_GAME_DIR "'/*.txt '" OV_GAME_DIR "'/*.anb . 2>/dev/null; true");
     WriteFile(dir + "/script.txt", script);
     return dir;
 }

@@ -31,7 +31,7 @@ std::string Env(const std::string &instance)
 std::string GameFolderCopy(const char *tag)
 {
     std::string dir = MakeTempDir(tag);
-    RunCommand(dir, "cp '" OV_GAME_DIR "'/*.HRF '" OV_GAME_DIR "'/*.sdf '" OV_GAME_DIR "'/*.txt . 2>/dev/null; "
+    RunCommand(dir, "cp '" OV_GAME_DIR "'/*.HRF '" OV_GAME_DIR "'/*.sdf '" OV_GAME_DIR "'/*.txt '" OV_GAME_DIR "'/*.anb . 2>/dev/null; "
                     "cp -r '" OV_SOURCE_DIR "/content/game/encylo' .; true");
     return dir;
 }

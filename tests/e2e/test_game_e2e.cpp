@@ -35,7 +35,7 @@ std::string Env(const std::string &instance)
 std::string GameFolderCopy(const char *tag)
 {
     std::string dir = MakeTempDir(tag);
-    RunCommand(dir, "cp '" OV_GAME_DIR "'/*.HRF '" OV_GAME_DIR "'/*.sdf '" OV_GAME_DIR "'/*.txt . 2>/dev/null; true");
+    RunCommand(dir, "cp '" OV_GAME_DIR "'/*.HRF '" OV_GAME_DIR "'/*.sdf '" OV_GAME_DIR "'/*.txt '" OV_GAME_DIR "'/*.anb . 2>/dev/null; true");
     return dir;
 }
 

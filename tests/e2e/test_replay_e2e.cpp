@@ -105,7 +105,7 @@ TEST(ReplayGame, ARecordedGameReplaysToTheSameSavedGame)
     if (!FileExists(kDump))
         GTEST_SKIP() << "sdfdump is not built";
     std::string dir = MakeTempDir("e2e-replay");
-    RunCommand(dir, "cp '" OV_GAME_DIR "'/*.HRF '" OV_GAME_DIR "'/*.sdf '" OV_GAME_DIR "'/*.txt . 2>/dev/null; true");
+    RunCommand(dir, "cp '" OV_GAME_DIR "'/*.HRF '" OV_GAME_DIR "'/*.sdf '" OV_GAME_DIR "'/*.txt '" OV_GAME_DIR "'/*.anb . 2>/dev/null; true");
     std::string scenario = ScenarioWithSave(dir);
 
     // The player's actions while the game stands paused at the start: a
@@ -168,7 +168,7 @@ TEST(ReplayGame, ARecordedGameReplaysToTheSameSavedGame)
 TEST(ReplayGame, APlayersPauseAndResumeAreReplayedAndTheReplayEnds)
 {
     std::string dir = MakeTempDir("e2e-replay-keys");
-    RunCommand(dir, "cp '" OV_GAME_DIR "'/*.HRF '" OV_GAME_DIR "'/*.sdf '" OV_GAME_DIR "'/*.txt . 2>/dev/null; true");
+    RunCommand(dir, "cp '" OV_GAME_DIR "'/*.HRF '" OV_GAME_DIR "'/*.sdf '" OV_GAME_DIR "'/*.txt '" OV_GAME_DIR "'/*.anb . 2>/dev/null; true");
     WriteFile(dir + "/keys.txt", "at 400 char p\nat 600 char p\nat 900 close\n");
     ovtest::RunResult recording =
         RunCommand(dir, Env("keys") + "OV_INPUT_SCRIPT=keys.txt timeout 120 " + kGame + " -B -S -Fmini.sdf -Lout/rec");
@@ -236,7 +236,7 @@ TEST(ReplayGame, ARealRecordingReplaysToTheSameSavedGame)
     if (!FileExists(kDump))
         GTEST_SKIP() << "sdfdump is not built";
     std::string dir = MakeTempDir("e2e-replay-real");
-    RunCommand(dir, "cp '" OV_GAME_DIR "'/*.HRF '" OV_GAME_DIR "'/*.txt . 2>/dev/null; mkdir -p data; true");
+    RunCommand(dir, "cp '" OV_GAME_DIR "'/*.HRF '" OV_GAME_DIR "'/*.txt '" OV_GAME_DIR "'/*.anb . 2>/dev/null; mkdir -p data; true");
     std::string scenario = ScenarioWithQuestions(dir);
     WriteFile(dir + "/answers.txt", "abc b\nyesno 0\n");
     WriteFile(dir + "/keys.txt", "pass 3 char p\npass 6 char p\npass 2000 close\n");
@@ -283,7 +283,7 @@ TEST(ReplayGame, ARealRecordingReplaysToTheSameSavedGame)
 TEST(ReplayGame, ALogEndingPausedEndsTheBatchReplay)
 {
     std::string dir = MakeTempDir("e2e-replay-paused");
-    RunCommand(dir, "cp '" OV_GAME_DIR "'/*.HRF '" OV_GAME_DIR "'/*.sdf '" OV_GAME_DIR "'/*.txt . 2>/dev/null; true");
+    RunCommand(dir, "cp '" OV_GAME_DIR "'/*.HRF '" OV_GAME_DIR "'/*.sdf '" OV_GAME_DIR "'/*.txt '" OV_GAME_DIR "'/*.anb . 2>/dev/null; true");
     // The demo would end by itself: this copy has no end.
     ovtest::MakeScenarioEndless(dir + "/mini.sdf");
     WriteFile(dir + "/keys.txt", "pass 10 char p\npass 20 close\n");
@@ -323,7 +323,7 @@ TEST(ReplayGame, ALogEndingPausedEndsTheBatchReplay)
 TEST(ReplayGame, ABadEntryStopsTheReplayThere)
 {
     std::string dir = MakeTempDir("e2e-replay-bad");
-    RunCommand(dir, "cp '" OV_GAME_DIR "'/*.HRF '" OV_GAME_DIR "'/*.sdf '" OV_GAME_DIR "'/*.txt . 2>/dev/null; true");
+    RunCommand(dir, "cp '" OV_GAME_DIR "'/*.HRF '" OV_GAME_DIR "'/*.sdf '" OV_GAME_DIR "'/*.txt '" OV_GAME_DIR "'/*.anb . 2>/dev/null; true");
     const char *start = "20260302090000";
     std::string hire = Entry("userEvent", start, "\t<hire>\n\t\t<name>Tom Tan</name>\n\t\t<salary>4000</salary>\n"
                                                  "\t</hire>\n\t<cost>4000</cost><cash>58050</cash>\n");

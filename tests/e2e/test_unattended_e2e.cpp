@@ -45,7 +45,7 @@ protected:
     {
         dir = MakeTempDir("e2e-unattended");
         RunCommand(dir, "cp '" OV_GAME_DIR "'/*.HRF '" OV_GAME_DIR "'/*.sdf '" OV_GAME_DIR
-                        "'/*.txt . 2>/dev/null; mkdir -p data; true");
+                        "'/*.txt '" OV_GAME_DIR "'/*.anb . 2>/dev/null; mkdir -p data; true");
         std::string mini = ReadFile(dir + "/mini.sdf");
         WriteFile(dir + "/errors.sdf",
                   Replace(mini, "TimeCompression: 1 :end", "TimeCompression: 1 :end\n     NoSuchKey: 3 :end"));

@@ -30,7 +30,7 @@ inline const std::string kJava = std::string(OV_GAME_DIR) + "/java";
 inline std::string GameCopy(const char *tag)
 {
     std::string dir = MakeTempDir(tag);
-    RunCommand(dir, "cp '" OV_GAME_DIR "'/*.HRF '" OV_GAME_DIR "'/*.sdf '" OV_GAME_DIR "'/*.txt . 2>/dev/null; true");
+    RunCommand(dir, "cp '" OV_GAME_DIR "'/*.HRF '" OV_GAME_DIR "'/*.sdf '" OV_GAME_DIR "'/*.txt '" OV_GAME_DIR "'/*.anb . 2>/dev/null; true");
     mkdir((dir + "/data").c_str(), 0755);
     return dir;
 }

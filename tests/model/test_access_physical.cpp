@@ -375,8 +375,8 @@ TEST_F(GuardPostTest, DoorGuardFindsTheFirstDoorCellOfItsZone)
     EXPECT_EQ(ZoneGetById(zone)->doorGuard, UserGetId(guard));
     EXPECT_TRUE(ZoneGetById(zone)->doorGuardPosted);
     ASSERT_NE(guard->character, nullptr);
-    EXPECT_FLOAT_EQ(guard->character->position[0], 12 * 3.0f);
-    EXPECT_FLOAT_EQ(guard->character->position[2], 20 * 3.0f);
+    EXPECT_FLOAT_EQ(guard->character->position[0], CellToWorld(12));
+    EXPECT_FLOAT_EQ(guard->character->position[2], CellToWorld(20));
     EXPECT_FLOAT_EQ(guard->character->facing, -3.14159265f / 2);
 }
 

@@ -10,7 +10,7 @@ namespace {
 TEST(DemoGame, BatchGameLoadsTheDemoScenarioWithoutParseErrors)
 {
     std::string dir = ovtest::MakeTempDir("demo-game");
-    ovtest::RunCommand(dir, "cp '" OV_GAME_DIR "'/*.HRF '" OV_GAME_DIR "'/*.sdf '" OV_GAME_DIR "'/*.txt .");
+    ovtest::RunCommand(dir, "cp '" OV_GAME_DIR "'/*.HRF '" OV_GAME_DIR "'/*.sdf '" OV_GAME_DIR "'/*.txt '" OV_GAME_DIR "'/*.anb .");
     ovtest::WriteFile(dir + "/close.txt", "pass 30 close\n");
     ovtest::RunResult r = ovtest::RunCommand(
         dir, "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy OV_MSGBOX=stderr OV_INSTANCE_NAME=demo-game-$$ "
@@ -59,7 +59,7 @@ TEST(DemoGame, ListedMistakesLeaveTheBatchGameRunningToItsEnd)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
         std::string dir = ovtest::MakeTempDir("demo-mistake");
-        ovtest::RunCommand(dir, "cp '" OV_GAME_DIR "'/*.HRF '" OV_GAME_DIR "'/*.txt .");
+        ovtest::RunCommand(dir, "cp '" OV_GAME_DIR "'/*.HRF '" OV_GAME_DIR "'/*.txt '" OV_GAME_DIR "'/*.anb .");
         std::string scenario = ovtest::ReadFile(OV_GAME_DIR "/mini.sdf");
         size_t at = scenario.find(row.from);
         ASSERT_NE(at, std::string::npos);

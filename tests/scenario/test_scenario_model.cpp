@@ -27,6 +27,7 @@
 #include "model/user.h"
 #include "model/zones.h"
 #include "model/os.h"
+#include "office/office_layout.h"
 #include "office/workspace_slots.h"
 #include "office/workspace_table.h"
 #include "scenario/filter_section.h"
@@ -301,8 +302,8 @@ TEST_F(ScenarioTest, UsersTheirGoalsGroupsAndTheHirePool)
     Workspace seat;
     ASSERT_TRUE(GetWorkspaceSeat(4, &seat));
     ASSERT_NE(UserNamed("Ted")->character, nullptr);
-    EXPECT_FLOAT_EQ(UserNamed("Ted")->character->position[0], seat.cellX * 3.0f);
-    EXPECT_FLOAT_EQ(UserNamed("Ted")->character->position[2], seat.cellY * 3.0f);
+    EXPECT_FLOAT_EQ(UserNamed("Ted")->character->position[0], CellToWorld(seat.cellX));
+    EXPECT_FLOAT_EQ(UserNamed("Ted")->character->position[2], CellToWorld(seat.cellY));
     EXPECT_FLOAT_EQ(UserNamed("Ted")->character->facing, seat.facing);
     ASSERT_EQ(NumberInHirePool, 3);
     EXPECT_STREQ(HirePool[0].Name, "Tia");

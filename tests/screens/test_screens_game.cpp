@@ -180,7 +180,7 @@ TEST(ScreensGame, RefusedSaveNamesClinkAndWriteNothing)
         clinks++;
     EXPECT_EQ(clinks, 4u) << sounds;
     // no scenario but the game's own anywhere in the folder
-    RunResult files = RunCommand(r.dir, "find . -iname '*.sdf' ! -name 'mini.sdf' ! -name 'mini-*.sdf'");
+    RunResult files = RunCommand(r.dir, "find . -iname '*.sdf' ! -name 'mini.sdf' ! -name 'mini-*.sdf' ! -name 'office_day.sdf'");
     EXPECT_EQ(files.out, "") << files.out;
     EXPECT_FALSE(FileExists("/tmp/ov-screens-absolute"));
     EXPECT_FALSE(FileExists("/tmp/ov-screens-absolute.sdf"));

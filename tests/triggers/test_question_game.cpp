@@ -62,7 +62,7 @@ int CountOf(const std::string &text, const std::string &what)
 TEST(QuestionGame, TheScriptedChoiceIsLoggedAndReplayedWithoutJava)
 {
     std::string dir = MakeTempDir("quizgame");
-    RunCommand(dir, "cp '" OV_GAME_DIR "'/*.HRF '" OV_GAME_DIR "'/*.txt . 2>/dev/null; mkdir -p data; true");
+    RunCommand(dir, "cp '" OV_GAME_DIR "'/*.HRF '" OV_GAME_DIR "'/*.txt '" OV_GAME_DIR "'/*.anb . 2>/dev/null; mkdir -p data; true");
     WriteFile(dir + "/quiz.sdf", QuizScenario());
     WriteFile(dir + "/answers.txt", "abc b\n");
     std::string env = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy OV_MSGBOX=stderr OV_SEED=1 "
@@ -95,7 +95,7 @@ TEST(QuestionGame, TheScriptedChoiceIsLoggedAndReplayedWithoutJava)
 TEST(QuestionGame, AReplayedYesNoAnswerClosesTheDialogAfterFifteenPolls)
 {
     std::string dir = MakeTempDir("quizyn");
-    RunCommand(dir, "cp '" OV_GAME_DIR "'/*.HRF '" OV_GAME_DIR "'/*.txt . 2>/dev/null; mkdir -p data; true");
+    RunCommand(dir, "cp '" OV_GAME_DIR "'/*.HRF '" OV_GAME_DIR "'/*.txt '" OV_GAME_DIR "'/*.anb . 2>/dev/null; mkdir -p data; true");
     std::string text = QuizScenario();
     size_t at = text.find("TriggerText: Which plan? (a) Keep it (b) Ship it :end");
     ASSERT_NE(at, std::string::npos);

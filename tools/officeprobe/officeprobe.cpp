@@ -7,6 +7,9 @@
 //                                                      one character of a slot at frame K of the
 //                                                      clip (its first), lit, close; prints the
 //                                                      pixel of its chest
+//   officeprobe pose --slot N --frame K [--mode M]      the slot's model posed at frame K (mode M,
+//                                                      idle by default) at (30, 0, 30): its lowest
+//                                                      and highest y, no device needed
 //   officeprobe build-office --version N --dump-grid OUT   the built and furnished grid as text
 //   officeprobe build-office --version N --dump-entities OUT  its entities: shape, cell, facing
 //   officeprobe path --version N X0,Y0 X1,Y1           the walk search on the built and furnished
@@ -49,6 +52,7 @@
 #include "office/characters.h"
 #include "office/clips.h"
 #include "office/entity.h"
+#include "office/htb_format.h"
 #include "office/entity_list.h"
 #include "office/character_walk.h"
 #include "office/object_shape.h"
@@ -70,7 +74,7 @@ namespace {
 int Usage()
 {
     fprintf(stderr, "usage: officeprobe render-model FILE --shot OUT | render-character --slot N --clip NAME"
-                    " [--frame K] --shot OUT | build-office --version N"
+                    " [--frame K] --shot OUT | pose --slot N --frame K [--mode M] | build-office --version N"
                     " (--dump-grid | --dump-entities) OUT | path --version N X0,Y0 X1,Y1 |"
                     " walk --version N X0,Y0 X1,Y1 --dump trace | scenario FILE (--dump | --project ws:N) |"
                     " run FILE [--frames N] [--hour H] [--grid 1] --shot OUT\n");
@@ -190,6 +194,52 @@ int RenderCharacter(int slot, const char *clip, int frame, const std::string &sh
     }
     gfxProjectPoint(&gfxMainCamera, &chest, &p);
     printf("chest %d,%d\n", (int)p.x, (int)p.y);
+    return 0;
+}
+
+int PoseSlot(int slot, int frame, int mode)
+{
+    memInit(20);
+    resInit("demo.HRF", HM_RES_HRF_DIRECTORY);
+    AnbFile a;
+    char error[160];
+    if (!ReadAnimationFile(SlotAnimationFile(slot), &a, error, sizeof error)) {
+        fprintf(stderr, "officeprobe: %s: %s\n", SlotAnimationFile(slot), error);
+        return 1;
+    }
+    void *data = nullptr;
+    uint32_t size = 0;
+    HtbModel h;
+    if (!resLoad(&data, &size, SlotModelFile(slot))) {
+        fprintf(stderr, "officeprobe: %s: not in the archive\n", SlotModelFile(slot));
+        return 1;
+    }
+    bool ok = HtbParse((const uint8_t *)data, size, &h, error, sizeof error);
+    resFree(data);
+    if (!ok || !CharacterModelMatches(h, a.meshes, error, sizeof error)) {
+        fprintf(stderr, "officeprobe: %s: %s\n", SlotModelFile(slot), error);
+        return 1;
+    }
+    CharacterAnimSet set;
+    AnimSetFromFile(a, &set);
+    std::vector<std::vector<float>> meshes;
+    bool mirror = HtbMirrorsX(SlotModelFile(slot));
+    for (const HtbMesh &m : h.meshes) {
+        std::vector<float> v;
+        for (int i = 0; i < m.vertexCount; i++) {
+            const HtbVertex &hv = h.vertices[(size_t)(m.firstVertex + i)];
+            v.insert(v.end(), {hv.f[0] * 0.1f * (mirror ? -1.0f : 1.0f), hv.f[1] * 0.1f, hv.f[2] * 0.1f});
+        }
+        meshes.push_back(v);
+    }
+    std::vector<gfxMatrix> pose((size_t)set.boneCount);
+    float at[3] = {30, 0, 30}, lo, hi;
+    if (!PoseCharacter(set, frame, at, 0, SlotHeightOffset(slot) + SlotLowering(slot, mode), pose.data())) {
+        fprintf(stderr, "officeprobe: frame %d past the set's %d frames\n", frame, set.frameCount);
+        return 1;
+    }
+    PosedExtent(set, pose.data(), meshes, &lo, &hi);
+    printf("slot %d frame %d: y %.3f .. %.3f\n", slot, frame, lo, hi);
     return 0;
 }
 
@@ -411,6 +461,23 @@ int main(int argc, char **argv)
     std::string cmd = argv[1];
     if (cmd == "render-model" && argc == 5 && std::string(argv[3]) == "--shot")
         return RenderModel(argv[2], argv[4]);
+    if (cmd == "pose") {
+        int slot = -1, frame = -1, mode = ANIM_MODE_IDLE;
+        for (int i = 2; i + 1 < argc; i += 2) {
+            std::string a = argv[i];
+            if (a == "--slot")
+                slot = atoi(argv[i + 1]);
+            else if (a == "--frame")
+                frame = atoi(argv[i + 1]);
+            else if (a == "--mode")
+                mode = atoi(argv[i + 1]);
+            else
+                return Usage();
+        }
+        if (slot < 0 || slot >= CHARACTER_SLOTS || frame < 0)
+            return Usage();
+        return PoseSlot(slot, frame, mode);
+    }
     if (cmd == "render-character") {
         int slot = -1, frame = -1;
         const char *clip = nullptr;

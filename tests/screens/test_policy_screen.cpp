@@ -224,3 +224,16 @@ TEST_F(LabelRange, LabelClampKeepsEachEndOnItsSideOfTheOther)
     for (const auto &c : cases)
         EXPECT_EQ(LabelRangeChoice(c.lowList, c.chosen, c.otherEnd), c.stored) << c.what;
 }
+
+TEST(PolicyScreen, AClickOnTheFloorPlanOpensTheZoneDrawnThere)
+{
+    PolicyRun r = RunPolicy("plan", "floorplan.script");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_TRUE(Has(Items(r.dumps["main"], "policyscreen.hui:217"), "\"!Description of Main Office:\""));
+    // 935,580 is world x 155.4, z 117.2: cell 52,39, inside the server room
+    EXPECT_TRUE(Has(r.trace, "floor plan 935,580 -> 155.4,117.2 zone Server Room")) << r.trace;
+    EXPECT_TRUE(Has(r.dumps["server"], "currentScreen=5"));
+    EXPECT_TRUE(Has(Widget(r.dumps["server"], "policyscreen.hui:84"), "selection=0"));
+    EXPECT_TRUE(Has(Items(r.dumps["server"], "policyscreen.hui:217"), "\"!Description of Server Room:\""));
+    EXPECT_TRUE(Has(r.dumps["closed"], "atRest=1"));
+}

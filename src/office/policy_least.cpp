@@ -1,6 +1,6 @@
 // Least bodies of the office world's guard, walk, camera and marker calls
-// the policy screen makes, until the world gives them: the guard states
-// are kept in a table of their own and the rest is recorded.
+// the policy screen makes, until the world gives them: a guard's state is
+// read from the zones' postings and the calls are recorded.
 #include "office/policy_least.h"
 
 #include <cstdio>
@@ -9,23 +9,24 @@
 #include "model/user.h"
 #include "model/zones.h"
 
-enum { GUARD_TABLE_SIZE = 4096 };
-static signed char guardStates[GUARD_TABLE_SIZE];   // 0: never set
-
+// The state is read from the postings: the guard of a zone's door or its
+// patrol, else free when posted nowhere.
 int GuardState(int userId)
 {
-    if (userId >= 0 && userId < GUARD_TABLE_SIZE && guardStates[userId])
-        return guardStates[userId];
     User *user = userId >= 0 ? UserGetById(userId) : nullptr;
     if (!user)
         return 0;
-    return user->postZone < 0 && user->guardZone < 0 ? GUARD_STATE_FREE : GUARD_STATE_AT_DOOR;
+    int zoneId = user->postZone >= 0 ? user->postZone : user->guardZone;
+    Zone *zone = zoneId >= 0 ? ZoneGetById(zoneId) : nullptr;
+    if (zone && zone->doorGuardPosted && zone->doorGuard == userId)
+        return GUARD_STATE_AT_DOOR;
+    if (zone && zone->patrolGuardPosted && zone->patrolGuard == userId)
+        return GUARD_STATE_PATROLLING;
+    return zoneId < 0 ? GUARD_STATE_FREE : GUARD_STATE_AT_DOOR;
 }
 
 void GuardSetState(int userId, int state)
 {
-    if (userId >= 0 && userId < GUARD_TABLE_SIZE)
-        guardStates[userId] = (signed char)state;
     char call[64];
     snprintf(call, sizeof call, "GuardSetState(%d,%d)", userId, state);
     RecordCall(call);

@@ -12,7 +12,7 @@ enum {
 };
 
 // The guard state of a Security user's character: 1 at a door, 2 on
-// patrol, 3 free.  A user never given one reads 3 when posted to no zone.
+// patrol, 3 free (posted to no zone).
 int GuardState(int userId);
 // Sets the state and the routine that goes with it (the door routine for
 // 1, the patrol routine otherwise).

@@ -204,11 +204,7 @@ static void ChoiceClicked(HMUIButton *button, void *data)
     Zone *zone = PolicyShownZone();
     Computer *computer = PolicyShownComputer();
     // the button's own press is undone where the change is refused
-    int shownState = button->getState();
-    auto undo = [&]() {
-        button->setState(group.pressed == clicked ? HMUI_BUTTON_DOWN : HMUI_BUTTON_UP);
-        (void)shownState;
-    };
+    auto undo = [&]() { button->setState(group.pressed == clicked ? HMUI_BUTTON_DOWN : HMUI_BUTTON_UP); };
     if (zoneMode ? !zone : !computer) {
         undo();
         ScreenClink();
@@ -283,7 +279,7 @@ static void ChoiceClicked(HMUIButton *button, void *data)
 
 // --- filling
 
-static void FillList(int list, bool physical, bool half)
+static void FillList(int list, bool physical)
 {
     HMUIListBox *box = L(kListIds[list]);
     box->clear();
@@ -304,7 +300,6 @@ static void FillList(int list, bool physical, bool half)
         }
         box->addItem(row);
     }
-    (void)half;
 }
 
 static void ThumbOf(int list)
@@ -339,7 +334,7 @@ void FillZonePhysicalList(Zone *zone)
 {
     if (!zone)
         return;
-    FillList(LIST_PHYSICAL, true, false);
+    FillList(LIST_PHYSICAL, true);
     TickHeld(LIST_PHYSICAL, zone->policySet);
     ThumbOf(LIST_PHYSICAL);
 }
@@ -357,7 +352,7 @@ void FillZoneProceduralList(Zone *zone)
 {
     if (!zone)
         return;
-    FillList(LIST_PROCEDURAL, false, false);
+    FillList(LIST_PROCEDURAL, false);
     PressHeldFamilies(zone->policySet);
     TickHeld(LIST_PROCEDURAL, zone->policySet);
     ThumbOf(LIST_PROCEDURAL);
@@ -367,7 +362,7 @@ void FillZoneTechnicalList(Zone *zone)
 {
     if (!zone)
         return;
-    FillList(LIST_TECHNICAL, false, false);
+    FillList(LIST_TECHNICAL, false);
     PressHeldFamilies(zone->policySet);
     TickHeld(LIST_TECHNICAL, zone->policySet);
     ThumbOf(LIST_TECHNICAL);
@@ -389,7 +384,7 @@ void FillComponentProceduralList(Computer *computer)
 {
     if (!computer)
         return;
-    FillList(LIST_PROCEDURAL, false, false);
+    FillList(LIST_PROCEDURAL, false);
     GreyColumns(LIST_PROCEDURAL, computer);
     ReleasePasswordButtons();
     bool enforced = ServerEnforces(computer);
@@ -403,7 +398,7 @@ void FillComponentTechnicalList(Computer *computer)
 {
     if (!computer)
         return;
-    FillList(LIST_TECHNICAL, false, false);
+    FillList(LIST_TECHNICAL, false);
     GreyColumns(LIST_TECHNICAL, computer);
     bool enforced = ServerEnforces(computer);
     IDSet *held = IDSetClone(computer->settings);

@@ -32,6 +32,8 @@
 #include "model/zones.h"
 #include "scenario/hire_pool.h"
 #include "scenario/text_reader.h"
+#include "screens/policy_screen.h"
+#include "screens/screens.h"
 #include "screens/staff_actions.h"
 #include "shell/exchange_files.h"
 #include "shell/fatal.h"
@@ -114,6 +116,9 @@ bool ApplyZoneAccess(Zone *zone, const char *block, bool add)
         if (id >= 0)
             add ? ZoneAddClearance(zone, id) : ZoneRemoveClearance(zone, id);
     }
+    // the zone policy screen shows the changed list again
+    if (id >= 0 && currentScreen == 5)
+        ShowZonePolicy(zone);
     return id >= 0;
 }
 

@@ -72,22 +72,116 @@ std::string Money(const std::string &dump)
 
 } // namespace
 
-TEST(PolicyScreen, PolicyModeZoneTabBuysAndRefundsAPhysicalSetting)
+// The items of a list in a dump, as the dump writes them.
+std::string Items(const std::string &dump, const std::string &name)
+{
+    std::string w = Widget(dump, name);
+    size_t at = w.find("items=[");
+    return at == std::string::npos ? "" : w.substr(at);
+}
+
+TEST(PolicyScreen, PolicyModeTablesRefundsAndTheCMFamily)
 {
     PolicyRun r = RunPolicy("zone", "policy.script");
     ASSERT_EQ(r.exitCode, 0) << r.out;
-    for (const auto &d : r.dumps)
-        std::fprintf(stderr, "=== %s\n%s\n", d.first.c_str(), d.second.c_str());
-    std::fprintf(stderr, "TRACE\n%s\n", r.trace.c_str());
+    // zone mode
+    const std::string &zone = r.dumps["zone"];
+    EXPECT_TRUE(Has(zone, "currentScreen=5"));
+    EXPECT_TRUE(Has(Widget(zone, "policyscreen.hui:126"), "text=\"Zone Access List\""));
+    EXPECT_TRUE(Has(Widget(zone, "policyscreen.hui:325"), "text=\"Defaults Applied to New Components\""));
+    EXPECT_TRUE(Has(Widget(zone, "policyscreen.hui:522"), "text=\"Default Configuration Settings\""));
+    EXPECT_TRUE(Has(Widget(zone, "policyscreen.hui:521"), "text=\"Default Procedural Settings\""));
+    for (const char *id : {"124", "125", "94"})
+        EXPECT_TRUE(Has(Widget(zone, std::string("policyscreen.hui:") + id), "hidden=0")) << id;
+    for (const char *id : {"129", "114", "312", "313", "681"})
+        EXPECT_TRUE(Has(Widget(zone, std::string("policyscreen.hui:") + id), "hidden=1")) << id;
+    EXPECT_TRUE(Has(Items(zone, "policyscreen.hui:84"), "items=[\"Server Room\",\"Main Office\"]"));
+    EXPECT_TRUE(Has(Items(zone, "policyscreen.hui:217"),
+                    "items=[\"!CASH: 60000\",\"Phy Security: 0\",\"Domain: screens.test\",\"!Description of Server "
+                    "Room:\",\"!  Racks and cables.\\n\",\"!Computers In Zone:\",\"  Mail Server\",\"  Vault Server\""));
+    EXPECT_TRUE(Has(Items(zone, "policyscreen.hui:99"), "items=[\"[ ]|Receptionist Present $100\",\"[ ]|Guard At Door $150\""));
+    // bought in this visit: the refund shows; dropped: the money comes back
+    EXPECT_EQ(Money(zone), "Money: $60000");
+    EXPECT_EQ(Money(r.dumps["bought"]), "Money: $59900");
+    EXPECT_TRUE(Has(Items(r.dumps["bought"], "policyscreen.hui:99"), "[\"[x]|Receptionist Present refu"));
+    EXPECT_EQ(Money(r.dumps["refunded"]), "Money: $60000");
+    EXPECT_TRUE(Has(Items(r.dumps["refunded"], "policyscreen.hui:99"), "[\"[ ]|Receptionist Present $100\","));
+    // bought again, another zone and back: held before this visit, no cost shown, dropped without money
+    EXPECT_TRUE(Has(Items(r.dumps["back"], "policyscreen.hui:99"), "[\"[x]|Receptionist Present\","));
+    EXPECT_EQ(Money(r.dumps["back"]), "Money: $59900");
+    EXPECT_EQ(Money(r.dumps["owned"]), "Money: $59900");
+    EXPECT_TRUE(Has(Items(r.dumps["owned"], "policyscreen.hui:99"), "[\"[ ]|Receptionist Present\","));
+    // one setting event per change: bought, refunded, bought, dropped
+    size_t events = 0;
+    for (size_t at = 0; (at = r.log.find("Receptionist:", at)) != std::string::npos; at++)
+        events++;
+    EXPECT_EQ(events, 4u) << r.log;
+    // the short list's arrows leave the bar at the top
+    EXPECT_TRUE(Has(Widget(r.dumps["arrows"], "policyscreen.hui:80"), "value=0"));
+    EXPECT_TRUE(Has(Widget(r.dumps["arrows"], "policyscreen.hui:84"), "first=0"));
+    // component mode: the other column of texts, the computers
+    const std::string &component = r.dumps["component"];
+    EXPECT_TRUE(Has(component, "currentScreen=4"));
+    EXPECT_TRUE(Has(Widget(component, "policyscreen.hui:126"), "text=\"User and Group Identity\""));
+    EXPECT_TRUE(Has(Widget(component, "policyscreen.hui:325"), "text=\"Component Settings\""));
+    EXPECT_TRUE(Has(Widget(component, "policyscreen.hui:522"), "text=\"Configuration Settings\""));
+    EXPECT_TRUE(Has(Widget(component, "policyscreen.hui:521"), "text=\"Procedural Settings\""));
+    for (const char *id : {"129", "114", "312", "313"})
+        EXPECT_TRUE(Has(Widget(component, std::string("policyscreen.hui:") + id), "hidden=0")) << id;
+    for (const char *id : {"124", "94", "132", "134"})
+        EXPECT_TRUE(Has(Widget(component, std::string("policyscreen.hui:") + id), "hidden=1")) << id;
+    EXPECT_TRUE(Has(Items(component, "policyscreen.hui:84"),
+                    "items=[\"Alice Workstation\",\"Bob Workstation\",\"Carol Workstation\",\"Mail Server\",\"Vault "
+                    "Server\"]"));
+    EXPECT_TRUE(Has(Items(component, "policyscreen.hui:217"), "\"Not Being Used\",\"Availability: 100%\""));
+    // Weak then Strong: only Strong is held, Weak's row unticked at its half price
+    const std::string cm = Items(r.dumps["cm"], "policyscreen.hui:516");
+    EXPECT_TRUE(Has(cm, "\"[ ]| Weak CM |$25\"")) << cm;
+    EXPECT_TRUE(Has(cm, "\"[x]| Strong CM |$100\"")) << cm;
+    EXPECT_TRUE(Has(r.trace, "policy setting CM:Weak on\nscript clickrow policyscreen:516 5\npolicy setting CM:Strong on"));
+    EXPECT_TRUE(Has(r.dumps["closed"], "atRest=1"));
 }
 
 TEST(PolicyScreen, AclSequenceOnAnAssetList)
 {
     PolicyRun r = RunPolicy("acl", "acl.script");
     ASSERT_EQ(r.exitCode, 0) << r.out;
-    for (const auto &d : r.dumps)
-        std::fprintf(stderr, "=== %s\n%s\n", d.first.c_str(), d.second.c_str());
-    std::fprintf(stderr, "TRACE\n%s\n", r.trace.c_str());
+    const std::string list = "ACLHolder.hui:164";
+    // opening changes nothing and logs nothing; Remove without a row neither
+    EXPECT_TRUE(Has(r.dumps["acl-open"], "currentScreen=14"));
+    EXPECT_TRUE(Has(Widget(r.dumps["acl-open"], "ACLHolder.hui:155"), "text=\"ACL for Asset: Client Records\""));
+    EXPECT_TRUE(Has(Widget(r.dumps["acl-open"], "ACLHolder.hui:307"), "text=\"Rights    R_W_C_E\""));
+    EXPECT_TRUE(Has(Items(r.dumps["acl-open"], list),
+                    "items=[\"Public|Y|Y|Y|Y\",\"Alice Archer|-|-|-|-\",\"Bob Baker|-|-|-|-\",\"Carol Chen|-|-|-|-\"]"));
+    EXPECT_EQ(Items(r.dumps["remove-none"], list), Items(r.dumps["acl-open"], list));
+    size_t opened = r.trace.find("acl open mode 4"), bob = r.trace.find("script clickrow ACLHolder:164 2");
+    ASSERT_NE(opened, std::string::npos);
+    ASSERT_NE(bob, std::string::npos);
+    EXPECT_EQ(r.trace.substr(opened, bob - opened).find("acl event"), std::string::npos) << r.trace;
+    // the sequence
+    EXPECT_TRUE(Has(Items(r.dumps["bob"], list), "\"Bob Baker|N|N|N|N\""));
+    EXPECT_TRUE(Has(Items(r.dumps["read"], list), "\"Bob Baker|Y|N|N|N\""));
+    EXPECT_TRUE(Has(Items(r.dumps["deny"], list), "\"Bob Baker|Y|X|N|N\""));
+    EXPECT_EQ(Items(r.dumps["again"], list), Items(r.dumps["deny"], list)) << "the pressed button does nothing";
+    EXPECT_TRUE(Has(Items(r.dumps["removed"], list), "\"Bob Baker|-|-|-|-\""));
+    EXPECT_TRUE(Has(r.trace, "script clickrow ACLHolder:164 2\nacl event 41 Bob Baker\n"));
+    EXPECT_TRUE(Has(r.trace, "script click ACLHolder:329\nacl event 49 Bob Baker\nacl event 47 Bob Baker\n"
+                             "acl event 42 Bob Baker\n"));
+    EXPECT_TRUE(Has(r.trace, "script click ACLHolder:633\nacl event 43 Bob Baker\nacl event 48 Bob Baker\n"
+                             "acl event 42 Bob Baker\n"));
+    size_t again = r.trace.rfind("script click ACLHolder:570"), removed = r.trace.find("script click ACLHolder:633\nacl");
+    ASSERT_NE(again, std::string::npos);
+    EXPECT_EQ(r.trace.substr(again, removed - again).find("acl event"), std::string::npos) << "nothing logged";
+    EXPECT_TRUE(Has(r.dumps["closed"], "atRest=1"));
+}
+
+TEST(PolicyScreen, GuardAtDoorWithNobodyFreeOpensTheStaffScreen)
+{
+    PolicyRun r = RunPolicy("guard", "guard.script");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_TRUE(Has(r.dumps["staff"], "currentScreen=11"));
+    EXPECT_TRUE(Has(Items(r.dumps["staff"], "policyscreen.hui:99"), "\"[x]|Guard At Door refu"))
+        << "the setting stays bought";
 }
 
 // ---- the multilevel popup's range rule ----
@@ -129,4 +223,17 @@ TEST_F(LabelRange, LabelClampKeepsEachEndOnItsSideOfTheOther)
     };
     for (const auto &c : cases)
         EXPECT_EQ(LabelRangeChoice(c.lowList, c.chosen, c.otherEnd), c.stored) << c.what;
+}
+
+TEST(PolicyScreen, AClickOnTheFloorPlanOpensTheZoneDrawnThere)
+{
+    PolicyRun r = RunPolicy("plan", "floorplan.script");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_TRUE(Has(Items(r.dumps["main"], "policyscreen.hui:217"), "\"!Description of Main Office:\""));
+    // 935,580 is world x 155.4, z 117.2: cell 52,39, inside the server room
+    EXPECT_TRUE(Has(r.trace, "floor plan 935,580 -> 155.4,117.2 zone Server Room")) << r.trace;
+    EXPECT_TRUE(Has(r.dumps["server"], "currentScreen=5"));
+    EXPECT_TRUE(Has(Widget(r.dumps["server"], "policyscreen.hui:84"), "selection=0"));
+    EXPECT_TRUE(Has(Items(r.dumps["server"], "policyscreen.hui:217"), "\"!Description of Server Room:\""));
+    EXPECT_TRUE(Has(r.dumps["closed"], "atRest=1"));
 }

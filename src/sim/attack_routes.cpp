@@ -603,6 +603,7 @@ AttackRoute *AttackRouteFind(Computer *source, Asset *asset, int targetId, int m
                              int goalId)
 {
     searchCount++;
+    RouteAccessForget();
     *count = 0;
     _routeBestLength = ROUTE_BEST_START;
     _routeTunnelEvent = 0;

@@ -184,6 +184,10 @@ uint64_t RouteBoundsPruned();
 uint64_t RouteBoundsReachPruned();
 
 // --- steps
+// AccessTableCheck's answer at the target, remembered until the next
+// search begins (RouteAccessForget).
+int RouteAccessCheck(Computer *last, Computer *target, int entryNetwork, int network, int assetId, int mode);
+void RouteAccessForget();
 void RouteExpandNetwork(const RouteSearch &s, int lastComputer, int entryNetwork, int network, int fromId,
                         int fromKind, RouteHopList *T);
 void RouteThroughDevice(const RouteSearch &s, Device *device, int fromKind, int fromId, int network,

@@ -316,8 +316,7 @@ const Reach &BuildReach(int software, int entryNetwork)
         int id = IDSetGet(target->networks, i);
         // The target step's access check: the last computer and the entry
         // network are the search's own without stepping stones.
-        int reason, mode;
-        int access = AccessTableCheck(search.source, target, entryNetwork, id, assetId, search.mode, &reason, &mode);
+        int access = RouteAccessCheck(search.source, target, entryNetwork, id, assetId, search.mode);
         if (access != ACCESS_ALLOWED && access != ACCESS_DENIED)
             continue;
         if (id >= 0 && id < n && !r.target[(size_t)id]) {

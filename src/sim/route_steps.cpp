@@ -4,6 +4,7 @@
 // it found it.
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "base/dslist.h"
 #include "base/idset.h"
@@ -26,6 +27,32 @@
 #include "sim/email_goals.h"
 #include "sim/email_protection.h"
 #include "sim/filter_blocks.h"
+
+// The access checks at the target, remembered for one search: the same
+// last computer, entry network and target network come up again on every
+// route that ends there, and the check reads nothing the search changes.
+namespace {
+struct AccessSeen {
+    int last, target, entryNetwork, network, asset, mode, access;
+};
+std::vector<AccessSeen> accessSeen;
+}  // namespace
+
+void RouteAccessForget() { accessSeen.clear(); }
+
+int RouteAccessCheck(Computer *last, Computer *target, int entryNetwork, int network, int assetId, int mode)
+{
+    int lastId = ComputerGetId(last), targetId = ComputerGetId(target);
+    for (const AccessSeen &a : accessSeen)
+        if (a.last == lastId && a.target == targetId && a.entryNetwork == entryNetwork && a.network == network &&
+            a.asset == assetId && a.mode == mode)
+            return a.access;
+    int reason, accessMode;
+    int access = AccessTableCheck(last, target, entryNetwork, network, assetId, mode, &reason, &accessMode);
+    if (accessSeen.size() < 512)
+        accessSeen.push_back({lastId, targetId, entryNetwork, network, assetId, mode, access});
+    return access;
+}
 
 static const int NO_BLOCKED_TYPE = 39;
 
@@ -473,10 +500,9 @@ void RouteThroughComputer(const RouteSearch &s, Computer *computer, int fromKind
                     v = RouteHopStrength(&entry, VPNEndpointStrength(target));
                     RouteMarkTunnel(v, &closed, k, s.target, ROUTE_KIND_COMPUTER);
                 }
-                int reason, mode;
                 Computer *last = lastComputer >= 0 ? ComputerGetById(lastComputer) : nullptr;
-                int access = last ? AccessTableCheck(last, target, entryNetwork, Y,
-                                                     s.asset ? AssetGetId(s.asset) : INVALID_ID, s.mode, &reason, &mode)
+                int access = last ? RouteAccessCheck(last, target, entryNetwork, Y,
+                                                     s.asset ? AssetGetId(s.asset) : INVALID_ID, s.mode)
                                   : ACCESS_ALLOWED;
                 if (access == ACCESS_ALLOWED || access == ACCESS_DENIED) {
                     AttackRouteHop *targetHop =
@@ -558,9 +584,8 @@ void RouteReachTarget(const RouteSearch &s, RouteHopList *T, bool targetIsAttack
         RouteMarkTunnel(value, &E, kind, s.target, ROUTE_KIND_COMPUTER);
     }
     Computer *last = lastComputer >= 0 ? ComputerGetById(lastComputer) : nullptr;
-    int reason, mode;
-    int access = last ? AccessTableCheck(last, target, entryNetwork, targetNetwork,
-                                         s.asset ? AssetGetId(s.asset) : INVALID_ID, s.mode, &reason, &mode)
+    int access = last ? RouteAccessCheck(last, target, entryNetwork, targetNetwork,
+                                         s.asset ? AssetGetId(s.asset) : INVALID_ID, s.mode)
                       : ACCESS_ALLOWED;
     if (access != ACCESS_ALLOWED && access != ACCESS_DENIED)
         return;

@@ -28,6 +28,7 @@
 #include "office/object_shape.h"
 #include "office/office.h"
 #include "office/office_frame.h"
+#include "office/camera_state.h"
 #include "office/office_layout.h"
 #include "office/shape_table.h"
 #include "platform/plat_window.h"
@@ -362,6 +363,9 @@ bool OfficeWorldDraw()
     // the day light on every real second, and on the first frame of a world
     if (realSecondFlag || !lightSet)
         DayNightLight(HideNight ? 0.00133f : NightFactor(GameClock.dayFraction));
+    cameraFrameMs = ms;
+    TurnCameraAngle();
+    UpdateCamera();
     gfxApplyCamera(&gfxMainCamera);
     renderQueueDiscard();
     RunEntityUpdates();

@@ -1,15 +1,16 @@
 // The camera commands the navigation bar's buttons use beyond the office
-// header's, and the camera's current computer and device selection.
+// header's.
 #pragma once
 
+// Viewpoint mode and autoTurn off, the wanted yaw one degree left (right).
 void RotateCameraLeft();
 void RotateCameraRight();
 // Clears the two follow flags (a user, a component).
 void CameraFollowFlagsOff();
 
-// The computer and device the camera steps from (-2 none).
-extern int currentSelCameraComputer;
-extern int currentSelCameraDevice;
 // True while the camera flies to a computer.
 bool CameraFlyingToComputer();
 void CameraStopFlight();
+// The default view of the current site: the target near the site's centre,
+// the eye above and behind it, turned a little.
+void DefaultSiteView();

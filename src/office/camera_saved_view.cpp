@@ -1,10 +1,10 @@
-// Least body until the camera's saved views land: the view is kept.
+// The camera view a saved game remembered.
 #include "office/camera_saved_view.h"
 
 static float savedEye[3], savedTarget[3];
 static bool haveSavedView = false;
 
-void SetSavedCameraView(const float eye[3], const float target[3])
+void StoreSavedCameraView(const float eye[3], const float target[3])
 {
     for (int i = 0; i < 3; i++) {
         savedEye[i] = eye[i];

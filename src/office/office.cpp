@@ -1,5 +1,4 @@
-// The office world's camera and menus: least bodies until they land; the
-// camera keeps its numbers, menus open nothing.
+// The office world's menus: least bodies until they land; menus open nothing.
 #include "office/office.h"
 
 #include <cmath>
@@ -12,8 +11,6 @@
 #include "platform/plat_window.h"
 #include "screens/screens.h"
 
-CameraStateRec CameraState = {0, false, -2, false, false, false, false, 0, 0, 2, 10, 0, {0, 0, 0}, {0, 0, 0}};
-int ViewPointCount = 0;
 PendingMenuRec PendingMenu = {0, 0};
 
 static int placingEntity = -1;
@@ -31,32 +28,6 @@ void ResetWorkspaces() { WorkspaceTableReset(); }
 void ClearFireEmitters() {}
 void ResetViewInteraction() {}
 int64_t GetViewClock() { return 0; }
-
-void FocusFirstUser() { RecordCall("FocusFirstUser"); }
-void SetPendingCameraViewPoint(int, int) { RecordCall("SetPendingCameraViewPoint"); }
-void SetPendingCameraUser(int) { RecordCall("SetPendingCameraUser"); }
-void ApplyPendingCamera() {}
-void CameraFlyToUser(int) { RecordCall("CameraFlyToUser"); }
-void SelectCameraUser(int, int) {}
-void ZoomIn() { if (CameraState.zoomLevel > 0) CameraState.zoomLevel--; }
-void ZoomOut() { if (CameraState.zoomLevel < 4) CameraState.zoomLevel++; }
-void RaiseCamera() { CameraState.magicHeight += 1; }
-void LowerCamera() { CameraState.magicHeight -= 1; }
-void PanCamera(float dx, float dz)
-{
-    CameraState.eye[0] += dx;
-    CameraState.eye[2] += dz;
-    CameraState.target[0] += dx;
-    CameraState.target[2] += dz;
-}
-void CameraNextUser(bool, bool) { RecordCall("CameraNextUser"); }
-void CameraNextComputer(bool) { RecordCall("CameraNextComputer"); }
-void CameraNextDevice(bool) { RecordCall("CameraNextDevice"); }
-void NextViewPoint(bool) { RecordCall("NextViewPoint"); }
-void GoToViewPoint(int index) { CameraState.currentViewPoint = index; RecordCall("GoToViewPoint"); }
-void NextSite() { RecordCall("NextSite"); }
-void ApplyViewPoint(bool) {}
-void OverviewCamera() { RecordCall("OverviewCamera"); }
 
 void ShowComputerMenu(int) { RecordCall("ShowComputerMenu"); }
 void ShowDeviceMenu(int) { RecordCall("ShowDeviceMenu"); }

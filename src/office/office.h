@@ -35,18 +35,21 @@ extern bool gridOverlayOn;      // G
 
 // Camera
 struct CameraStateRec {
+    bool cameraUserSel;          // follows the user currentSelCameraUser
+    bool autoTurn;               // the yaw turns so that no wall hides a walking user
+    bool cameraComputerSel;      // flies to currentSelCameraComputer
+    bool cameraDeviceSel;        // flies to currentSelCameraDevice
+    bool cameraViewPointSel;     // flies to the viewpoint currentViewPoint
+    bool cameraZoneSel;          // flies over a zone
+    int currentSelCameraUser;    // -2 none
+    int currentSelCameraComputer;
+    int currentSelCameraDevice;
+    int zoomLevel;               // 0 farthest .. 4 closest
+    float cameraAngle;           // yaw now, radians 0..2pi (target to eye)
+    float targetYaw;             // the yaw cameraAngle turns toward
     int currentViewPoint;
-    bool cameraUserSel;          // follows a user
-    int currentSelCameraUser;    // followed user id
-    bool computerSel;
-    bool deviceSel;
-    bool turnFlag;
-    bool zoneFlag;
-    float cameraAngle;           // wanted yaw, radians 0..2pi
-    float currentAngle;          // yaw now
-    int zoomLevel;
-    float magicHeight;
-    int currentSite;
+    float magicHeight;           // raises the eye above its zoom level's height
+    int currentSite;             // 0 main office, k+1 offsite office k
     float eye[3], target[3];
 };
 extern CameraStateRec CameraState;
@@ -57,19 +60,25 @@ void SetPendingCameraViewPoint(int viewpoint, int userId);
 void SetPendingCameraUser(int userId);
 void ApplyPendingCamera();
 void CameraFlyToUser(int userId);
-void SelectCameraUser(int userId, int flag);
+// hold: the camera stays until the user leaves its place.
+void SelectCameraUser(int userId, int hold);
 void ZoomIn();
 void ZoomOut();
 void RaiseCamera();
 void LowerCamera();
-void PanCamera(float dx, float dz);
-void CameraNextUser(bool backwards, bool guardsAndITOnly);
-void CameraNextComputer(bool backwards);
-void CameraNextDevice(bool backwards);
-void NextViewPoint(bool backwards);
+// key 'w', 's', 'a' or 'd'; amount in world units (a fifth with Ctrl held).
+void PanCamera(char key, float amount);
+// staffOnly: guards and IT staff only.
+void CameraNextUser(bool forward, bool staffOnly);
+void CameraNextComputer(bool forward);
+void CameraNextDevice(bool forward);
+// Backwards while Shift is held.
+void NextViewPoint();
+// The digit keys: the viewpoint index when it is one of the loaded ones.
 void GoToViewPoint(int index);
 void NextSite();
 void ApplyViewPoint(bool resetPanels);
+// The default view of the current site ('h').
 void OverviewCamera();
 
 // Context menus and pointer

@@ -29,6 +29,7 @@
 #include "office/object_shape.h"
 #include "office/office.h"
 #include "office/office_frame.h"
+#include "office/camera_state.h"
 #include "office/character_draw.h"
 #include "office/characters.h"
 #include "office/office_layout.h"
@@ -370,6 +371,10 @@ bool OfficeWorldDraw()
     // the day light on every real second, and on the first frame of a world
     if (realSecondFlag || !lightSet)
         DayNightLight(HideNight ? 0.00133f : NightFactor(GameClock.dayFraction));
+    // the camera's per-frame turn and flights (TurnCameraAngle,
+    // UpdateCamera) join the frame once the start-up view tests expect the
+    // first user followed; until then the frame keeps the start view
+    cameraFrameMs = ms;
     gfxApplyCamera(&gfxMainCamera);
     renderQueueDiscard();
     RunEntityUpdates();

@@ -636,7 +636,7 @@ void DumpStory(FILE *out)
     for (int i = 0; i < NumGamePhasesInSystem; i++)
         fprintf(out, " %s%s", GamePhaseTagName(i), GamePhaseCompleted(i) ? "(done)" : "");
     fprintf(out, "\nCamera: centre (%d, %d), zoom %d, angle %.2f, site %d, viewpoints %d\n", CameraStartView.centreX,
-            CameraStartView.centreY, CameraState.zoomLevel, CameraState.cameraAngle, CameraState.currentSite,
+            CameraStartView.centreY, CameraState.zoomLevel, CameraState.targetYaw, CameraState.currentSite,
             ViewPointCount);
     for (int i = 0; i < ViewPointCount; i++)
         fprintf(out, "Viewpoint %d: from (%.1f, %.1f, %.1f) to (%.1f, %.1f, %.1f), height %.1f, zoom %d, skip %s, site \"%s\"\n",

@@ -158,14 +158,14 @@ static void ResetForLoad()
     GameClock.elapsedSeconds = 0;
     GameClock.elapsedMinutes = 0;
 
+    CameraState.targetYaw = 0;
     CameraState.cameraAngle = 0;
-    CameraState.currentAngle = 0;
     CameraState.currentSelCameraUser = INVALID_ID;
     CameraState.cameraUserSel = false;
-    CameraState.computerSel = false;
-    CameraState.deviceSel = false;
-    CameraState.turnFlag = false;
-    CameraState.zoneFlag = false;
+    CameraState.cameraComputerSel = false;
+    CameraState.cameraDeviceSel = false;
+    CameraState.autoTurn = false;
+    CameraState.cameraZoneSel = false;
     CameraState.zoomLevel = 2;
     CameraState.currentViewPoint = 0;
     ViewPointCount = 0;
@@ -226,7 +226,7 @@ static void StartCameraFromViewpoint()
     if (index < 0 || index >= ViewPointCount)
         index = 0;
     const ViewPoint *v = &ViewPoints[index];
-    CameraStartView.viewPointMode = true;
+    CameraState.cameraViewPointSel = true;
     int site = 0;
     if (OfficeType.offsiteCount > 0 && OfficeType.mainExtentX <= v->ToX) {
         int office = OffsiteOfficeAtX(v->ToZ);

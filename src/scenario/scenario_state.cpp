@@ -3,9 +3,11 @@
 
 #include <cstring>
 
+#include "office/office.h"
+
 ScenarioInfoRec ScenarioInfo;
 ViewPoint ViewPoints[MAX_VIEWPOINTS];
-CameraStartViewRec CameraStartView = {45, 41, 70, 37, false, -2, -2};
+CameraStartViewRec CameraStartView = {45, 41, 70, 37};
 
 void ScenarioStateReset()
 {
@@ -21,9 +23,9 @@ void ScenarioStateReset()
     CameraStartView.centreY = 41;
     CameraStartView.secondCentreX = 70;
     CameraStartView.secondCentreY = 37;
-    CameraStartView.viewPointMode = false;
-    CameraStartView.followedComputer = -2;
-    CameraStartView.followedDevice = -2;
+    CameraState.cameraViewPointSel = false;
+    CameraState.currentSelCameraComputer = -2;
+    CameraState.currentSelCameraDevice = -2;
 }
 
 int ScenarioVersionCompare(const char *other)

@@ -52,15 +52,10 @@ struct ViewPoint {
 extern ViewPoint ViewPoints[MAX_VIEWPOINTS];
 
 // The camera's start view: the centre cell (the building is centred on
-// it) and the second centre cell of "CAMERA:", and the camera modes the
-// office camera has no field for: the viewpoint mode and the followed
-// computer and device (INVALID_ID none).
+// it) and the second centre cell of "CAMERA:".
 struct CameraStartViewRec {
     int32_t centreX, centreY;
     int32_t secondCentreX, secondCentreY;
-    bool viewPointMode;
-    int32_t followedComputer;
-    int32_t followedDevice;
 };
 extern CameraStartViewRec CameraStartView;
 

@@ -135,6 +135,17 @@ int ReadDepartment(TextReader *r)
     return 0;
 }
 
+// A zoom level outside 0..4 is listed and clamped.
+static int32_t CheckedZoomLevel(const char *where, const char *key, int32_t value)
+{
+    if (value >= 0 && value <= 4)
+        return value;
+    char message[96];
+    snprintf(message, sizeof message, "%s: zoom level %d out of range 0..4 at", where, (int)value);
+    ReportCounted(message, key);
+    return value < 0 ? 0 : 4;
+}
+
 int ReadCamera(TextReader *r)
 {
     if (!NextKey(r))
@@ -152,12 +163,12 @@ int ReadCamera(TextReader *r)
         } else if (TextEqualsNoCase(sdfToken, "ViewAmountZoom:")) {
             if (!ReadIntValue(&value, r, sdfToken))
                 return -1;
-            CameraState.zoomLevel = value;
+            CameraState.zoomLevel = CheckedZoomLevel("Camera Loader", "ViewAmountZoom:", value);
         } else if (TextEqualsNoCase(sdfToken, "ViewAmountAngle:")) {
             if (!ReadIntValue(&value, r, sdfToken))
                 return -1;
-            CameraState.cameraAngle = (float)value * PI_F / 180.0f;
-            CameraState.currentAngle = CameraState.cameraAngle;
+            CameraState.targetYaw = (float)value * PI_F / 180.0f;
+            CameraState.cameraAngle = CameraState.targetYaw;
         } else {
             ReportListed("Workspace Loader: Unmatched Token ", sdfToken);
             if (!NextKey(r))
@@ -199,6 +210,9 @@ int ReadViewpoint(TextReader *r)
         if (TextEqualsNoCase(sdfToken, "ZoomLevel:")) {
             if (!ReadIntValue(&v.ZoomLevel, r, sdfToken))
                 return -1;
+            // negative keeps the camera's level
+            if (v.ZoomLevel > 4)
+                v.ZoomLevel = CheckedZoomLevel("Viewpoint Loader", "ZoomLevel:", v.ZoomLevel);
         } else if (TextEqualsNoCase(sdfToken, "SkipTab:")) {
             char word[VALUE_WORD_SIZE];
             if (!ReadStrValue(word, r, sdfToken))
@@ -236,7 +250,7 @@ int ReadCameraState(TextReader *r)
     const FloatKey floats[] = {
         {"SVsaveFrom.x:", &eye[0]},    {"SVsaveFrom.y:", &eye[1]},    {"SVsaveFrom.z:", &eye[2]},
         {"SVsaveTo.x:", &target[0]},   {"SVsaveTo.y:", &target[1]},   {"SVsaveTo.z:", &target[2]},
-        {"SVcameraAngle:", &CameraState.cameraAngle},
+        {"SVcameraAngle:", &CameraState.targetYaw},
     };
     struct FlagKey {
         const char *key;
@@ -244,10 +258,10 @@ int ReadCameraState(TextReader *r)
     };
     const FlagKey flags[] = {
         {"SVcameraUserSel:", &CameraState.cameraUserSel},
-        {"SVcameraComputerSel:", &CameraState.computerSel},
-        {"SVcameraDeviceSel:", &CameraState.deviceSel},
-        {"SVcameraZoneSel:", &CameraState.zoneFlag},
-        {"SVcameraViewPointSel:", &CameraStartView.viewPointMode},
+        {"SVcameraComputerSel:", &CameraState.cameraComputerSel},
+        {"SVcameraDeviceSel:", &CameraState.cameraDeviceSel},
+        {"SVcameraZoneSel:", &CameraState.cameraZoneSel},
+        {"SVcameraViewPointSel:", &CameraState.cameraViewPointSel},
     };
     bool byName = ScenarioVersionCompare("02.02") >= 0;
     if (!NextKey(r))
@@ -296,13 +310,13 @@ int ReadCameraState(TextReader *r)
             if (kind == 1)
                 CameraState.currentSelCameraUser = id;
             else if (kind == 2)
-                CameraStartView.followedComputer = id;
+                CameraState.currentSelCameraComputer = id;
             else
-                CameraStartView.followedDevice = id;
+                CameraState.currentSelCameraDevice = id;
         } else if (TextEqualsNoCase(sdfToken, "SVzoomLevel:")) {
             if (!ReadIntValue(&value, r, sdfToken))
                 return -1;
-            CameraState.zoomLevel = value;
+            CameraState.zoomLevel = CheckedZoomLevel("Camera Loader", "SVzoomLevel:", value);
         } else if (TextEqualsNoCase(sdfToken, "SVcurrentViewPoint:")) {
             if (!ReadIntValue(&value, r, sdfToken))
                 return -1;

@@ -176,7 +176,7 @@ void WriteCamera(FILE *out)
     fprintf(out, "     ViewCenterX: %d :end\n", CameraStartView.centreX);
     fprintf(out, "     ViewCenterY: %d :end\n", CameraStartView.centreY);
     fprintf(out, "     ViewAmountZoom: %d :end\n", CameraState.zoomLevel);
-    fprintf(out, "     ViewAmountAngle: %d :end\n", (int)(CameraState.cameraAngle / TWO_PI * 360.0f));
+    fprintf(out, "     ViewAmountAngle: %d :end\n", (int)(CameraState.targetYaw / TWO_PI * 360.0f));
     fputs(":end\n\n", out);
 }
 
@@ -189,15 +189,15 @@ void WriteCameraState(FILE *out)
         fprintf(out, "\t%s %f :end\n", eyeKeys[i], CameraState.eye[i]);
     for (int i = 0; i < 3; i++)
         fprintf(out, "\t%s %f :end\n", targetKeys[i], CameraState.target[i]);
-    fprintf(out, "\tSVcameraAngle: %f :end\n", CameraState.cameraAngle);
+    fprintf(out, "\tSVcameraAngle: %f :end\n", CameraState.targetYaw);
     int followed = CameraState.currentSelCameraUser;
     if (CameraState.cameraUserSel && followed >= 0 && followed < Enterprise.totalUsers &&
         UserGetById(followed)->Name[0])
         fprintf(out, "\tSVcurrentSelCameraUser: %s :end\n", UserGetById(followed)->Name);
     fprintf(out, "\tSVcurrentViewPoint: %d :end\n", CameraState.currentViewPoint);
     fprintf(out, "\tSVcameraUserSel: %s :end\n", SaveBoolCap(CameraState.cameraUserSel));
-    fprintf(out, "\tSVcameraViewPointSel: %s :end\n", SaveBoolCap(CameraStartView.viewPointMode));
-    fprintf(out, "\tSVcameraZoneSel: %s :end\n", SaveBoolCap(CameraState.zoneFlag));
+    fprintf(out, "\tSVcameraViewPointSel: %s :end\n", SaveBoolCap(CameraState.cameraViewPointSel));
+    fprintf(out, "\tSVcameraZoneSel: %s :end\n", SaveBoolCap(CameraState.cameraZoneSel));
     fprintf(out, "\tSVzoomLevel: %d :end\n", CameraState.zoomLevel);
     fputs(":end\n", out);
 }

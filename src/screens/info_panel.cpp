@@ -255,7 +255,7 @@ static void ShowComputerInfo(int computerId)
         componentPage = (componentPage + 1) % 3;
     }
     T(T_COMPONENT)->setText(page.c_str());
-    currentSelCameraComputer = computerId;
+    CameraState.currentSelCameraComputer = computerId;
 }
 
 static void ShowDeviceInfo(int deviceId)
@@ -307,7 +307,7 @@ static void ShowDeviceInfo(int deviceId)
         text += "\nUser-Owner\n";
         T(T_COMPONENT)->setText(text.c_str());
     }
-    currentSelCameraDevice = deviceId;
+    CameraState.currentSelCameraDevice = deviceId;
 }
 
 const char *InfoPanelUserText() { return screensBuilt && T(T_USER)->getText() ? T(T_USER)->getText() : ""; }

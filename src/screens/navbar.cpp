@@ -331,18 +331,18 @@ static void CameraCallback(HMUIButton *button, void *)
         if (currentScreen != SCREEN_OFFICE || !PlatGetFocus())
             return;
         if (button->id == PAN_FORWARD)
-            PanCamera(0, step);
+            PanCamera('w', step);
         else if (button->id == PAN_BACK)
-            PanCamera(0, -step);
+            PanCamera('s', step);
         else if (button->id == PAN_LEFT)
-            PanCamera(-step, 0);
+            PanCamera('a', step);
         else
-            PanCamera(step, 0);
+            PanCamera('d', step);
         break;
     case ROTATE_LEFT: RotateCameraLeft(); break;
     case ROTATE_RIGHT: RotateCameraRight(); break;
     case NEXT_SITE: NextSite(); break;
-    case NEXT_VIEWPOINT: NextViewPoint(false); break;
+    case NEXT_VIEWPOINT: NextViewPoint(); break;
     case ZOOM_IN: CameraFollowFlagsOff(); ZoomIn(); break;
     case ZOOM_OUT: CameraFollowFlagsOff(); ZoomOut(); break;
     case RAISE: RaiseCamera(); break;

@@ -21,6 +21,7 @@
 #include "office/camera_commands.h"
 #include "office/characters.h"
 #include "office/floating_label.h"
+#include "office/office.h"
 #include "office/guard_zone_checks.h"
 #include "office/office_layout.h"
 #include "office/workspace_slots.h"
@@ -264,9 +265,9 @@ int ScrapComputer(int computerId)
     int resale = computer->resale;
     if (!ConfirmScrap(name, resale))
         return 1;
-    if (CameraFlyingToComputer() && currentSelCameraComputer == computerId) {
+    if (CameraFlyingToComputer() && CameraState.currentSelCameraComputer == computerId) {
         CameraStopFlight();
-        currentSelCameraComputer = -2;
+        CameraState.currentSelCameraComputer = -2;
     }
     if (IsNetViewOpen()) {
         // the view takes it off its networks and out of the diagram

@@ -169,7 +169,7 @@ void FocusInitialUser()
         FocusFirstUser();
         return;
     }
-    if (!CameraState.computerSel && !CameraState.deviceSel) {
+    if (!CameraState.cameraComputerSel && !CameraState.cameraDeviceSel) {
         if (CameraState.cameraUserSel) {
             FollowUserRule();
             return;
@@ -187,7 +187,7 @@ void FocusInitialUser()
         FollowUserRule();
         return;
     }
-    CameraState.computerSel = false;
+    CameraState.cameraComputerSel = false;
     int user = FirstLiveUserId();
     InfoPanelSelect(1, user);
     InfoPanelSelect(5, user);

@@ -103,10 +103,10 @@ int CreateGameWindow(int showCommand)
 void CameraFollowOff()
 {
     CameraState.cameraUserSel = false;
-    CameraState.computerSel = false;
-    CameraState.deviceSel = false;
-    CameraState.turnFlag = false;
-    CameraState.zoneFlag = false;
+    CameraState.cameraComputerSel = false;
+    CameraState.cameraDeviceSel = false;
+    CameraState.cameraViewPointSel = false;
+    CameraState.cameraZoneSel = false;
 }
 
 void PauseIfForceCamera()
@@ -192,15 +192,17 @@ static void SetSpeed(int speed)
 static void TurnCamera(float degrees)
 {
     PauseIfForceCamera();
-    if (fabsf(CameraState.currentAngle - CameraState.cameraAngle) >= 0.01f)
+    CameraState.cameraViewPointSel = false;
+    CameraState.autoTurn = false;
+    if (fabsf(CameraState.cameraAngle - CameraState.targetYaw) >= 0.01f)
         return;
     const float twoPi = 6.28318530718f;
-    float angle = CameraState.cameraAngle + degrees * twoPi / 360.0f;
+    float angle = CameraState.targetYaw + degrees * twoPi / 360.0f;
     while (angle < 0)
         angle += twoPi;
     while (angle >= twoPi)
         angle -= twoPi;
-    CameraState.cameraAngle = angle;
+    CameraState.targetYaw = angle;
 }
 
 static void TogglePauseByKey()
@@ -316,13 +318,10 @@ static void CharCommand(int ch)
         TogglePauseByKey();
         break;
     case '1': case '2': case '3': case '4': case '5': case '6': case '7': case '8': case '9':
-        if (ViewPointCount >= ch - '0') {
-            CameraFollowOff();
-            GoToViewPoint(ch - '1');
-        }
+        GoToViewPoint(ch - '1');
         break;
     case '\t': case '+': case '=':
-        NextViewPoint(false);
+        NextViewPoint();
         break;
     case 'E':
         ShowContextHelp('E');
@@ -336,12 +335,18 @@ static void CharCommand(int ch)
     case 'q':
         TurnCamera(-4);
         break;
-    case 'w': PanCamera(0, 0.5f); break;
-    case 's': PanCamera(0, -0.5f); break;
-    case 'a': PanCamera(-0.5f, 0); break;
-    case 'd': PanCamera(0.5f, 0); break;
-    case 'z': ZoomIn(); break;
-    case 'x': ZoomOut(); break;
+    case 'w': PanCamera('w', 0.5f); break;
+    case 's': PanCamera('s', 0.5f); break;
+    case 'a': PanCamera('a', 0.5f); break;
+    case 'd': PanCamera('d', 0.5f); break;
+    case 'z': case 'x':
+        CameraState.cameraViewPointSel = false;
+        CameraState.cameraZoneSel = false;
+        if (ch == 'z')
+            ZoomIn();
+        else
+            ZoomOut();
+        break;
     case 'r':
         if (IsQuitDialogUp() || IsGamePanelShown()) {
             CloseQuitDialog();
@@ -362,15 +367,18 @@ static void CharCommand(int ch)
         break;
     case 'u': case 'U': case 'i': case 'I':
         PauseIfForceCamera();
-        CameraNextUser(ch == 'U' || ch == 'I', ch == 'i' || ch == 'I');
+        if (ch == 'U' || ch == 'I')
+            CameraState.cameraViewPointSel = false;
+        CameraNextUser(!(ch == 'U' || ch == 'I'), ch == 'i' || ch == 'I');
         break;
     case 'm': case 'M':
         PauseIfForceCamera();
-        CameraNextComputer(ch == 'M');
+        CameraState.cameraViewPointSel = false;
+        CameraNextComputer(ch != 'M');
         break;
     case 'n':
         GamePause(true);
-        CameraNextDevice(false);
+        CameraNextDevice(true);
         break;
     case 'L': case 'l':
         NextSite();

@@ -103,7 +103,7 @@ void EconomyFire(const char *name, int cost, const char *jobName)
     HirePoolRemoveName(name);
 
     CameraState.cameraUserSel = false;
-    CameraState.turnFlag = true;
+    CameraState.autoTurn = true;
 
     int userId = name[0] ? UserFind(name) : -1;
     User *user = userId >= 0 ? UserGetById(userId) : nullptr;

@@ -330,7 +330,7 @@ TEST_F(ScenarioTest, CameraViewpointsAndTheEleventhViewpoint)
     Load("CAMERA: ViewCenterX: 50 :end ViewCenterY: 44 :end ViewAmountZoom: 3 :end ViewAmountAngle: 90 :end :end\n"
          "VIEWPOINT: FromX: 1 :end ToX: 30 :end ToZ: 60 :end SkipTab: yes :end Site: main :end :end\n");
     EXPECT_EQ(parseErrorCount, 0);
-    EXPECT_NEAR(CameraState.cameraAngle, 3.14159265f / 2, 1e-5);
+    EXPECT_NEAR(CameraState.targetYaw, 3.14159265f / 2, 1e-5);
     EXPECT_EQ(ViewPointCount, 1);
     EXPECT_FLOAT_EQ(ViewPoints[0].MagicHeight, 5.0f);
     EXPECT_EQ(ViewPoints[0].ZoomLevel, 2);
@@ -339,7 +339,7 @@ TEST_F(ScenarioTest, CameraViewpointsAndTheEleventhViewpoint)
     // The start view comes from the viewpoint's target.
     EXPECT_EQ(CameraStartView.centreX, 10);
     EXPECT_EQ(CameraStartView.centreY, 20);
-    EXPECT_TRUE(CameraStartView.viewPointMode);
+    EXPECT_TRUE(CameraState.cameraViewPointSel);
 
     // The eleventh is dropped with a line naming it and why.
     std::string many;

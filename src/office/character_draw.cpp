@@ -11,6 +11,7 @@
 #include "model/enterprise.h"
 #include "model/user.h"
 #include "office/character_slots.h"
+#include "office/character_walk.h"
 #include "office/characters.h"
 #include "shell/fatal.h"
 
@@ -143,4 +144,19 @@ void LastLaserBeam(gfxVector *start, gfxVector *end)
 {
     *start = beamStart;
     *end = beamEnd;
+}
+
+void HideLightBeam(int userId)
+{
+    if (userId < 0 || !Enterprise.users || userId >= Enterprise.totalUsers)
+        return;
+    Character *c = UserGetById(userId)->character;
+    if (!c || c->anim.slot < 0 || c->anim.slot >= CHARACTER_SLOTS)
+        return;
+    // The beam is a node of the slot's tree, so it goes for every character
+    // drawn from that slot.
+    HMLInstance *base = CharacterSlots[c->anim.slot].base;
+    HMLNode *beam = base ? FindNodeByName(base->tree, "lightbeam_PASS1") : nullptr;
+    if (beam)
+        beam->hidden = 1;
 }

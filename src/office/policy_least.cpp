@@ -39,16 +39,6 @@ void CharacterReplanWalk(int userId)
     RecordCall(call);
 }
 
-bool CameraToZone(Zone *zone)
-{
-    if (!zone)
-        return false;
-    char call[96];
-    snprintf(call, sizeof call, "CameraToZone(%d)", ZoneGetId(zone));
-    RecordCall(call);
-    return true;
-}
-
 void ShowWorkspaceMarker(int zoneId)
 {
     char call[64];

@@ -1,6 +1,6 @@
 // What the policy screen asks of the office world that the world does not
-// give yet: a guard's post and routine, walk re-planning, the zone camera
-// and the workspace markers of a zone.
+// give yet: a guard's post and routine, walk re-planning and the
+// workspace markers of a zone.
 #pragma once
 
 struct Zone;
@@ -19,7 +19,5 @@ int GuardState(int userId);
 void GuardSetState(int userId, int state);
 // The character works out its walk again (its post or zone changed).
 void CharacterReplanWalk(int userId);
-// Starts flying the camera to the zone's centre; false when nothing was done.
-bool CameraToZone(Zone *zone);
 // Marks every workspace of the zone.
 void ShowWorkspaceMarker(int zoneId);

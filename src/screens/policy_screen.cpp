@@ -26,6 +26,7 @@
 #include "office/entity.h"
 #include "office/office.h"
 #include "office/office_layout.h"
+#include "office/camera_state.h"
 #include "office/policy_least.h"
 #include "screens/other_screens.h"
 #include "screens/screen_builders.h"

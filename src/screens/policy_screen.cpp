@@ -468,7 +468,7 @@ static uint8_t ObjectListEvent(HMUIListBox *list, HMUIEvent *event, int32_t row,
             int office = ZoneGetOffsiteOffice(zoneId);
             CameraState.currentSite = office < 0 ? 0 : office + 1;
             UpdateSiteLabel();
-            CameraState.zoneFlag = true;
+            CameraState.cameraZoneSel = true;
             CameraToZone(zone);
         }
     } else {
@@ -482,7 +482,7 @@ static uint8_t ObjectListEvent(HMUIListBox *list, HMUIEvent *event, int32_t row,
             deviceDialogRequested = false;
             NavSelectTab(4);
             CameraState.cameraUserSel = false;
-            CameraState.computerSel = true;
+            CameraState.cameraComputerSel = true;
             CameraToComputer(computer);
             if (computer->entity) {
                 InfoPanelSelect(2, ComputerGetId(computer));

@@ -16,23 +16,12 @@ CameraStateRec CameraState = {0, false, -2, false, false, false, false, 0, 0, 2,
 int ViewPointCount = 0;
 PendingMenuRec PendingMenu = {0, 0};
 
-static int placingEntity = -1;
-int PlacingEntityId() { return placingEntity; }
-bool BeginPlacement(int entityId)
-{
-    RecordCall("BeginPlacement");
-    placingEntity = entityId;
-    return true;
-}
-void EndPlacement() { placingEntity = -1; }
 void RunCharacterCallbacks() {}
 void UpdateBuildingDoors() {}
 void CreateDoorSet() {}
 void ResetWorkspaces() { WorkspaceTableReset(); }
 void ClearFireEmitters() {}
 void ClearAnimInstances() {}
-void ResetViewInteraction() {}
-int64_t GetViewClock() { return 0; }
 
 void FocusFirstUser() { RecordCall("FocusFirstUser"); }
 void SetPendingCameraViewPoint(int, int) { RecordCall("SetPendingCameraViewPoint"); }
@@ -60,10 +49,3 @@ void NextSite() { RecordCall("NextSite"); }
 void ApplyViewPoint(bool) {}
 void OverviewCamera() { RecordCall("OverviewCamera"); }
 
-void ShowComputerMenu(int) { RecordCall("ShowComputerMenu"); }
-void ShowDeviceMenu(int) { RecordCall("ShowDeviceMenu"); }
-void ShowFloorMenu(int) { RecordCall("ShowFloorMenu"); }
-void ShowUserMenu(int) { RecordCall("ShowUserMenu"); }
-void ShowAssetMenu(int) { RecordCall("ShowAssetMenu"); }
-void ClearHoverWorkspace() {}
-void ClearHoverComputer() {}

@@ -11,6 +11,7 @@
 #include "model/device.h"
 #include "model/enterprise.h"
 #include "model/game_clock.h"
+#include "model/physical_access.h"
 #include "model/pki.h"
 #include "model/user.h"
 #include "model/zones.h"

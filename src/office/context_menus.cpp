@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/call_record.h"
 #include "base/idset.h"
 #include "model/asset.h"
 #include "model/hardware.h"
@@ -249,6 +250,7 @@ static bool IdDeviceAttached(int computerId)
 
 void ShowComputerMenu(int computerId)
 {
+    RecordCall("ShowComputerMenu");
     Computer *c = ComputerGetById(computerId);
     if (!c || !c->exists)
         return;
@@ -376,6 +378,7 @@ void RunComputerMenuChoice(int computerId, const char *answer)
 
 void ShowDeviceMenu(int deviceId)
 {
+    RecordCall("ShowDeviceMenu");
     Device *d = DeviceGetById(deviceId);
     if (!d || !d->exists)
         return;
@@ -460,6 +463,7 @@ static int UserByName(const char *name)
 
 void ShowFloorMenu(int zoneId)
 {
+    RecordCall("ShowFloorMenu");
     MenuBuild *m = new MenuBuild;
     MenuStart(m, "Menu");
     MenuTop(m, "Buy Stuff");
@@ -523,6 +527,7 @@ void RunFloorMenuChoice(int zoneId, const char *answer)
 
 void ShowNetworkMenu(int networkId)
 {
+    RecordCall("ShowNetworkMenu");
     MenuBuild *m = new MenuBuild;
     MenuStart(m, "Menu");
     MenuTop(m, "Discover/Scan");
@@ -537,6 +542,7 @@ void ShowNetworkMenu(int networkId)
 
 void ShowUserMenu(int userId)
 {
+    RecordCall("ShowUserMenu");
     User *u = UserGetById(userId);
     if (!u || !u->exists)
         return;
@@ -585,6 +591,7 @@ void RunUserMenuChoice(int userId, const char *answer)
 
 void ShowAssetMenu(int assetId)
 {
+    RecordCall("ShowAssetMenu");
     Asset *a = AssetGetById(assetId);
     if (!a)
         return;

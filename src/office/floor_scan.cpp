@@ -15,6 +15,7 @@
 #include "model/user.h"
 #include "office/entity.h"
 #include "office/entity_list.h"
+#include "office/office_debug.h"
 #include "office/office_layout.h"
 #include "office/office_pick.h"
 #include "sim/game_pause.h"
@@ -193,24 +194,6 @@ bool ScanFloorplan(int shapeId)
             uint8_t m = marks[(size_t)row * SCAN_GRID + (size_t)col];
             fputc(m & 2 ? '|' : '.', f);
             fputc(m & 1 ? '_' : '.', f);
-        }
-        fputc('\n', f);
-    }
-    fclose(f);
-    return false;
-}
-
-bool WriteGridPrintout()
-{
-    FILE *f = fopen("officeC.txt", "w");
-    if (!f)
-        return false;
-    for (int n = 100; n >= 0; n--) {
-        fprintf(f, "%3d>", n);
-        for (int x = 0; x <= 105; x++) {
-            uint32_t wall = (uint32_t)OfficeGridWall(x, n), w = (uint32_t)OfficeGridObject(x, n);
-            fputc(wall & 2 ? '|' : '.', f);
-            fputc(w > 0x800000 ? 'D' : w > 4095 ? 'i' : w ? 'X' : (wall & 1) ? '_' : '.', f);
         }
         fputc('\n', f);
     }

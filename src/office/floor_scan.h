@@ -1,5 +1,5 @@
 // Developer aids of the office: the in-world debug menus (with -D and -P)
-// and the text dumps of the office grid.
+// and the floor plan scanned from the building model.
 #pragma once
 
 struct HMUIMenu;
@@ -18,5 +18,3 @@ void RunDebugTool(int id);
 // and writes its walls as a layout to "officeX.txt"; false always (also
 // when no entity has the shape or the file cannot be written).
 bool ScanFloorplan(int shapeId);
-// Writes the walk grid's rows 100..0 to "officeC.txt"; false always.
-bool WriteGridPrintout();

@@ -4,7 +4,9 @@
 
 #include <cmath>
 
+#include "base/idset.h"
 #include "model/computer.h"
+#include "model/enterprise.h"
 #include "model/device.h"
 #include "model/user.h"
 #include "model/zones.h"
@@ -77,11 +79,24 @@ static void NotePress()
     pressPoint[1] = prevPick[2];
 }
 
+// The user whose character the entity is, -1 none.
+static int UserOfCharacter(const Entity *e)
+{
+    if (!Enterprise.userIds)
+        return -1;
+    for (int32_t i = 0; i < IDSetSize(Enterprise.userIds); i++) {
+        int id = IDSetGet(Enterprise.userIds, i);
+        User *u = UserGetById(id);
+        if (u && u->exists && u->character == e)
+            return id;
+    }
+    return -1;
+}
+
 static bool UserPass(Entity *e, bool newPress)
 {
-    Character *c = static_cast<Character *>(e);
-    int userId = c->userId;
-    User *u = UserGetById(userId);
+    int userId = UserOfCharacter(e);
+    User *u = userId >= 0 ? UserGetById(userId) : nullptr;
     if (!u)
         return true;
     e->hover = 1;
@@ -213,7 +228,7 @@ static bool FloorPass(const PickResult *pick)
 
 bool HandleViewMouse(PickResult *pick)
 {
-    PendingMenu.kind = 0;
+    // the shell opens and clears a pending menu in the pass that raised it
     if (currentScreen != 2)
         return false;
     PickResult local;
@@ -249,7 +264,9 @@ bool HandleViewMouse(PickResult *pick)
     Entity *hovered = inView ? hit : nullptr;
     bool result = hovered != nullptr;
     bool handled = false;
-    if (hovered && hovered->isCharacter) {
+    // characters are known by their users (their entity type is not the
+    // objects')
+    if (hovered && (hovered->isCharacter || UserOfCharacter(hovered) >= 0)) {
         result = UserPass(hovered, newPress);
         handled = true;
     } else if (hovered && (hovered->type == 7 || hovered->type == 8)) {

@@ -19,6 +19,7 @@
 #include "office/office.h"
 #include "office/office_layout.h"
 #include "office/placement.h"
+#include "office/placement_cancel.h"
 #include "office/workspace_slots.h"
 #include "office/workspace_table.h"
 #include "scenario/scenario_support.h"

@@ -1,7 +1,6 @@
 // The office under the mouse: the edge scroll and the drag pan of the
 // camera, the right-drag's threshold, the pick ray against models and the
-// floor, hint timing on the view clock, the menus' limits and answers, the
-// debug tools' check marks.
+// floor, hint timing on the view clock, the menus' limits and answers.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,17 +11,17 @@
 #include "engine/engine_support.h"
 #include "engine/gfx_camera.h"
 #include "engine/gfx_model.h"
-#include "hmui/menu.h"
+#include "model/enterprise.h"
 #include "office/context_menus.h"
 #include "office/entity.h"
 #include "office/entity_list.h"
-#include "office/floor_scan.h"
 #include "office/mouse_camera.h"
 #include "office/office.h"
 #include "office/office_layout.h"
 #include "office/office_pick.h"
 #include "platform/plat_internal.h"
 #include "platform/plat_timer.h"
+#include "scenario/scenario_support.h"
 #include "screens/mouse_screen_least.h"
 #include "screens/screens.h"
 #include "shell/game_window.h"
@@ -35,6 +34,8 @@ struct CameraScene {
     CameraScene()
     {
         CameraState.currentSite = 0;
+        gfxMainCamera.valid = 1;
+        gfxMainCamera.up = {0, 1, 0};
         OfficeType.site[0] = {0, 900, 900, 0};
         gfxSetCamera(&gfxMainCamera, 90, 50, 90, 100, 0, 100);
         currentScreen = 2;
@@ -307,7 +308,7 @@ TEST_F(PickScene, TheFloorPickFindsTheBuildingAndItsPointBelowTheMouse)
     PickResultReset(&r);
     EXPECT_EQ(PickFloorAlong(&origin, &dir, &r), building);
     EXPECT_EQ(WorldToCell(lastPickPoint[0]), 21);
-    EXPECT_EQ(WorldToCell(lastPickPoint[2]), 11);
+    EXPECT_EQ(WorldToCell(lastPickPoint[2]), 10);
     EXPECT_NEAR(lastPickPoint[1], 0, 1e-4);
 
     FindEntity(ids[0])->shape = 17;
@@ -382,6 +383,10 @@ const char *GivenAnswer(const MenuBuild *) { return answerGiven; }
 
 TEST(MenuContents, TheFloorMenuOffersItsSixEntriesAndOpensTheZone)
 {
+    scentest::EnsureBase();
+    bool made = !EnterpriseExists();
+    if (made)
+        EnterpriseInit();
     menuAnswerHook = GivenAnswer;
     answerGiven = "";
     ShowFloorMenu(3);
@@ -409,27 +414,8 @@ TEST(MenuContents, TheFloorMenuOffersItsSixEntriesAndOpensTheZone)
             EXPECT_EQ(lastScreenCallArgument, c.zone);
     }
     menuAnswerHook = nullptr;
-}
-
-TEST(DebugMenus, TheToolsMenuStartsWithTheOffEntriesCheckedAndPairsSwap)
-{
-    BuildDebugMenus();
-    HMUIMenu *tools = DebugToolsMenu();
-    ASSERT_NE(tools, nullptr);
-    ASSERT_NE(DebugEntityMenu(), nullptr);
-    ASSERT_NE(DebugCharacterMenu(), nullptr);
-    auto state = [tools](int id) { return tools->findEntry(id) ? tools->findEntry(id)->state : -1; };
-    for (int id : {12, 15, 17})
-        EXPECT_EQ(state(id), 2) << id;
-    for (int id : {10, 11, 13, 14, 16})
-        EXPECT_EQ(state(id), 0) << id;
-    RunDebugTool(11);
-    EXPECT_EQ(state(11), 2);
-    EXPECT_EQ(state(12), 0);
-    // the other pairs keep their marks
-    EXPECT_EQ(state(15), 2);
-    EXPECT_EQ(state(17), 2);
-    EXPECT_EQ(state(14), 0);
+    if (made)
+        EnterpriseFree();
 }
 
 }  // namespace

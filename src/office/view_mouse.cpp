@@ -68,9 +68,13 @@ static void SelectUserClick(int userId, Entity *e)
     }
 }
 
+// The floor point under the mouse this pass: presses and the moves that
+// start drags are measured on it (a sphere pick has no point of its own).
+static float floorPoint[3] = {0, 0, 0};
+
 static bool MovedFromPress(float limit)
 {
-    return fabsf(lastPickPoint[0] - pressPoint[0]) > limit || fabsf(lastPickPoint[2] - pressPoint[1]) > limit;
+    return fabsf(floorPoint[0] - pressPoint[0]) > limit || fabsf(floorPoint[2] - pressPoint[1]) > limit;
 }
 
 static void NotePress()
@@ -256,6 +260,12 @@ bool HandleViewMouse(PickResult *pick)
     else if (EndCameraRotation())
         rightReleased = false;
     UiSetCursor(0);
+    PickResult floorPick;
+    if (PickFloor(&floorPick)) {
+        floorPoint[0] = floorPick.hit[0];
+        floorPoint[1] = floorPick.hit[1];
+        floorPoint[2] = floorPick.hit[2];
+    }
     Entity *hit = PickEntityUnderMouse(r);
     for (Entity *e = EntityListFirst(); e; e = EntityListNext(e))
         UpdateEntityHint(e);
@@ -280,9 +290,9 @@ bool HandleViewMouse(PickResult *pick)
     }
     if (!hovered || !(hovered->type == 1 || hovered->type == 9))
         ClearHoverComputer();
-    prevPick[0] = lastPickPoint[0];
-    prevPick[1] = lastPickPoint[1];
-    prevPick[2] = lastPickPoint[2];
+    prevPick[0] = floorPoint[0];
+    prevPick[1] = floorPoint[1];
+    prevPick[2] = floorPoint[2];
     if (!handled) {
         if (leftButtonDown && prevLeft)
             viewDrag = MouseDragCamera(true);

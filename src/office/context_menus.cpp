@@ -49,6 +49,25 @@
 #include "sim/email_goals.h"
 #include "triggers/trigger_pass.h"
 
+// The user of an id, none for an id outside the table (ids come from
+// pending menus and replays).
+static User *LiveUser(int id)
+{
+    return id >= 0 && id < Enterprise.totalUsers ? UserGetById(id) : nullptr;
+}
+static Computer *LiveComputer(int id)
+{
+    return id >= 0 && id < Enterprise.totalComputers ? ComputerGetById(id) : nullptr;
+}
+static Device *LiveDevice(int id)
+{
+    return id >= 0 && id < Enterprise.totalDevices ? DeviceGetById(id) : nullptr;
+}
+static Asset *LiveAsset(int id)
+{
+    return id >= 0 && id < Enterprise.totalAssets ? AssetGetById(id) : nullptr;
+}
+
 MenuBuild lastMenuSent;
 const char *(*menuAnswerHook)(const MenuBuild *menu) = nullptr;
 
@@ -59,7 +78,10 @@ static std::vector<int> diagnosedComputers;
 
 static void CopyEntry(char *to, const char *text)
 {
-    snprintf(to, MENU_ENTRY_SIZE, "%s", text ? text : "");
+    size_t n = text ? strnlen(text, MENU_ENTRY_SIZE - 1) : 0;
+    if (n)
+        memcpy(to, text, n);
+    to[n] = '\0';
 }
 
 void MenuStart(MenuBuild *menu, const char *title)
@@ -251,7 +273,7 @@ static bool IdDeviceAttached(int computerId)
 void ShowComputerMenu(int computerId)
 {
     RecordCall("ShowComputerMenu");
-    Computer *c = ComputerGetById(computerId);
+    Computer *c = LiveComputer(computerId);
     if (!c || !c->exists)
         return;
     MenuBuild *m = new MenuBuild;
@@ -294,7 +316,7 @@ void ShowComputerMenu(int computerId)
 void RunComputerMenuChoice(int computerId, const char *answer)
 {
     char top[MENU_ENTRY_SIZE], second[MENU_ENTRY_SIZE], third[MENU_ENTRY_SIZE];
-    Computer *c = ComputerGetById(computerId);
+    Computer *c = LiveComputer(computerId);
     if (!c || !c->exists || !SplitMenuAnswer(answer, top, second, third)) {
         MenuDone();
         return;
@@ -379,7 +401,7 @@ void RunComputerMenuChoice(int computerId, const char *answer)
 void ShowDeviceMenu(int deviceId)
 {
     RecordCall("ShowDeviceMenu");
-    Device *d = DeviceGetById(deviceId);
+    Device *d = LiveDevice(deviceId);
     if (!d || !d->exists)
         return;
     MenuBuild *m = new MenuBuild;
@@ -405,7 +427,7 @@ void ShowDeviceMenu(int deviceId)
 void RunDeviceMenuChoice(int deviceId, const char *answer)
 {
     char top[MENU_ENTRY_SIZE], second[MENU_ENTRY_SIZE], third[MENU_ENTRY_SIZE];
-    Device *d = DeviceGetById(deviceId);
+    Device *d = LiveDevice(deviceId);
     if (!d || !d->exists || !SplitMenuAnswer(answer, top, second, third)) {
         MenuDone();
         return;
@@ -543,7 +565,7 @@ void ShowNetworkMenu(int networkId)
 void ShowUserMenu(int userId)
 {
     RecordCall("ShowUserMenu");
-    User *u = UserGetById(userId);
+    User *u = LiveUser(userId);
     if (!u || !u->exists)
         return;
     MenuBuild *m = new MenuBuild;
@@ -572,7 +594,7 @@ void ShowUserMenu(int userId)
 void RunUserMenuChoice(int userId, const char *answer)
 {
     char top[MENU_ENTRY_SIZE], second[MENU_ENTRY_SIZE], third[MENU_ENTRY_SIZE];
-    User *u = UserGetById(userId);
+    User *u = LiveUser(userId);
     if (!u || !u->exists || !SplitMenuAnswer(answer, top, second, third)) {
         MenuDone();
         return;
@@ -592,7 +614,7 @@ void RunUserMenuChoice(int userId, const char *answer)
 void ShowAssetMenu(int assetId)
 {
     RecordCall("ShowAssetMenu");
-    Asset *a = AssetGetById(assetId);
+    Asset *a = LiveAsset(assetId);
     if (!a)
         return;
     MenuBuild *m = new MenuBuild;

@@ -22,6 +22,13 @@
 #include "office/workspace_table.h"
 #include "platform/plat_timer.h"
 
+// The user of an id, none for an id outside the table (ids come from
+// pending menus and replays).
+static User *LiveUser(int id)
+{
+    return id >= 0 && id < Enterprise.totalUsers ? UserGetById(id) : nullptr;
+}
+
 float lastPickPoint[3] = {0, 0, 0};
 
 // Characters whose shape gives no radius.
@@ -86,8 +93,12 @@ static bool PickNode(const HMLNode *node, const gfxMatrix &m, const gfxVector *o
     // grouping nodes, zero-vertex meshes and skinned parts have nothing to test
     if (b.positions < 0 || b.indices < 0 || b.vertexCount <= 0 || b.triangleCount <= 0)
         return false;
+    // a record released or of an older bank has nothing to read
     geoRecord *rec = geoGetRecord(b.positions);
-    if (!rec || rec->stride < 12 || !rec->vertexBuffer || !rec->indexBuffer || (rec->usage & D3DUSAGE_WRITEONLY))
+    geoRecord *irec = geoGetRecord(b.indices);
+    if (!rec || !irec || rec->id != b.positions || rec->references <= 0 || irec->id != b.indices ||
+        irec->references <= 0 || rec->stride < 12 || !rec->vertexBuffer || !irec->indexBuffer ||
+        (rec->usage & D3DUSAGE_WRITEONLY))
         return false;
     uint32_t capacity = geoVertexCapacity(b.positions);
     const uint8_t *v = static_cast<const uint8_t *>(geoLockRead(b.positions));
@@ -319,7 +330,7 @@ int ZoneWorkspaceMarker() { return zoneMarker; }
 
 void ShowUserWorkspaceMarker(int userId)
 {
-    User *user = UserGetById(userId);
+    User *user = LiveUser(userId);
     if (!user)
         return;
     int index;

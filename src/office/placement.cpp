@@ -25,12 +25,20 @@
 #include "office/placement_cancel.h"
 #include "office/workspace_slots.h"
 #include "office/workspace_table.h"
+#include "platform/game_rand.h"
 #include "scenario/component_build.h"
 #include "screens/buy_screen.h"
 #include "screens/screens.h"
 #include "shell/event_log.h"
 #include "shell/game_window.h"
 #include "sim/economy.h"
+
+// The user of an id, none for an id outside the table (ids come from
+// pending menus and replays).
+static User *LiveUser(int id)
+{
+    return id >= 0 && id < Enterprise.totalUsers ? UserGetById(id) : nullptr;
+}
 
 int32_t placingEntityId = -1;
 int32_t movingEntityId = -1;
@@ -229,7 +237,7 @@ bool DropFurnitureOnWorkspace(Entity *entity)
     }
     int cellX = w->cellX, cellY = w->cellY;
     if (entity->shape == 6)
-        CreateDesk(W, w->facing, cellX, cellY, rand() % 4, rand() % 4);
+        CreateDesk(W, w->facing, cellX, cellY, ovRand() % 4, ovRand() % 4);
     else if (entity->shape == 41)
         CreateServerRack(W, w->facing, cellX, cellY);
     SetWorkspaceFurnished(W);
@@ -300,7 +308,7 @@ void MoveComponentWithMouse(PickResult *pick)
 
 bool StartUserDrag(int userId)
 {
-    User *u = UserGetById(userId);
+    User *u = LiveUser(userId);
     if (!u || !u->exists || !u->character)
         return false;
     draggedUserId = userId;
@@ -332,7 +340,7 @@ void DropUserOnWorkspace(PickResult *pick, bool atCharacter)
 {
     if (pick)
         PickFloor(pick);
-    User *u = draggedUserId >= 0 ? UserGetById(draggedUserId) : nullptr;
+    User *u = draggedUserId >= 0 ? LiveUser(draggedUserId) : nullptr;
     Character *c = u ? u->character : nullptr;
     if ((leftReleased || userDropArmed) && userDragActive) {
         int userId = draggedUserId;
@@ -378,7 +386,7 @@ void DropUserOnWorkspace(PickResult *pick, bool atCharacter)
         LogGameEvent(&event);
         ClearWorkspaceUser(own);
         AssignUserToWorkspace(W, userId, false);
-        u = UserGetById(userId);
+        u = LiveUser(userId);
         if (u->AIHI_MODE != 0 && u->AIHI_MODE != 3)
             u->AIHI_MODE = 5;
         DropSound(SOUND_ACCEPT, 128);

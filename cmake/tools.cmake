@@ -52,6 +52,12 @@ if(OV_FUZZ)
   target_compile_options(fuzz_layout PRIVATE ${ov_fuzz_flags})
   target_link_options(fuzz_layout PRIVATE ${ov_fuzz_flags})
   set_target_properties(fuzz_layout PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  # The context menus' answers from the Java dialog.
+  add_executable(fuzz_menu_answer tools/fuzz/fuzz_menu_answer.cpp)
+  target_link_libraries(fuzz_menu_answer PRIVATE ovcore_fuzz)
+  target_compile_options(fuzz_menu_answer PRIVATE ${ov_fuzz_flags})
+  target_link_options(fuzz_menu_answer PRIVATE ${ov_fuzz_flags})
+  set_target_properties(fuzz_menu_answer PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
 endif()
 
 # The image generator: content/tex/*.tex recipes into the game's TGA and BMP

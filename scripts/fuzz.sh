@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fuzzes the archive reader, the decoder, the wave reader, the ".hui" build
 # files, the image catalogue, the office's model files, layouts and
-# workspace lists and the scenario loader with libFuzzer (clang) for a bounded number of inputs from a fixed
+# workspace lists, the context menus' answers and the scenario loader with libFuzzer (clang) for a bounded number of inputs from a fixed
 # seed, on seed corpora made by the packer and the other tools, and every
 # scenario we ship.  Non-zero exit on a finding.
 set -euo pipefail
@@ -15,7 +15,7 @@ mkdir -p "$build"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DOV_FUZZ=ON -DOV_TESTS=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo > "$build/configure.log" 2>&1 || { cat "$build/configure.log"; exit 1; }
 cmake --build "$build" -j "${OV_FUZZ_JOBS:-4}" --target fuzz_hrf fuzz_explode fuzz_image fuzz_wav fuzz_hui fuzz_catalog fuzz_sdf \
-  fuzz_htb fuzz_anb fuzz_layout hrfpack texgen wavgen huic catalogc officegen
+  fuzz_htb fuzz_anb fuzz_layout fuzz_menu_answer hrfpack texgen wavgen huic catalogc officegen
 
 # Seed corpus: small archives (stored, imploded in both literal modes and
 # every dictionary size) and bare imploded streams.
@@ -106,10 +106,17 @@ mkdir -p "$work/layout-run"
 export ASAN_OPTIONS=detect_leaks=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0
-for target in hrf explode image wav hui catalog htb anb layout sdf; do
+# Menu answers: the shapes the Java dialog gives, and broken ones.
+mkdir -p "$work/menu_answer"
+for a in 'Trouble Shoot|Malware Scan|' 'Find user|Alice|' 'Networks|Connect|LAN' 'Buy Stuff|Buy Server|' \
+         'Details of this physical zone||' '|' '||' '|||' 'Scrap' ''; do
+  printf '%s' "$a" > "$work/menu_answer/$(printf '%s' "$a" | md5sum | cut -c1-8)"
+done
+for target in hrf explode image wav hui catalog htb anb layout menu_answer sdf; do
   n="$runs" len=4096 dir="$work"
   [ "$target" = htb ] && len=20000
   [ "$target" = layout ] && len=20000 dir="$work/layout-run"
+  [ "$target" = menu_answer ] && len=3000
   if [ "$target" = sdf ]; then n="$sdf_runs" len=65536 dir="$work/sdf-run"; fi
   echo "== fuzz_$target: $n runs =="
   (cd "$dir" && "$build/fuzz/fuzz_$target" -runs="$n" -seed=1 -max_len="$len" -rss_limit_mb=2048 -timeout=20 \

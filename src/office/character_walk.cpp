@@ -399,8 +399,14 @@ static void WalkOneFrame(Character *c, bool unhide)
         return;
     }
     if (s->mode == ANIM_MODE_SEARCH_SUSPENDED || s->mode == ANIM_MODE_SEARCH_RETRY) {
-        if (WalkCharacterTo(c->userId, s->goalX, s->goalY))
-            s->mode = s->nextMode;
+        if (WalkCharacterTo(c->userId, s->goalX, s->goalY)) {
+            // a walk that begins plays its start clip from its first frame,
+            // whatever clip the character stood in
+            if (s->nextMode == ANIM_MODE_START_WALK)
+                StartCharacterWalk(c->userId);
+            else
+                s->mode = s->nextMode;
+        }
         return;
     }
     if (s->mode == ANIM_MODE_RETRY_WAIT) {

@@ -32,6 +32,9 @@
 #include "office/camera_state.h"
 #include "office/character_draw.h"
 #include "office/characters.h"
+#include "office/mouse_camera.h"
+#include "office/view_mouse.h"
+#include "shell/game_window.h"
 #include "office/office_layout.h"
 #include "office/shape_table.h"
 #include "platform/plat_window.h"
@@ -361,11 +364,15 @@ static void StatsOverlay()
         gfxDrawText(lines[i], 10, 200.0f + 15.0f * (float)i, i == 2 ? 0xFFFF7777 : 0xFFF7F7F7);
 }
 
+// The frame time of the last world frame, for the edge scroll.
+static float worldFrameMs = 0;
+
 bool OfficeWorldDraw()
 {
     float instant, ms, average;
     gfxTimerLap(0, &instant, &ms, &average);
     framesPerSecond = average;
+    worldFrameMs = ms;
     AnimationStep(ms, GameClock.timeCompression, javaDialogOpen);
     Tick250(ms);
     // the day light on every real second, and on the first frame of a world
@@ -413,6 +420,12 @@ static bool FrameCallback()
         OfficeWorldDraw();
     gfxTimerLap(3, &instant, &ms, &average);
     UpdateStatusLine();
+    // the mouse in the office, once the world and the widgets are drawn
+    if (scenarioLoaded) {
+        HandleViewMouse(nullptr);
+        if (leftButtonDown || rightButtonDown || PlacingEntityId() != -1)
+            EdgeScrollCamera(worldFrameMs);
+    }
     if (statsOverlayOn)
         StatsOverlay();
     TickerUpdate();

@@ -621,6 +621,11 @@ void PlatInputMouseButton(int button, bool down, int32_t x, int32_t y)
     QueueButton(button, down, x, y);
 }
 
+uint32_t PlatGetMouseButtons()
+{
+    return buttonsHeld & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON);
+}
+
 void PlatInputForgetClick()
 {
     lastPress.valid = false;

@@ -84,6 +84,9 @@ bool PlatCloseSignalPending();
 // True while the queue has seen a key down of vk without its key up
 // (VK_SHIFT, VK_CONTROL, VK_MENU also follow SDL's modifier state).
 bool PlatIsKeyDown(uint32_t vk);
+// The mouse buttons the queue has seen go down and not yet up (real and
+// scripted events alike), as MK_LBUTTON, MK_RBUTTON and MK_MBUTTON bits.
+uint32_t PlatGetMouseButtons();
 
 // Window timers: WM_TIMER (wParam = id) once the interval has passed and
 // nothing else waits; one message however late it is.  Intervals below

@@ -37,6 +37,8 @@
 
 int32_t buyPrice = 0;
 bool placingBoughtObject = false;
+static char boughtItemName[128] = "";
+const char *BoughtItemName() { return boughtItemName; }
 
 enum { MAX_COMPUTERS_IN_USE = 50, STRIP_ITEMS_SHOWN = 5, ITEM_GAP = 5 };
 
@@ -502,6 +504,11 @@ bool BuySelectedItem(const BuyItem *item)
         buyPrice = item->price;
     }
     int entityId = entity ? entity->id : -1;
+    {
+        // the item's name is the first line of its text
+        size_t n = strcspn(item->text, "\n");
+        snprintf(boughtItemName, sizeof boughtItemName, "%.*s", (int)(n < 127 ? n : 127), item->text);
+    }
     if (!BeginPlacement(entityId)) {
         // no marker sprite left: the purchase is taken back
         Undo(item, objectId, entityId);

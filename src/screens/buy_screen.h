@@ -8,6 +8,8 @@
 extern int32_t buyPrice;
 // Set while a bought object waits to be dropped.
 extern bool placingBoughtObject;
+// The catalogue name of the object bought last ("" before any).
+const char *BoughtItemName();
 
 // Builds the screen (firstTime at start-up) and the catalogue's items; later
 // calls close an open screen and build the items again.

@@ -390,8 +390,16 @@ static void AttackLogClicked(HMUIButton *, void *)
 
 void InfoPanelSelect(int mode, int object)
 {
-    if (!screensBuilt || !uiEnabled)
+    if (!screensBuilt || !uiEnabled) {
+        // without the panel the selection is still what the office asks
+        if (mode == 1) {
+            shownUser = object;
+        } else if (mode == 2 || mode == 4) {
+            shownComponent = object;
+            componentIsComputer = mode == 2;
+        }
         return;
+    }
     if (attackShown && currentScreen == SCREEN_OFFICE && !attackGreyed)
         AttackButton()->setHidden(0);
     lastMode = mode;

@@ -25,7 +25,9 @@
 #include "screens/buy_screen.h"
 #include "screens/screen_builders.h"
 #include "screens/screen_services.h"
+#include "office/floor_scan.h"
 #include "screens/screens.h"
+#include "shell/command_line.h"
 #include "shell/event_log.h"
 #include "shell/fatal.h"
 #include "shell/game_flags.h"
@@ -296,6 +298,9 @@ void UiSetup(PlatHwnd window, const char *gameFolder)
         BuildLinkEncryptorPopup();
         BuildObjectives();
     }
+    // the office view's developer menus need both debug switches
+    if (debugBreakEnabled && debugMenusEnabled)
+        BuildDebugMenus();
     LoadCursors();
     UiHooksStart();
 }

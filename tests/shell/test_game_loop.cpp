@@ -9,6 +9,7 @@
 #include "base/call_record.h"
 #include "hmui/hmui.h"
 #include "model/game_clock.h"
+#include "office/context_menus.h"
 #include "office/office.h"
 #include "platform/plat_timer.h"
 #include "screens/screens.h"
@@ -181,6 +182,8 @@ TEST(MainLoop, ReplayWithNegativeEntryKeepsABatchGamePaused)
 static void MenuChild(const std::string &dir)
 {
     StartIn(dir, "-B -S", "loop-menus");
+    // the menus are closed at once: no Java menu dialog in this game
+    menuAnswerHook = [](const MenuBuild *) { return ""; };
     struct Row {
         int kind;
         const char *menu;

@@ -58,7 +58,9 @@
 #include "office/object_shape.h"
 #include "office/office.h"
 #include "office/office_debug.h"
+#include "office/floor_scan.h"
 #include "office/office_frame.h"
+#include "office/office_pick.h"
 #include "office/office_furnishing.h"
 #include "office/office_layout.h"
 #include "office/path_search.h"
@@ -77,7 +79,8 @@ int Usage()
                     " [--frame K] --shot OUT | pose --slot N --frame K [--mode M] | build-office --version N"
                     " (--dump-grid | --dump-entities) OUT | path --version N X0,Y0 X1,Y1 |"
                     " walk --version N X0,Y0 X1,Y1 --dump trace | scenario FILE (--dump | --project ws:N) |"
-                    " run FILE [--frames N] [--hour H] [--grid 1] --shot OUT\n");
+                    " run FILE [--frames N] [--hour H] [--grid 1] --shot OUT |"
+                    " pick FILE --mouse X,Y | scanfloor --shape N [--version V]\n");
     return 2;
 }
 
@@ -452,6 +455,75 @@ int Scenario(const char *file, const std::string &what, bool device)
     return Usage();
 }
 
+// The office of a version built with its models on a device, and the
+// floor plan of one of its shapes scanned into "officeX.txt".
+int ScanFloor(int shape, int version)
+{
+    if (!gfxtool::StartEngine())
+        return 1;
+    resInit("demo.HRF", HM_RES_HRF_DIRECTORY);
+    OfficeTypeReset();
+    OfficeGridClear();
+    InitEntityList(0);
+    OfficeType.mainOffice = version;
+    BuildOffice(17, 45, 41);
+    FurnishOffice();
+    LoadOfficeModel();
+    bool found = false;
+    for (Entity *e = EntityListFirst(); e; e = EntityListNext(e))
+        found = found || (e->shape == shape && e->instance);
+    if (!found) {
+        fprintf(stderr, "no entity of shape %d\n", shape);
+        return 1;
+    }
+    ScanFloorplan(shape);
+    FILE *f = fopen("officeX.txt", "r");
+    if (!f) {
+        fprintf(stderr, "officeX.txt was not written\n");
+        return 1;
+    }
+    fclose(f);
+    printf("officeX.txt: shape %d of office version %d\n", shape, version);
+    return 0;
+}
+
+// What lies under the mouse at (x, y) of the scenario's first frame.
+int Pick(const char *file, int x, int y)
+{
+    if (!gfxtool::StartEngine())
+        return 1;
+    resInit("demo.HRF", HM_RES_HRF_DIRECTORY);
+    gfxRecordAllStates();
+    if (!_hmTextStrInited)
+        textStrInit();
+    SetWorkspaceDir("");
+    if (!LoadParticleTexture() || !InitWorldLighting() || !InitSprites() || !InitEntityList(0))
+        return 1;
+    EnterpriseInit();
+    TriggerSystemInit("", "", 1, "", 0);
+    LoadScenarioFile(file);
+    LoadOfficeModel();
+    PostProcessScenario();
+    PaintZoneGrid();
+    gfxFrame(0xFF353523, OfficeWorldDraw, NoRestore);
+    gfxVector origin, direction;
+    if (!gfxPickRayAt((float)x, (float)y, 1024, 768, &origin, &direction))
+        return 1;
+    PickResult r;
+    PickResultReset(&r);
+    Entity *e = PickEntityAlong(&origin, &direction, &r);
+    if (e)
+        printf("entity %d shape %d type %d model %d node \"%s\" at %.2f %.2f %.2f\n", e->id, e->shape, e->type,
+               e->modelId, r.node, r.hit[0], r.hit[1], r.hit[2]);
+    else
+        printf("nothing\n");
+    PickResultReset(&r);
+    if (PickFloorAlong(&origin, &direction, &r))
+        printf("floor %.2f %.2f %.2f cell (%d, %d)\n", r.hit[0], r.hit[1], r.hit[2], WorldToCell(r.hit[0]),
+               WorldToCell(r.hit[2]));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -527,6 +599,14 @@ int main(int argc, char **argv)
         if (shot.empty() || frames < 1 || hour >= 24)
             return Usage();
         return Run(argv[2], frames, hour, shot);
+    }
+    if (cmd == "scanfloor" && (argc == 4 || argc == 6) && std::string(argv[2]) == "--shape")
+        return ScanFloor(atoi(argv[3]), argc == 6 ? atoi(argv[5]) : OfficeType.mainOffice);
+    if (cmd == "pick" && argc == 5 && std::string(argv[3]) == "--mouse") {
+        int x = 0, y = 0;
+        if (sscanf(argv[4], "%d,%d", &x, &y) != 2)
+            return Usage();
+        return Pick(argv[2], x, y);
     }
     if (cmd == "scenario" && argc == 4 && std::string(argv[3]) == "--dump")
         return Scenario(argv[2], "--dump", false);

@@ -1,0 +1,55 @@
+// The mouse in the office, end to end: the shipped input scripts over
+// mini.sdf in a copy of the game folder.  A right click on a workstation
+// sends its menu to the Java menu dialog and the scripted answer runs a
+// malware scan; a left drag moves the workstation to another desk.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "test_support.h"
+
+using namespace ovtest;
+
+namespace {
+
+std::string GameCopy(const char *tag)
+{
+    std::string dir = MakeTempDir(tag);
+    RunCommand(dir, "cp -r '" OV_GAME_DIR "'/. . && mkdir -p out");
+    return dir;
+}
+
+std::string Env(const char *instance, const char *script)
+{
+    return std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy OV_MSGBOX=stderr OV_SEED=1 "
+                       "OV_CLOCK_STEP_MS=20 OV_INPUT_SCRIPT=") +
+           script + " OV_INSTANCE_NAME=" + instance + "-$$ ";
+}
+
+TEST(OfficeMouseGame, ARightClickOnAComputerShowsItsMenuAndRunsTheAnswer)
+{
+    std::string dir = GameCopy("mouse-menus");
+    auto r = RunCommand(dir, Env("e2e-mouse-menus", "menus.script") +
+                                 "OV_JAVA_ANSWERS=menus.answers OV_JAVA_TRANSCRIPT=out/t.txt timeout 120 "
+                                 "./ostravelle -B -S -Lout/m -Yjava -Zdata");
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    std::string transcript = ReadFile(dir + "/out/t.txt");
+    size_t menu = transcript.find("OVmenus.showMenu1(\"Computer: ");
+    ASSERT_NE(menu, std::string::npos) << transcript;
+    for (const char *entry : {"\"Networks\"", "\"Trouble Shoot\"", "\"Malware Scan\"", "\"No networks to connect\""})
+        EXPECT_NE(transcript.find(entry, menu), std::string::npos) << entry;
+    EXPECT_NE(transcript.find("getMenuSelection() = \"Trouble Shoot|Malware Scan|\""), std::string::npos);
+    EXPECT_NE(ReadFile(dir + "/out/m-001.log").find("<scan>"), std::string::npos);
+}
+
+TEST(OfficeMouseGame, ALeftDragMovesAComputerToAnotherDesk)
+{
+    std::string dir = GameCopy("mouse-move");
+    auto r = RunCommand(dir, Env("e2e-mouse-move", "move_drop.script") +
+                                 "timeout 120 ./ostravelle -B -S -Lout/m -Yjava -Zdata");
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    std::string log = ReadFile(dir + "/out/m-001.log");
+    EXPECT_NE(log.find("<move>"), std::string::npos) << log.substr(0, 2000);
+}
+
+}  // namespace

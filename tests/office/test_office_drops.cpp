@@ -1,0 +1,264 @@
+// Drops on the mini office: a bought computer on a free desk, on a full
+// one and on the checkpoint; a bought desk on a furnished and on a free
+// workspace; a worker on its own, another's and a free desk; a scenario
+// without workspaces refusing every drop.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "base/idset.h"
+#include "model/computer.h"
+#include "model/enterprise.h"
+#include "model/user.h"
+#include "office/characters.h"
+#include "office/entity.h"
+#include "office/entity_list.h"
+#include "office/office.h"
+#include "office/office_layout.h"
+#include "office/placement.h"
+#include "office/placement_cancel.h"
+#include "office/workspace_slots.h"
+#include "office/workspace_table.h"
+#include "scenario/scenario_support.h"
+#include "screens/buy_screen.h"
+#include "screens/screens.h"
+#include "shell/event_log.h"
+#include "shell/game_window.h"
+#include "shell/paths.h"
+#include "sim/economy.h"
+#include "test_support.h"
+
+namespace {
+
+class MiniOffice : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        scentest::EnsureBase();
+        dir = ovtest::MakeTempDir("drops");
+        char cwd[4096];
+        startDir = getcwd(cwd, sizeof cwd) ? cwd : ".";
+        ASSERT_EQ(chdir(OV_GAME_DIR), 0);   // the office layout files
+        SetWorkspaceDir(OV_GAME_DIR);
+        SetOutputDir(dir.c_str());
+        CloseParseErrorList();
+        if (EnterpriseExists())
+            EnterpriseFree();
+        EnterpriseInit();
+        TriggerSystemInit("", dir.c_str(), 1, "", 0);
+        ovSrand(1);
+        LoadScenarioFile(OV_SOURCE_DIR "/content/game/mini.sdf");
+        PostProcessScenario();
+        ASSERT_EQ(chdir(startDir.c_str()), 0);
+        ResetViewInteraction();
+        currentScreen = 2;
+        lastDropSound = {0, 0, 0};
+    }
+    void TearDown() override
+    {
+        CancelPlacement();
+        CloseParseErrorList();
+        if (EnterpriseExists())
+            EnterpriseFree();
+        SetOutputDir("");
+        SetWorkspaceDir("");
+    }
+    // A workstation bought as the buy screen buys it: its entity waits.
+    Entity *BuyWorkstation()
+    {
+        BuildBuyScreen(true);
+        std::vector<BuyItem> items((size_t)BuyCatalogueFill(nullptr, 0));
+        BuyCatalogueFill(items.data(), (int)items.size());
+        for (const BuyItem &item : items)
+            if (item.category == BUY_WORKSTATION && BuySelectedItem(&item))
+                return FindEntity(PlacingEntityId());
+        return nullptr;
+    }
+    static void PutAt(Entity *e, int workspace)
+    {
+        const Workspace *w = WorkspaceAt(workspace);
+        e->position[0] = CellToWorld(w->cellX);
+        e->position[2] = CellToWorld(w->cellY);
+    }
+    // A furnished desk whose computer slots are free, -1 none.
+    static int FreeDesk()
+    {
+        for (int i = 0; i < WorkspaceCount(); i++) {
+            const Workspace *w = WorkspaceAt(i);
+            if (w->type != WORKSPACE_TYPE_CHECKPOINT && w->type != WORKSPACE_TYPE_SERVER && w->furnished &&
+                w->computerSlots > 0 && w->computers[0] == -1)
+                return i;
+        }
+        return -1;
+    }
+    std::string dir, startDir;
+};
+
+TEST_F(MiniOffice, ABoughtComputerDroppedOnAFreeDeskTakesSlotZeroAndIsCharged)
+{
+    int desk = FreeDesk();
+    ASSERT_GE(desk, 0);
+    Entity *e = BuyWorkstation();
+    ASSERT_NE(e, nullptr);
+    int computerId = e->modelId;
+    double cash = EconomyState.cash;
+    int price = buyPrice;
+    ASSERT_GT(price, 0);
+    PutAt(e, desk);
+    EXPECT_TRUE(DropComponentOnWorkspace(e));
+    EXPECT_EQ(WorkspaceAt(desk)->computers[0], computerId);
+    EXPECT_NEAR(EconomyState.cash, cash - price, 0.01);
+    EXPECT_EQ(placingEntityId, -1);
+    EXPECT_FALSE(placingBoughtObject);
+    EXPECT_EQ(lastDropSound.kind, 2);
+    EXPECT_EQ(lastDropSound.volume, 255);
+}
+
+TEST_F(MiniOffice, TakenSlotsCheckpointsAndAnEmptyTableRefuseWithoutACharge)
+{
+    struct Case {
+        const char *what;
+        int workspace;   // -1: the table emptied
+    };
+    // a desk whose slots are all taken
+    int full = -1;
+    for (int i = 0; i < WorkspaceCount() && full < 0; i++) {
+        const Workspace *w = WorkspaceAt(i);
+        if (w->type == WORKSPACE_TYPE_DESK || w->type == WORKSPACE_TYPE_NONE) {
+            bool any = false;
+            for (uint32_t s = 0; s < w->computerSlots; s++)
+                any = any || w->computers[s] == -1;
+            if (!any && w->computerSlots > 0)
+                full = i;
+        }
+    }
+    int checkpoint = -1;
+    for (int i = 0; i < WorkspaceCount(); i++)
+        if (WorkspaceAt(i)->type == WORKSPACE_TYPE_CHECKPOINT)
+            checkpoint = i;
+    ASSERT_GE(checkpoint, 0);
+    std::vector<Case> cases = {{"checkpoint", checkpoint}, {"no workspaces", -1}};
+    if (full >= 0)
+        cases.insert(cases.begin(), {"full desk", full});
+    Entity *e = BuyWorkstation();
+    ASSERT_NE(e, nullptr);
+    int id = e->id;
+    for (const Case &c : cases) {
+        if (c.workspace >= 0)
+            PutAt(e, c.workspace);
+        else
+            WorkspaceTableReset();
+        double cash = EconomyState.cash;
+        lastDropSound = {0, 0, 0};
+        EXPECT_FALSE(DropComponentOnWorkspace(e)) << c.what;
+        EXPECT_EQ(placingEntityId, id) << c.what;
+        EXPECT_EQ(EconomyState.cash, cash) << c.what;
+        EXPECT_EQ(lastDropSound.kind, 1) << c.what;
+        EXPECT_EQ(lastDropSound.volume, 230) << c.what;
+    }
+}
+
+TEST_F(MiniOffice, ADeskGoesOnlyOnAFreeWorkspaceForFiveHundred)
+{
+    int furnished = FreeDesk();
+    ASSERT_GE(furnished, 0);
+    int free = AddWorkspace(0, 60, 60);
+    ASSERT_GE(free, 0);
+    Entity *desk = CreateEntity(6, 0, 0.05f, 0, (float)M_PI / 2, 0, 0);
+    ASSERT_NE(desk, nullptr);
+    desk->type = 3;
+    placingEntityId = desk->id;
+    double cash = EconomyState.cash;
+    PutAt(desk, furnished);
+    EXPECT_FALSE(DropFurnitureOnWorkspace(desk));
+    EXPECT_EQ(lastDropSound.volume, 230);
+    EXPECT_EQ(EconomyState.cash, cash);
+    PutAt(desk, free);
+    int deskId = desk->id;
+    EXPECT_TRUE(DropFurnitureOnWorkspace(desk));
+    EXPECT_NEAR(EconomyState.cash, cash - 500, 0.01);
+    EXPECT_TRUE(WorkspaceAt(free)->furnished);
+    EXPECT_EQ(FindEntity(deskId), nullptr);
+    EXPECT_EQ(placingEntityId, -1);
+}
+
+TEST_F(MiniOffice, AWorkerDroppedOnItsOwnAnothersAndAFreeDesk)
+{
+    // two users with desks of their own and a furnished desk of nobody's
+    int a = -1, b = -1, wa = -1, wb = -1;
+    for (int32_t i = 0; i < IDSetSize(Enterprise.userIds); i++) {
+        int id = IDSetGet(Enterprise.userIds, i);
+        User *u = UserGetById(id);
+        int w;
+        if (!u || !u->character || !UserIsWorker(u) || !FindWorkspaceOfUser(id, &w))
+            continue;
+        if (a < 0) {
+            a = id;
+            wa = w;
+        } else if (w != wa && b < 0) {
+            b = id;
+            wb = w;
+        }
+    }
+    ASSERT_GE(b, 0);
+    int free = -1;
+    for (int i = 0; i < WorkspaceCount(); i++) {
+        const Workspace *w = WorkspaceAt(i);
+        if (w->furnished && w->userId < 0 && w->type != WORKSPACE_TYPE_SERVER && w->type != WORKSPACE_TYPE_CHECKPOINT)
+            free = i;
+    }
+    ASSERT_GE(free, 0);
+    Character *c = UserGetById(a)->character;
+    struct Case {
+        const char *what;
+        int workspace;
+        int sound;   // 0 silent, 1 refusal, 2 accepted
+        int endsAt;
+    } cases[] = {{"own desk", wa, 0, wa}, {"another's desk", wb, 1, wa}, {"free desk", free, 2, free}};
+    for (const Case &k : cases) {
+        float start[3] = {c->position[0], c->position[1], c->position[2]};
+        ASSERT_TRUE(StartUserDrag(a));
+        lastDropSound = {0, 0, 0};
+        PutAt(c, k.workspace);
+        leftReleased = true;
+        DropUserOnWorkspace(nullptr, false);
+        leftReleased = false;
+        EXPECT_EQ(lastDropSound.kind, k.sound) << k.what;
+        int w = -1;
+        EXPECT_TRUE(FindWorkspaceOfUser(a, &w));
+        EXPECT_EQ(w, k.endsAt) << k.what;
+        if (k.sound != 2) {
+            EXPECT_EQ(c->position[0], start[0]) << k.what;
+            EXPECT_EQ(c->position[2], start[2]) << k.what;
+        }
+        EXPECT_FALSE(userDragActive);
+    }
+}
+
+TEST_F(MiniOffice, TheReplaysUserDropSeatsTheWorkerAtTheNearestDesk)
+{
+    int a = -1, wa = -1;
+    for (int32_t i = 0; i < IDSetSize(Enterprise.userIds) && a < 0; i++) {
+        int id = IDSetGet(Enterprise.userIds, i);
+        User *u = UserGetById(id);
+        if (u && u->character && UserIsWorker(u) && FindWorkspaceOfUser(id, &wa))
+            a = id;
+    }
+    ASSERT_GE(a, 0);
+    int free = AddWorkspace(0, 70, 70);
+    ASSERT_GE(free, 0);
+    SetWorkspaceFurnished(free);
+    StartUserDrop(a);
+    PutAt(UserGetById(a)->character, free);
+    DropUserOnWorkspace(nullptr, true);
+    int w = -1;
+    EXPECT_TRUE(FindWorkspaceOfUser(a, &w));
+    EXPECT_EQ(w, free);
+    EXPECT_EQ(WorkspaceAt(wa)->userId, -1);
+    leftReleased = false;
+}
+
+}  // namespace

@@ -1,0 +1,421 @@
+// The office under the mouse: the edge scroll and the drag pan of the
+// camera, the right-drag's threshold, the pick ray against models and the
+// floor, hint timing on the view clock, the menus' limits and answers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "base/call_record.h"
+#include "engine/engine_support.h"
+#include "engine/gfx_camera.h"
+#include "engine/gfx_model.h"
+#include "model/enterprise.h"
+#include "office/context_menus.h"
+#include "office/entity.h"
+#include "office/entity_list.h"
+#include "office/mouse_camera.h"
+#include "office/office.h"
+#include "office/office_layout.h"
+#include "office/office_pick.h"
+#include "platform/plat_internal.h"
+#include "platform/plat_timer.h"
+#include "scenario/scenario_support.h"
+#include "screens/screen_entry_by_id.h"
+#include "screens/screens.h"
+#include "shell/game_window.h"
+
+namespace {
+
+// The camera looking along heading pi/4 at (100, 0, 100) on a site of
+// 0..900 in x and z, the office screen shown, the mouse at (x, y).
+struct CameraScene {
+    CameraScene()
+    {
+        CameraState.currentSite = 0;
+        gfxMainCamera.valid = 1;
+        gfxMainCamera.up = {0, 1, 0};
+        OfficeType.site[0] = {0, 900, 900, 0};
+        gfxSetCamera(&gfxMainCamera, 90, 50, 90, 100, 0, 100);
+        currentScreen = 2;
+        leftButtonDown = rightButtonDown = controlDown = false;
+        leftReleased = false;
+        ResetMouseCamera();
+    }
+    ~CameraScene() { leftButtonDown = rightButtonDown = false; }
+};
+
+const float kS = sinf(0.78539816f), kC = cosf(0.78539816f);
+
+TEST(EdgeScroll, PointerAtTheLeftEdgeMovesEyeAndTargetAlongTheLeftVector)
+{
+    CameraScene scene;
+    PlatWindowNoteMouse(10, 400);
+    leftButtonDown = true;
+    for (int i = 0; i < 10; i++)
+        EXPECT_TRUE(EdgeScrollCamera(100));
+    // 35 units a second for one second, along (-cos h, +sin h)
+    EXPECT_NEAR(gfxMainCamera.target.x, 100 - 35 * kC, 1e-3);
+    EXPECT_NEAR(gfxMainCamera.target.z, 100 + 35 * kS, 1e-3);
+    EXPECT_NEAR(gfxMainCamera.eye.x, 90 - 35 * kC, 1e-3);
+    EXPECT_NEAR(gfxMainCamera.eye.z, 90 + 35 * kS, 1e-3);
+}
+
+TEST(EdgeScroll, NothingMovesOffTheOfficeScreenOrWithTheTargetOffTheSite)
+{
+    struct Case {
+        int screen;
+        float targetX;
+    } cases[] = {{3, 100}, {2, 950}};
+    for (const Case &c : cases) {
+        CameraScene scene;
+        currentScreen = c.screen;
+        gfxSetCamera(&gfxMainCamera, c.targetX - 10, 50, 90, c.targetX, 0, 100);
+        PlatWindowNoteMouse(10, 400);
+        leftButtonDown = true;
+        EdgeScrollCamera(100);
+        EXPECT_FLOAT_EQ(gfxMainCamera.target.x, c.targetX) << c.screen;
+        EXPECT_FLOAT_EQ(gfxMainCamera.target.z, 100) << c.screen;
+    }
+}
+
+TEST(EdgeScroll, ARightButtonNoLongerHeldEndsItsHold)
+{
+    CameraScene scene;
+    rightButtonDown = true;
+    // the queue has seen no right button go down
+    EXPECT_FALSE(EdgeScrollCamera(100));
+    EXPECT_FALSE(rightButtonDown);
+}
+
+TEST(DragPan, TwentyPixelsAtZoomTwoMoveTheCameraByOne)
+{
+    CameraScene scene;
+    CameraState.zoomLevel = 2;
+    PlatWindowNoteMouse(300, 300);
+    EXPECT_FALSE(MouseDragCamera(false));
+    leftButtonDown = true;
+    PlatWindowNoteMouse(280, 300);
+    EXPECT_TRUE(MouseDragCamera(true));
+    EXPECT_NEAR(gfxMainCamera.target.x, 100 + 1.0f * kC, 1e-4);
+    EXPECT_NEAR(gfxMainCamera.target.z, 100 - 1.0f * kS, 1e-4);
+}
+
+TEST(DragPan, AMoveLeavingTheSiteIsUndoneExactly)
+{
+    CameraScene scene;
+    CameraState.zoomLevel = 0;
+    gfxSetCamera(&gfxMainCamera, 1, 50, 1, 1.5f, 0, 1.5f);
+    gfxVector eye = gfxMainCamera.eye, target = gfxMainCamera.target;
+    PlatWindowNoteMouse(300, 300);
+    MouseDragCamera(false);
+    leftButtonDown = true;
+    PlatWindowNoteMouse(400, 300);   // 20 units towards negative x
+    MouseDragCamera(true);
+    EXPECT_EQ(memcmp(&gfxMainCamera.eye, &eye, sizeof eye), 0);
+    EXPECT_EQ(memcmp(&gfxMainCamera.target, &target, sizeof target), 0);
+}
+
+TEST(RightDrag, SmallMovesNeitherRotateNorSwallowTheMenu)
+{
+    struct Case {
+        int dx, dy;
+        bool rotates;
+    } cases[] = {{3, 0}, {2, 1}, {-1, -2}, {10, 0, true}, {-10, 0, true}, {2, 2, true}};
+    for (const Case &c : cases) {
+        ResetMouseCamera();
+        RecordedCallsClear();
+        RotateCameraWithMouse(500, 400);
+        RotateCameraWithMouse(500 + c.dx, 400 + c.dy);
+        int turns = RecordedCallCount("RotateCameraLeft") + RecordedCallCount("RotateCameraRight");
+        bool swallowed = EndCameraRotation();
+        if (c.dx == 2 && c.dy == 2) {
+            // four pixels start the drag, but only a sideways move turns
+            EXPECT_EQ(turns, 1) << c.dx << "," << c.dy;
+            continue;
+        }
+        EXPECT_EQ(turns > 0, c.rotates) << c.dx << "," << c.dy;
+        EXPECT_EQ(swallowed, c.rotates) << c.dx << "," << c.dy;
+    }
+}
+
+TEST(HintTiming, AFiveSecondHintIsGoneAtViewClockSix)
+{
+    Entity e{};
+    e.hintAnchor[0] = -1;
+    snprintf(e.hintText, sizeof e.hintText, "%s", "Where is my coffee?");
+    e.hintStart = 0;
+    e.hintSeconds = 5;
+    ViewClockSet(5, 0);
+    UpdateEntityHint(&e);
+    EXPECT_STREQ(e.hintText, "Where is my coffee?");
+    EXPECT_EQ(e.hintActive, 1);
+    ViewClockSet(6, 0);
+    UpdateEntityHint(&e);
+    EXPECT_EQ(e.hintText[0], '\0');
+    EXPECT_EQ(e.hintActive, 0);
+
+    // a hint without a time stays
+    snprintf(e.hintText, sizeof e.hintText, "%s", "hmmmm");
+    e.hintSeconds = 0;
+    ViewClockSet(1000, 0);
+    UpdateEntityHint(&e);
+    EXPECT_STREQ(e.hintText, "hmmmm");
+}
+
+TEST(HintTiming, TheViewClockCountsOnlyOneSecondSteps)
+{
+    PlatClockReset(1000);
+    int64_t now;
+    int ms;
+    PlatGetTime(&now, &ms);
+    struct Case {
+        int64_t lastWall;
+        int64_t expect;
+    } cases[] = {{now - 1, 1}, {now - 2, 0}, {now, 0}, {now + 5, 0}};
+    for (const Case &c : cases) {
+        ViewClockSet(0, c.lastWall);
+        ViewClockStep();
+        EXPECT_EQ(GetViewClock(), c.expect) << now - c.lastWall;
+    }
+    PlatClockReset(-1);
+}
+
+// A model of a group node without geometry over a unit square at the
+// world position, turned flat on the floor when asked.
+HMLInstance *SquareModel(const char *squareName, float x, float y, float z, bool flat)
+{
+    HMLNode *root = HML_CreateNode("root");
+    HMLNode *square = HML_CreateSquare();
+    if (!root || !square)
+        return nullptr;
+    snprintf(square->name, sizeof square->name, "%s", squareName);
+    if (flat)
+        matRotationX(&square->local, 1.5707963f);
+    root->child = square;
+    square->parent = root;
+    gfxMatrix world;
+    matTranslation(&world, x, y, z);
+    HMLInstance *inst = HML_CreateInstance(&world, root);
+    HML_FreeModel(root);
+    return inst;
+}
+
+class PickScene : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!enginetest::TestDevice())
+            GTEST_SKIP() << "no graphics device";
+        ResetEntityList();
+    }
+    void TearDown() override
+    {
+        for (int id : ids) {
+            Entity *e = FindEntity(id);
+            if (!e)
+                continue;
+            HMLInstance *inst = e->instance;
+            e->instance = nullptr;
+            RemoveEntity(id);
+            HML_FreeInstance(inst);
+        }
+    }
+    Entity *Add(int type, int shape, HMLInstance *inst, float x, float y, float z, float radius)
+    {
+        Entity e{};
+        e.type = type;
+        e.shape = shape;
+        e.modelId = -2;
+        e.hintAnchor[0] = -1;
+        e.position[0] = x;
+        e.position[1] = y;
+        e.position[2] = z;
+        e.radius = radius;
+        e.instance = inst;
+        Entity *stored = AddEntity(e);
+        ids.push_back(stored->id);
+        return stored;
+    }
+    std::vector<int> ids;
+};
+
+TEST_F(PickScene, TheRayMeetsTheDeskAndPassesHiddenAndWindowNodes)
+{
+    struct Case {
+        const char *name;
+        bool hideInstance, hideNode, hits;
+    } cases[] = {
+        {"desk", false, false, true},
+        {"desk", true, false, false},
+        {"desk", false, true, false},
+        {"big_windows", false, false, false},
+    };
+    for (const Case &c : cases) {
+        HMLInstance *inst = SquareModel(c.name, 50, 1, 60, false);
+        ASSERT_NE(inst, nullptr);
+        inst->hidden = c.hideInstance;
+        inst->tree->child->hidden = c.hideNode;
+        Entity *desk = Add(3, 6, inst, 50, 1, 60, 2);
+        gfxVector origin = {50, 1, 40}, dir = {0, 0, 1};
+        PickResult r;
+        PickResultReset(&r);
+        Entity *got = PickEntityAlong(&origin, &dir, &r);
+        EXPECT_EQ(got == desk, c.hits) << c.name << c.hideInstance << c.hideNode;
+        if (c.hits) {
+            EXPECT_NEAR(r.best, 20, 1e-3);
+            EXPECT_STREQ(r.node, c.name);
+            EXPECT_NEAR(lastPickPoint[2], 60, 1e-3);
+        }
+        TearDown();
+        ids.clear();
+    }
+}
+
+TEST_F(PickScene, AModelWithBoxNodesIsPickedThroughThemOnly)
+{
+    HMLInstance *inst = SquareModel("desk", 50, 1, 60, false);
+    ASSERT_NE(inst, nullptr);
+    // a box far off the ray beside the square: the square no longer counts
+    HMLNode *box = HML_CreateSquare();
+    ASSERT_NE(box, nullptr);
+    snprintf(box->name, sizeof box->name, "desk_BBOX");
+    matTranslation(&box->local, 30, 0, 0);
+    inst->tree->child->sibling = box;
+    box->parent = inst->tree;
+    gfxVector origin = {50, 1, 40}, dir = {0, 0, 1};
+    PickResult r;
+    PickResultReset(&r);
+    EXPECT_FALSE(PickModel(inst, &origin, &dir, &r, nullptr));
+    gfxVector boxOrigin = {80, 1, 40};
+    EXPECT_TRUE(PickModel(inst, &boxOrigin, &dir, &r, nullptr));
+    EXPECT_STREQ(r.node, "desk_BBOX");
+    HML_FreeInstance(inst);
+}
+
+TEST_F(PickScene, TheFloorPickFindsTheBuildingAndItsPointBelowTheMouse)
+{
+    HMLInstance *floor = SquareModel("floor", 61.5f, 0, 31.5f, true);
+    HMLInstance *raised = SquareModel("floor", 61.5f, 1, 31.5f, true);
+    ASSERT_TRUE(floor && raised);
+    // a raised slab of a shape that is no floor, and one of a floor shape
+    // above the floor's height: neither is floor
+    Add(3, 6, raised, 61.5f, 1, 31.5f, 2);
+    Entity *building = Add(4, 17, floor, 61.5f, 0, 31.5f, 200);
+    gfxVector origin = {61.6f, 10, 31.4f}, dir = {0, -1, 0};
+    PickResult r;
+    PickResultReset(&r);
+    EXPECT_EQ(PickFloorAlong(&origin, &dir, &r), building);
+    EXPECT_EQ(WorldToCell(lastPickPoint[0]), 21);
+    EXPECT_EQ(WorldToCell(lastPickPoint[2]), 10);
+    EXPECT_NEAR(lastPickPoint[1], 0, 1e-4);
+
+    FindEntity(ids[0])->shape = 17;
+    building->instance->hidden = 1;
+    PickResultReset(&r);
+    EXPECT_EQ(PickFloorAlong(&origin, &dir, &r), nullptr);
+}
+
+TEST(MenuAnswer, AnswersSplitAtTheFirstTwoBars)
+{
+    std::string longAnswer(3000, 'a');
+    longAnswer[10] = '|';
+    std::string limit = "x|" + std::string(1021, 'y');
+    std::string wide = std::string(80, 'w') + "|b|c";
+    struct Case {
+        const char *answer;
+        bool ok;
+        const char *top, *second, *third;
+    } cases[] = {
+        {"Trouble Shoot|Malware Scan|", true, "Trouble Shoot", "Malware Scan", ""},
+        {"Find user|Alice|", true, "Find user", "Alice", ""},
+        {"Networks|Connect|LAN|extra", true, "Networks", "Connect", "LAN|extra"},
+        {"Scrap|", true, "Scrap", "", ""},
+        {"Scrap", false, "", "", ""},
+        {"", false, "", "", ""},
+        {longAnswer.c_str(), false, "", "", ""},
+        {nullptr, false, "", "", ""},
+    };
+    for (const Case &c : cases) {
+        char top[MENU_ENTRY_SIZE], second[MENU_ENTRY_SIZE], third[MENU_ENTRY_SIZE];
+        EXPECT_EQ(SplitMenuAnswer(c.answer, top, second, third), c.ok) << (c.answer ? c.answer : "null");
+        EXPECT_STREQ(top, c.top);
+        EXPECT_STREQ(second, c.second);
+        EXPECT_STREQ(third, c.third);
+    }
+    char top[MENU_ENTRY_SIZE], second[MENU_ENTRY_SIZE], third[MENU_ENTRY_SIZE];
+    EXPECT_TRUE(SplitMenuAnswer(limit.c_str(), top, second, third));
+    EXPECT_EQ(strlen(second), 63u);
+    EXPECT_TRUE(SplitMenuAnswer(wide.c_str(), top, second, third));
+    EXPECT_EQ(strlen(top), 63u);
+    EXPECT_STREQ(third, "c");
+}
+
+TEST(MenuContents, ListsStopAtTheirLimitsAndEntriesAreCut)
+{
+    MenuBuild *m = new MenuBuild;
+    MenuStart(m, "Menu");
+    MenuSub(m, "orphan");   // no top entry yet: dropped
+    MenuThird(m, "orphan");
+    EXPECT_EQ(m->subCount + m->thirdCount, 0);
+    std::string wide(100, 'n');
+    for (int i = 0; i < 25; i++)
+        MenuTop(m, wide.c_str());
+    EXPECT_EQ(m->topCount, 20);
+    EXPECT_EQ(strlen(m->top[19]), 63u);
+    for (int i = 0; i < 500; i++) {
+        MenuSub(m, "s");
+        MenuThird(m, "t");
+    }
+    EXPECT_EQ(m->subCount, 400);
+    EXPECT_EQ(m->thirdCount, 400);
+    EXPECT_EQ(m->topSubs[19], 400);
+    int thirds = 0;
+    for (int i = 0; i < m->subCount; i++)
+        thirds += m->subThirds[i];
+    EXPECT_EQ(thirds, 400);
+    delete m;
+}
+
+const char *answerGiven = "";
+const char *GivenAnswer(const MenuBuild *) { return answerGiven; }
+
+TEST(MenuContents, TheFloorMenuOffersItsSixEntriesAndOpensTheZone)
+{
+    scentest::EnsureBase();
+    bool made = !EnterpriseExists();
+    if (made)
+        EnterpriseInit();
+    menuAnswerHook = GivenAnswer;
+    answerGiven = "";
+    ShowFloorMenu(3);
+    EXPECT_STREQ(lastMenuSent.title, "Menu");
+    ASSERT_EQ(lastMenuSent.topCount, 6);
+    const char *tops[] = {"Buy Stuff", "Help", "Details of this physical zone", "Hire IT or Security",
+                          "Scan from Internet", "Find user"};
+    for (int i = 0; i < 6; i++)
+        EXPECT_STREQ(lastMenuSent.top[i], tops[i]);
+    EXPECT_EQ(lastMenuSent.topSubs[0], 5);
+    EXPECT_STREQ(lastMenuSent.sub[4], "Buy Furniture");
+
+    struct Case {
+        int zone;
+        const char *answer;
+        int opened;
+    } cases[] = {{3, "Details of this physical zone||", 1}, {-2, "Details of this physical zone||", 0},
+                 {3, "", 0}, {3, "Details of this physical zone", 0}};
+    for (const Case &c : cases) {
+        RecordedCallsClear();
+        answerGiven = c.answer;
+        ShowFloorMenu(c.zone);
+        EXPECT_EQ(RecordedCallCount("OpenZonePolicy"), c.opened) << c.zone << " " << c.answer;
+        if (c.opened)
+            EXPECT_EQ(lastScreenCallArgument, c.zone);
+    }
+    menuAnswerHook = nullptr;
+    if (made)
+        EnterpriseFree();
+}
+
+}  // namespace

@@ -540,7 +540,7 @@ void RunFloorMenuChoice(int zoneId, const char *answer)
         User *u = id >= 0 ? UserGetById(id) : nullptr;
         if (u) {
             InfoPanelSelect(1, id);
-            CameraState.turnFlag = true;
+            CameraState.autoTurn = true;
             SelectCameraUser(id, false);
         }
     }

@@ -38,10 +38,3 @@ void CharacterReplanWalk(int userId)
     snprintf(call, sizeof call, "CharacterReplanWalk(%d)", userId);
     RecordCall(call);
 }
-
-void ShowWorkspaceMarker(int zoneId)
-{
-    char call[64];
-    snprintf(call, sizeof call, "ShowWorkspaceMarker(%d)", zoneId);
-    RecordCall(call);
-}

@@ -1,6 +1,5 @@
 // What the policy screen asks of the office world that the world does not
-// give yet: a guard's post and routine, walk re-planning and the
-// workspace markers of a zone.
+// give yet: a guard's post and routine and walk re-planning.
 #pragma once
 
 struct Zone;
@@ -19,5 +18,3 @@ int GuardState(int userId);
 void GuardSetState(int userId, int state);
 // The character works out its walk again (its post or zone changed).
 void CharacterReplanWalk(int userId);
-// Marks every workspace of the zone.
-void ShowWorkspaceMarker(int zoneId);

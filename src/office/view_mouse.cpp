@@ -55,13 +55,13 @@ static void SelectUserClick(int userId, Entity *e)
     if (e->highlighted) {
         e->highlighted = 0;
         CameraState.cameraUserSel = false;
-        CameraState.turnFlag = true;
-        CameraState.computerSel = CameraState.deviceSel = false;
+        CameraState.autoTurn = true;
+        CameraState.cameraComputerSel = CameraState.cameraDeviceSel = false;
     } else if (CameraState.cameraUserSel && CameraState.currentSelCameraUser == userId) {
         e->highlighted = 1;
     } else if (!viewDrag) {
         CameraState.cameraUserSel = true;
-        CameraState.computerSel = CameraState.deviceSel = false;
+        CameraState.cameraComputerSel = CameraState.cameraDeviceSel = false;
         CameraState.currentSelCameraUser = userId;
         e->highlighted = 1;
         SelectCameraUser(-1, true);
@@ -123,7 +123,7 @@ static bool UserPass(Entity *e, bool newPress)
             InfoPanelSelect(1, userId);
         StartUserDrag(userId);
         CameraState.cameraUserSel = false;
-        CameraState.turnFlag = true;
+        CameraState.autoTurn = true;
     }
     return true;
 }
@@ -154,8 +154,8 @@ static bool ComputerPass(Entity *e, bool newPress)
     if (newPress && movingEntityId < 0) {
         ClearUserWorkspaceMarker();
         CameraState.cameraUserSel = false;
-        CameraState.computerSel = CameraState.deviceSel = false;
-        CameraState.turnFlag = true;
+        CameraState.cameraComputerSel = CameraState.cameraDeviceSel = false;
+        CameraState.autoTurn = true;
         CameraToComputer(c);
         InfoPanelSelect(2, e->modelId);
         NotePress();
@@ -196,8 +196,8 @@ static bool DevicePass(Entity *e, bool newPress)
     if (newPress && movingEntityId < 0) {
         ClearUserWorkspaceMarker();
         CameraState.cameraUserSel = false;
-        CameraState.computerSel = CameraState.deviceSel = false;
-        CameraState.turnFlag = true;
+        CameraState.cameraComputerSel = CameraState.cameraDeviceSel = false;
+        CameraState.autoTurn = true;
         InfoPanelSelect(4, e->modelId);
         NotePress();
     } else if (leftButtonDown && prevLeft && movingEntityId < 0 && MovedFromPress(0.1f)) {

@@ -27,6 +27,7 @@
 #include "office/office.h"
 #include "office/office_layout.h"
 #include "office/camera_state.h"
+#include "office/office_pick.h"
 #include "office/policy_least.h"
 #include "screens/other_screens.h"
 #include "screens/screen_builders.h"

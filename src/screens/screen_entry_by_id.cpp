@@ -5,7 +5,9 @@
 
 #include "base/call_record.h"
 #include "model/computer.h"
+#include "model/computer_access.h"
 #include "model/network.h"
+#include "model/rights.h"
 #include "model/zones.h"
 #include "screens/label_popups.h"
 #include "model/enterprise.h"

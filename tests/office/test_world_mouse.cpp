@@ -410,8 +410,9 @@ TEST(MenuContents, TheFloorMenuOffersItsSixEntriesAndOpensTheZone)
         answerGiven = c.answer;
         ShowFloorMenu(c.zone);
         EXPECT_EQ(RecordedCallCount("OpenZonePolicy"), c.opened) << c.zone << " " << c.answer;
-        if (c.opened)
+        if (c.opened) {
             EXPECT_EQ(lastScreenCallArgument, c.zone);
+        }
     }
     menuAnswerHook = nullptr;
     if (made)

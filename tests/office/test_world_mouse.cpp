@@ -125,10 +125,11 @@ TEST(RightDrag, SmallMovesNeitherRotateNorSwallowTheMenu)
     } cases[] = {{3, 0}, {2, 1}, {-1, -2}, {10, 0, true}, {-10, 0, true}, {2, 2, true}};
     for (const Case &c : cases) {
         ResetMouseCamera();
-        RecordedCallsClear();
+        CameraState.targetYaw = 1.0f;
         RotateCameraWithMouse(500, 400);
         RotateCameraWithMouse(500 + c.dx, 400 + c.dy);
-        int turns = RecordedCallCount("RotateCameraLeft") + RecordedCallCount("RotateCameraRight");
+        // each turn is one degree of the wanted yaw
+        int turns = (int)lroundf(fabsf(CameraState.targetYaw - 1.0f) * 180.0f / 3.14159265f);
         bool swallowed = EndCameraRotation();
         if (c.dx == 2 && c.dy == 2) {
             // four pixels start the drag, but only a sideways move turns

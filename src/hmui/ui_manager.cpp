@@ -225,6 +225,17 @@ void uiRemoveToolTipAt(int32_t x, int32_t y)
         }
 }
 
+bool uiToolTipListed(const HMUIWidget *widget)
+{
+    if (!uiManager.toolTipList || !widget)
+        return false;
+    for (HMUIToolTipEntry *e = (HMUIToolTipEntry *)DSListFirst(uiManager.toolTipList); e;
+         e = (HMUIToolTipEntry *)DSListNext(e))
+        if (e->widget == widget)
+            return true;
+    return false;
+}
+
 int uiToolTipCount() { return uiManager.toolTipList ? DSListCount(uiManager.toolTipList) : 0; }
 
 void *uiAlloc(size_t size)

@@ -126,6 +126,8 @@ void uiRemoveAllToolTips();
 HMUIWidget *uiFindToolTip(const char *text);
 void uiRemoveToolTipAt(int32_t x, int32_t y);
 int uiToolTipCount();
+// Whether the widget is a tool tip still registered (not yet removed).
+bool uiToolTipListed(const HMUIWidget *widget);
 
 // Blocks of the "UI" pool, every byte 0xCC.
 void *uiAlloc(size_t size);

@@ -42,9 +42,12 @@ uint8_t TooltipCallback(HMUIWidget *, HMUIEvent *event, void *helpText)
         return 1;
     case HMUI_EVENT_LEAVE:
         if (pendingToolTipText[0] && pendingToolTipWidget) {
-            // the tip shown for this widget, wherever the mouse went
-            struct HMUIToolTip *tip = (struct HMUIToolTip *)pendingToolTipWidget;
-            uiRemoveToolTipAt(tip->anchorX, tip->anchorY);
+            // the tip shown for this widget, wherever the mouse went; one
+            // already removed by another screen may be gone, and is not read
+            if (uiToolTipListed(pendingToolTipWidget)) {
+                struct HMUIToolTip *tip = (struct HMUIToolTip *)pendingToolTipWidget;
+                uiRemoveToolTipAt(tip->anchorX, tip->anchorY);
+            }
             pendingToolTipWidget = nullptr;
             ScreenTrace("tooltip gone");
         }

@@ -59,7 +59,7 @@ done
 # Build files and catalogues made by huic and catalogc from the game's own
 # sources and art.
 mkdir -p "$work/hui" "$work/catalog" "$work/tex" "$work/ui"
-"$build/tools/texgen" "$root"/content/tex/ui_*.tex -o "$work/tex"
+"$build/tools/texgen" "$root"/content/tex/ui_*.tex "$root"/content/tex/buy_*.tex "$root"/content/tex/net_*.tex -o "$work/tex"
 "$build/tools/catalogc" "$root/content/ui/Icons.cat" -i "$work/tex" -o "$work/ui"
 cp "$work/ui/Icons.hui" "$work/catalog/Icons.hui"
 printf 'entry a.tga window.tga 0 0 8 8\n' > "$work/files/one.cat"

@@ -3,6 +3,7 @@
 // each type on an entry or on a zone (multilevel, screen 22).
 #pragma once
 
+struct Computer;
 struct Rights;
 struct Zone;
 
@@ -16,3 +17,7 @@ void OpenZoneLabelPopup(Zone *zone, const char *prompt, const char *zoneName);
 // refuses a label above the high end (or not comparable with it), the high
 // list one below the low end; the other end instead.  otherEnd -1: none.
 int LabelRangeChoice(bool lowList, int chosenId, int otherEnd);
+
+// The first access entry from index 2 that the network owns (owner kind 3)
+// on the computer, or none; its index in *index when given.
+Rights *ComputerNetworkEntry(Computer *computer, int network, int *index);

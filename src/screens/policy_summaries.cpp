@@ -592,11 +592,8 @@ static void ZoneAccessAdd(HMUIButton *, void *)
     ScreenThump(128);
 }
 
-// The first access entry from index 2 that the selected network owns
-// (owner kind 3), or none.
-static Rights *ConnectionEntry(Computer *computer, int *index)
+Rights *ComputerNetworkEntry(Computer *computer, int network, int *index)
 {
-    int network = PolicySelectedNetwork();
     for (int i = 2; computer && network >= 0 && i < computer->maxAccesses; i++) {
         Rights *r = ComputerGetAccessEntry(computer, i);
         if (r && r->ownerKind == 3 && r->ownerId == network) {
@@ -606,6 +603,12 @@ static Rights *ConnectionEntry(Computer *computer, int *index)
         }
     }
     return nullptr;
+}
+
+// The selected network's entry on the computer.
+static Rights *ConnectionEntry(Computer *computer, int *index)
+{
+    return ComputerNetworkEntry(computer, PolicySelectedNetwork(), index);
 }
 
 static void ConnectionButton(HMUIButton *button, void *)

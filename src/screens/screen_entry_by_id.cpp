@@ -5,9 +5,7 @@
 
 #include "base/call_record.h"
 #include "model/computer.h"
-#include "model/computer_access.h"
 #include "model/network.h"
-#include "model/rights.h"
 #include "model/zones.h"
 #include "screens/label_popups.h"
 #include "model/enterprise.h"
@@ -48,23 +46,12 @@ void OpenComponentPolicy(int computerId)
         OpenComponentPolicy(computer);
 }
 
-// The computer's access entry for a network it is on.
-static Rights *NetworkEntry(Computer *computer, int networkId)
-{
-    for (int i = 2; computer && networkId >= 0 && i < computer->maxAccesses; i++) {
-        Rights *r = ComputerGetAccessEntry(computer, i);
-        if (r && r->ownerKind == 3 && r->ownerId == networkId)
-            return r;
-    }
-    return nullptr;
-}
-
 void OpenSingleLevelLabelPopup(int computerId, int networkId)
 {
     Record("OpenSingleLevelLabelPopup", computerId);
     Computer *computer = ComputerLookup(computerId);
     Network *network = NetworkLookup(networkId);
-    if (Rights *entry = network ? NetworkEntry(computer, networkId) : nullptr)
+    if (Rights *entry = network ? ComputerNetworkEntry(computer, networkId, nullptr) : nullptr)
         OpenSingleLevelLabelPopup(entry, computer->name, network->name);
 }
 
@@ -73,7 +60,7 @@ void OpenMultilevelLabelPopup(int computerId, int networkId, const char *title)
     Record("OpenMultilevelLabelPopup", computerId);
     Computer *computer = ComputerLookup(computerId);
     Network *network = NetworkLookup(networkId);
-    if (Rights *entry = network ? NetworkEntry(computer, networkId) : nullptr)
+    if (Rights *entry = network ? ComputerNetworkEntry(computer, networkId, nullptr) : nullptr)
         OpenMultilevelLabelPopup(entry, computer->name, title, network->name);
 }
 

@@ -3,8 +3,9 @@
 # build/office/models) and the layouts and workspace lists (copied into
 # the game folder).
 add_executable(officegen tools/officegen/officegen.cpp tools/officegen/officegen_check.cpp
-  tools/officegen/officegen_characters.cpp)
+  tools/officegen/officegen_characters.cpp tools/officegen/officegen_floorscan.cpp)
 target_link_libraries(officegen PRIVATE ovcore)
+target_include_directories(officegen PRIVATE ${CMAKE_SOURCE_DIR}/tools)
 set_target_properties(officegen PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
 
 file(GLOB_RECURSE ov_office_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/office/*)
@@ -34,7 +35,7 @@ if(OV_TESTS)
     COMMAND sh -c "rm -rf og && $<TARGET_FILE:officegen> --src ${CMAKE_SOURCE_DIR}/content/office --out og/a && $<TARGET_FILE:officegen> --src ${CMAKE_SOURCE_DIR}/content/office --out og/b && diff -r og/a og/b"
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testwork)
   add_test(NAME OfficeGen.CheckReadsTheGameFolder
-    COMMAND sh -c "$<TARGET_FILE:officegen> --check ${OV_GAME_DIR} | grep -x '73 object models (8 buildings), 6 layouts, workspace lists OK' && $<TARGET_FILE:officegen> --check ${OV_GAME_DIR} | grep -x '8 character models, 8 animation sets: F=2048, meshes match, pose check OK'")
+    COMMAND sh -c "$<TARGET_FILE:officegen> --check ${OV_GAME_DIR} | grep -x '73 object models (8 buildings), 6 layouts, workspace lists OK' && $<TARGET_FILE:officegen> --check ${OV_GAME_DIR} | grep -x '8 character models, 8 animation sets: F=2048, meshes match, pose check OK' && $<TARGET_FILE:officegen> --check ${OV_GAME_DIR} | grep -x 'floor scans of 8 buildings match their layouts'")
   # the built and furnished grid of each office version
   foreach(n 0 1 2 3 4)
     add_test(NAME GridPrintout.OfficeVersion${n}MatchesItsGolden
@@ -53,6 +54,12 @@ if(OV_TESTS)
     COMMAND sh -c "noon=$($<TARGET_FILE:officeprobe> run mini.sdf --hour 12 --shot ${CMAKE_BINARY_DIR}/testwork/out/run12.tga | sed -n 's/^centre //p') && night=$($<TARGET_FILE:officeprobe> run mini.sdf --hour 0 --frames 3 --shot ${CMAKE_BINARY_DIR}/testwork/out/run0.tga | sed -n 's/^centre //p') && test -n \"$night\" && ! $<TARGET_FILE:pixelprobe> ${CMAKE_BINARY_DIR}/testwork/out/run12.tga 512,384=FF353523 && ! $<TARGET_FILE:pixelprobe> ${CMAKE_BINARY_DIR}/testwork/out/run12.tga 512,384=$night~20"
     WORKING_DIRECTORY ${OV_GAME_DIR})
   set_tests_properties(OfficeProbe.RunShowsTheDemoOfficeByDayAndNight PROPERTIES ENVIRONMENT "${ov_office_env}")
+  # a purchase dropped with a click on a free desk's floor takes its slot 0
+  # and is charged once; on Dan's taken desk it is refused and costs nothing
+  add_test(NAME OfficeProbe.BuyDropsOnAFreeDeskAndIsRefusedOnATakenOne
+    COMMAND sh -c "mkdir -p ${CMAKE_BINARY_DIR}/testwork/out && p=$($<TARGET_FILE:officeprobe> scenario mini.sdf --project floor:5) && $<TARGET_FILE:officeprobe> buy mini.sdf --config 'Analyst Workstation' --drop $p | grep -x 'Analyst Workstation: dropped, workspace 5 slot 0, price 1800, cash 60000 -> 58200, purchase events 1' && p=$($<TARGET_FILE:officeprobe> scenario mini.sdf --project floor:3) && ! $<TARGET_FILE:officeprobe> buy mini.sdf --config 'Analyst Workstation' --drop $p > ${CMAKE_BINARY_DIR}/testwork/out/buy-refused.txt && grep -x 'Analyst Workstation: refused, workspace -1 slot -1, price 1800, cash 60000 -> 60000, purchase events 0' ${CMAKE_BINARY_DIR}/testwork/out/buy-refused.txt"
+    WORKING_DIRECTORY ${OV_GAME_DIR})
+  set_tests_properties(OfficeProbe.BuyDropsOnAFreeDeskAndIsRefusedOnATakenOne PROPERTIES ENVIRONMENT "${ov_office_env}")
   # the walk search on the built office, and one worker's walk there: with
   # a fixed search budget the trace repeats, and a small budget (the search
   # spread over many ticks) arrives where an unlimited one does

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/gfx_block.h"
 #include "engine/sound_effects.h"
 #include "model/computer.h"
 #include "model/computer_access.h"
@@ -15,6 +16,7 @@
 #include "model/pki.h"
 #include "model/user.h"
 #include "model/zones.h"
+#include "office/anim_sprites.h"
 #include "office/characters.h"
 #include "office/entity.h"
 #include "office/entity_list.h"
@@ -65,10 +67,139 @@ static void DropSound(int kind, int volume)
 
 int PlacingEntityId() { return placingEntityId; }
 
+// ---- the placement sprites
+
+// The workspace nearest the entity, -1 without one.
+static int NearestWorkspace(const float position[3]);
+
+static void SpriteFrame(AnimInstance *a, int frame)
+{
+    a->frame = frame;
+    if (a->sprite) {
+        a->sprite->frame = (unsigned)frame;
+        a->sprite->uvsStale = 1;
+    }
+}
+
+// Ends at the pool's next step; while it shows, it never runs out.
+static void EndSprite(AnimInstance *a) { a->lifetime = 0; }
+
+static void Keep(AnimInstance *a) { a->lifetime = 999.0f; }
+
+// At the workspace's corner point, the one the nearest-workspace search gives.
+static void AtWorkspace(AnimInstance *a, int index, float height)
+{
+    const Workspace *w = WorkspaceAt(index);
+    a->position[0] = CellToWorld(w->cellX) - 1.5f;
+    a->position[1] = height;
+    a->position[2] = CellToWorld(w->cellY) - 1.5f;
+}
+
+static void AtCellCentre(AnimInstance *a, float x, float z, float height)
+{
+    a->position[0] = CellToWorld(WorldToCell(x));
+    a->position[1] = height;
+    a->position[2] = CellToWorld(WorldToCell(z));
+}
+
+void PlacementMarkerCallback(AnimInstance *a)
+{
+    int id = movingEntityId >= 0 ? movingEntityId : placingEntityId;
+    Entity *e = id >= 0 ? FindEntity(id) : nullptr;
+    if (!e) {
+        EndSprite(a);
+        return;
+    }
+    Keep(a);
+    a->position[0] = e->position[0];
+    a->position[1] = 0.135f;
+    a->position[2] = e->position[2];
+    int W = NearestWorkspace(e->position);
+    if (W < 0) {
+        SpriteFrame(a, 1);   // nowhere to drop it
+        return;
+    }
+    Workspace spot;
+    bool refused = (e->type == 1 && !WorkspaceHasFreeComputerSlot(W, &spot)) || (e->type == 9 && !GetIdDeviceSpot(W, &spot));
+    SpriteFrame(a, refused ? 1 : 0);
+    AtWorkspace(a, W, 0.135f);
+}
+
+void PlacementShadowCallback(AnimInstance *a)
+{
+    Entity *e = placingEntityId >= 0 ? FindEntity(placingEntityId) : nullptr;
+    if (!e) {
+        EndSprite(a);
+        return;
+    }
+    Keep(a);
+    AtCellCentre(a, e->position[0], e->position[2], 0.27f);
+}
+
+void UserDragMarkerCallback(AnimInstance *a)
+{
+    User *u = userDragActive && draggedUserId >= 0 && draggedUserId < Enterprise.totalUsers ? UserGetById(draggedUserId)
+                                                                                            : nullptr;
+    Character *c = u ? u->character : nullptr;
+    if (!c) {
+        SpriteFrame(a, 0);
+        EndSprite(a);
+        return;
+    }
+    Keep(a);
+    a->position[0] = c->position[0];
+    a->position[1] = 0.1f;
+    a->position[2] = c->position[2];
+    int W = NearestWorkspace(c->position);
+    if (W < 0) {
+        SpriteFrame(a, 1);
+        return;
+    }
+    const Workspace *w = WorkspaceAt(W);
+    int own = -1;
+    Zone *z = ZoneAtPosition(CellToWorld(w->cellX), 0, CellToWorld(w->cellY));
+    if (FindWorkspaceOfUser(draggedUserId, &own) && own == W)
+        SpriteFrame(a, 2);
+    else
+        SpriteFrame(a, w->furnished && w->userId < 0 && w->type != WORKSPACE_TYPE_SERVER &&
+                               (!z || ZoneUserMayEnter(z, draggedUserId))
+                           ? 0
+                           : 1);
+    AtWorkspace(a, W, 0.1f);
+}
+
+void UserDragShadowCallback(AnimInstance *a)
+{
+    if (!userDragActive) {
+        EndSprite(a);
+        return;
+    }
+    Keep(a);
+    AtCellCentre(a, lastPickPoint[0], lastPickPoint[2], 0.2f);
+}
+
+// The marker and the ghost of a carried object at a point.  A pool with no
+// slot left (fires fill it) makes none: the carrying goes on without them.
+static void MakePlacementSprites(const float at[3], AnimInstanceFn marker, AnimInstanceFn ghost, float markerHeight,
+                                 float ghostHeight)
+{
+    float p[3] = {at[0], markerHeight, at[2]};
+    AnimInstance *m = CreateAnimInstance("workspace", p, marker, nullptr, 3, 1);
+    p[1] = ghostHeight;
+    AnimInstance *g = CreateAnimInstance("gloshadow", p, ghost, nullptr, 3, 2);
+    if (m)
+        marker(m);
+    if (g)
+        ghost(g);
+}
+
 bool BeginPlacement(int entityId)
 {
     placingEntityId = entityId;
     movingEntityId = -1;
+    Entity *e = entityId >= 0 ? FindEntity(entityId) : nullptr;
+    if (e)
+        MakePlacementSprites(e->position, PlacementMarkerCallback, PlacementShadowCallback, 0.135f, 0.27f);
     return true;
 }
 
@@ -82,6 +213,11 @@ void CancelPlacement()
     placingEntityId = -1;
     movingEntityId = -1;
     placingBoughtObject = false;
+    // a loan taken for the purchase is given back with it
+    if (EconomyState.pendingLoan > 0) {
+        EconomyState.cash -= EconomyState.pendingLoan;
+        EconomyState.pendingLoan = 0;
+    }
 }
 
 void ResetViewInteraction()
@@ -265,6 +401,7 @@ bool StartComponentPlacement(Entity *entity, int source)
     pickupEntity[0] = entity->position[0];
     pickupEntity[1] = entity->position[2];
     pickupPasses = 0;
+    MakePlacementSprites(lastPickPoint, PlacementMarkerCallback, PlacementShadowCallback, 0.135f, 0.27f);
     return true;
 }
 
@@ -317,6 +454,7 @@ bool StartUserDrag(int userId)
     userStart[1] = u->character->position[1];
     userStart[2] = u->character->position[2];
     pickupPasses = 0;
+    MakePlacementSprites(userStart, UserDragMarkerCallback, UserDragShadowCallback, 0.1f, 0.2f);
     DropSound(SOUND_ACCEPT, 128);
     return true;
 }

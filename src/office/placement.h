@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+struct AnimInstance;
 struct Entity;
 struct PickResult;
 
@@ -24,6 +25,16 @@ void MoveComponentWithMouse(PickResult *pick);
 // Starts moving a placed computer or device taken from workspace source.
 bool StartComponentPlacement(Entity *entity, int source);
 bool StartUserDrag(int userId);
+
+// The sprites of a placement, ticked with the world's billboards: the
+// "workspace" marker over the workspace nearest the carried object (frame 0
+// it takes the object, 1 it refuses) and the "gloshadow" ghost on the cell
+// under a bought object.  Each ends itself once nothing is carried.
+void PlacementMarkerCallback(AnimInstance *sprite);
+void PlacementShadowCallback(AnimInstance *sprite);
+// The same pair for a dragged worker: frame 2 over its own desk.
+void UserDragMarkerCallback(AnimInstance *sprite);
+void UserDragShadowCallback(AnimInstance *sprite);
 
 // The last drop sound: 1 the refusal, 2 the acceptance, 0 none; its volume.
 struct DropSoundRec {

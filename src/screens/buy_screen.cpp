@@ -40,6 +40,12 @@ bool placingBoughtObject = false;
 static char boughtItemName[128] = "";
 const char *BoughtItemName() { return boughtItemName; }
 
+void SetBoughtItem(const char *name, int price)
+{
+    snprintf(boughtItemName, sizeof boughtItemName, "%s", name ? name : "");
+    buyPrice = price;
+}
+
 enum { MAX_COMPUTERS_IN_USE = 50, STRIP_ITEMS_SHOWN = 5, ITEM_GAP = 5 };
 
 static const ScreenRow kRows[] = {{32, 0},  {33, 0},  {31, 0}, {37, 0}, {38, 0}, {42, 0},  {44, 2},

@@ -10,6 +10,9 @@ extern int32_t buyPrice;
 extern bool placingBoughtObject;
 // The catalogue name of the object bought last ("" before any).
 const char *BoughtItemName();
+// The object waiting to be dropped was bought as name at price (the replay
+// of a recorded purchase, which has no catalogue item).
+void SetBoughtItem(const char *name, int price);
 
 // Builds the screen (firstTime at start-up) and the catalogue's items; later
 // calls close an open screen and build the items again.

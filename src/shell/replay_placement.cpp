@@ -1,40 +1,33 @@
-// A recorded purchase, move or user assignment is repeated on the office
-// model: the object is put on the recorded workspace and the money, the
-// slots and the event log follow as they did when the player dropped it.
+// A recorded purchase, move or user assignment is repeated as the player
+// made it: the object's entity (or the worker's character) is put on the
+// recorded workspace's cell and dropped there by the office's own drop, so
+// the money, the slots and the event log follow as they did in the game.
 #include "shell/replay_placement.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "model/computer.h"
-#include "model/computer_access.h"
 #include "model/config.h"
 #include "model/device.h"
-#include "model/enterprise.h"
-#include "model/game_clock.h"
-#include "model/pki.h"
 #include "model/user.h"
-#include "model/zones.h"
 #include "office/characters.h"
 #include "office/entity.h"
+#include "office/office.h"
+#include "office/placement.h"
 #include "office/workspace_slots.h"
 #include "office/workspace_table.h"
 #include "scenario/component_build.h"
-#include "shell/event_log.h"
-#include "sim/economy.h"
+#include "screens/buy_screen.h"
 
 namespace {
 
-const int kLogTypeMove = 38;
-const int kLogTypeAssign = 34;
 const float kCellSize = 3.0f;
 
-void PutAtCell(Entity *entity, int cellX, int cellY)
+// The entity at the workspace's cell, the point the drop finds it by.
+void PutAtCell(Entity *entity, const Workspace *w)
 {
-    if (!entity)
-        return;
-    entity->position[0] = cellX * kCellSize;
-    entity->position[2] = cellY * kCellSize;
+    entity->position[0] = w->cellX * kCellSize;
+    entity->position[2] = w->cellY * kCellSize;
 }
 
 void Rename(char *target, size_t size, const char *name)
@@ -43,47 +36,20 @@ void Rename(char *target, size_t size, const char *name)
         snprintf(target, size, "%s", name);
 }
 
-void LogMove(const char *name, int workspace)
+// Drops the bought object; a refused drop takes the purchase back, so no
+// object is left waiting under the mouse.
+void DropBought(Entity *entity, const Workspace *w, int computerId, int deviceId)
 {
-    LogEvent event;
-    event.type = kLogTypeMove;
-    event.code = 0;
-    ClearLogEvent(&event);
-    event.cash = (float)EconomyState.cash;
-    event.extra = (float)workspace;
-    event.texts[0] = name;
-    event.texts[1] = name;
-    LogGameEvent(&event);
-}
-
-void AfterDrop()
-{
-    Enterprise.changeCounter++;
-    ZonesUpdateStrength();
-    EnterpriseUpdate(true, false, true, true, true);
-}
-
-// Puts a computer (or ID device) whose entity stands at the workspace on it.
-void DropComputer(Computer *computer, int workspace, bool moving)
-{
-    Workspace spot;
-    bool found = ComputerIsIdDevice(computer) ? GetIdDeviceSpot(workspace, &spot)
-                                              : WorkspaceHasFreeComputerSlot(workspace, &spot);
-    if (!found)
-        spot = *WorkspaceAt(workspace);
-    PutAtCell(computer->entity, spot.cellX, spot.cellY);
-    PlaceComputerOnWorkspace(computer->entity, workspace, &spot, moving, nullptr, nullptr);
-    EnterpriseUpdate(true, false, false, true, true);
-}
-
-void DropDevice(Device *device, int workspace)
-{
-    Workspace spot;
-    if (!GetFreeDeviceSpot(workspace, &spot))
-        spot = *WorkspaceAt(workspace);
-    PutAtCell(device->entity, spot.cellX, spot.cellY);
-    DeviceUpdateZone(device);
-    AddDeviceToWorkspace(workspace, DeviceGetId(device));
+    PutAtCell(entity, w);
+    BeginPlacement(entity->id);
+    if (DropComponentOnWorkspace(entity))
+        return;
+    EndPlacement();
+    placingBoughtObject = false;
+    if (computerId >= 0)
+        ComputerRemove(computerId, true);
+    else if (deviceId >= 0)
+        DeviceRemove(deviceId);
 }
 
 } // namespace
@@ -92,80 +58,63 @@ void ReplayBuyComponent(const char *catalogueName, int workspace, const char *na
 {
     int configId = ConfigFind(catalogueName);
     ConfigRecord *config = configId >= 0 ? ConfigGetById(configId) : nullptr;
-    if (!config || !WorkspaceAt(workspace))
+    const Workspace *w = WorkspaceAt(workspace);
+    if (!config || !w)
         return;
-    int price = config->price;
+    SetBoughtItem(config->name, config->price);
     if (config->isNetworkDevice) {
-        Workspace spot;
-        if (!GetFreeDeviceSpot(workspace, &spot))
-            return;
         Device *device = DeviceCreateFromConfig(config);
-        int id = DeviceGetId(device);
+        if (!device || !device->entity)
+            return;
         Rename(device->name, sizeof device->name, name);
-        DropDevice(device, workspace);
-        EconomyPurchase(config->name, price, DeviceGetById(id)->name, workspace);
+        DropBought(device->entity, w, -1, DeviceGetId(device));
     } else {
         if (!config->isIdDevice && !WorkspaceHasFreeComputerSlot(workspace, nullptr))
             return;
         if (ComputerTableFull())
             return;
         Computer *computer = ComputerCreateFromConfig(config);
-        int id = ComputerGetId(computer);
+        if (!computer || !computer->entity)
+            return;
         Rename(computer->name, sizeof computer->name, name);
-        DropComputer(computer, workspace, false);
-        computer = ComputerGetById(id);
-        EconomyPurchase(config->name, price, computer->name, workspace);
-        CRLEnsureAsset(id);
-        snprintf(computer->creationTime, sizeof computer->creationTime, "%s", FormatGameTime());
+        DropBought(computer->entity, w, ComputerGetId(computer), -1);
     }
-    AfterDrop();
 }
 
 void ReplayMoveComponent(int computerId, int deviceId, int workspace)
 {
-    if (!WorkspaceAt(workspace))
+    const Workspace *w = WorkspaceAt(workspace);
+    if (!w)
         return;
-    int from;
+    Entity *entity = nullptr;
+    int from = -1;
     if (computerId >= 0) {
         Computer *computer = ComputerGetById(computerId);
-        if (FindComputerWorkspace(computerId, &from))
+        entity = computer ? computer->entity : nullptr;
+        if (entity && FindComputerWorkspace(computerId, &from))
             RemoveComputerFromWorkspace(from, computerId);
-        DropComputer(computer, workspace, true);
-        LogMove(ComputerGetById(computerId)->name, workspace);
     } else if (deviceId >= 0) {
         Device *device = DeviceGetById(deviceId);
-        if (FindDeviceWorkspace(deviceId, &from))
+        entity = device ? device->entity : nullptr;
+        if (entity && FindDeviceWorkspace(deviceId, &from))
             RemoveDeviceFromWorkspace(from, deviceId);
-        DropDevice(device, workspace);
-        LogMove(DeviceGetById(deviceId)->name, workspace);
     }
-    AfterDrop();
+    if (!entity)
+        return;
+    placingEntityId = movingEntityId = -1;
+    StartComponentPlacement(entity, from);
+    PutAtCell(entity, w);
+    DropComponentOnWorkspace(entity);
 }
 
 void ReplayAssignUser(int userId, int workspace)
 {
     User *user = userId >= 0 ? UserGetById(userId) : nullptr;
-    int from;
-    if (!user || !WorkspaceAt(workspace) || !FindWorkspaceOfUser(userId, &from))
+    const Workspace *w = WorkspaceAt(workspace);
+    if (!user || !w || !user->character)
         return;
-    LogEvent event;
-    event.type = kLogTypeAssign;
-    event.code = 0;
-    ClearLogEvent(&event);
-    event.values[0] = from;
-    event.values[1] = workspace;
-    event.texts[0] = user->Name;
-    LogGameEvent(&event);
-    ClearWorkspaceUser(from);
-    AssignUserToWorkspace(workspace, userId, false);
-    user = UserGetById(userId);
-    if (user->AIHI_MODE != 0 && user->AIHI_MODE != 3)
-        user->AIHI_MODE = 5;
-    Workspace seat;
-    if (user->character && GetWorkspaceSeat(workspace, &seat)) {
-        PutAtCell(user->character, seat.cellX, seat.cellY);
-        user->character->facing = seat.facing;
-    }
-    Enterprise.changeCounter++;
-    EnterpriseUpdate(true, false, true, true, true);
+    user->character->position[0] = w->cellX * kCellSize;
+    user->character->position[2] = w->cellY * kCellSize;
+    StartUserDrop(userId);
+    DropUserOnWorkspace(nullptr, true);
 }

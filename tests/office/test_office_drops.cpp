@@ -1,9 +1,11 @@
 // Drops on the mini office: a bought computer on a free desk, on a full
 // one and on the checkpoint; a bought desk on a furnished and on a free
 // workspace; a worker on its own, another's and a free desk; a scenario
-// without workspaces refusing every drop.
+// without workspaces refusing every drop; the replay's recorded purchases
+// and moves through the same drops; a cancelled purchase's loan.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <unistd.h>
@@ -11,11 +13,14 @@
 
 #include "base/idset.h"
 #include "model/computer.h"
+#include "model/config.h"
 #include "model/enterprise.h"
 #include "model/user.h"
+#include "office/anim_sprites.h"
 #include "office/characters.h"
 #include "office/entity.h"
 #include "office/entity_list.h"
+#include "office/floating_label.h"
 #include "office/office.h"
 #include "office/office_layout.h"
 #include "office/placement.h"
@@ -28,6 +33,7 @@
 #include "shell/event_log.h"
 #include "shell/game_window.h"
 #include "shell/paths.h"
+#include "shell/replay_placement.h"
 #include "sim/economy.h"
 #include "test_support.h"
 
@@ -259,6 +265,161 @@ TEST_F(MiniOffice, TheReplaysUserDropSeatsTheWorkerAtTheNearestDesk)
     EXPECT_EQ(w, free);
     EXPECT_EQ(WorkspaceAt(wa)->userId, -1);
     leftReleased = false;
+}
+
+
+// The replay's recorded purchases and moves go through the same drop.
+class ReplayDrops : public MiniOffice {
+protected:
+    // A workstation configuration of the buy catalogue and its price.
+    static std::string Workstation(int *price)
+    {
+        std::vector<BuyItem> items((size_t)BuyCatalogueFill(nullptr, 0));
+        BuyCatalogueFill(items.data(), (int)items.size());
+        for (const BuyItem &item : items)
+            if (item.category == BUY_WORKSTATION && item.kind == BUY_KIND_CONFIG) {
+                *price = ConfigGetById(item.id)->price;
+                return ConfigGetById(item.id)->name;
+            }
+        return "";
+    }
+    static int Checkpoint()
+    {
+        for (int i = 0; i < WorkspaceCount(); i++)
+            if (WorkspaceAt(i)->type == WORKSPACE_TYPE_CHECKPOINT)
+                return i;
+        return -1;
+    }
+    static bool HasLabel(const std::string &text)
+    {
+        for (const FloatingLabel &l : FloatingLabels)
+            if (l.time > 0 && text == l.text)
+                return true;
+        return false;
+    }
+};
+
+TEST_F(ReplayDrops, APurchaseIsDroppedAsThePlayersAndARefusedOneLeavesNothingBehind)
+{
+    int price = 0;
+    std::string config = Workstation(&price);
+    ASSERT_FALSE(config.empty());
+    int desk = FreeDesk(), checkpoint = Checkpoint();
+    ASSERT_GE(desk, 0);
+    ASSERT_GE(checkpoint, 0);
+    ClearFloatingLabels();
+    double cash = EconomyState.cash;
+    ReplayBuyComponent(config.c_str(), desk, "Replayed PC");
+    int id = ComputerFind("Replayed PC");
+    ASSERT_GE(id, 0);
+    EXPECT_EQ(WorkspaceAt(desk)->computers[0], id);
+    EXPECT_NEAR(EconomyState.cash, cash - price, 0.01);
+    EXPECT_TRUE(HasLabel("-$" + std::to_string(price)));
+    EXPECT_EQ(placingEntityId, -1);
+    EXPECT_EQ(lastDropSound.kind, 2);
+
+    // the checkpoint takes no workstation: nothing is bought and nothing waits
+    cash = EconomyState.cash;
+    int computers = Enterprise.numComputers, entities = EntityListCount();
+    lastDropSound = {0, 0, 0};
+    ReplayBuyComponent(config.c_str(), checkpoint, "Refused PC");
+    EXPECT_LT(ComputerFind("Refused PC"), 0);
+    EXPECT_EQ(Enterprise.numComputers, computers);
+    EXPECT_EQ(EntityListCount(), entities);
+    EXPECT_EQ(EconomyState.cash, cash);
+    EXPECT_EQ(placingEntityId, -1);
+    EXPECT_FALSE(placingBoughtObject);
+}
+
+TEST_F(ReplayDrops, AMoveToAFreeDeskIsTakenAndOneToTheCheckpointGoesHome)
+{
+    int home = -1, computer = -1;
+    for (int i = 0; i < WorkspaceCount() && computer < 0; i++)
+        if (WorkspaceAt(i)->type == WORKSPACE_TYPE_DESK && WorkspaceAt(i)->computers[0] >= 0) {
+            home = i;
+            computer = WorkspaceAt(i)->computers[0];
+        }
+    ASSERT_GE(computer, 0);
+    int desk = FreeDesk(), checkpoint = Checkpoint();
+    ASSERT_GE(desk, 0);
+    double cash = EconomyState.cash;
+    struct Case {
+        const char *what;
+        int to, endsAt, sound;
+    } cases[] = {{"checkpoint", checkpoint, home, 1}, {"free desk", desk, desk, 2}};
+    for (const Case &c : cases) {
+        lastDropSound = {0, 0, 0};
+        ReplayMoveComponent(computer, -1, c.to);
+        int w = -1;
+        EXPECT_TRUE(FindComputerWorkspace(computer, &w)) << c.what;
+        EXPECT_EQ(w, c.endsAt) << c.what;
+        EXPECT_EQ(lastDropSound.kind, c.sound) << c.what;
+        EXPECT_EQ(movingEntityId, -1) << c.what;
+    }
+    EXPECT_EQ(EconomyState.cash, cash);
+}
+
+TEST_F(MiniOffice, MarkersFollowTheCarriedObjectAndEndWithItThoughFiresFillThePool)
+{
+    CreateSpritePool(SPRITE_POOL_SIZE, 1.0f / 16);
+    const float origin[3] = {0, 0, 0}, eye[3] = {0, 100, 0};
+    while (CreateAnimInstance("fire", origin, nullptr, nullptr, 3, 2)) {
+    }
+    int desk = FreeDesk();
+    ASSERT_GE(desk, 0);
+    Entity *e = BuyWorkstation();
+    ASSERT_NE(e, nullptr);
+    AnimInstance *marker = FindAnimInstance("workspace");
+    ASSERT_NE(marker, nullptr);
+    ASSERT_NE(FindAnimInstance("gloshadow"), nullptr);
+    PutAt(e, desk);
+    TickAnimInstancesBy(0, eye);
+    EXPECT_EQ(marker->frame, 0);
+    // the same desk with its slots taken refuses
+    Workspace *w = WorkspaceAt(desk);
+    std::vector<int32_t> slots(w->computers, w->computers + w->computerSlots);
+    for (uint32_t k = 0; k < w->computerSlots; k++)
+        w->computers[k] = 0;
+    TickAnimInstancesBy(0, eye);
+    EXPECT_EQ(marker->frame, 1);
+    std::copy(slots.begin(), slots.end(), w->computers);
+    EXPECT_TRUE(DropComponentOnWorkspace(e));
+    TickAnimInstancesBy(100, eye);
+    EXPECT_EQ(FindAnimInstance("workspace"), nullptr);
+    EXPECT_EQ(FindAnimInstance("gloshadow"), nullptr);
+
+    // a worker carried over its own desk shows frame 2
+    int user = -1;
+    for (int32_t i = 0; i < IDSetSize(Enterprise.userIds) && user < 0; i++) {
+        int id = IDSetGet(Enterprise.userIds, i), own;
+        User *u = UserGetById(id);
+        if (u && u->character && UserIsWorker(u) && FindWorkspaceOfUser(id, &own))
+            user = id;
+    }
+    ASSERT_GE(user, 0);
+    ASSERT_TRUE(StartUserDrag(user));
+    marker = FindAnimInstance("workspace");
+    ASSERT_NE(marker, nullptr);
+    TickAnimInstancesBy(0, eye);
+    EXPECT_EQ(marker->frame, 2);
+    ResetViewInteraction();
+    TickAnimInstancesBy(100, eye);
+    EXPECT_EQ(FindAnimInstance("workspace"), nullptr);
+    CreateSpritePool(0, 1.0f / 16);
+}
+
+TEST_F(MiniOffice, CancellingAPurchaseGivesBackItsLoan)
+{
+    Entity *e = BuyWorkstation();
+    ASSERT_NE(e, nullptr);
+    double cash = EconomyState.cash;
+    // the loan the buy screen took for it
+    EconomyState.pendingLoan = 3000;
+    EconomyState.cash += 3000;
+    CancelPlacement();
+    EXPECT_EQ(EconomyState.cash, cash);
+    EXPECT_EQ(EconomyState.pendingLoan, 0);
+    EXPECT_EQ(placingEntityId, -1);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // the game's readers, and says what it found.
 #include "officegen_check.h"
 #include "officegen_characters.h"
+#include "officegen_floorscan.h"
 
 #include <cstdio>
 #include <cstring>
@@ -10,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include <cstdlib>
 #include <unistd.h>
+
+#include "gfx_tool_support.h"
 
 #include "base/mem.h"
 #include "base/resource.h"
@@ -26,7 +30,10 @@ int OfficegenCheck(const char *gameDir)
         fprintf(stderr, "officegen: no folder %s\n", gameDir);
         return 1;
     }
-    memInit(10);
+    // the floor scans pick through the models' render nodes, which need a
+    // device: a headless one is enough
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    bool device = gfxtool::StartEngine();   // the memory pools either way
     if (resInit("demo.HRF", HM_RES_HRF_DIRECTORY) != 1) {
         fprintf(stderr, "officegen: no demo.HRF in %s\n", gameDir);
         return 1;
@@ -94,5 +101,9 @@ int OfficegenCheck(const char *gameDir)
         return 1;
     }
     printf("%d object models (%d buildings), %d layouts, workspace lists OK\n", models, buildings, layoutCount);
-    return CheckCharacters();
+    int scans = device ? CheckFloorScans() : 1;
+    if (!device)
+        fprintf(stderr, "officegen: no graphics device for the floor scans\n");
+    int characters = CheckCharacters();
+    return scans ? 1 : characters;
 }

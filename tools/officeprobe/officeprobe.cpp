@@ -21,12 +21,19 @@
 //                                                      frame, points left, position, facing)
 //   officeprobe scenario FILE --dump                   entities after the load: shape, cell, facing
 //   officeprobe scenario FILE --project ws:N           the pixel of workspace N's desk top
-//                                                      from the start camera
+//                                                      from the start camera (floor:N its cell's
+//                                                      floor point)
 //   officeprobe run FILE [--frames N] [--hour H] [--grid 1] --shot OUT.tga
 //                                                      the world's start-up on the scenario and
 //                                                      N frames of the world (5) at hour H of
 //                                                      the game clock (its own by default),
 //                                                      with the grid overlay on (--grid 1)
+//   officeprobe pick FILE --mouse X,Y                  what lies under the mouse there, and the floor
+//   officeprobe scanfloor --shape N [--version V]      the building of the shape scanned into officeX.txt
+//   officeprobe buy FILE --config NAME --drop X,Y      the configuration bought as the buy screen buys
+//                                                      it and dropped with a click at (X, Y): the
+//                                                      workspace and slot it took, the cash before and
+//                                                      after and the purchase events logged
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +51,8 @@
 #include "engine/gfx_states.h"
 #include "engine/gfx_utils.h"
 #include "gfx_tool_support.h"
+#include "model/computer.h"
+#include "model/config.h"
 #include "model/enterprise.h"
 #include "model/game_clock.h"
 #include "model/user.h"
@@ -64,10 +73,15 @@
 #include "office/office_furnishing.h"
 #include "office/office_layout.h"
 #include "office/path_search.h"
+#include "office/placement.h"
 #include "office/shape_table.h"
+#include "office/workspace_slots.h"
 #include "office/workspace_table.h"
+#include "screens/buy_screen.h"
 #include "scenario/scenario_loader.h"
+#include "shell/event_log.h"
 #include "shell/paths.h"
+#include "sim/economy.h"
 #include "sim/game_pause.h"
 #include "triggers/triggers.h"
 
@@ -78,9 +92,9 @@ int Usage()
     fprintf(stderr, "usage: officeprobe render-model FILE --shot OUT | render-character --slot N --clip NAME"
                     " [--frame K] --shot OUT | pose --slot N --frame K [--mode M] | build-office --version N"
                     " (--dump-grid | --dump-entities) OUT | path --version N X0,Y0 X1,Y1 |"
-                    " walk --version N X0,Y0 X1,Y1 --dump trace | scenario FILE (--dump | --project ws:N) |"
+                    " walk --version N X0,Y0 X1,Y1 --dump trace | scenario FILE (--dump | --project ws:N | floor:N) |"
                     " run FILE [--frames N] [--hour H] [--grid 1] --shot OUT |"
-                    " pick FILE --mouse X,Y | scanfloor --shape N [--version V]\n");
+                    " pick FILE --mouse X,Y | scanfloor --shape N [--version V] | buy FILE --config NAME --drop X,Y\n");
     return 2;
 }
 
@@ -436,15 +450,20 @@ int Scenario(const char *file, const std::string &what, bool device)
                    WorldToCell(e->position[0]), WorldToCell(e->position[2]), e->rotation[0]);
         return 0;
     }
-    if (what.compare(0, 3, "ws:") == 0) {
+    bool floor = what.compare(0, 6, "floor:") == 0;
+    if (what.compare(0, 3, "ws:") == 0 || floor) {
         Workspace w;
-        if (!GetWorkspace(atoi(what.c_str() + 3), &w)) {
-            fprintf(stderr, "no workspace %s\n", what.c_str() + 3);
+        const char *index = what.c_str() + (floor ? 6 : 3);
+        if (!GetWorkspace(atoi(index), &w)) {
+            fprintf(stderr, "no workspace %s\n", index);
             return 1;
         }
         gfxApplyCamera(&gfxMainCamera);
-        // the desk top beside the seat: the workdesk's middle
+        // the desk top beside the seat: the workdesk's middle; or the floor
+        // point of the workspace's cell, the one a drop is measured from
         gfxVector p = {CellToWorld(w.cellX) - 1.5f, 2.5f, CellToWorld(w.cellY) - 1.5f}, s;
+        if (floor)
+            p = {CellToWorld(w.cellX), 0.0f, CellToWorld(w.cellY)};
         if (!gfxProjectPoint(&gfxMainCamera, &p, &s)) {
             fprintf(stderr, "the desk is off the screen\n");
             return 1;
@@ -522,6 +541,82 @@ int Pick(const char *file, int x, int y)
         printf("floor %.2f %.2f %.2f cell (%d, %d)\n", r.hit[0], r.hit[1], r.hit[2], WorldToCell(r.hit[0]),
                WorldToCell(r.hit[2]));
     return 0;
+}
+
+// A purchase of the configuration started as the buy screen starts one,
+// then the object carried under the mouse to (x, y) and dropped there with
+// a click.
+int Buy(const char *file, const char *config, int x, int y)
+{
+    if (!gfxtool::StartEngine())
+        return 1;
+    resInit("demo.HRF", HM_RES_HRF_DIRECTORY);
+    gfxRecordAllStates();
+    if (!_hmTextStrInited)
+        textStrInit();
+    SetWorkspaceDir("");
+    if (!LoadParticleTexture() || !InitWorldLighting() || !InitSprites() || !InitEntityList(0))
+        return 1;
+    EnterpriseInit();
+    TriggerSystemInit("", "", 1, "", 0);
+    LoadScenarioFile(file);
+    LoadOfficeModel();
+    PostProcessScenario();
+    PaintZoneGrid();
+    gfxFrame(0xFF353523, OfficeWorldDraw, NoRestore);
+    BuildBuyScreen(true);
+    std::vector<BuyItem> items((size_t)BuyCatalogueFill(nullptr, 0));
+    BuyCatalogueFill(items.data(), (int)items.size());
+    const BuyItem *item = nullptr;
+    for (const BuyItem &i : items)
+        if (i.kind == BUY_KIND_CONFIG && ConfigGetById(i.id) && strcmp(ConfigGetById(i.id)->name, config) == 0)
+            item = &i;
+    if (!item) {
+        fprintf(stderr, "officeprobe: no configuration %s in the buy catalogue\n", config);
+        return 1;
+    }
+    const char *logName = "officeprobe-buy.log";
+    OpenGameLog(logName);
+    double before = EconomyState.cash;
+    if (!BuySelectedItem(item)) {
+        fprintf(stderr, "officeprobe: the purchase was refused\n");
+        CloseGameLog();
+        remove(logName);
+        return 1;
+    }
+    Entity *e = FindEntity(placingEntityId);
+    int modelId = e ? e->modelId : -1;
+    gfxVector origin, direction;
+    PickResult r;
+    PickResultReset(&r);
+    bool dropped = false;
+    if (e && gfxPickRayAt((float)x, (float)y, 1024, 768, &origin, &direction) &&
+        PickFloorAlong(&origin, &direction, &r)) {
+        e->position[0] = r.hit[0];
+        e->position[2] = r.hit[2];
+        printf("floor %.2f %.2f cell (%d, %d)\n", r.hit[0], r.hit[2], WorldToCell(r.hit[0]), WorldToCell(r.hit[2]));
+        dropped = DropComponentOnWorkspace(e);
+    }
+    CloseGameLog();
+    std::string log;
+    if (FILE *f = fopen(logName, "r")) {
+        int c;
+        while ((c = fgetc(f)) != EOF)
+            log += (char)c;
+        fclose(f);
+    }
+    remove(logName);
+    int events = 0;
+    for (size_t at = log.find("<buy>"); at != std::string::npos; at = log.find("<buy>", at + 1))
+        events++;
+    int workspace = -1, slot = -1;
+    if (dropped && item->category != BUY_NETWORK_DEVICE && FindComputerWorkspace(modelId, &workspace))
+        for (uint32_t k = 0; k < WorkspaceAt(workspace)->computerSlots; k++)
+            if (WorkspaceAt(workspace)->computers[k] == modelId)
+                slot = (int)k;
+    printf("%s: %s, workspace %d slot %d, price %d, cash %.0f -> %.0f, purchase events %d\n", config,
+           dropped ? "dropped" : "refused", workspace, slot, buyPrice, before, EconomyState.cash, events);
+    return dropped ? 0 : 1;
 }
 
 }  // namespace
@@ -607,6 +702,12 @@ int main(int argc, char **argv)
         if (sscanf(argv[4], "%d,%d", &x, &y) != 2)
             return Usage();
         return Pick(argv[2], x, y);
+    }
+    if (cmd == "buy" && argc == 7 && std::string(argv[3]) == "--config" && std::string(argv[5]) == "--drop") {
+        int x = 0, y = 0;
+        if (sscanf(argv[6], "%d,%d", &x, &y) != 2)
+            return Usage();
+        return Buy(argv[2], argv[4], x, y);
     }
     if (cmd == "scenario" && argc == 4 && std::string(argv[3]) == "--dump")
         return Scenario(argv[2], "--dump", false);

@@ -1,7 +1,8 @@
 // The mouse in the office, end to end: the shipped input scripts over
 // mini.sdf in a copy of the game folder.  A right click on a workstation
 // sends its menu to the Java menu dialog and the scripted answer runs a
-// malware scan; a left drag moves the workstation to another desk.
+// malware scan; a left drag moves the workstation to another desk, and
+// another carries a worker to a free desk.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -50,6 +51,21 @@ TEST(OfficeMouseGame, ALeftDragMovesAComputerToAnotherDesk)
     EXPECT_EQ(r.exitCode, 0) << r.out;
     std::string log = ReadFile(dir + "/out/m-001.log");
     EXPECT_NE(log.find("<move>"), std::string::npos) << log.substr(0, 2000);
+}
+
+TEST(OfficeMouseGame, ALeftDragCarriesAWorkerToAFreeDesk)
+{
+    std::string dir = GameCopy("mouse-user");
+    auto r = RunCommand(dir, Env("e2e-mouse-user", "user_drag.script") +
+                                 "timeout 120 ./ostravelle -B -S -Lout/m -Yjava -Zdata");
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    std::string log = ReadFile(dir + "/out/m-001.log");
+    size_t assign = log.find("<assign>");
+    ASSERT_NE(assign, std::string::npos) << log.substr(0, 2000);
+    size_t end = log.find("</assign>", assign);
+    std::string entry = log.substr(assign, end - assign);
+    EXPECT_NE(entry.find("<name>Alice Archer</name>"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("<position>5</position>"), std::string::npos) << entry;
 }
 
 }  // namespace

@@ -45,6 +45,12 @@ if(OV_TESTS)
     COMMAND sh -c "../tools/office_bench --screen buy --scenario ${CMAKE_SOURCE_DIR}/tests/screens/screens.sdf --frames 3 2>&1 | grep -q 'screen buy frames 3 at 1024 x 768: first'"
     WORKING_DIRECTORY ${OV_GAME_DIR})
   set_tests_properties(OfficeBench.TheBuyScreenDraws PROPERTIES ENVIRONMENT "${ov_gfx_env};OV_INSTANCE_NAME=buy-bench")
+  # the office world with the mouse going over its people and machines:
+  # every pass picks, and the path meets people, machines and the floor
+  add_test(NAME GfxBench.TheMousePathPicksPeopleMachinesAndFloor
+    COMMAND sh -c "../tools/gfx_bench --scene office-world --scenario mini.sdf --mouse-path --frames 120 2>&1 | grep -E '^mouse path: [0-9]+ stops, 120 picks: [1-9][0-9]* people, [1-9][0-9]* machines, [1-9][0-9]* floor'"
+    WORKING_DIRECTORY ${OV_GAME_DIR})
+  set_tests_properties(GfxBench.TheMousePathPicksPeopleMachinesAndFloor PROPERTIES ENVIRONMENT "${ov_gfx_env}")
   add_test(NAME GfxBench.Office3DDrawsEveryFrame COMMAND ${CMAKE_BINARY_DIR}/tools/gfx_bench --scene office-3d --frames 3)
   set_tests_properties(GfxBench.Office3DDrawsEveryFrame PROPERTIES ENVIRONMENT "${ov_gfx_env}")
   foreach(scene litquad cull pixels modes skin)

@@ -1,5 +1,5 @@
 // gfx_bench --scene office-stream|office-ui|office-full|office-3d [--3d]
-// gfx_bench --scene office-world [--scenario FILE]   (in a game folder)
+// gfx_bench --scene office-world [--scenario FILE] [--mouse-path]   (in a game folder)
 // [--frames N] [--shot FILE]: prints the first frame's, the mean and the
 // 95th-percentile milliseconds, swap interval 0.
 //
@@ -44,10 +44,15 @@
 #include "office_scene.h"
 #include "base/resource.h"
 #include "base/textstr.h"
+#include "base/idset.h"
 #include "model/enterprise.h"
+#include "model/user.h"
+#include "engine/gfx_camera.h"
+#include "office/entity.h"
 #include "office/entity_list.h"
 #include "office/office.h"
 #include "office/office_frame.h"
+#include "office/office_pick.h"
 #include "office/office_furnishing.h"
 #include "scenario/scenario_loader.h"
 #include "shell/paths.h"
@@ -403,6 +408,72 @@ bool StartOfficeWorld(const char *scenario)
     return true;
 }
 
+// --mouse-path: the mouse goes from one person or machine of the office to
+// the next (their projected points, left to right, ten frames a leg, so the
+// floor between them is crossed too) and every frame picks what lies under
+// it, as the view's mouse pass does: the entity along the ray and the floor
+// point.  The building's own hits count as floor.
+struct MousePathCounts {
+    long passes, people, machines, floor, other, floorPoints;
+};
+MousePathCounts mousePath = {0, 0, 0, 0, 0, 0};
+std::vector<std::pair<float, float>> mouseStops;
+
+void AddStop(float x, float y, float z)
+{
+    gfxVector p = {x, y, z}, s;
+    if (gfxProjectPoint(&gfxMainCamera, &p, &s) && s.x >= 0 && s.x < 800 && s.y >= 80 && s.y < 700)
+        mouseStops.push_back({s.x, s.y});
+}
+
+void MakeMouseStops()
+{
+    gfxApplyCamera(&gfxMainCamera);
+    for (Entity *e = EntityListFirst(); e; e = EntityListNext(e))
+        if (e->type == 1 || e->type == 7 || e->type == 8 || e->type == 9)
+            AddStop(e->position[0], e->position[1] + 0.5f, e->position[2]);
+    for (int32_t i = 0; Enterprise.userIds && i < IDSetSize(Enterprise.userIds); i++) {
+        User *u = UserGetById(IDSetGet(Enterprise.userIds, i));
+        if (u && u->exists && u->character)
+            AddStop(u->character->position[0], 3.0f, u->character->position[2]);
+    }
+    std::sort(mouseStops.begin(), mouseStops.end());
+    if (mouseStops.empty())
+        mouseStops.push_back({400, 400});
+}
+
+bool OfficeWorldUnderTheMouse()
+{
+    bool ok = OfficeWorldDraw();
+    if (mouseStops.empty())
+        MakeMouseStops();
+    const int leg = 10;
+    size_t n = mouseStops.size(), k = (size_t)(mousePath.passes / leg) % n;
+    float f = (float)(mousePath.passes % leg) / leg;
+    const auto &a = mouseStops[k], &b = mouseStops[(k + 1) % n];
+    float x = a.first + (b.first - a.first) * f, y = a.second + (b.second - a.second) * f;
+    mousePath.passes++;
+    gfxVector origin, direction;
+    if (!gfxPickRayAt(x, y, 1024, 768, &origin, &direction))
+        return ok;
+    PickResult r;
+    PickResultReset(&r);
+    if (Entity *e = PickEntityAlong(&origin, &direction, &r)) {
+        if (e->type == 2)
+            mousePath.people++;
+        else if (e->type == 1 || e->type == 7 || e->type == 8 || e->type == 9)
+            mousePath.machines++;
+        else if (e->isBuilding || e->type == 4)
+            mousePath.floor++;
+        else
+            mousePath.other++;
+    }
+    PickResultReset(&r);
+    if (PickFloorAlong(&origin, &direction, &r))
+        mousePath.floorPoints++;
+    return ok;
+}
+
 // The office drawn by the engine (office-3d) under the toolkit's scenes:
 // the labels, images and text boxes of office-ui, or the three .hui
 // windows of office-full.
@@ -489,10 +560,15 @@ int main(int argc, char **argv)
 {
     std::string sceneName = "office-stream", shot, scenario = "mini.sdf";
     int frames = 600;
+    bool withMouse = false;
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
         if (a == "--3d") {
             only3d = true;
+            continue;
+        }
+        if (a == "--mouse-path") {
+            withMouse = true;
             continue;
         }
         if (i + 1 >= argc)
@@ -517,9 +593,14 @@ int main(int argc, char **argv)
             return 1;
         }
         Figures world;
-        if (!Run("office-world", OfficeWorldDraw, frames, &world))
+        if (!Run("office-world", withMouse ? OfficeWorldUnderTheMouse : OfficeWorldDraw, frames, &world))
             return 1;
         Print("office-world", frames, world);
+        if (withMouse)
+            printf("mouse path: %zu stops, %ld picks: %ld people, %ld machines, %ld floor, %ld other objects; %ld "
+                   "floor points\n",
+                   mouseStops.size(), mousePath.passes, mousePath.people, mousePath.machines, mousePath.floor,
+                   mousePath.other, mousePath.floorPoints);
         if (!shot.empty()) {
             gfxtool::MakeParents(shot);
             gfxWriteScreenshot(shot.c_str());

@@ -3,8 +3,11 @@
 #include "office/view_mouse.h"
 
 #include <cmath>
+#include <cstring>
+#include <strings.h>
 
 #include "base/idset.h"
+#include "engine/gfx_model.h"
 #include "model/computer.h"
 #include "model/enterprise.h"
 #include "model/device.h"
@@ -163,10 +166,29 @@ static bool ComputerPass(Entity *e, bool newPress)
         int from;
         if (FindComputerWorkspace(e->modelId, &from)) {
             RemoveComputerFromWorkspace(from, e->modelId);
+            // a computer taken out of a rack is seen again while carried
+            e->hidden = 0;
+            if (e->instance)
+                e->instance->hidden = 0;
             StartComponentPlacement(e, from);
         }
     }
     return true;
+}
+
+Entity *RackComputer(const Entity *rack, const PickResult *pick)
+{
+    const char *node = pick->node;
+    int slot = -1;
+    if (strcasecmp(node, "screen_PASS1") == 0)
+        slot = 0;
+    else if (strncmp(node, "computer", 8) == 0 && node[8] >= '1' && node[8] <= '9' && node[9] == '\0')
+        slot = node[8] - '1';
+    const Workspace *w = WorkspaceAt(rack->modelId);
+    if (slot < 0 || !w || slot >= (int)w->computerSlots || w->computers[slot] < 0)
+        return nullptr;
+    Computer *c = ComputerGetById(w->computers[slot]);
+    return c ? c->entity : nullptr;
 }
 
 static bool DevicePass(Entity *e, bool newPress)
@@ -285,10 +307,16 @@ bool HandleViewMouse(PickResult *pick)
     } else if (hovered && (hovered->type == 1 || hovered->type == 9)) {
         result = ComputerPass(hovered, newPress);
         handled = true;
+    } else if (hovered && hovered->shape == 41) {
+        // a rack: the computer of the slot under the mouse; the view is not
+        // dragged over a rack
+        if (Entity *computer = RackComputer(hovered, r))
+            result = ComputerPass(computer, newPress);
+        handled = true;
     } else if (hovered && hovered->type == 4) {
         result = FloorPass(r);
     }
-    if (!hovered || !(hovered->type == 1 || hovered->type == 9))
+    if (!hovered || !(hovered->type == 1 || hovered->type == 9 || hovered->shape == 41))
         ClearHoverComputer();
     prevPick[0] = floorPoint[0];
     prevPick[1] = floorPoint[1];

@@ -23,8 +23,10 @@
 #include "office/floating_label.h"
 #include "office/office.h"
 #include "office/office_layout.h"
+#include "office/office_pick.h"
 #include "office/placement.h"
 #include "office/placement_cancel.h"
+#include "office/view_mouse.h"
 #include "office/workspace_slots.h"
 #include "office/workspace_table.h"
 #include "scenario/scenario_support.h"
@@ -406,6 +408,39 @@ TEST_F(MiniOffice, MarkersFollowTheCarriedObjectAndEndWithItThoughFiresFillThePo
     TickAnimInstancesBy(100, eye);
     EXPECT_EQ(FindAnimInstance("workspace"), nullptr);
     CreateSpritePool(0, 1.0f / 16);
+}
+
+TEST_F(MiniOffice, TheRacksPickedNodeNamesTheComputerOfItsSlot)
+{
+    int server = -1;
+    for (int i = 0; i < WorkspaceCount(); i++)
+        if (WorkspaceAt(i)->type == WORKSPACE_TYPE_SERVER)
+            server = i;
+    ASSERT_GE(server, 0);
+    const Workspace *w = WorkspaceAt(server);
+    Entity *rack = FindEntity(w->deskEntityId);
+    ASSERT_NE(rack, nullptr);
+    ASSERT_GE(w->computers[0], 0);
+    ASSERT_GE(w->computers[1], 0);
+    int empty = -1;
+    for (uint32_t k = 2; k < w->computerSlots && k < 9 && empty < 0; k++)
+        if (w->computers[k] < 0)
+            empty = (int)k;
+    ASSERT_GE(empty, 0);
+    Entity *first = ComputerGetById(w->computers[0])->entity, *second = ComputerGetById(w->computers[1])->entity;
+    std::string emptyNode = "computer" + std::to_string(empty + 1);
+    struct Case {
+        const char *node;
+        Entity *computer;
+    } cases[] = {{"computer1", first},         {"screen_PASS1", first}, {"screen_Pass1", first},
+                 {"computer2", second},        {emptyNode.c_str(), nullptr}, {"computer10", nullptr},
+                 {"computer", nullptr},        {"rack", nullptr}};
+    for (const Case &c : cases) {
+        PickResult r;
+        PickResultReset(&r);
+        snprintf(r.node, sizeof r.node, "%s", c.node);
+        EXPECT_EQ(RackComputer(rack, &r), c.computer) << c.node;
+    }
 }
 
 TEST_F(MiniOffice, CancellingAPurchaseGivesBackItsLoan)

@@ -21,6 +21,9 @@
 #include "model/network.h"
 #include "model/network_membership.h"
 #include "model/packet_xform.h"
+#include "model/policy.h"
+#include "model/ssl_dialogs.h"
+#include "model/ssl_service_types.h"
 #include "model/user.h"
 #include "model/vpn_dialogs.h"
 #include "model/zones.h"
@@ -46,6 +49,7 @@
 #include "shell/shell_utils_model.h"
 #include "sim/app_filter.h"
 #include "sim/economy.h"
+#include "sim/email_client_dialog.h"
 #include "sim/email_goals.h"
 #include "triggers/trigger_pass.h"
 
@@ -270,6 +274,73 @@ static bool IdDeviceAttached(int computerId)
     return false;
 }
 
+// The configure entries of a computer's applications: the client
+// applications with the users to configure them for, the servers.
+struct AppEntry {
+    const char *text;
+    int type;
+    bool client;
+};
+static const AppEntry kAppEntries[] = {
+    {"Configure Email Application", 22, true},   {"Configure Email SSL", 22, true},
+    {"Configure Browser Application", 21, true}, {"Configure FTP Client for SSH", 32, true},
+    {"Configure Telnet Client for SSH", 31, true}, {"Configure Database Client for SSH", 33, true},
+    {"Configure Email Server", 2, false},        {"Configure SSH Server", 6, false},
+    {"Configure LDAP SSL", 15, false},
+};
+
+// The workers among the computer's users.
+static std::vector<int> AppUsers(Computer *c)
+{
+    std::vector<int> users;
+    for (int32_t i = 0; c->usageUsers && i < IDSetSize(c->usageUsers); i++) {
+        int id = IDSetGet(c->usageUsers, i);
+        User *u = id >= 0 && id < Enterprise.totalUsers ? UserGetById(id) : nullptr;
+        if (u && u->exists && UserIsWorker(u))
+            users.push_back(id);
+    }
+    return users;
+}
+
+static void ApplicationEntries(MenuBuild *m, Computer *c)
+{
+    std::vector<int> users = AppUsers(c);
+    for (const AppEntry &e : kAppEntries) {
+        if (!ComputerHasSoftwareType(c, e.type))
+            continue;
+        if (e.client && users.empty() &&
+            (ComputerHasSetting(c, "LocalAuthentication:") || (e.type != 21 && !SoftwareTypeIsClientTool(e.type))))
+            continue;
+        MenuSub(m, e.text);
+        if (e.client && users.size() > 1)
+            for (int id : users)
+                MenuThird(m, UserGetById(id)->Name);
+    }
+}
+
+// The choice of a configure entry: its dialog for the chosen user (the only
+// one when the entry had no third level).
+static void RunApplicationEntry(Computer *c, int computerId, const char *second, const char *third)
+{
+    for (const AppEntry &e : kAppEntries) {
+        if (strcmp(second, e.text) != 0)
+            continue;
+        if (!e.client) {
+            SSLServerDialog(computerId, e.type);
+            return;
+        }
+        const char *user = third;
+        std::vector<int> users = AppUsers(c);
+        if (!user[0] && users.size() == 1)
+            user = UserGetById(users[0])->Name;
+        if (strcmp(e.text, "Configure Email Application") == 0)
+            ShowEmailClientDialog(computerId, user);
+        else
+            SSLClientDialog(computerId, user, e.type);
+        return;
+    }
+}
+
 void ShowComputerMenu(int computerId)
 {
     RecordCall("ShowComputerMenu");
@@ -290,8 +361,10 @@ void ShowComputerMenu(int computerId)
         MenuTop(m, !idDevice ? "Configure"
                              : IdDeviceHasDatabaseGoal(computerId) ? "Select Identity Databases and Logs" : "");
         MenuTop(m, idDevice ? "" : "Applications");
-        if (!idDevice)
+        if (!idDevice) {
             MenuSub(m, "Add/Remove Software");
+            ApplicationEntries(m, c);
+        }
         MenuTop(m, "");
         MenuTop(m, "Trouble Shoot");
         for (const char *e : {"Malware Scan", "Hit and Miss Diagnostics", "Reimage System", "Replace & reload drive"})
@@ -349,6 +422,8 @@ void RunComputerMenuChoice(int computerId, const char *answer)
     } else if (strcmp(top, "Applications") == 0) {
         if (strcmp(second, "Add/Remove Software") == 0)
             OpenBuySoftware(computerId);
+        else
+            RunApplicationEntry(c, computerId, second, third);
     } else if (strcmp(top, "Trouble Shoot") == 0) {
         if (strcmp(second, "Malware Scan") == 0) {
             ComputerScanMalware(c, 0);

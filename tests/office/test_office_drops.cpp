@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "base/idset.h"
 #include "model/computer.h"
 #include "model/config.h"
+#include "scenario/organization_options.h"
 #include "model/enterprise.h"
 #include "model/user.h"
 #include "office/anim_sprites.h"
@@ -26,6 +28,7 @@
 #include "office/office_pick.h"
 #include "office/placement.h"
 #include "office/placement_cancel.h"
+#include "office/context_menus.h"
 #include "office/view_mouse.h"
 #include "office/workspace_slots.h"
 #include "office/workspace_table.h"
@@ -441,6 +444,50 @@ TEST_F(MiniOffice, TheRacksPickedNodeNamesTheComputerOfItsSlot)
         snprintf(r.node, sizeof r.node, "%s", c.node);
         EXPECT_EQ(RackComputer(rack, &r), c.computer) << c.node;
     }
+}
+
+// The second-level entries of a top entry of the menu sent last.
+std::vector<std::string> SubsOf(const char *top)
+{
+    std::vector<std::string> subs;
+    int first = 0;
+    for (int i = 0; i < lastMenuSent.topCount; i++) {
+        if (strcmp(lastMenuSent.top[i], top) == 0)
+            for (int k = 0; k < lastMenuSent.topSubs[i]; k++)
+                subs.push_back(lastMenuSent.sub[first + k]);
+        first += lastMenuSent.topSubs[i];
+    }
+    return subs;
+}
+
+const char *NoAnswer(const MenuBuild *) { return ""; }
+
+TEST_F(MiniOffice, MenuContentsOfAWorkstationFollowItsSoftwareAndOptions)
+{
+    int id = ComputerFind("Alice Workstation");
+    ASSERT_GE(id, 0);
+    Computer *c = ComputerGetById(id);
+    menuAnswerHook = NoAnswer;
+    bool casa = CASA;
+    for (bool on : {false, true}) {
+        CASA = on;
+        ShowComputerMenu(id);
+        int power = 0;
+        for (int i = 0; i < lastMenuSent.topCount; i++)
+            power += strcmp(lastMenuSent.top[i], c->state == 2 ? "Turn On Computer" : "Turn Off Computer") == 0;
+        EXPECT_EQ(power, on ? 1 : 0);
+    }
+    CASA = casa;
+    std::vector<std::string> apps = SubsOf("Applications");
+    ASSERT_FALSE(apps.empty());
+    EXPECT_EQ(apps[0], "Add/Remove Software");
+    auto has = [&](const char *entry) { return std::find(apps.begin(), apps.end(), entry) != apps.end(); };
+    // its browser is configured from the menu; servers it does not run are not
+    ASSERT_TRUE(ComputerHasSoftwareType(c, 21));
+    EXPECT_TRUE(has("Configure Browser Application"));
+    EXPECT_EQ(has("Configure SSH Server"), ComputerHasSoftwareType(c, 6));
+    EXPECT_FALSE(has("Configure Web Server Application"));
+    menuAnswerHook = nullptr;
 }
 
 TEST_F(MiniOffice, CancellingAPurchaseGivesBackItsLoan)

@@ -297,3 +297,28 @@ TEST(ScreensSecond, TheComponentMenuScrapsAtTheResaleValueAndATabWaitsForAPlacem
     EXPECT_TRUE(Has(Widget(refused, "navbar.hui:5"), "state=2")) << "the tab stays up";
     EXPECT_TRUE(Has(Widget(refused, "InfoPanel.hui:723"), "hidden=0")) << "still placing";
 }
+
+// The floor menu's Buy Workstation opens the buy screen on the
+// workstations; Buy hangs the first one under the mouse and a free desk
+// takes it: the purchase at its price is logged, the cash falls by it, the
+// purchase dialog tells it, and the screens are at rest again.
+TEST(ScreensSecond, TheFloorMenuBuysAWorkstationAndAFreeDeskTakesIt)
+{
+    GameRun r = RunScreens("floorbuy", "floorbuy.script", "floorbuy.answers");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_TRUE(Has(r.transcript, "OVmenus.showMenu1(\"Menu\", [20: \"Buy Stuff\""));
+    EXPECT_TRUE(Has(r.transcript, "getMenuSelection() = \"Buy Stuff|Buy Workstation|\""));
+    EXPECT_TRUE(Has(r.dumps["menu"], "currentScreen=9 busy=1 focusMode=4 focusDepth=1"));
+    EXPECT_TRUE(Has(r.trace, "buy category 1 items 6"));
+    EXPECT_TRUE(Has(r.dumps["placing"], "currentScreen=2 busy=1 focusMode=1 focusDepth=0"));
+    EXPECT_TRUE(Has(Widget(r.dumps["placing"], "InfoPanel.hui:723"), "hidden=0"));
+    EXPECT_EQ(Money(r.dumps["placing"]), "Money: $60000") << "paid on the drop";
+    const std::string &dropped = r.dumps["dropped"];
+    EXPECT_TRUE(Has(r.log, "\t<buy>\n\t\t<catalogName>Analyst Desktop</catalogName>\n\t\t<position>8</position>\n"
+                           "\t</buy>\n\t<cost>1800</cost><cash>58200</cash>"))
+        << r.log;
+    EXPECT_EQ(Money(dropped), "Money: $58200");
+    EXPECT_TRUE(Has(dropped, "dialog text=\"You just spent $1800 dollars on a Analyst Desktop."));
+    EXPECT_TRUE(Has(Widget(dropped, "InfoPanel.hui:723"), "hidden=1")) << "the placement is over";
+    EXPECT_TRUE(Has(dropped, "atRest=1"));
+}

@@ -274,7 +274,7 @@ TEST(ScreensGame, DemoScreensAWholeGameFromBriefingToQuit)
         return at == std::string::npos ? std::string() : dump.substr(at, dump.find('\n', at) - at);
     };
     EXPECT_TRUE(Has(header("briefing"), "currentScreen=1")) << header("briefing");
-    for (const char *rest : {"rest-briefing", "rest-objectives", "rest-loaded", "rest-trained", "rest-network"})
+    for (const char *rest : {"rest-briefing", "rest-objectives", "rest-loaded", "rest-trained", "rest-network", "bought"})
         EXPECT_TRUE(Has(header(rest), "atRest=1")) << rest << ": " << header(rest);
     EXPECT_TRUE(Has(header("objectives"), "currentScreen=12"));
     EXPECT_TRUE(FileExists(r.dir + "/demo.sdf"));
@@ -298,6 +298,9 @@ TEST(ScreensGame, DemoScreensAWholeGameFromBriefingToQuit)
     ASSERT_NE(win, std::string::npos) << log.substr(log.size() > 600 ? log.size() - 600 : 0);
     ASSERT_NE(quit, std::string::npos);
     EXPECT_LT(win, quit);
+    // the first game's log: the workstation bought and placed
+    EXPECT_TRUE(Has(ReadFile(r.dir + "/out/run-001.log"),
+                    "\t<buy>\n\t\t<catalogName>Analyst Workstation</catalogName>\n\t\t<position>5</position>"));
     // on the way: Alice trained, Bob's workstation unplugged and plugged
     // in again on the network tab, both before the win
     size_t train = log.find("<train>");

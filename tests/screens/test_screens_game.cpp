@@ -279,6 +279,15 @@ TEST(ScreensGame, DemoScreensAWholeGameFromBriefingToQuit)
     EXPECT_TRUE(Has(header("objectives"), "currentScreen=12"));
     EXPECT_TRUE(FileExists(r.dir + "/demo.sdf"));
     EXPECT_TRUE(Has(header("loaded"), "currentScreen=1 busy=0 focusMode=4 focusDepth=1")) << header("loaded");
+    // the loaded game waits paused, and looks it, until play is pressed
+    auto section = [&](const char *tag) {
+        size_t at = dump.find(std::string(" ") + tag + " currentScreen=");
+        return at == std::string::npos ? std::string() : dump.substr(at, dump.find("\nend ", at) - at);
+    };
+    EXPECT_TRUE(Has(section("rest-loaded"), "\\nPaused\\n")) << section("rest-loaded").substr(0, 300);
+    EXPECT_TRUE(Has(section("rest-loaded"), "text=\"PAUSED\""));
+    EXPECT_TRUE(Has(section("playing"), "\\nTime Normal\\n"));
+    EXPECT_FALSE(Has(section("playing"), "text=\"PAUSED\""));
 
     EXPECT_TRUE(Has(header("over"), "currentScreen=1")) << header("over");
     // the quit box is up with the scenario's win text

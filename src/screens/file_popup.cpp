@@ -125,6 +125,10 @@ static void LoadClicked(HMUIButton *, void *)
     }
     std::string path = (browse / (NameBox()->getText() ? NameBox()->getText() : "")).string();
     Close();
+    // The load pauses the game it replaces and starts the new one paused,
+    // as a new game starts; the pause acts only over the office, so leave
+    // the game tab the popup stood on first.
+    currentScreen = SCREEN_OFFICE;
     LoadGameFile(path.c_str());
     PolicyForgetScenarioList();
 }

@@ -19,6 +19,7 @@
 #include "model/game_clock.h"
 #include "model/group.h"
 #include "model/network.h"
+#include "model/os.h"
 #include "model/software.h"
 #include "model/user.h"
 #include "model/user_thoughts.h"
@@ -188,7 +189,18 @@ static void AppendNames(std::string *text, IDSet *set, const char *(*name)(int))
     }
 }
 
-static const char *SoftwareName(int id) { return SoftwareTypeGetName(id); }
+// The product's own name (not the name of its service type).
+static const char *SoftwareName(int id)
+{
+    SoftwareRow *row = id >= 0 && id < softwareCount ? SoftwareGetById(id) : nullptr;
+    return row ? row->name : nullptr;
+}
+// The operating system's shown name, null for none.
+static const char *OsName(int osId)
+{
+    OSRow *os = osId >= 0 && osId < OSCount() ? OSGetById(osId) : nullptr;
+    return os ? os->displayName : nullptr;
+}
 static const char *AssetName(int id)
 {
     Asset *a = AssetGetById(id);
@@ -214,7 +226,7 @@ std::string InfoPanelComputerText(int computerId)
     } else if (!ComputerIsServer(c)) {
         text += "\nAssigned To:  Nobody";
     }
-    const char *os = SoftwareTypeGetName(c->osId);
+    const char *os = OsName(c->osId);
     text += "\nOS: ";
     text += os ? os : "";
     text += "\nHW: ";
@@ -270,7 +282,7 @@ static void ShowDeviceInfo(int deviceId)
     char piece[512];
     if (componentPage == 0) {
         text += "\n  ";
-        const char *os = d->osId >= 0 ? SoftwareTypeGetName(d->osId) : nullptr;
+        const char *os = OsName(d->osId);
         if (os) {
             text += "\nOS: ";
             text += os;

@@ -274,11 +274,20 @@ TEST(ScreensGame, DemoScreensAWholeGameFromBriefingToQuit)
         return at == std::string::npos ? std::string() : dump.substr(at, dump.find('\n', at) - at);
     };
     EXPECT_TRUE(Has(header("briefing"), "currentScreen=1")) << header("briefing");
-    for (const char *rest : {"rest-briefing", "rest-objectives", "rest-loaded", "rest-trained", "rest-network"})
+    for (const char *rest : {"rest-briefing", "rest-objectives", "rest-loaded", "rest-trained", "rest-network", "bought"})
         EXPECT_TRUE(Has(header(rest), "atRest=1")) << rest << ": " << header(rest);
     EXPECT_TRUE(Has(header("objectives"), "currentScreen=12"));
     EXPECT_TRUE(FileExists(r.dir + "/demo.sdf"));
     EXPECT_TRUE(Has(header("loaded"), "currentScreen=1 busy=0 focusMode=4 focusDepth=1")) << header("loaded");
+    // the loaded game waits paused, and looks it, until play is pressed
+    auto section = [&](const char *tag) {
+        size_t at = dump.find(std::string(" ") + tag + " currentScreen=");
+        return at == std::string::npos ? std::string() : dump.substr(at, dump.find("\nend ", at) - at);
+    };
+    EXPECT_TRUE(Has(section("rest-loaded"), "\\nPaused\\n")) << section("rest-loaded").substr(0, 300);
+    EXPECT_TRUE(Has(section("rest-loaded"), "text=\"PAUSED\""));
+    EXPECT_TRUE(Has(section("playing"), "\\nTime Normal\\n"));
+    EXPECT_FALSE(Has(section("playing"), "text=\"PAUSED\""));
 
     EXPECT_TRUE(Has(header("over"), "currentScreen=1")) << header("over");
     // the quit box is up with the scenario's win text
@@ -298,6 +307,9 @@ TEST(ScreensGame, DemoScreensAWholeGameFromBriefingToQuit)
     ASSERT_NE(win, std::string::npos) << log.substr(log.size() > 600 ? log.size() - 600 : 0);
     ASSERT_NE(quit, std::string::npos);
     EXPECT_LT(win, quit);
+    // the first game's log: the workstation bought and placed
+    EXPECT_TRUE(Has(ReadFile(r.dir + "/out/run-001.log"),
+                    "\t<buy>\n\t\t<catalogName>Analyst Workstation</catalogName>\n\t\t<position>5</position>"));
     // on the way: Alice trained, Bob's workstation unplugged and plugged
     // in again on the network tab, both before the win
     size_t train = log.find("<train>");

@@ -30,11 +30,16 @@ std::string Widget(const std::string &dump, const std::string &name)
     return dump.substr(at + 1, end - at - 1);
 }
 
-GameRun RunScreens(const char *tag, const std::string &script, const std::string &answers = "")
+// prep: a shell command run in the game copy before the start (for a
+// scenario changed from the screens' own).
+GameRun RunScreens(const char *tag, const std::string &script, const std::string &answers = "",
+                   const std::string &prep = "")
 {
     GameRun r;
     std::string dir = MakeTempDir(tag);
     RunCommand(dir, "cp -r '" OV_GAME_DIR "'/. . && cp '" OV_SOURCE_DIR "/tests/screens/screens.sdf' . && mkdir -p out");
+    if (!prep.empty())
+        RunCommand(dir, prep);
     std::string env = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy OV_MSGBOX=stderr OV_CLOCK_STEP_MS=10 OV_SEED=1 "
                       "OV_JAVA_MODE=script OV_JAVA_TRANSCRIPT=out/tr.txt OV_SOUND_TRACE=out/snd.txt "
                       "OV_UI_DUMP=out/ui.txt OV_UI_TRACE=out/cb.txt OV_INSTANCE_NAME=screens2-" +
@@ -60,6 +65,15 @@ GameRun RunScreens(const char *tag, const std::string &script, const std::string
         at = end + 1;
     }
     return r;
+}
+
+// The number of times part occurs in text.
+size_t Count(const std::string &text, const std::string &part)
+{
+    size_t n = 0;
+    for (size_t at = 0; (at = text.find(part, at)) != std::string::npos; at += part.size())
+        n++;
+    return n;
 }
 
 // The money of the status line in a dump ("Money: $N").
@@ -191,4 +205,120 @@ TEST(ScreensSecond, ClearanceBackgroundChecksCostByHolder)
     EXPECT_TRUE(Has(Widget(r.dumps["groups"], "MACBACKScreen.hui:404"), "items=[\"Staff\",\"Engineers\"]"))
         << "no Public";
     EXPECT_TRUE(Has(r.dumps["closed"], "currentScreen=8"));
+}
+
+// The component menu's Applications entry on Alice's workstation, with no
+// cash: a free product reads "Free", is bought for nothing, moves to the
+// Remove tab, and its removal is logged; a built-in row past 44 is offered.
+TEST(ScreensSecond, TheComponentMenuBuysFreeSoftwareAtNoCashAndRemovesIt)
+{
+    GameRun r = RunScreens("buysoftware", "buysoftware.script", "buysoftware.answers",
+                           "sed -i 's/StartMoney: 60000/StartMoney: 0/' screens.sdf");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_TRUE(Has(r.transcript, "getMenuSelection() = \"Applications|Add/Remove Software|\""));
+    const std::string &open = r.dumps["buy-tab"];
+    EXPECT_TRUE(Has(open, "currentScreen=10 busy=1 focusMode=4 focusDepth=1"));
+    std::string list = Widget(open, "BuySoftware.hui:147");
+    EXPECT_TRUE(Has(list, "\"Populos SPF 30\"")) << list;
+    EXPECT_TRUE(Has(list, "\"Palm Client\"")) << "a built-in row past 44";
+    EXPECT_FALSE(Has(list, "\"WordSmyth\"")) << "installed already";
+    EXPECT_TRUE(Has(Widget(r.dumps["picked"], "BuySoftware.hui:143"), "text=\"Free\""));
+    EXPECT_EQ(Money(r.dumps["picked"]), "Money: $0");
+    EXPECT_TRUE(Has(r.log, "<softwareAdd>Populos SPF 30</softwareAdd>\n\t<cost>0</cost><cash>0</cash>")) << r.log;
+    EXPECT_FALSE(Has(Widget(r.dumps["bought"], "BuySoftware.hui:147"), "\"Populos SPF 30\"")) << "off the Buy list";
+    EXPECT_TRUE(Has(Widget(r.dumps["remove-tab"], "BuySoftware.hui:147"), "items=[\"WordSmyth\",\"Populos SPF 30\"]"));
+    EXPECT_TRUE(Has(Widget(r.dumps["remove-tab"], "BuySoftware.hui:143"), "hidden=1")) << "no price to remove";
+    EXPECT_TRUE(Has(r.log, "<softwareRemove>Populos SPF 30</softwareRemove>\n\t<cost>0</cost><cash>0</cash>"));
+    EXPECT_TRUE(Has(Widget(r.dumps["removed"], "BuySoftware.hui:147"), "items=[\"WordSmyth\"]"));
+    EXPECT_TRUE(Has(r.dumps["closed"], "atRest=1"));
+}
+
+// The component menu's "Move asset to this computer": the unplaced notes
+// are put on Alice's workstation; the records on the static vault, and the
+// notes onto the static vault, are refused; an e-mail on no computer (on
+// its way) is put like any unplaced asset.  The popup keeps the office's
+// screen, holds the focus while up, and is gone after every press.
+TEST(ScreensSecond, TheComponentMenuAssignsAnAssetOrRefusesAndCloses)
+{
+    GameRun r = RunScreens("assign", "assign.script", "assign.answers");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    const std::string &open = r.dumps["assign-open"];
+    EXPECT_TRUE(Has(open, "currentScreen=2 busy=0 focusMode=4 focusDepth=1"));
+    EXPECT_TRUE(Has(Widget(open, "AssignAssetScreen.hui:505"), "text=\"Alice Workstation\""));
+    EXPECT_TRUE(Has(Widget(open, "AssignAssetScreen.hui:488"),
+                    "selection=0 first=0 items=[\"Client Records\",\"Weekly Memo\",\"Draft Notes\""));
+    EXPECT_TRUE(Has(Widget(open, "AssignAssetScreen.hui:504"),
+                    "text=\"Asset 'Client Records' is currently on component:  Vault Server\\n\\n"
+                    "Security labels for this asset:\\n  Secret\\n\""));
+    EXPECT_TRUE(Has(Widget(r.dumps["notes"], "AssignAssetScreen.hui:504"),
+                    "text=\"Asset is not currently assigned to a component.\\n\\n\""));
+    EXPECT_TRUE(Has(r.log, "<name>Draft Notes</name>\n\t<moveType>Add : PLAYER</moveType>\n"
+                           "\t<computerName>Alice Workstation</computerName>"))
+        << r.log;
+    EXPECT_TRUE(Has(r.log, "<name>Weekly Memo</name>\n\t<moveType>Add : PLAYER</moveType>\n"
+                           "\t<computerName>Alice Workstation</computerName>"));
+    EXPECT_EQ(Count(r.log, "<moveType>Add : PLAYER</moveType>"), 2u) << "the refusals move nothing";
+    EXPECT_TRUE(Has(r.transcript, "showMessage(\"You cannot move assets from that computer.\""));
+    EXPECT_TRUE(Has(Widget(r.dumps["onto-static"], "AssignAssetScreen.hui:505"), "text=\"Vault Server\""));
+    EXPECT_TRUE(Has(r.transcript, "showMessage(\"You cannot place assets on that computer.\""));
+    for (const char *tag : {"assigned", "from-static", "email", "onto-static"}) {
+        EXPECT_TRUE(Has(Widget(r.dumps[tag], "AssignAssetScreen.hui:481"), "shown=0")) << tag;
+        EXPECT_TRUE(Has(r.dumps[tag], "atRest=1")) << tag;
+    }
+    EXPECT_EQ(Count(r.sounds, "HMS_thump.wav 128"), 4u) << r.sounds;
+}
+
+// The component menu's Scrap: the question names the resale value, yes
+// sells at it with the cash register's sound, and the panel had shown the
+// workstation's own operating system and software.  Then a tab pressed
+// while a bought workstation hangs under the mouse is refused with a
+// clink: the office stays and the placement goes on.
+TEST(ScreensSecond, TheComponentMenuScrapsAtTheResaleValueAndATabWaitsForAPlacement)
+{
+    GameRun r = RunScreens("scrap", "scrap.script", "scrap.answers");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    std::string panel = Widget(r.dumps["selected"], "InfoPanel.hui:29");
+    EXPECT_TRUE(Has(panel, "text=\"Alice Workstation\\nAssigned To: Alice Archer\\nOS: Populos V9 Desktop\\n"
+                           "HW: Blato Desktop Select\\n"))
+        << panel;
+    EXPECT_TRUE(Has(panel, "\\nSoftware:\\n  WordSmyth\\n")) << panel;
+    EXPECT_TRUE(Has(r.transcript, "\"Are you sure you want to scrap Alice Workstation and receive $400 for it?\", "
+                                  "\"Scrap It!\", \"Cancel\""));
+    EXPECT_EQ(Money(r.dumps["selected"]), "Money: $60000");
+    EXPECT_EQ(Money(r.dumps["scrapped"]), "Money: $60400");
+    size_t kaching = r.sounds.find("HMS_kaching.wav 255"), thump = r.sounds.find("HMS_thump.wav 128");
+    ASSERT_NE(kaching, std::string::npos) << r.sounds;
+    EXPECT_LT(kaching, thump);
+    EXPECT_TRUE(Has(r.dumps["placing"], "currentScreen=2 busy=1"));
+    const std::string &refused = r.dumps["tab-refused"];
+    EXPECT_TRUE(Has(r.trace, "tab 5"));
+    EXPECT_TRUE(Has(r.sounds.substr(thump), "HMS_clink.wav 200"));
+    EXPECT_TRUE(Has(refused, "currentScreen=2"));
+    EXPECT_TRUE(Has(Widget(refused, "navbar.hui:5"), "state=2")) << "the tab stays up";
+    EXPECT_TRUE(Has(Widget(refused, "InfoPanel.hui:723"), "hidden=0")) << "still placing";
+}
+
+// The floor menu's Buy Workstation opens the buy screen on the
+// workstations; Buy hangs the first one under the mouse and a free desk
+// takes it: the purchase at its price is logged, the cash falls by it, the
+// purchase dialog tells it, and the screens are at rest again.
+TEST(ScreensSecond, TheFloorMenuBuysAWorkstationAndAFreeDeskTakesIt)
+{
+    GameRun r = RunScreens("floorbuy", "floorbuy.script", "floorbuy.answers");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_TRUE(Has(r.transcript, "OVmenus.showMenu1(\"Menu\", [20: \"Buy Stuff\""));
+    EXPECT_TRUE(Has(r.transcript, "getMenuSelection() = \"Buy Stuff|Buy Workstation|\""));
+    EXPECT_TRUE(Has(r.dumps["menu"], "currentScreen=9 busy=1 focusMode=4 focusDepth=1"));
+    EXPECT_TRUE(Has(r.trace, "buy category 1 items 6"));
+    EXPECT_TRUE(Has(r.dumps["placing"], "currentScreen=2 busy=1 focusMode=1 focusDepth=0"));
+    EXPECT_TRUE(Has(Widget(r.dumps["placing"], "InfoPanel.hui:723"), "hidden=0"));
+    EXPECT_EQ(Money(r.dumps["placing"]), "Money: $60000") << "paid on the drop";
+    const std::string &dropped = r.dumps["dropped"];
+    EXPECT_TRUE(Has(r.log, "\t<buy>\n\t\t<catalogName>Analyst Desktop</catalogName>\n\t\t<position>8</position>\n"
+                           "\t</buy>\n\t<cost>1800</cost><cash>58200</cash>"))
+        << r.log;
+    EXPECT_EQ(Money(dropped), "Money: $58200");
+    EXPECT_TRUE(Has(dropped, "dialog text=\"You just spent $1800 dollars on a Analyst Desktop."));
+    EXPECT_TRUE(Has(Widget(dropped, "InfoPanel.hui:723"), "hidden=1")) << "the placement is over";
+    EXPECT_TRUE(Has(dropped, "atRest=1"));
 }

@@ -1,5 +1,6 @@
 // gfx_bench --scene office-stream|office-ui|office-full|office-3d [--3d]
-// gfx_bench --scene office-world [--scenario FILE]   (in a game folder)
+// gfx_bench --scene office-world [--scenario FILE] [--walk]   (in a game folder;
+//           --walk: every character walks, sent on at each arrival)
 // [--frames N] [--shot FILE]: prints the first frame's, the mean and the
 // 95th-percentile milliseconds, swap interval 0.
 //
@@ -36,6 +37,7 @@
 #include "base/resource.h"
 #include "base/textstr.h"
 #include "base/timer.h"
+#include "engine/gfx_utils.h"
 #include "gfx_tool_support.h"
 #include "hmui/catalog.h"
 #include "hmui/listbox.h"
@@ -45,12 +47,17 @@
 #include "base/resource.h"
 #include "base/textstr.h"
 #include "model/enterprise.h"
+#include "model/user.h"
+#include "office/character_walk.h"
+#include "office/characters.h"
+#include "office/office_layout.h"
 #include "office/entity_list.h"
 #include "office/office.h"
 #include "office/office_frame.h"
 #include "office/office_furnishing.h"
 #include "scenario/scenario_loader.h"
 #include "shell/paths.h"
+#include "sim/game_pause.h"
 #include "triggers/triggers.h"
 #include "platform/plat_gl.h"
 #include "ui_scenes.h"
@@ -391,6 +398,10 @@ bool StartOfficeWorld(const char *scenario)
     if (!_hmTextStrInited)
         textStrInit();
     gfxRecordAllStates();
+    // the frame timers, as the game starts them: the world's clock and clips
+    gfxResetTimers();
+    for (int n = 0; n < 4; n++)
+        gfxTimerStart(n);
     SetWorkspaceDir("");
     if (!LoadParticleTexture() || !InitWorldLighting() || !InitSprites() || !InitEntityList(0))
         return false;
@@ -483,16 +494,85 @@ bool StartUi()
     return true;
 }
 
+// --walk: every character of the scenario walks on, at each arrival to
+// the start cell of the next one along.
+struct Walker {
+    int user;
+    int next;       // the character whose start cell is its next goal
+    bool sent;
+};
+std::vector<Walker> walkers;
+std::vector<std::pair<int, int>> startCells;
+int arrivals = 0;
+
+void SendOn(Walker &w)
+{
+    Character *c = UserGetById(w.user)->character;
+    AnimState *s = CharacterAnimState(c);
+    w.next = (w.next + 1) % (int)startCells.size();
+    if (startCells[(size_t)w.next] ==
+        std::make_pair(WorldToCell(c->position[0]), WorldToCell(c->position[2])))
+        w.next = (w.next + 1) % (int)startCells.size();
+    s->goalX = startCells[(size_t)w.next].first;
+    s->goalY = startCells[(size_t)w.next].second;
+    s->nextMode = ANIM_MODE_START_WALK;
+    if (WalkCharacterTo(w.user, s->goalX, s->goalY))
+        StartCharacterWalk(w.user);
+    w.sent = true;
+}
+
+bool StartWalkers()
+{
+    for (int id = 0; id < Enterprise.totalUsers; id++) {
+        User *u = UserGetById(id);
+        if (!u->exists || !u->character)
+            continue;
+        Character *c = u->character;
+        CharacterSetHidden(c, false);
+        c->anim.mode = ANIM_MODE_IDLE;
+        startCells.emplace_back(WorldToCell(c->position[0]), WorldToCell(c->position[2]));
+        walkers.push_back({id, (int)walkers.size(), false});
+    }
+    if (walkers.size() < 2)
+        return false;
+    for (Walker &w : walkers)
+        SendOn(w);
+    return true;
+}
+
+// The world's frame with the main loop's character pass, and the walkers
+// that have arrived sent on.
+bool WalkingWorldFrame()
+{
+    bool ok = OfficeWorldDraw();
+    RunCharacterCallbacks();
+    for (Walker &w : walkers) {
+        AnimState *s = CharacterAnimState(UserGetById(w.user)->character);
+        bool waiting = s->mode == ANIM_MODE_SEARCH_SUSPENDED || s->mode == ANIM_MODE_SEARCH_RETRY ||
+                       s->mode == ANIM_MODE_RETRY_WAIT;
+        if (!waiting && s->pathLeft == 0 && s->mode == ANIM_MODE_IDLE) {
+            arrivals++;
+            SendOn(w);
+        }
+    }
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     std::string sceneName = "office-stream", shot, scenario = "mini.sdf";
     int frames = 600;
+    bool walk = false;
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
         if (a == "--3d") {
             only3d = true;
+            continue;
+        }
+        if (a == "--walk") {
+            walk = true;
             continue;
         }
         if (i + 1 >= argc)
@@ -516,10 +596,25 @@ int main(int argc, char **argv)
             fprintf(stderr, "gfx_bench: the office world did not start\n");
             return 1;
         }
+        if (walk) {
+            gamePaused = false;
+            if (!StartWalkers()) {
+                fprintf(stderr, "gfx_bench: fewer than two characters to walk\n");
+                return 1;
+            }
+        }
         Figures world;
-        if (!Run("office-world", OfficeWorldDraw, frames, &world))
+        if (!Run("office-world", walk ? WalkingWorldFrame : OfficeWorldDraw, frames, &world))
             return 1;
         Print("office-world", frames, world);
+        if (walk) {
+            int moving = 0;
+            for (const Walker &w : walkers) {
+                const Character *c = UserGetById(w.user)->character;
+                moving += c->anim.pathLeft > 0 ? 1 : 0;
+            }
+            printf("walkers %zu: %d arrivals, %d on their way at the end\n", walkers.size(), arrivals, moving);
+        }
         if (!shot.empty()) {
             gfxtool::MakeParents(shot);
             gfxWriteScreenshot(shot.c_str());

@@ -48,6 +48,7 @@
 #include "base/textstr.h"
 #include "model/enterprise.h"
 #include "model/user.h"
+#include "office/character_slots.h"
 #include "office/character_walk.h"
 #include "office/characters.h"
 #include "office/office_layout.h"
@@ -503,7 +504,7 @@ struct Walker {
 };
 std::vector<Walker> walkers;
 std::vector<std::pair<int, int>> startCells;
-int arrivals = 0;
+int arrivals = 0, elsewhere = 0;
 
 void SendOn(Walker &w)
 {
@@ -523,11 +524,26 @@ void SendOn(Walker &w)
 
 bool StartWalkers()
 {
+    // those who have not come yet stand off the grid: they start beside
+    // the first of the others
+    auto offGrid = [](const Character *c) {
+        return WorldToCell(c->position[0]) >= 298 || WorldToCell(c->position[2]) >= 298;
+    };
+    int first = -1;
+    for (int id = 0; id < Enterprise.totalUsers && first < 0; id++)
+        if (UserGetById(id)->exists && UserGetById(id)->character && !offGrid(UserGetById(id)->character))
+            first = id;
+    if (first < 0)
+        return false;
+    const Character *lead = UserGetById(first)->character;
+    int leadX = WorldToCell(lead->position[0]), leadY = WorldToCell(lead->position[2]);
     for (int id = 0; id < Enterprise.totalUsers; id++) {
         User *u = UserGetById(id);
         if (!u->exists || !u->character)
             continue;
         Character *c = u->character;
+        if (offGrid(c))
+            FindFreeCellNear(leadX, leadY, id);
         CharacterSetHidden(c, false);
         c->anim.mode = ANIM_MODE_IDLE;
         startCells.emplace_back(WorldToCell(c->position[0]), WorldToCell(c->position[2]));
@@ -551,7 +567,13 @@ bool WalkingWorldFrame()
         bool waiting = s->mode == ANIM_MODE_SEARCH_SUSPENDED || s->mode == ANIM_MODE_SEARCH_RETRY ||
                        s->mode == ANIM_MODE_RETRY_WAIT;
         if (!waiting && s->pathLeft == 0 && s->mode == ANIM_MODE_IDLE) {
-            arrivals++;
+            // there, or stopped elsewhere (refused, or ended beside the
+            // goal): on to the next goal either way
+            const Character *c = UserGetById(w.user)->character;
+            if (WorldToCell(c->position[0]) == s->goalX && WorldToCell(c->position[2]) == s->goalY)
+                arrivals++;
+            else
+                elsewhere++;
             SendOn(w);
         }
     }
@@ -613,7 +635,8 @@ int main(int argc, char **argv)
                 const Character *c = UserGetById(w.user)->character;
                 moving += c->anim.pathLeft > 0 ? 1 : 0;
             }
-            printf("walkers %zu: %d arrivals, %d on their way at the end\n", walkers.size(), arrivals, moving);
+            printf("walkers %zu: %d arrivals, %d walks ended elsewhere, %d on their way at the end\n",
+                   walkers.size(), arrivals, elsewhere, moving);
         }
         if (!shot.empty()) {
             gfxtool::MakeParents(shot);

@@ -77,6 +77,13 @@ if(OV_TESTS)
     COMMAND sh -c "p=$($<TARGET_FILE:officeprobe> render-character --slot 6 --clip 'typing girl' --shot ${CMAKE_BINARY_DIR}/testwork/out/c.tga | sed -n 's/^chest //p') && test -n \"$p\" && $<TARGET_FILE:pixelprobe> ${CMAKE_BINARY_DIR}/testwork/out/c.tga $p=FFC85078~16 && $<TARGET_FILE:officeprobe> render-character --slot 6 --clip 'walking girl 1' --frame 13 --shot ${CMAKE_BINARY_DIR}/testwork/out/w13.tga && $<TARGET_FILE:officeprobe> render-character --slot 6 --clip 'walking girl 1' --frame 21 --shot ${CMAKE_BINARY_DIR}/testwork/out/w21.tga && ! cmp -s ${CMAKE_BINARY_DIR}/testwork/out/w13.tga ${CMAKE_BINARY_DIR}/testwork/out/w21.tga"
     WORKING_DIRECTORY ${OV_GAME_DIR})
   set_tests_properties(OfficeProbe.ACharacterShowsItsSkinAndWalks PROPERTIES ENVIRONMENT "${ov_office_env}")
+  # the demo office by day with and without its people: the two shots
+  # differ at the chest pixels of three standing users in sight and agree at
+  # the corners
+  add_test(NAME OfficeProbe.ThePeopleOfTheDayOfficeShowAtTheirChests
+    COMMAND sh -c "o=${CMAKE_BINARY_DIR}/testwork/out && mkdir -p $o && a=$($<TARGET_FILE:officeprobe> run office_day.sdf --frames 40 --project user:7 --project user:9 --project user:10 --shot $o/day-a.tga) && $<TARGET_FILE:officeprobe> run office_day.sdf --frames 40 --no-characters --shot $o/day-b.tga && chests=$(echo \"$a\" | sed -n 's/^user [0-9]* chest \\([0-9]*,[0-9]*\\).*/\\1/p') && test $(echo $chests | wc -w) -eq 3 && for p in $chests; do c=$($<TARGET_FILE:pixelprobe> $o/day-b.tga $p=00000000 | sed -n 's/.* is \\([0-9A-F]*\\),.*/\\1/p'); test -n \"$c\" && ! $<TARGET_FILE:pixelprobe> $o/day-a.tga $p=$c || exit 1; done && for p in 0,0 1023,0 0,767 1023,767; do c=$($<TARGET_FILE:pixelprobe> $o/day-b.tga $p=00000000 | sed -n 's/.* is \\([0-9A-F]*\\),.*/\\1/p'); $<TARGET_FILE:pixelprobe> $o/day-a.tga $p=$c || exit 1; done && $<TARGET_FILE:officeprobe> run office_day.sdf --frames 3 --dump sprites --shot $o/day-c.tga | grep -q '^sprites 0 live of 56'"
+    WORKING_DIRECTORY ${OV_GAME_DIR})
+  set_tests_properties(OfficeProbe.ThePeopleOfTheDayOfficeShowAtTheirChests PROPERTIES ENVIRONMENT "${ov_office_env}")
   # the batch demo's fifth frame shows the office: the floor under the
   # start target and workspace 0's desk are not the clear colour
   add_test(NAME FurnishedOffice.TheBatchDemoFrameShowsTheFloorAndADesk

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fuzzes the archive reader, the decoder, the wave reader, the ".hui" build
-# files, the image catalogue, the office's model files, layouts and
+# files, the image catalogue, the office's model files (objects and
+# characters), animation sets, layouts and
 # workspace lists, the context menus' answers and the scenario loader with libFuzzer (clang) for a bounded number of inputs from a fixed
 # seed, on seed corpora made by the packer and the other tools, and every
 # scenario we ship.  Non-zero exit on a finding.
@@ -72,8 +73,15 @@ printf 'header w=10 h=10 title="t"\n' > "$work/files/bare.hui.txt"
 
 # Model files made by officegen from the office's sources (its seeds).
 "$build/tools/officegen" --src "$root/content/office" --out "$work/office" > /dev/null
+# The first byte chooses the reading: even, an object model; odd, a
+# character model and the character checks (its seeds: the character models).
 mkdir -p "$work/htb"
-cp "$work"/office/seeds/*.htb "$work/htb/"
+for m in "$work"/office/seeds/*.htb; do
+  { printf '\000'; cat "$m"; } > "$work/htb/$(basename "$m")"
+done
+for m in "$work"/office/characters/worker.htb "$work"/office/characters/aguard.htb; do
+  { printf '\001'; cat "$m"; } > "$work/htb/character-$(basename "$m")"
+done
 # A small animation set: one bone, one frame, no mesh; and one with a
 # mesh of one triangle bound to its bone.
 mkdir -p "$work/anb"
@@ -114,7 +122,7 @@ for a in 'Trouble Shoot|Malware Scan|' 'Find user|Alice|' 'Networks|Connect|LAN'
 done
 for target in hrf explode image wav hui catalog htb anb layout menu_answer sdf; do
   n="$runs" len=4096 dir="$work"
-  [ "$target" = htb ] && len=20000
+  [ "$target" = htb ] && len=30000
   [ "$target" = layout ] && len=20000 dir="$work/layout-run"
   [ "$target" = menu_answer ] && len=3000
   if [ "$target" = sdf ]; then n="$sdf_runs" len=65536 dir="$work/sdf-run"; fi

@@ -1,5 +1,6 @@
 // gfx_bench --scene office-stream|office-ui|office-full|office-3d [--3d]
-// gfx_bench --scene office-world [--scenario FILE] [--mouse-path]   (in a game folder)
+// gfx_bench --scene office-world [--scenario FILE] [--mouse-path] [--walk]   (in a game folder;
+//           --walk: every character walks, sent on at each arrival)
 // [--frames N] [--shot FILE]: prints the first frame's, the mean and the
 // 95th-percentile milliseconds, swap interval 0.
 //
@@ -36,6 +37,7 @@
 #include "base/resource.h"
 #include "base/textstr.h"
 #include "base/timer.h"
+#include "engine/gfx_utils.h"
 #include "gfx_tool_support.h"
 #include "hmui/catalog.h"
 #include "hmui/listbox.h"
@@ -49,6 +51,10 @@
 #include "model/user.h"
 #include "engine/gfx_camera.h"
 #include "office/entity.h"
+#include "office/character_slots.h"
+#include "office/character_walk.h"
+#include "office/characters.h"
+#include "office/office_layout.h"
 #include "office/entity_list.h"
 #include "office/office.h"
 #include "office/office_frame.h"
@@ -56,6 +62,7 @@
 #include "office/office_furnishing.h"
 #include "scenario/scenario_loader.h"
 #include "shell/paths.h"
+#include "sim/game_pause.h"
 #include "triggers/triggers.h"
 #include "platform/plat_gl.h"
 #include "ui_scenes.h"
@@ -396,6 +403,10 @@ bool StartOfficeWorld(const char *scenario)
     if (!_hmTextStrInited)
         textStrInit();
     gfxRecordAllStates();
+    // the frame timers, as the game starts them: the world's clock and clips
+    gfxResetTimers();
+    for (int n = 0; n < 4; n++)
+        gfxTimerStart(n);
     SetWorkspaceDir("");
     if (!LoadParticleTexture() || !InitWorldLighting() || !InitSprites() || !InitEntityList(0))
         return false;
@@ -554,6 +565,91 @@ bool StartUi()
     return true;
 }
 
+// --walk: every character of the scenario walks on, at each arrival to
+// the start cell of the next one along.
+struct Walker {
+    int user;
+    int next;       // the character whose start cell is its next goal
+    bool sent;
+};
+std::vector<Walker> walkers;
+std::vector<std::pair<int, int>> startCells;
+int arrivals = 0, elsewhere = 0;
+
+void SendOn(Walker &w)
+{
+    Character *c = UserGetById(w.user)->character;
+    AnimState *s = CharacterAnimState(c);
+    w.next = (w.next + 1) % (int)startCells.size();
+    if (startCells[(size_t)w.next] ==
+        std::make_pair(WorldToCell(c->position[0]), WorldToCell(c->position[2])))
+        w.next = (w.next + 1) % (int)startCells.size();
+    s->goalX = startCells[(size_t)w.next].first;
+    s->goalY = startCells[(size_t)w.next].second;
+    s->nextMode = ANIM_MODE_START_WALK;
+    if (WalkCharacterTo(w.user, s->goalX, s->goalY))
+        StartCharacterWalk(w.user);
+    w.sent = true;
+}
+
+bool StartWalkers()
+{
+    // those who have not come yet stand off the grid: they start beside
+    // the first of the others
+    auto offGrid = [](const Character *c) {
+        return WorldToCell(c->position[0]) >= 298 || WorldToCell(c->position[2]) >= 298;
+    };
+    int first = -1;
+    for (int id = 0; id < Enterprise.totalUsers && first < 0; id++)
+        if (UserGetById(id)->exists && UserGetById(id)->character && !offGrid(UserGetById(id)->character))
+            first = id;
+    if (first < 0)
+        return false;
+    const Character *lead = UserGetById(first)->character;
+    int leadX = WorldToCell(lead->position[0]), leadY = WorldToCell(lead->position[2]);
+    for (int id = 0; id < Enterprise.totalUsers; id++) {
+        User *u = UserGetById(id);
+        if (!u->exists || !u->character)
+            continue;
+        Character *c = u->character;
+        if (offGrid(c))
+            FindFreeCellNear(leadX, leadY, id);
+        CharacterSetHidden(c, false);
+        c->anim.mode = ANIM_MODE_IDLE;
+        startCells.emplace_back(WorldToCell(c->position[0]), WorldToCell(c->position[2]));
+        walkers.push_back({id, (int)walkers.size(), false});
+    }
+    if (walkers.size() < 2)
+        return false;
+    for (Walker &w : walkers)
+        SendOn(w);
+    return true;
+}
+
+// The world's frame with the main loop's character pass, and the walkers
+// that have arrived sent on.
+bool WalkingWorldFrame()
+{
+    bool ok = OfficeWorldDraw();
+    RunCharacterCallbacks();
+    for (Walker &w : walkers) {
+        AnimState *s = CharacterAnimState(UserGetById(w.user)->character);
+        bool waiting = s->mode == ANIM_MODE_SEARCH_SUSPENDED || s->mode == ANIM_MODE_SEARCH_RETRY ||
+                       s->mode == ANIM_MODE_RETRY_WAIT;
+        if (!waiting && s->pathLeft == 0 && s->mode == ANIM_MODE_IDLE) {
+            // there, or stopped elsewhere (refused, or ended beside the
+            // goal): on to the next goal either way
+            const Character *c = UserGetById(w.user)->character;
+            if (WorldToCell(c->position[0]) == s->goalX && WorldToCell(c->position[2]) == s->goalY)
+                arrivals++;
+            else
+                elsewhere++;
+            SendOn(w);
+        }
+    }
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -561,6 +657,7 @@ int main(int argc, char **argv)
     std::string sceneName = "office-stream", shot, scenario = "mini.sdf";
     int frames = 600;
     bool withMouse = false;
+    bool walk = false;
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
         if (a == "--3d") {
@@ -569,6 +666,10 @@ int main(int argc, char **argv)
         }
         if (a == "--mouse-path") {
             withMouse = true;
+            continue;
+        }
+        if (a == "--walk") {
+            walk = true;
             continue;
         }
         if (i + 1 >= argc)
@@ -592,8 +693,16 @@ int main(int argc, char **argv)
             fprintf(stderr, "gfx_bench: the office world did not start\n");
             return 1;
         }
+        if (walk) {
+            gamePaused = false;
+            if (!StartWalkers()) {
+                fprintf(stderr, "gfx_bench: fewer than two characters to walk\n");
+                return 1;
+            }
+        }
         Figures world;
-        if (!Run("office-world", withMouse ? OfficeWorldUnderTheMouse : OfficeWorldDraw, frames, &world))
+        if (!Run("office-world", withMouse ? OfficeWorldUnderTheMouse : walk ? WalkingWorldFrame : OfficeWorldDraw,
+                 frames, &world))
             return 1;
         Print("office-world", frames, world);
         if (withMouse)
@@ -601,6 +710,15 @@ int main(int argc, char **argv)
                    "floor points\n",
                    mouseStops.size(), mousePath.passes, mousePath.people, mousePath.machines, mousePath.floor,
                    mousePath.other, mousePath.floorPoints);
+        if (walk) {
+            int moving = 0;
+            for (const Walker &w : walkers) {
+                const Character *c = UserGetById(w.user)->character;
+                moving += c->anim.pathLeft > 0 ? 1 : 0;
+            }
+            printf("walkers %zu: %d arrivals, %d walks ended elsewhere, %d on their way at the end\n",
+                   walkers.size(), arrivals, elsewhere, moving);
+        }
         if (!shot.empty()) {
             gfxtool::MakeParents(shot);
             gfxWriteScreenshot(shot.c_str());

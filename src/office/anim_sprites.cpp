@@ -156,7 +156,8 @@ void CreateSpritePool(int count, float frameTimeSeconds)
 bool InitSprites()
 {
     CreateSpritePool(SPRITE_POOL_SIZE, 1.0f / 16.0f);
-    return true;
+    // the status icons' textures come with the world's sprites
+    return LoadStatusIcons();
 }
 
 void ClearAnimInstances()

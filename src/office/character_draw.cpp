@@ -13,6 +13,9 @@
 #include "office/character_slots.h"
 #include "office/character_walk.h"
 #include "office/characters.h"
+#include "office/entity.h"
+#include "office/entity_list.h"
+#include "office/office_pick.h"
 #include "shell/fatal.h"
 
 namespace {
@@ -74,7 +77,10 @@ bool DrawCharacter(Character *c, int pass)
     if (frame >= s.anim.frameCount)
         FatalError("frame < frameCount", "DrawCharacter", 0);
     float height = SlotHeightOffset(slot) + SlotLowering(slot, c->anim.mode);
-    if (!PoseCharacter(s.anim, frame, c->position, c->facing, height, pose))
+    // seated clips sit on the chair: drawn 1.1 units forward
+    float at[3];
+    CharacterDrawPosition(c, at);
+    if (!PoseCharacter(s.anim, frame, at, c->facing, height, pose))
         return false;
     poseCount = s.anim.boneCount;
     if (!s.base)
@@ -101,10 +107,27 @@ int BoneMatrixOfNode(const HMLNode *node, gfxMatrix *out)
     return count;
 }
 
-float FindLaserHit(const gfxVector *, const gfxVector *)
+float FindLaserHit(const gfxVector *start, const gfxVector *direction)
 {
-    // the pick boxes of the buildings and computers come with the picking
-    return 1000000.0f;
+    // distances along the unit direction, in world units
+    gfxVector dir = *direction;
+    if (dir.x == 0 && dir.y == 0 && dir.z == 0)
+        return 1000000.0f;
+    vecNormalize(&dir);
+    // the beam is no pick of the mouse: the mouse's last pick point stays
+    float kept[3] = {lastPickPoint[0], lastPickPoint[1], lastPickPoint[2]};
+    PickResult r;
+    PickResultReset(&r);
+    for (Entity *e = EntityListFirst(); e; e = EntityListNext(e)) {
+        int shape = e->shape;
+        if (shape != 1 && shape != 64 && (shape < 17 || shape > 20))
+            continue;
+        if (e->hidden || !e->instance || e->instance->hidden)
+            continue;
+        PickModel(e->instance, start, &dir, &r, nullptr);
+    }
+    memcpy(lastPickPoint, kept, sizeof kept);
+    return r.best;
 }
 
 void DrawLaserBeam(Character *c)
@@ -128,7 +151,7 @@ void DrawLaserBeam(Character *c)
     gfxVector start, aim, dir;
     matTransformPoint(&a, &ms, &start);
     matTransformPoint(&b, &me, &aim);
-    vecSubtract(&aim, &start, &dir);
+    vecSubtract(&start, &aim, &dir);    // aim - start
     float hit = FindLaserHit(&start, &dir);
     float length = (hit < 50 ? hit : 50) - 0.3f;
     vecNormalize(&dir);

@@ -14,6 +14,7 @@
 #include "model/enterprise.h"
 #include "model/user.h"
 #include "office/characters.h"
+#include "office/entity_list.h"
 #include "office/office.h"
 #include "office/office_frame.h"
 #include "office/office_footprint.h"
@@ -395,7 +396,9 @@ static void WalkOneFrame(Character *c, bool unhide)
     AnimState *s = CharacterAnimState(c);
     KeepPathInRange(s);
     if (s->mode == ANIM_MODE_HIDDEN) {
+        // the world passes read the entity's own hidden byte
         c->hidden = 1;
+        HideEntity(c);
         return;
     }
     if (s->mode == ANIM_MODE_SEARCH_SUSPENDED || s->mode == ANIM_MODE_SEARCH_RETRY) {
@@ -417,8 +420,10 @@ static void WalkOneFrame(Character *c, bool unhide)
         }
         return;
     }
-    if (unhide)
+    if (unhide && (c->hidden || c->Entity::hidden)) {
         c->hidden = 0;
+        ShowEntity(c);
+    }
     if (!animTick || GameIsPaused())
         return;
     float facing = c->facing;

@@ -10,6 +10,7 @@
 #include "model/enterprise.h"
 #include "model/user.h"
 #include "office/character_slots.h"
+#include "office/character_walk.h"
 #include "office/entity_list.h"
 #include "office/office_layout.h"
 
@@ -70,6 +71,7 @@ Character *CreateGuardEntity(const char *model, float x, float y, float z, const
     Character *c = NewCharacter(model, x, y, z, angles, slot);
     c->radius = 3.3f;
     c->mode = mode;
+    c->update = UpdateGuardCharacter;
     c->anim.mode = ANIM_MODE_WALKING_1;
     c->anim.step = 2;
     return Add(c, guards);
@@ -80,6 +82,7 @@ Character *CreateITWorkerEntity(const char *model, float x, float y, float z, co
     Character *c = NewCharacter(model, x, y, z, angles, itParity ? 9 : 5);
     itParity ^= 1;
     c->radius = 3.1f;
+    c->update = UpdateGuardCharacter;
     c->anim.mode = ANIM_MODE_WALKING_1;
     c->anim.step = 2;
     return Add(c, itWorkers);
@@ -103,6 +106,7 @@ Character *CreateWorkerEntity(const char *model, float x, float y, float z, cons
     Character *c = NewCharacter(model, x, y, z, angles, slot);
     c->radius = 3.1f;
     c->mode = slot;
+    c->update = UpdateWorkerCharacter;
     c->anim.frame = 1;
     c->anim.mode = ANIM_MODE_TYPING;
     c->anim.step = 3;
@@ -119,6 +123,7 @@ bool CreateSeatedWorker(int job, int sex, int cellX, int cellY, float dx, float 
         return false;
     c->anim.slot = 6;
     c->mode = 6;
+    c->update = UpdateTypistCharacter;
     StartClipRandom("typing girl", &c->anim);
     c->anim.finished = 0;
     c->anim.mode = ANIM_MODE_IDLE;

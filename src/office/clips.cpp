@@ -153,6 +153,14 @@ void StartIdleClipIT(AnimState *state)
 
 void AdvanceClip(AnimState *state)
 {
+    // A frame already past the end in the clip's direction (no clip was
+    // started, or the state was set by hand) takes the end: it never runs
+    // on beyond the animation set.
+    bool past = state->step > 0 ? state->frame > state->endFrame
+              : state->step < 0 ? state->frame < state->endFrame
+                                : state->frame != state->endFrame;
+    if (past)
+        state->frame = state->endFrame;
     if (state->frame != state->endFrame)
         state->frame += state->step;
     if (state->frame == state->endFrame)

@@ -85,7 +85,8 @@ void StartIdleClipMale(AnimState *state);
 void StartIdleClipIT(AnimState *state);
 
 // One animation tick of the running clip: advance towards endFrame, or mark
-// it finished there. A finished clip stays on its last frame.
+// it finished there. A finished clip stays on its last frame; a frame past
+// the end (no clip started) takes the end.
 void AdvanceClip(AnimState *state);
 
 // Frames in the loaded animation set of a character slot, 0 when none is

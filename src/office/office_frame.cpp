@@ -36,6 +36,7 @@
 #include "office/view_mouse.h"
 #include "shell/game_window.h"
 #include "office/office_layout.h"
+#include "office/path_search.h"
 #include "office/shape_table.h"
 #include "platform/plat_window.h"
 #include "scenario/organization_options.h"
@@ -339,6 +340,17 @@ void StatsOverlayLines(char lines[][96], int *count)
              (gfxBehaviourFlags & D3DCREATE_SOFTWARE_VERTEXPROCESSING) ? "Software VProcess" : "Hardware VProcess");
     snprintf(lines[n++], 96, "%.60s %s", id.Description, processing);
     snprintf(lines[n++], 96, "FPS %6.2f", fps);
+    if (currentScreen == 2) {
+        // the characters' walk modes and the path searches since last shown
+        char modes[96];
+        DescribeCharacterModes(modes, sizeof modes);
+        modes[strcspn(modes, "\n")] = 0;
+        snprintf(lines[n++], 96, "%s", modes);
+        int searches, nodes;
+        float searchMs;
+        TakePathOverlayCounters(&searches, &nodes, &searchMs);
+        snprintf(lines[n++], 96, "Pathed %2d %6d (%6.2f)", searches, nodes, (double)searchMs);
+    }
     snprintf(lines[n++], 96, "Tris/s %6.0f Particles %6d", s.primitives * fps, 0);
     snprintf(lines[n++], 96, "TxBW %6.2fM/s TxBW %6.2fK/frm %6.2fM Mem", s.textureBytes * fps / MB,
              s.textureBytes / 1024.0, gfxTextureMemory / MB);
@@ -357,11 +369,15 @@ void StatsOverlayLines(char lines[][96], int *count)
 // The device, the frame rate and the engine's counters of this frame.
 static void StatsOverlay()
 {
-    char lines[16][96];
+    char lines[STATS_OVERLAY_LINES][96];
     int n = 0;
     StatsOverlayLines(lines, &n);
+    // the frame rate, and the walk modes while a character waits for a path
+    char modes[96];
+    bool waiting = currentScreen == 2 && DescribeCharacterModes(modes, sizeof modes);
     for (int i = 0; i < n; i++)
-        gfxDrawText(lines[i], 10, 200.0f + 15.0f * (float)i, i == 2 ? 0xFFFF7777 : 0xFFF7F7F7);
+        gfxDrawText(lines[i], 10, 200.0f + 15.0f * (float)i,
+                    i == 2 || (i == 3 && waiting) ? 0xFFFF7777 : 0xFFF7F7F7);
 }
 
 // The frame time of the last world frame, for the edge scroll.
@@ -369,7 +385,8 @@ static float worldFrameMs = 0;
 
 bool OfficeWorldDraw()
 {
-    float instant, ms, average;
+    // a timer that was never started laps no time
+    float instant = 0, ms = 0, average = 0;
     gfxTimerLap(0, &instant, &ms, &average);
     framesPerSecond = average;
     worldFrameMs = ms;
@@ -414,7 +431,7 @@ bool OfficeWorldDraw()
 static bool FrameCallback()
 {
     // the world once a scenario is loaded; the screens (the start-up box) before
-    float instant, ms, average;
+    float instant = 0, ms = 0, average = 0;
     gfxTimerLap(3, &instant, &ms, &average);
     if (scenarioLoaded)
         OfficeWorldDraw();

@@ -36,7 +36,10 @@ float GetSiteMaxZ();
 // The grid overlay's line cross (two lines 200 long at height 0.2).
 bool BuildGridCross();
 void ForgetGridCross();
-// The statistics overlay's lines for this frame.
+// The statistics overlay's lines for this frame (at most
+// STATS_OVERLAY_LINES; in the office view the characters' walk modes and
+// the path searches follow the frame rate).
+enum { STATS_OVERLAY_LINES = 16 };
 void StatsOverlayLines(char lines[][96], int *count);
 // The world part of a frame (time steps, light, updates, the three passes,
 // overlays, labels, the queue); the frame adds the screens.

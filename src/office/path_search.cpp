@@ -22,6 +22,24 @@
 PathStatsRec PathStats;
 
 namespace {
+// Searches begun, cells expanded and milliseconds spent since the stats
+// overlay last took them.
+struct {
+    int searches, nodes;
+    float ms;
+} overlayCounters = {0, 0, 0};
+}  // namespace
+
+void TakePathOverlayCounters(int *searches, int *nodes, float *ms)
+{
+    *searches = overlayCounters.searches;
+    *nodes = overlayCounters.nodes;
+    *ms = overlayCounters.ms;
+    overlayCounters.searches = overlayCounters.nodes = 0;
+    overlayCounters.ms = 0;
+}
+
+namespace {
 
 enum { GRID = OFFICE_GRID_SIZE, NODE_COUNT = GRID * GRID };
 
@@ -301,12 +319,25 @@ int PathSearch(PathCell start, PathCell goal, int xMin, int yMax, int xMax, int 
             out->count = 0;
         return PATH_NONE;
     }
-    if (!store.exists)
+    if (!store.exists) {
         StartSearch(start, goal, xMin, yMax, xMax, yMin, costFn, owner);
+        overlayCounters.searches++;
+    }
 
     auto began = std::chrono::steady_clock::now();
     int cellBudget = budgetOverride;
     int expanded = 0;
+    // what this call cost, for the stats overlay, on every way out
+    struct Count {
+        std::chrono::steady_clock::time_point began;
+        const int &expanded;
+        ~Count()
+        {
+            overlayCounters.nodes += expanded;
+            overlayCounters.ms +=
+                std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - began).count();
+        }
+    } count{began, expanded};
     static const int dirs[8][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, -1}};
 
     while (store.heapSize > 0) {

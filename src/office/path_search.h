@@ -64,6 +64,9 @@ struct PathStatsRec {
     int32_t lastPathLength, lastNodes;
 };
 extern PathStatsRec PathStats;
+// The searches begun, cells expanded and milliseconds spent since the last
+// call; the counts start again from 0.
+void TakePathOverlayCounters(int *searches, int *nodes, float *ms);
 
 // The walking cost on the office grid.
 float PathStepCost(PathCell to, PathCell from);

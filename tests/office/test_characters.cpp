@@ -24,12 +24,14 @@
 #include "office/anb_format.h"
 #include "office/character_pose.h"
 #include "office/character_slots.h"
+#include "office/character_walk.h"
 #include "office/characters.h"
 #include "office/clips.h"
 #include "office/entity_list.h"
 #include "office/htb_format.h"
 #include "office/office_layout.h"
 #include "shell/paths.h"
+#include "sim/game_pause.h"
 #include "test_support.h"
 
 namespace {
@@ -290,6 +292,52 @@ TEST_F(Characters, KindsTakeTheirSlotsAndAreEntitiesOfType2)
     EXPECT_EQ(CreateWorkerEntity("worker.htb", 0, 0, 0, a, 13)->anim.slot, 13);
 }
 
+TEST_F(Characters, EachFrameMovesEveryKindByItsWalkerAndItsClipOn)
+{
+    const float a[3] = {0, 0, 0};
+    Character *worker = CreateWorkerEntity("worker.htb", 30, 0, 30, a, -2);
+    Character *guard = CreateGuardEntity("guard.htb", 60, 0, 30, a, 0);
+    Character *it = CreateITWorkerEntity("mitworker.htb", 90, 0, 30, a);
+    EXPECT_EQ(worker->update, UpdateWorkerCharacter);
+    EXPECT_EQ(guard->update, UpdateGuardCharacter);
+    EXPECT_EQ(it->update, UpdateGuardCharacter);
+    StartClip("idle guy", &worker->anim);
+    worker->anim.mode = ANIM_MODE_IDLE;
+    StartClip("fidget1 IT", &it->anim);
+    it->anim.mode = ANIM_MODE_IDLE;
+    // the guard plays no clip yet (as made): it never runs on past its end
+    bool paused = gamePaused;
+    struct Step {
+        bool paused;
+        int tick, workerFrame, itFrame;
+    } steps[] = {{false, 1, 141, 70}, {false, 0, 141, 70}, {true, 1, 141, 70}, {false, 1, 142, 71}};
+    for (const Step &st : steps) {
+        gamePaused = st.paused;
+        animTick = st.tick;
+        RunEntityUpdates();
+        EXPECT_EQ(worker->anim.frame, st.workerFrame) << st.paused << st.tick;
+        EXPECT_EQ(it->anim.frame, st.itFrame) << st.paused << st.tick;
+        EXPECT_LE(guard->anim.frame, 1);
+    }
+    // a clip at its end stays there
+    gamePaused = false;
+    animTick = 1;
+    for (int i = 0; i < 100; i++)
+        RunEntityUpdates();
+    EXPECT_EQ(worker->anim.frame, 209);
+    EXPECT_EQ(worker->anim.finished, 1);
+    // a hidden character's entity is not drawn; the worker's walker shows
+    // it again once it leaves the hidden mode
+    CharacterSetHidden(worker, true);
+    RunEntityUpdates();
+    EXPECT_EQ(static_cast<Entity *>(worker)->hidden, 1);
+    worker->anim.mode = ANIM_MODE_IDLE;
+    RunEntityUpdates();
+    EXPECT_EQ(static_cast<Entity *>(worker)->hidden, 0);
+    gamePaused = paused;
+    animTick = 0;
+}
+
 TEST_F(Characters, WomenOfTheMs3bOfficeAllTakeSlot6AndTheTablesGrow)
 {
     OfficeType.mainOffice = MAIN_OFFICE_MS3B;
@@ -508,6 +556,35 @@ TEST_F(SlotsDrawn, AGuardsBeamWithNothingInFrontIs49Point7Long)
     gfxVector a, b;
     LastLaserBeam(&a, &b);
     EXPECT_NEAR(vecDistance(a, b), 49.7f, 1e-3f);
+    // it points where the guard faces (+z at facing 0), from the gun
+    EXPECT_GT(b.z - a.z, 45.0f);
+    EXPECT_NEAR(a.x, c->position[0], 2.0f);
+    // a building's wall across it ten units ahead: the beam ends 0.3 before
+    HMLNode *root = HML_CreateNode("root");
+    HMLNode *wall = HML_CreateSquare();
+    ASSERT_TRUE(root && wall);
+    matIdentity(&wall->local);
+    wall->local._11 = wall->local._22 = 100;
+    root->child = wall;
+    wall->parent = root;
+    gfxMatrix at;
+    matTranslation(&at, a.x, a.y, a.z + 10);
+    Entity e{};
+    e.type = 4;
+    e.shape = 19;
+    e.modelId = -2;
+    e.position[0] = a.x, e.position[1] = a.y, e.position[2] = a.z + 10;
+    e.instance = HML_CreateInstance(&at, root);
+    HML_FreeModel(root);
+    ASSERT_NE(e.instance, nullptr);
+    Entity *building = AddEntity(e);
+    ASSERT_TRUE(DrawCharacter(c, 0));
+    LastLaserBeam(&a, &b);
+    EXPECT_NEAR(b.z, e.position[2] - 0.3f * (b.z - a.z) / vecDistance(a, b), 0.05f);
+    HMLInstance *inst = building->instance;
+    building->instance = nullptr;
+    RemoveEntity(building->id);
+    HML_FreeInstance(inst);
     // the characters still draw from their slots after the world's device
     // objects are made again
     ASSERT_TRUE(CreateWorldDeviceObjects());

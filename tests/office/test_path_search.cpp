@@ -3,15 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "model/enterprise.h"
 #include "model/user.h"
 #include "office/character_walk.h"
+#include "office/office_frame.h"
 #include "office/office_layout.h"
 #include "office/path_search.h"
 #include "office_users.h"
+#include "screens/screens.h"
 
 namespace {
 
@@ -320,6 +323,45 @@ TEST_F(PathTest, CharacterModesLine)
     char tiny[5];
     DescribeCharacterModes(tiny, sizeof tiny);
     EXPECT_LT(strlen(tiny), sizeof tiny);
+}
+
+TEST_F(PathTest, TheStatsOverlayShowsWalkModesAndSearchesInTheOfficeView)
+{
+    FakeUsers users(2);
+    users.anim(0)->mode = ANIM_MODE_TYPING;
+    users.anim(1)->mode = ANIM_MODE_IDLE;
+    int searches, nodes;
+    float ms;
+    TakePathOverlayCounters(&searches, &nodes, &ms);
+    // one search in slices counts once, with the cells of all its slices
+    WallAcross(15, 12);
+    PathSetBudgetOverride(5);
+    PathResult r;
+    int calls = 1;
+    while (Walk({10, 5}, {20, 25}, &r, true) == PATH_SUSPENDED)
+        calls++;
+    int saved = currentScreen;
+    currentScreen = 2;
+    char lines[STATS_OVERLAY_LINES][96];
+    int count = 0;
+    StatsOverlayLines(lines, &count);
+    ASSERT_GT(count, 4);
+    EXPECT_EQ(strncmp(lines[2], "FPS", 3), 0);
+    EXPECT_STREQ(lines[3], " 3  4 ");
+    int shown = -1, cells = -1;
+    ASSERT_EQ(sscanf(lines[4], "Pathed %d %d", &shown, &cells), 2) << lines[4];
+    EXPECT_EQ(shown, 1);
+    EXPECT_GT(cells, 5 * (calls - 1));
+    // taken when shown: the next frame starts from nothing
+    StatsOverlayLines(lines, &count);
+    ASSERT_EQ(sscanf(lines[4], "Pathed %d %d", &shown, &cells), 2);
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(cells, 0);
+    // another screen shows neither line
+    currentScreen = 3;
+    StatsOverlayLines(lines, &count);
+    EXPECT_EQ(strncmp(lines[3], "Tris/s", 6), 0);
+    currentScreen = saved;
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "office/mouse_camera.h"
 #include "office/office.h"
 #include "office/office_layout.h"
+#include "office/character_draw.h"
 #include "office/office_pick.h"
 #include "platform/plat_internal.h"
 #include "platform/plat_timer.h"
@@ -293,6 +294,37 @@ TEST_F(PickScene, AModelWithBoxNodesIsPickedThroughThemOnly)
     EXPECT_TRUE(PickModel(inst, &boxOrigin, &dir, &r, nullptr));
     EXPECT_STREQ(r.node, "desk_BBOX");
     HML_FreeInstance(inst);
+}
+
+TEST_F(PickScene, TheLaserStopsAtBuildingsAndTheParkingLotOnly)
+{
+    struct Case {
+        int shape;
+        bool hidden;
+        float hit;
+    } cases[] = {
+        {19, false, 20}, {17, false, 20}, {1, false, 20}, {64, false, 20},
+        {6, false, 1000000}, {28, false, 1000000}, {19, true, 1000000},
+    };
+    for (const Case &c : cases) {
+        HMLInstance *inst = SquareModel("wall", 50, 1, 60, false);
+        ASSERT_NE(inst, nullptr);
+        inst->hidden = c.hidden;
+        Add(4, c.shape, inst, 50, 1, 60, 2);
+        lastPickPoint[0] = 7;
+        // the direction's length does not count: distances are in world units
+        gfxVector origin = {50, 1, 40}, dir = {0, 0, 5};
+        EXPECT_NEAR(FindLaserHit(&origin, &dir), c.hit, 1e-3) << c.shape << c.hidden;
+        // the beam is no pick of the mouse
+        EXPECT_EQ(lastPickPoint[0], 7) << c.shape;
+        TearDown();
+        ids.clear();
+    }
+    // the nearer of two
+    Add(4, 19, SquareModel("far", 50, 1, 70, false), 50, 1, 70, 2);
+    Add(4, 20, SquareModel("near", 50, 1, 52, false), 50, 1, 52, 2);
+    gfxVector origin = {50, 1, 40}, dir = {0, 0, 1};
+    EXPECT_NEAR(FindLaserHit(&origin, &dir), 12, 1e-3);
 }
 
 TEST_F(PickScene, TheFloorPickFindsTheBuildingAndItsPointBelowTheMouse)

@@ -23,11 +23,15 @@
 //   officeprobe scenario FILE --project ws:N           the pixel of workspace N's desk top
 //                                                      from the start camera (floor:N its cell's
 //                                                      floor point)
-//   officeprobe run FILE [--frames N] [--hour H] [--grid 1] --shot OUT.tga
+//   officeprobe run FILE [--frames N] [--hour H] [--grid 1] [--no-characters]
+//                   [--project user:N]... [--dump sprites] --shot OUT.tga
 //                                                      the world's start-up on the scenario and
 //                                                      N frames of the world (5) at hour H of
 //                                                      the game clock (its own by default),
-//                                                      with the grid overlay on (--grid 1)
+//                                                      with the grid overlay on (--grid 1),
+//                                                      without its people (--no-characters);
+//                                                      prints the pixel of user N's chest and
+//                                                      the live billboards
 //   officeprobe pick FILE --mouse X,Y                  what lies under the mouse there, and the floor
 //   officeprobe scanfloor --shape N [--version V]      the building of the shape scanned into officeX.txt
 //   officeprobe buy FILE --config NAME --drop X,Y      the configuration bought as the buy screen buys
@@ -57,6 +61,7 @@
 #include "model/game_clock.h"
 #include "model/user.h"
 #include "office/character_draw.h"
+#include "office/anim_sprites.h"
 #include "office/character_slots.h"
 #include "office/characters.h"
 #include "office/clips.h"
@@ -93,7 +98,8 @@ int Usage()
                     " [--frame K] --shot OUT | pose --slot N --frame K [--mode M] | build-office --version N"
                     " (--dump-grid | --dump-entities) OUT | path --version N X0,Y0 X1,Y1 |"
                     " walk --version N X0,Y0 X1,Y1 --dump trace | scenario FILE (--dump | --project ws:N | floor:N) |"
-                    " run FILE [--frames N] [--hour H] [--grid 1] --shot OUT |"
+                    " run FILE [--frames N] [--hour H] [--grid 1] [--no-characters] [--project user:N]..."
+                    " [--dump sprites] --shot OUT |"
                     " pick FILE --mouse X,Y | scanfloor --shape N [--version V] | buy FILE --config NAME --drop X,Y\n");
     return 2;
 }
@@ -379,9 +385,55 @@ int WalkTrace(int version, const char *from, const char *to)
     return 1;
 }
 
-// The scenario's world through the game's own start-up steps and frames.
-int Run(const char *file, int frames, float hour, const std::string &shot)
+struct RunOptions {
+    int frames = 5;
+    float hour = -1;
+    std::string shot;
+    bool noCharacters = false;      // the world without its people
+    std::vector<int> users;         // users whose chest pixel is printed
+    bool dumpSprites = false;       // the live billboards after the frames
+};
+
+// The middle of the character's torso in the world, under the pose it is
+// drawn with now; false when its slot has no torso.
+bool ChestOf(const Character *c, gfxVector *out)
 {
+    int slot = c->anim.slot;
+    if (slot < 0 || slot >= CHARACTER_SLOTS || !CharacterSlots[slot].loaded || !CharacterSlots[slot].model)
+        return false;
+    const CharacterSlot &cs = CharacterSlots[slot];
+    std::vector<gfxMatrix> pose((size_t)cs.anim.boneCount);
+    float at[3];
+    CharacterDrawPosition(c, at);
+    int frame = c->anim.frame < 1 ? 1 : c->anim.frame;
+    if (!PoseCharacter(cs.anim, frame, at, c->facing, SlotHeightOffset(slot) + SlotLowering(slot, c->anim.mode),
+                       pose.data()))
+        return false;
+    for (size_t i = 0; i < cs.model->model.meshes.size() && i < cs.anim.meshes.size(); i++) {
+        const HtbMesh &m = cs.model->model.meshes[i];
+        if (strcmp(m.name, "torso") != 0 || m.vertexCount <= 0)
+            continue;
+        gfxVector centre = {0, 0, 0};
+        for (int k = 0; k < m.vertexCount; k++) {
+            const HtbVertex &v = cs.model->model.vertices[(size_t)(m.firstVertex + k)];
+            centre.x += v.f[0] / (float)m.vertexCount, centre.y += v.f[1] / (float)m.vertexCount,
+                centre.z += v.f[2] / (float)m.vertexCount;
+        }
+        int b = cs.anim.meshes[i].bones[0];
+        if (b < 0 || b >= cs.anim.boneCount)
+            return false;
+        matTransformPoint(&centre, &pose[(size_t)b], out);
+        return true;
+    }
+    return false;
+}
+
+// The scenario's world through the game's own start-up steps and frames.
+int Run(const char *file, const RunOptions &o)
+{
+    int frames = o.frames;
+    float hour = o.hour;
+    const std::string &shot = o.shot;
     if (!gfxtool::StartEngine())
         return 1;
     resInit("demo.HRF", HM_RES_HRF_DIRECTORY);
@@ -403,11 +455,43 @@ int Run(const char *file, int frames, float hour, const std::string &shot)
         GameClock.secondOfDay = hour * 3600.0f;
         GameClock.dayFraction = hour / 24.0f;
     }
+    // the world runs: its people play their clips
+    gamePaused = false;
+    // the frame timers, as the game starts them: the world's clock and clips
+    gfxResetTimers();
+    for (int n = 0; n < 4; n++)
+        gfxTimerStart(n);
+    if (o.noCharacters)
+        for (Entity *e = EntityListFirst(); e; e = EntityListNext(e))
+            if (e->isCharacter) {
+                // hidden for good: its walker would show it again
+                e->update = nullptr;
+                HideEntity(e);
+            }
     for (int f = 0; f < frames; f++)
         if (!gfxFrame(0xFF353523, OfficeWorldDraw, NoRestore)) {
             fprintf(stderr, "frame %d was not drawn\n", f + 1);
             return 1;
         }
+    for (int id : o.users) {
+        User *u = id >= 0 && id < Enterprise.totalUsers ? UserGetById(id) : nullptr;
+        gfxVector chest, p;
+        if (!u || !u->exists || !u->character || !ChestOf(u->character, &chest)) {
+            printf("user %d: no character\n", id);
+            continue;
+        }
+        if (!gfxProjectPoint(&gfxMainCamera, &chest, &p))
+            printf("user %d: off the screen\n", id);
+        else
+            printf("user %d chest %d,%d (mode %d frame %d)\n", id, (int)lroundf(p.x), (int)lroundf(p.y),
+                   u->character->anim.mode, u->character->anim.frame);
+    }
+    if (o.dumpSprites) {
+        printf("sprites %d live of %d\n", LiveAnimInstances(), SpritePoolSize());
+        for (AnimInstance *a = FirstAnimInstance(); a; a = a->next)
+            printf("sprite %d %s frame %d slot %d at %.2f %.2f %.2f life %.2f\n", a->id, a->name, a->frame,
+                   a->poolSlot, a->position[0], a->position[1], a->position[2], a->lifetime);
+    }
     gfxtool::MakeParents(shot);
     if (!gfxWriteScreenshot(shot.c_str())) {
         fprintf(stderr, "cannot write %s\n", shot.c_str());
@@ -675,25 +759,34 @@ int main(int argc, char **argv)
         std::string(argv[7]) == "trace")
         return WalkTrace(atoi(argv[3]), argv[4], argv[5]);
     if (cmd == "run" && argc >= 5) {
-        int frames = 5;
-        float hour = -1;
-        std::string shot;
-        for (int i = 3; i + 1 < argc; i += 2) {
+        RunOptions o;
+        for (int i = 3; i < argc; i++) {
             std::string a = argv[i];
+            if (a == "--no-characters") {
+                o.noCharacters = true;
+                continue;
+            }
+            if (i + 1 >= argc)
+                return Usage();
+            std::string v = argv[++i];
             if (a == "--frames")
-                frames = atoi(argv[i + 1]);
+                o.frames = atoi(v.c_str());
             else if (a == "--hour")
-                hour = (float)atof(argv[i + 1]);
+                o.hour = (float)atof(v.c_str());
             else if (a == "--shot")
-                shot = argv[i + 1];
+                o.shot = v;
             else if (a == "--grid")
-                gridOverlayOn = atoi(argv[i + 1]) != 0;
+                gridOverlayOn = atoi(v.c_str()) != 0;
+            else if (a == "--project" && v.compare(0, 5, "user:") == 0 && v.size() > 5)
+                o.users.push_back(atoi(v.c_str() + 5));
+            else if (a == "--dump" && v == "sprites")
+                o.dumpSprites = true;
             else
                 return Usage();
         }
-        if (shot.empty() || frames < 1 || hour >= 24)
+        if (o.shot.empty() || o.frames < 1 || o.hour >= 24)
             return Usage();
-        return Run(argv[2], frames, hour, shot);
+        return Run(argv[2], o);
     }
     if (cmd == "scanfloor" && (argc == 4 || argc == 6) && std::string(argv[2]) == "--shape")
         return ScanFloor(atoi(argv[3]), argc == 6 ? atoi(argv[5]) : OfficeType.mainOffice);

@@ -56,3 +56,13 @@ void AnimateSmallOfficeDoors(Entity *) {}
 void ResetDoorNodes(Entity *) {}
 void RegisterDoor(Entity *) { RecordCall("RegisterDoor"); }
 void SlideAutomaticDoors() {}
+void SlideAutomaticDoor(Entity *) {}
+void UpdateBuildingDoors() {}
+void CreateDoorSet() {}
+void RequestPanelOpen(Entity *, int) {}
+void RequestPanelClose(Entity *, int) {}
+Entity *DoorAt(int, int) { return nullptr; }
+Entity *DoorOfUser(int) { return nullptr; }
+void StartDoorOpening(Entity *, int) {}
+void CloseDoor(Entity *) {}
+void UpdateDoorForUser(int) {}

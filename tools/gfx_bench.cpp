@@ -1,5 +1,7 @@
 // gfx_bench --scene office-stream|office-ui|office-full|office-3d [--3d]
 // gfx_bench --scene office-world [--scenario FILE]   (in a game folder)
+//           [--clock HH:MM] [--fires N]: the game clock set, and N fires
+//           burning round the view's centre
 // [--frames N] [--shot FILE]: prints the first frame's, the mean and the
 // 95th-percentile milliseconds, swap interval 0.
 //
@@ -45,7 +47,9 @@
 #include "base/resource.h"
 #include "base/textstr.h"
 #include "model/enterprise.h"
+#include "model/game_clock.h"
 #include "office/entity_list.h"
+#include "office/fire_effects.h"
 #include "office/office.h"
 #include "office/office_frame.h"
 #include "office/office_furnishing.h"
@@ -403,6 +407,30 @@ bool StartOfficeWorld(const char *scenario)
     return true;
 }
 
+// The game clock at hh:mm of its day.
+bool SetClock(const std::string &text)
+{
+    int h = -1, m = -1;
+    if (sscanf(text.c_str(), "%d:%d", &h, &m) != 2 || h < 0 || h > 23 || m < 0 || m > 59)
+        return false;
+    GameClock.isAM = h < 12;
+    GameClock.hour = h % 12 == 0 ? 12 : h % 12;
+    GameClock.minute = m;
+    GameClock.second = 0;
+    GameClock.secondOfDay = (float)(h * 3600 + m * 60);
+    GameClock.dayFraction = GameClock.secondOfDay / 86400.0f;
+    return true;
+}
+
+// n ground fires in a row through the camera's target.
+void StartFires(int n)
+{
+    for (int i = 0; i < n; i++) {
+        float x = CameraState.target[0] + 6.0f * ((float)i - (float)(n - 1) / 2);
+        CreateFireEmitter(x, 0, CameraState.target[2], false, false, false, nullptr);
+    }
+}
+
 // The office drawn by the engine (office-3d) under the toolkit's scenes:
 // the labels, images and text boxes of office-ui, or the three .hui
 // windows of office-full.
@@ -487,8 +515,8 @@ bool StartUi()
 
 int main(int argc, char **argv)
 {
-    std::string sceneName = "office-stream", shot, scenario = "mini.sdf";
-    int frames = 600;
+    std::string sceneName = "office-stream", shot, scenario = "mini.sdf", clock;
+    int frames = 600, fires = 0;
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
         if (a == "--3d") {
@@ -505,6 +533,10 @@ int main(int argc, char **argv)
             shot = argv[++i];
         else if (a == "--scenario")
             scenario = argv[++i];
+        else if (a == "--clock")
+            clock = argv[++i];
+        else if (a == "--fires")
+            fires = atoi(argv[++i]);
     }
     if (sceneName == "office-world") {
         if (!shot.empty() && shot[0] != '/')
@@ -516,6 +548,15 @@ int main(int argc, char **argv)
             fprintf(stderr, "gfx_bench: the office world did not start\n");
             return 1;
         }
+        if (!clock.empty() && !SetClock(clock)) {
+            fprintf(stderr, "gfx_bench: --clock wants HH:MM\n");
+            return 2;
+        }
+        if (fires < 0 || fires > 64) {
+            fprintf(stderr, "gfx_bench: --fires wants 0..64\n");
+            return 2;
+        }
+        StartFires(fires);
         Figures world;
         if (!Run("office-world", OfficeWorldDraw, frames, &world))
             return 1;

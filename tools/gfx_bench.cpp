@@ -50,6 +50,7 @@
 #include "model/game_clock.h"
 #include "office/entity_list.h"
 #include "office/fire_effects.h"
+#include "office/office_layout.h"
 #include "office/office.h"
 #include "office/office_frame.h"
 #include "office/office_furnishing.h"
@@ -422,13 +423,12 @@ bool SetClock(const std::string &text)
     return true;
 }
 
-// n ground fires in a row through the camera's target.
+// n ground fires in a row through the building's centre cell.
 void StartFires(int n)
 {
-    for (int i = 0; i < n; i++) {
-        float x = CameraState.target[0] + 6.0f * ((float)i - (float)(n - 1) / 2);
-        CreateFireEmitter(x, 0, CameraState.target[2], false, false, false, nullptr);
-    }
+    float cx = CellToWorld(OfficeType.centreX), cz = CellToWorld(OfficeType.centreY);
+    for (int i = 0; i < n; i++)
+        CreateFireEmitter(cx + 6.0f * ((float)i - (float)(n - 1) / 2), 0, cz, false, false, false, nullptr);
 }
 
 // The office drawn by the engine (office-3d) under the toolkit's scenes:

@@ -57,7 +57,13 @@ void SetUpDoorState(Entity *e)
     }
 }
 
-void ResetBuildingDoors() { smallOfficeBuilding = nullptr; }
+// The entity list is emptied: its ids are given out again, so the chairs'
+// ids go too.
+void ResetBuildingDoors()
+{
+    smallOfficeBuilding = nullptr;
+    doorSet.clear();
+}
 
 void ForgetBuildingDoors(const Entity *entity)
 {

@@ -7,7 +7,8 @@ struct Entity;
 
 // The state block and update of a new entity of rows 18..20, 35 or 36.
 void SetUpDoorState(Entity *entity);
-// The current small-office building is forgotten (entity list reset).
+// The current small-office building and the chairs are forgotten (entity
+// list reset).
 void ResetBuildingDoors();
 void ForgetBuildingDoors(const Entity *entity);
 Entity *CurrentSmallOfficeBuilding();

@@ -316,6 +316,12 @@ TEST_F(ChairDoor, AWalkerOpensTheChairAhead)
     u.place(1, 60, 60);
     UpdateDoorForUser(1);
     EXPECT_EQ(DoorOfUser(0), chair);
+    // a new entity list gives the ids out again: a chair made there and
+    // never registered is no door
+    ResetEntityList();
+    Entity *plain = CreateEntity(26, CellToWorld(60), 0, CellToWorld(60), 3 * PI_F / 2, 0, 0);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(DoorAt(60, 60), nullptr);
 }
 
 int CountNamed(const char *name)

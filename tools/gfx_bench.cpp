@@ -1,6 +1,8 @@
 // gfx_bench --scene office-stream|office-ui|office-full|office-3d [--3d]
 // gfx_bench --scene office-world [--scenario FILE] [--mouse-path] [--walk]   (in a game folder;
 //           --walk: every character walks, sent on at each arrival)
+//           [--clock HH:MM] [--fires N]: the game clock set, and N fires
+//           burning round the view's centre
 // [--frames N] [--shot FILE]: prints the first frame's, the mean and the
 // 95th-percentile milliseconds, swap interval 0.
 //
@@ -54,8 +56,10 @@
 #include "office/character_slots.h"
 #include "office/character_walk.h"
 #include "office/characters.h"
-#include "office/office_layout.h"
+#include "model/game_clock.h"
 #include "office/entity_list.h"
+#include "office/fire_effects.h"
+#include "office/office_layout.h"
 #include "office/office.h"
 #include "office/office_frame.h"
 #include "office/office_pick.h"
@@ -483,6 +487,27 @@ bool OfficeWorldUnderTheMouse()
     if (PickFloorAlong(&origin, &direction, &r))
         mousePath.floorPoints++;
     return ok;
+// The game clock at hh:mm of its day.
+bool SetClock(const std::string &text)
+{
+    int h = -1, m = -1;
+    if (sscanf(text.c_str(), "%d:%d", &h, &m) != 2 || h < 0 || h > 23 || m < 0 || m > 59)
+        return false;
+    GameClock.isAM = h < 12;
+    GameClock.hour = h % 12 == 0 ? 12 : h % 12;
+    GameClock.minute = m;
+    GameClock.second = 0;
+    GameClock.secondOfDay = (float)(h * 3600 + m * 60);
+    GameClock.dayFraction = GameClock.secondOfDay / 86400.0f;
+    return true;
+}
+
+// n ground fires in a row through the building's centre cell.
+void StartFires(int n)
+{
+    float cx = CellToWorld(OfficeType.centreX), cz = CellToWorld(OfficeType.centreY);
+    for (int i = 0; i < n; i++)
+        CreateFireEmitter(cx + 6.0f * ((float)i - (float)(n - 1) / 2), 0, cz, false, false, false, nullptr);
 }
 
 // The office drawn by the engine (office-3d) under the toolkit's scenes:
@@ -654,8 +679,8 @@ bool WalkingWorldFrame()
 
 int main(int argc, char **argv)
 {
-    std::string sceneName = "office-stream", shot, scenario = "mini.sdf";
-    int frames = 600;
+    std::string sceneName = "office-stream", shot, scenario = "mini.sdf", clock;
+    int frames = 600, fires = 0;
     bool withMouse = false;
     bool walk = false;
     for (int i = 1; i < argc; i++) {
@@ -682,6 +707,10 @@ int main(int argc, char **argv)
             shot = argv[++i];
         else if (a == "--scenario")
             scenario = argv[++i];
+        else if (a == "--clock")
+            clock = argv[++i];
+        else if (a == "--fires")
+            fires = atoi(argv[++i]);
     }
     if (sceneName == "office-world") {
         if (!shot.empty() && shot[0] != '/')
@@ -700,6 +729,15 @@ int main(int argc, char **argv)
                 return 1;
             }
         }
+        if (!clock.empty() && !SetClock(clock)) {
+            fprintf(stderr, "gfx_bench: --clock wants HH:MM\n");
+            return 2;
+        }
+        if (fires < 0 || fires > 64) {
+            fprintf(stderr, "gfx_bench: --fires wants 0..64\n");
+            return 2;
+        }
+        StartFires(fires);
         Figures world;
         if (!Run("office-world", withMouse ? OfficeWorldUnderTheMouse : walk ? WalkingWorldFrame : OfficeWorldDraw,
                  frames, &world))

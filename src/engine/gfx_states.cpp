@@ -207,11 +207,12 @@ lightRecord *FindLight(int index)
     return nullptr;
 }
 
-bool AddLight(int owner, const gfxLightDesc *d, int *outIndex, D3DLIGHTTYPE type)
+bool AddLight(int owner, const gfxLightDesc *d, int *outIndex, D3DLIGHTTYPE type, int index = -1)
 {
-    if (!d || !gfxDevice)
+    if (!d || !gfxDevice || (index >= 0 && FindLight(index)))
         return false;
-    int index = lightFreeIndex();
+    if (index < 0)
+        index = lightFreeIndex();
     D3DLIGHT9 l;
     memset(&l, 0, sizeof l);
     l.Type = type;
@@ -354,6 +355,24 @@ bool lightAddDirectional(int owner, const gfxLightDesc *description, int *outInd
 bool lightAddPoint(int owner, const gfxLightDesc *description, int *outIndex)
 {
     return AddLight(owner, description, outIndex, D3DLIGHT_POINT);
+}
+
+bool lightAddPointAt(int owner, const gfxLightDesc *description, int index)
+{
+    return index >= 0 && AddLight(owner, description, nullptr, D3DLIGHT_POINT, index);
+}
+
+bool lightFree(int index)
+{
+    for (gfxListLink *l = lights; l; l = l->next)
+        if (((lightRecord *)gfxListData(l))->index == index) {
+            if (gfxDevice)
+                gfxDevice->LightEnable((DWORD)index, 0);
+            gfxListRemove(&lights, l);
+            gfxLightCount--;
+            return true;
+        }
+    return false;
 }
 
 static bool Switch(int index, bool on)

@@ -72,6 +72,10 @@ bool lightDisableOwner(int owner);
 bool lightSetColour(int index, float red, float green, float blue);
 bool lightSetPosition(int index, float x, float y, float z);
 bool lightSetDirection(int index, float x, float y, float z);
+// A point light at a given device index; false when the index is taken.
+bool lightAddPointAt(int owner, const gfxLightDesc *description, int index);
+// The light goes off and its index is free again.
+bool lightFree(int index);
 bool lightFreeAll();
 int lightFreeIndex();
 // The registered light of a device index (none when not registered).

@@ -26,6 +26,7 @@
 #include "model/user_thoughts.h"
 #include "model/zones.h"
 #include "office/office.h"
+#include "office/fire_effects.h"
 #include "sim/economy.h"
 
 EnterpriseRecord Enterprise;

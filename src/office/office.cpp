@@ -13,7 +13,4 @@
 
 PendingMenuRec PendingMenu = {0, 0};
 
-void UpdateBuildingDoors() {}
-void CreateDoorSet() {}
 void ResetWorkspaces() { WorkspaceTableReset(); }
-void ClearFireEmitters() {}

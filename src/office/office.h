@@ -5,8 +5,6 @@
 // Frame, start-up and reset
 bool RenderFrame();
 void RunCharacterCallbacks();
-void UpdateBuildingDoors();
-void CreateDoorSet();
 bool LoadParticleTexture();
 bool InitWorldLighting();
 bool InitSprites();
@@ -17,7 +15,6 @@ void ResetWorkspaces();
 void ReleaseAllShapes();
 bool ResetEntityList();
 void ClearFloatingLabels();
-void ClearFireEmitters();
 void ClearAnimInstances();
 void ResetViewInteraction();
 int64_t GetViewClock();

@@ -23,6 +23,7 @@
 #include "model/zones.h"
 #include "office/anim_sprites.h"
 #include "office/building_doors.h"
+#include "office/fire_effects.h"
 #include "office/entity.h"
 #include "office/entity_list.h"
 #include "office/floating_label.h"
@@ -49,6 +50,8 @@ bool statsOverlayOn = false;
 bool gridOverlayOn = false;
 int animTick = 0;
 bool worldNight = false;
+
+float framesPerSecond = 60;
 
 namespace {
 
@@ -82,7 +85,6 @@ bool gridCrossMade = false;
 
 // Statistics of the frame: culled entities and the frame rate.
 int culledEntities = 0;
-float framesPerSecond = 60;
 
 // The main site shows its own entities (x below the offsite boundary), an
 // offsite site those of its office's band; grass and the entity 0 always.
@@ -402,6 +404,7 @@ bool OfficeWorldDraw()
     gfxApplyCamera(&gfxMainCamera);
     renderQueueDiscard();
     RunEntityUpdates();
+    UpdateFireEmitters();
     TickAnimInstances();
     SlideAutomaticDoors();
     culledEntities = 0;

@@ -10,6 +10,7 @@ enum {
     WORLD_LIGHT_MS3A = 4,       // the MS3A building's fill
 };
 
+extern float framesPerSecond;   // the frame rate the world frame measured
 extern int animTick;            // 1 in a frame where an animation step is due
 extern bool worldNight;         // the day light is the night's
 // How dark the hour is (game clock day fraction): 1 at midnight, 0 at noon.

@@ -23,6 +23,7 @@
 #include "model/user_queries.h"
 #include "model/vpn_dialogs.h"
 #include "model/zones.h"
+#include "office/building_doors.h"
 #include "office/office.h"
 #include "platform/plat_event.h"
 #include "platform/plat_file.h"

@@ -336,6 +336,18 @@ struct Building {
     std::string floorTile;
 };
 
+// A door panel of the building models: its own node, standing in the
+// doorway of cells (x, y) .. along the wall, in a '_' (H) or '|' (V) wall;
+// half: 0 the whole doorway, 1 or 2 the low or high half of its cells.
+struct Panel {
+    std::string name;
+    int x, y;
+    bool alongX;    // H: the wall runs along x
+    int cells;
+    int half;
+    int colour;
+};
+
 struct Office {
     std::string source;
     std::string layout;
@@ -347,6 +359,7 @@ struct Office {
     std::vector<std::array<int, 4>> floors;   // x0 y0 x1 y1
     std::string listFile;
     std::vector<std::string> list;
+    std::vector<Panel> panels;
 };
 
 int Cell(int x, int y) { return x * GRID + y; }
@@ -408,6 +421,18 @@ void ReadOffice(const std::string &file, Office &o)
             b.yaw = Num(w[3], file, line), b.dx = Num(w[4], file, line), b.dz = Num(w[5], file, line);
             b.wallColour = n(6), b.floorColour = n(7);
             o.buildings.push_back(b);
+        } else if (w[0] == "panel") {
+            // panel NAME X Y V|H CELLS HALF COLOUR
+            if (w.size() != 8 || (w[4] != "V" && w[4] != "H"))
+                Die(file, line, "panel NAME X Y V|H cells half colour");
+            Panel p{w[1], n(2), n(3), w[4] == "H", n(5), n(6), n(7)};
+            inGrid(p.x, p.y);
+            if (p.cells < 1 || p.half < 0 || p.half > 2)
+                Die(file, line, "a panel spans 1 or more cells, half 0, 1 or 2");
+            for (const Panel &q : o.panels)
+                if (q.name == p.name)
+                    Die(file, line, "panel named twice: " + p.name);
+            o.panels.push_back(p);
         } else if (w[0] == "list") {
             o.listFile = w.at(1);
         } else if (w[0] == "ws") {     // ws X Y N|S|W|E
@@ -539,6 +564,24 @@ ModelBuild BuildingModel(const Office &o, const Building &b, const Source &src)
         }
     if (walls.v.size() > 65536)
         Die(o.source, 0, "too many wall vertices for one mesh");
+    // door panels: a slab in the doorway, each its own node so that the
+    // building's animator slides it
+    const float pt = 0.12f, ph = 7.9f;
+    for (const Panel &p : o.panels) {
+        MeshBuild &mesh = m.Mesh(p.name, PALETTE);
+        float a0 = (float)((p.alongX ? p.x + o.shiftX : p.y + o.shiftY)) * 3.0f, a1 = a0 + 3.0f * (float)p.cells;
+        if (p.half == 1)
+            a1 = (a0 + a1) / 2;
+        else if (p.half == 2)
+            a0 = (a0 + a1) / 2;
+        if (p.alongX) {
+            float z = (p.y + o.shiftY) * 3.0f;
+            worldBox(mesh, a0, 0.02f, z - pt, a1, ph, z + pt, p.colour);
+        } else {
+            float x = (p.x + o.shiftX) * 3.0f;
+            worldBox(mesh, x - pt, 0.02f, a0, x + pt, ph, a1, p.colour);
+        }
+    }
     return m;
 }
 

@@ -18,4 +18,7 @@ void AnimateSmallOfficeDoors(Entity *entity);
 void ResetDoorNodes(Entity *entity);
 // Chairs and automatic doors: registered at desks, slid once a frame.
 void RegisterDoor(Entity *entity);
+// Opens or closes the chair door a user walks onto or away from (every
+// behaviour tick of the user).
+void UpdateDoorForUser(int userId);
 void SlideAutomaticDoors();

@@ -11,7 +11,9 @@
 #include "model/user.h"
 #include "office/character_slots.h"
 #include "office/entity_list.h"
+#include "office/guard_zone_checks.h"
 #include "office/office_layout.h"
+#include "office/worker_behaviour.h"
 
 namespace {
 
@@ -70,6 +72,7 @@ Character *CreateGuardEntity(const char *model, float x, float y, float z, const
     Character *c = NewCharacter(model, x, y, z, angles, slot);
     c->radius = 3.3f;
     c->mode = mode;
+    c->behaviour = mode == 1 ? GuardAtDoorBehaviour : PatrollingGuardBehaviour;
     c->anim.mode = ANIM_MODE_WALKING_1;
     c->anim.step = 2;
     return Add(c, guards);
@@ -80,6 +83,7 @@ Character *CreateITWorkerEntity(const char *model, float x, float y, float z, co
     Character *c = NewCharacter(model, x, y, z, angles, itParity ? 9 : 5);
     itParity ^= 1;
     c->radius = 3.1f;
+    c->behaviour = BehaviourITStaff;
     c->anim.mode = ANIM_MODE_WALKING_1;
     c->anim.step = 2;
     return Add(c, itWorkers);
@@ -102,6 +106,7 @@ Character *CreateWorkerEntity(const char *model, float x, float y, float z, cons
     }
     Character *c = NewCharacter(model, x, y, z, angles, slot);
     c->radius = 3.1f;
+    c->behaviour = model && strstr(model, "fworker") ? BehaviourFemaleWorker : BehaviourMaleWorker;
     c->mode = slot;
     c->anim.frame = 1;
     c->anim.mode = ANIM_MODE_TYPING;
@@ -165,6 +170,7 @@ void ResetCharacterCounters()
     guards.clear();
     itWorkers.clear();
     workers.clear();
+    ResetExitSpots();
     itParity = maleCycle = femaleToggle = 0;
 }
 

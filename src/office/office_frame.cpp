@@ -34,6 +34,7 @@
 #include "office/characters.h"
 #include "office/mouse_camera.h"
 #include "office/view_mouse.h"
+#include "shell/event_log.h"
 #include "shell/game_window.h"
 #include "office/office_layout.h"
 #include "office/shape_table.h"
@@ -457,6 +458,8 @@ bool RenderFrame()
         renderQueueDiscard();
     // the frame's one draw of the shared generator, as every frame makes
     gfxRandomFloat(1.0f);
+    // what the frame logged goes to disk once
+    CommitGameLog();
     return true;
 }
 

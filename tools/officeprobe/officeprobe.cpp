@@ -22,11 +22,19 @@
 //   officeprobe scenario FILE --dump                   entities after the load: shape, cell, facing
 //   officeprobe scenario FILE --project ws:N           the pixel of workspace N's desk top
 //                                                      from the start camera
-//   officeprobe run FILE [--frames N] [--hour H] [--grid 1] --shot OUT.tga
+//   officeprobe run FILE [--frames N] [--hour H] [--clock HH:MM] [--grid 1] [--ticks N]
+//                   [--dump activities] [--shot OUT.tga]
 //                                                      the world's start-up on the scenario and
 //                                                      N frames of the world (5) at hour H of
-//                                                      the game clock (its own by default),
-//                                                      with the grid overlay on (--grid 1)
+//                                                      the game clock (its own by default; or
+//                                                      at HH:MM), with the grid overlay on
+//                                                      (--grid 1); then N animation ticks of
+//                                                      the characters' walks and behaviour at
+//                                                      that clock (a later --clock sets the
+//                                                      clock of the --ticks after it), and the
+//                                                      dumps asked for
+//                                                      (activities: each character's activity,
+//                                                      mode and cell)
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -66,6 +74,7 @@
 #include "office/path_search.h"
 #include "office/shape_table.h"
 #include "office/workspace_table.h"
+#include "office/worker_behaviour.h"
 #include "scenario/scenario_loader.h"
 #include "shell/paths.h"
 #include "sim/game_pause.h"
@@ -79,7 +88,8 @@ int Usage()
                     " [--frame K] --shot OUT | pose --slot N --frame K [--mode M] | build-office --version N"
                     " (--dump-grid | --dump-entities) OUT | path --version N X0,Y0 X1,Y1 |"
                     " walk --version N X0,Y0 X1,Y1 --dump trace | scenario FILE (--dump | --project ws:N) |"
-                    " run FILE [--frames N] [--hour H] [--grid 1] --shot OUT |"
+                    " run FILE [--frames N] [--hour H] [--clock HH:MM] [--grid 1] [--ticks N] [--dump activities]"
+                    " [--shot OUT] |"
                     " pick FILE --mouse X,Y | scanfloor --shape N [--version V]\n");
     return 2;
 }
@@ -365,8 +375,65 @@ int WalkTrace(int version, const char *from, const char *to)
     return 1;
 }
 
+// One animation tick of every character: its walker, then its behaviour.
+void CharacterTick()
+{
+    animTick = 1;
+    for (int id = 0; Enterprise.users && id < Enterprise.totalUsers; id++) {
+        User *u = UserGetById(id);
+        Character *c = u->exists ? u->character : nullptr;
+        if (!c)
+            continue;
+        if (c->update)
+            c->update(c);
+        else if (u->jobDesc == USERJOB_SECURITY || u->jobDesc == USERJOB_TECH)
+            UpdateGuardCharacter(c);
+        else
+            UpdateWorkerCharacter(c);
+    }
+    RunCharacterCallbacks();
+}
+
+void DumpActivities()
+{
+    for (int id = 0; Enterprise.users && id < Enterprise.totalUsers; id++) {
+        User *u = UserGetById(id);
+        if (!u->exists || !u->character)
+            continue;
+        Character *c = u->character;
+        printf("user %d \"%s\" job %d activity %d mode %d cell (%d, %d)%s\n", id, u->Name, u->jobDesc, u->AIHI_MODE,
+               c->anim.mode, WorldToCell(c->position[0]), WorldToCell(c->position[2]), c->hidden ? " hidden" : "");
+    }
+}
+
+// The dumps of a comma-separated list; false for a name it does not know.
+bool Dump(const std::string &list)
+{
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t end = list.find(',', start);
+        std::string name = list.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (name == "activities") {
+            DumpActivities();
+        } else {
+            fprintf(stderr, "no dump named \"%s\"\n", name.c_str());
+            return false;
+        }
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return true;
+}
+
 // The scenario's world through the game's own start-up steps and frames.
-int Run(const char *file, int frames, float hour, const std::string &shot)
+struct TickPhase {
+    float hour;   // -1: the clock as it is
+    int ticks;
+};
+
+int Run(const char *file, int frames, float hour, const std::string &shot, const std::vector<TickPhase> &phases,
+        const std::string &dumps)
 {
     if (!gfxtool::StartEngine())
         return 1;
@@ -394,6 +461,21 @@ int Run(const char *file, int frames, float hour, const std::string &shot)
             fprintf(stderr, "frame %d was not drawn\n", f + 1);
             return 1;
         }
+    for (const TickPhase &phase : phases) {
+        if (phase.hour >= 0) {
+            GameClock.secondOfDay = phase.hour * 3600.0f;
+            GameClock.dayFraction = phase.hour / 24.0f;
+        }
+        PathSetBudgetOverride(PATH_BUDGET_UNLIMITED);
+        gamePaused = false;
+        for (int t = 0; t < phase.ticks; t++)
+            CharacterTick();
+        animTick = 0;
+    }
+    if (!dumps.empty() && !Dump(dumps))
+        return 2;
+    if (shot.empty())
+        return 0;
     gfxtool::MakeParents(shot);
     if (!gfxWriteScreenshot(shot.c_str())) {
         fprintf(stderr, "cannot write %s\n", shot.c_str());
@@ -581,14 +663,30 @@ int main(int argc, char **argv)
         return WalkTrace(atoi(argv[3]), argv[4], argv[5]);
     if (cmd == "run" && argc >= 5) {
         int frames = 5;
-        float hour = -1;
-        std::string shot;
+        float hour = -1, phaseHour = -1;
+        std::vector<TickPhase> phases;
+        std::string shot, dumps;
         for (int i = 3; i + 1 < argc; i += 2) {
             std::string a = argv[i];
+            int hh, mm;
             if (a == "--frames")
                 frames = atoi(argv[i + 1]);
             else if (a == "--hour")
                 hour = (float)atof(argv[i + 1]);
+            else if (a == "--clock") {
+                if (sscanf(argv[i + 1], "%d:%d", &hh, &mm) != 2 || hh < 0 || hh > 23 || mm < 0 || mm > 59)
+                    return Usage();
+                // the first clock is the start's, a later one that of the ticks after it
+                if (phases.empty())
+                    hour = (float)hh + (float)mm / 60.0f;
+                phaseHour = (float)hh + (float)mm / 60.0f;
+            } else if (a == "--ticks") {
+                if (atoi(argv[i + 1]) < 0)
+                    return Usage();
+                phases.push_back({phaseHour, atoi(argv[i + 1])});
+            }
+            else if (a == "--dump")
+                dumps = argv[i + 1];
             else if (a == "--shot")
                 shot = argv[i + 1];
             else if (a == "--grid")
@@ -596,9 +694,9 @@ int main(int argc, char **argv)
             else
                 return Usage();
         }
-        if (shot.empty() || frames < 1 || hour >= 24)
+        if ((shot.empty() && dumps.empty()) || frames < 1 || hour >= 24)
             return Usage();
-        return Run(argv[2], frames, hour, shot);
+        return Run(argv[2], frames, hour, shot, phases, dumps);
     }
     if (cmd == "scanfloor" && (argc == 4 || argc == 6) && std::string(argv[2]) == "--shape")
         return ScanFloor(atoi(argv[3]), argc == 6 ? atoi(argv[5]) : OfficeType.mainOffice);

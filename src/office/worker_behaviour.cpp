@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "base/idset.h"
 #include "engine/gfx_utils.h"
@@ -51,6 +52,16 @@ const SpotCell exitSpotsOther[] = {{17, 23}, {17, 25}, {17, 24}, {17, 26}, {17, 
 
 // Taken flags per table, so that a change of office type finds its own.
 bool exitTaken[3][EXIT_SPOTS_MAX];
+// The spot each user took, -1 none: a walker's step aside can move the
+// last point of its walk off the spot.
+std::vector<int> exitSpotOfUser;
+
+int &UserExitSpot(int userId)
+{
+    if ((int)exitSpotOfUser.size() <= userId)
+        exitSpotOfUser.resize((size_t)userId + 1, -1);
+    return exitSpotOfUser[(size_t)userId];
+}
 
 int ExitTable()
 {
@@ -408,10 +419,18 @@ void Recover(AnimState *s, int mode)
         s->mode = ANIM_MODE_IDLE;
 }
 
-// The way back from away: the exit spot the character walked to is free
-// again.
-void ReleaseOwnExitSpot(const Character *c)
+// The way back from away: the exit spot the character took is free again
+// (else the one its walk ended on).
+void ReleaseOwnExitSpot(int userId, const Character *c)
 {
+    int &spot = UserExitSpot(userId);
+    if (spot >= 0) {
+        int x, y;
+        ExitSpotCell(spot, &x, &y);
+        ReleaseExitSpot(x, y);
+        spot = -1;
+        return;
+    }
     const AnimState *s = &c->anim;
     if (s->path.count > 0 && s->path.count <= CHARACTER_PATH_POINTS)
         ReleaseExitSpot(WorldToCell(s->path.x[0]), WorldToCell(s->path.z[0]));
@@ -685,10 +704,14 @@ void GoToExitSpot(int userId)
     while (i < count && taken[i])
         i++;
     if (i == count) {
+        // nowhere to go: one who stood up from the desk sits down again
         u->AIHI_MODE = ACTIVITY_AT_DESK;
+        if (s->mode == ANIM_MODE_STANDING_UP)
+            s->mode = ANIM_MODE_SITTING;
         return;
     }
     taken[i] = true;
+    UserExitSpot(userId) = i;
     u->AIHI_MODE = ACTIVITY_LEAVING;
     if (WalkCharacterTo(userId, spots[i].x, spots[i].y)) {
         s->mode = ANIM_MODE_START_WALK;
@@ -702,6 +725,7 @@ void GoToExitSpot(int userId)
     }
     // Refused (no way there): the spot stays free for the next one.
     taken[i] = false;
+    UserExitSpot(userId) = -1;
 }
 
 void ReleaseExitSpot(int x, int y)
@@ -715,8 +739,11 @@ void ReleaseExitSpot(int x, int y)
         }
 }
 
+int UserExitSpotIndex(int userId) { return userId >= 0 ? UserExitSpot(userId) : -1; }
+
 void ResetExitSpots()
 {
+    exitSpotOfUser.clear();
     for (auto &table : exitTaken)
         for (bool &t : table)
             t = false;
@@ -796,7 +823,7 @@ void StepCharacterBehaviour(int userId)
     if (u->AIHI_MODE == ACTIVITY_AWAY) {
         int r = Random(1000);
         if (IsDaytime() && r > 950) {
-            ReleaseOwnExitSpot(c);
+            ReleaseOwnExitSpot(userId, c);
             c->hidden = 0;
             DeskOrWander(userId);
             LogIfChanged(userId, before, s);
@@ -952,7 +979,7 @@ void StepITStaffBehaviour(int userId)
     bool day = IsDaytime();
     if (u->AIHI_MODE == ACTIVITY_AWAY) {
         if (u->jobDesc != USERJOB_ATTACKER && day && Random(1000) > 950) {
-            ReleaseOwnExitSpot(c);
+            ReleaseOwnExitSpot(userId, c);
             c->hidden = 0;
             WanderInOffice(userId);
             LogIfChanged(userId, before, s);

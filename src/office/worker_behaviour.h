@@ -55,6 +55,8 @@ void ResetExitSpots();
 bool ExitSpotTaken(int x, int y);
 // The exit spots of the main office's type: their count and cells.
 int ExitSpotCount();
+// The exit spot the user took, -1 none.
+int UserExitSpotIndex(int userId);
 void ExitSpotCell(int index, int *x, int *y);
 
 bool WalkToVisitedUser(int userId, int visitedId);

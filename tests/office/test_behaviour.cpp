@@ -4,6 +4,8 @@
 // door guards and their refusal clips, and the zone recheck.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -403,6 +405,69 @@ TEST_F(Behaviour, DayCycleARefusedWalkToAnExitSpotLeavesTheSpotFree)
     GoToExitSpot(id);
     EXPECT_FALSE(ExitSpotTaken(x, y));
     EXPECT_EQ(UserGetById(id)->AIHI_MODE, ACTIVITY_LEAVING);
+}
+
+TEST_F(Behaviour, DayCycleNineExitSpotsAtNightTheTenthStaysAndAllAreBackInTheMorning)
+{
+    OfficeType.mainOffice = MAIN_OFFICE_LARGE;
+    std::vector<int> ids;
+    for (int i = 0; i < 10; i++) {
+        int ws = AddWorkspace(0, 22 + 2 * i, 34);
+        ASSERT_GE(ws, 0);
+        WorkspaceAt(ws)->furnished = 1;
+        WorkspaceAt(ws)->computers[0] = i;
+        Workspace seat;
+        ASSERT_TRUE(GetWorkspaceSeat(ws, &seat));
+        int id = MakeUser(USERJOB_ENGINEER, i % 2 ? USER_FEMALE : USER_MALE, seat.cellX, seat.cellY);
+        User *u = UserGetById(id);
+        u->PosIndex = ws;
+        u->baseHappiness = 100;
+        u->AIHI_MODE = ACTIVITY_AT_DESK;
+        Anim(id)->mode = ANIM_MODE_TYPING;
+        ids.push_back(id);
+    }
+    auto settled = [&](bool night) {
+        int away = 0, atDesk = 0;
+        for (int id : ids) {
+            User *u = UserGetById(id);
+            int mode = Anim(id)->mode;
+            if (u->AIHI_MODE == ACTIVITY_AWAY && mode == ANIM_MODE_HIDDEN)
+                away++;
+            else if (u->AIHI_MODE == ACTIVITY_AT_DESK && mode == ANIM_MODE_TYPING)
+                atDesk++;
+        }
+        return night ? away == 9 && atDesk == 1 : atDesk == 10;
+    };
+    GameClock.dayFraction = 23.0f / 24.0f;
+    for (int t = 0; t < 6000 && !settled(true); t++)
+        for (int id : ids)
+            Tick(id);
+    ASSERT_TRUE(settled(true));
+    // every one away took its own exit spot and went there
+    std::vector<int> spots;
+    for (int id : ids) {
+        if (UserGetById(id)->AIHI_MODE != ACTIVITY_AWAY)
+            continue;
+        Character *c = UserGetById(id)->character;
+        int spot = UserExitSpotIndex(id), x, y;
+        ASSERT_GE(spot, 0);
+        ExitSpotCell(spot, &x, &y);
+        EXPECT_TRUE(ExitSpotTaken(x, y));
+        EXPECT_LE(std::abs(WorldToCell(c->position[0]) - x) + std::abs(WorldToCell(c->position[2]) - y), 2) << id;
+        EXPECT_EQ(std::count(spots.begin(), spots.end(), spot), 0);
+        spots.push_back(spot);
+        EXPECT_TRUE(c->hidden);
+    }
+    GameClock.dayFraction = 8.0f / 24.0f;
+    for (int t = 0; t < 6000 && !settled(false); t++)
+        for (int id : ids)
+            Tick(id);
+    EXPECT_TRUE(settled(false));
+    for (int i = 0; i < ExitSpotCount(); i++) {
+        int x, y;
+        ExitSpotCell(i, &x, &y);
+        EXPECT_FALSE(ExitSpotTaken(x, y)) << i;
+    }
 }
 
 }  // namespace

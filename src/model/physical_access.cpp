@@ -407,7 +407,11 @@ bool ZoneEntryCheck(User *user)
 
     if (guard) {
         Character *character = guard->character;
-        if (!admitted && character && character->animState == CHARACTER_STATE_AT_DOOR) {
+        // the guard reacts while it idles at its post (its clip mode, or the
+        // copy the model keeps)
+        bool idling = character && (character->animState == CHARACTER_STATE_AT_DOOR ||
+                                    character->anim.mode == CHARACTER_STATE_AT_DOOR);
+        if (!admitted && idling) {
             const char *text = nullptr;
             int mode = SPEECH_GUARD;
             if (user->CheckPointFail == ENTRY_NO_VISITOR_LOG && !ZoneRequiresDoorDevice(zone)) {
@@ -423,6 +427,7 @@ bool ZoneEntryCheck(User *user)
             }
             if (text) {
                 character->animState = CHARACTER_STATE_REACTING;
+                character->anim.mode = CHARACTER_STATE_REACTING;
                 Say(guard, text, mode);
             }
         } else if (admitted) {

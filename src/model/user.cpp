@@ -346,6 +346,10 @@ User *UserCreate(int jobDesc, int sex, int cellX, int cellY, float facing, float
     if (character) {
         character->userId = id;
         CharacterResetBehaviour(character);
+        // a new character starts its day at work (attackers and zone users
+        // stay away)
+        if (jobDesc != USERJOB_ATTACKER && jobDesc != USERJOB_ZONE)
+            user->AIHI_MODE = 2;
     }
     if (jobDesc == USERJOB_SECURITY)
         HideLightBeam(id);

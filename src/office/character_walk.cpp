@@ -385,8 +385,14 @@ void RunCharacterCallbacks()
         return;
     for (int id = 0; id < Enterprise.totalUsers; id++) {
         User *user = UserGetById(id);
-        if (user->exists && user->character)
+        Character *c = user->exists ? user->character : nullptr;
+        if (!c)
+            continue;
+        // a character without a routine of its own still walks its clips
+        if (!c->behaviour)
             CharacterBehaviourTick(id);
+        else if (c->behaviourOn)
+            c->behaviour(id);
     }
 }
 

@@ -12,7 +12,9 @@
 #include "office/character_slots.h"
 #include "office/character_walk.h"
 #include "office/entity_list.h"
+#include "office/guard_zone_checks.h"
 #include "office/office_layout.h"
+#include "office/worker_behaviour.h"
 
 namespace {
 
@@ -72,6 +74,7 @@ Character *CreateGuardEntity(const char *model, float x, float y, float z, const
     c->radius = 3.3f;
     c->mode = mode;
     c->update = UpdateGuardCharacter;
+    c->behaviour = mode == 1 ? GuardAtDoorBehaviour : PatrollingGuardBehaviour;
     c->anim.mode = ANIM_MODE_WALKING_1;
     c->anim.step = 2;
     return Add(c, guards);
@@ -83,6 +86,7 @@ Character *CreateITWorkerEntity(const char *model, float x, float y, float z, co
     itParity ^= 1;
     c->radius = 3.1f;
     c->update = UpdateGuardCharacter;
+    c->behaviour = BehaviourITStaff;
     c->anim.mode = ANIM_MODE_WALKING_1;
     c->anim.step = 2;
     return Add(c, itWorkers);
@@ -105,6 +109,7 @@ Character *CreateWorkerEntity(const char *model, float x, float y, float z, cons
     }
     Character *c = NewCharacter(model, x, y, z, angles, slot);
     c->radius = 3.1f;
+    c->behaviour = model && strstr(model, "fworker") ? BehaviourFemaleWorker : BehaviourMaleWorker;
     c->mode = slot;
     c->update = UpdateWorkerCharacter;
     c->anim.frame = 1;
@@ -170,6 +175,7 @@ void ResetCharacterCounters()
     guards.clear();
     itWorkers.clear();
     workers.clear();
+    ResetExitSpots();
     itParity = maleCycle = femaleToggle = 0;
 }
 

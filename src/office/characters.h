@@ -20,6 +20,7 @@ enum {
 struct Character : Entity {
     float facing;
     bool behaviourOn;               // the per-frame behaviour callback runs
+    void (*behaviour)(int userId);  // the behaviour of each animation tick, none for decoration
     bool hidden;
     int32_t animState;
     char speech[CHARACTER_SPEECH_SIZE];

@@ -1,4 +1,7 @@
-// The office world's checks when guard postings or zone permissions change.
+// The office world's guards and the checks it runs when guard postings,
+// zone permissions, visits or furniture change: door guards and patrols,
+// the guards' clips, the zone-access recheck, visitors with nothing left
+// to visit and walks re-routed around new furniture.
 #pragma once
 
 struct IDSet;
@@ -7,5 +10,22 @@ struct IDSet;
 // "PatrollingGuard:" and no patrolling guard, and to doorZones (when given)
 // every live zone that has "GuardAtDoor:" and no door guard, in id order.
 void FindUnguardedZones(IDSet *patrolZones, IDSet *doorZones);
-// Stops characters walking into or staying in zones they may no longer enter.
+// Stops characters walking in zones they were not cleared for, and ends
+// the entry of those that reached the zone they were entering.
 void RecheckUserZoneAccess();
+
+// The behaviour callbacks of guards, once per animation tick.
+void GuardAtDoorBehaviour(int userId);
+void PatrollingGuardBehaviour(int userId);
+// The guards' clip chooser (day or night clips).
+void ChooseClipGuard(int userId);
+
+// A visitor with nothing to visit any more re-plans; then one pass of
+// every character's behaviour.
+void CheckVisitorTarget(int userId);
+// Walks whose path crosses the cell rectangle are searched again.
+void RerouteCharactersAround(int x0, int y0, int x1, int y1);
+// A free guard spot in the rectangle (cells ULC x/y to LRC x/y): type 1
+// the spots of bits 20-23, type 2 of bits 16-19, any other type both; with
+// the code of the object it points at.
+bool FindPatrolSpot(int ulcX, int ulcY, int lrcX, int lrcY, int type, int *spotX, int *spotY, int *code);

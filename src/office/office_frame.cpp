@@ -35,6 +35,7 @@
 #include "office/characters.h"
 #include "office/mouse_camera.h"
 #include "office/view_mouse.h"
+#include "shell/event_log.h"
 #include "shell/game_window.h"
 #include "office/office_layout.h"
 #include "office/path_search.h"
@@ -477,6 +478,8 @@ bool RenderFrame()
         renderQueueDiscard();
     // the frame's one draw of the shared generator, as every frame makes
     gfxRandomFloat(1.0f);
+    // what the frame logged goes to disk once
+    CommitGameLog();
     return true;
 }
 

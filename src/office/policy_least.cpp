@@ -1,40 +1,53 @@
-// Least bodies of the office world's guard, walk, camera and marker calls
-// the policy screen makes, until the world gives them: a guard's state is
-// read from the zones' postings and the calls are recorded.
+// The guard state the policy screen reads and sets: a guard character's
+// post kind with the routine that goes with it, and the walk it works out
+// again when its post changes.
 #include "office/policy_least.h"
 
-#include <cstdio>
-
-#include "base/call_record.h"
 #include "model/user.h"
-#include "model/zones.h"
+#include "office/characters.h"
+#include "office/guard_zone_checks.h"
+#include "office/worker_behaviour.h"
 
-// The state is read from the postings: the guard of a zone's door or its
-// patrol, else free when posted nowhere.
+static Character *GuardCharacter(int userId)
+{
+    if (!Enterprise.users || userId < 0 || userId >= Enterprise.totalUsers)
+        return nullptr;
+    User *user = UserGetById(userId);
+    return user->exists && user->jobDesc == USERJOB_SECURITY ? user->character : nullptr;
+}
+
 int GuardState(int userId)
 {
-    User *user = userId >= 0 ? UserGetById(userId) : nullptr;
-    if (!user)
+    Character *c = GuardCharacter(userId);
+    if (!c)
         return 0;
-    int zoneId = user->postZone >= 0 ? user->postZone : user->guardZone;
-    Zone *zone = zoneId >= 0 ? ZoneGetById(zoneId) : nullptr;
-    if (zone && zone->doorGuardPosted && zone->doorGuard == userId)
-        return GUARD_STATE_AT_DOOR;
-    if (zone && zone->patrolGuardPosted && zone->patrolGuard == userId)
-        return GUARD_STATE_PATROLLING;
-    return zoneId < 0 ? GUARD_STATE_FREE : GUARD_STATE_AT_DOOR;
+    return c->mode == GUARD_STATE_AT_DOOR || c->mode == GUARD_STATE_PATROLLING ? c->mode : GUARD_STATE_FREE;
 }
 
 void GuardSetState(int userId, int state)
 {
-    char call[64];
-    snprintf(call, sizeof call, "GuardSetState(%d,%d)", userId, state);
-    RecordCall(call);
+    Character *c = GuardCharacter(userId);
+    if (!c)
+        return;
+    c->mode = state;
+    c->behaviour = state == GUARD_STATE_AT_DOOR ? GuardAtDoorBehaviour : PatrollingGuardBehaviour;
 }
 
 void CharacterReplanWalk(int userId)
 {
-    char call[64];
-    snprintf(call, sizeof call, "CharacterReplanWalk(%d)", userId);
-    RecordCall(call);
+    if (!Enterprise.users || userId < 0 || userId >= Enterprise.totalUsers)
+        return;
+    User *user = UserGetById(userId);
+    Character *c = user->exists ? user->character : nullptr;
+    if (!c)
+        return;
+    user->AIHI_MODE = ACTIVITY_FREE;
+    AnimState *s = &c->anim;
+    s->pathLeft = 0;
+    s->walkSpeed = 0;
+    if (s->mode != ANIM_MODE_HIDDEN) {
+        s->mode = ANIM_MODE_IDLE;
+        s->finished = 1;
+    }
+    c->animState = s->mode;
 }

@@ -1,5 +1,5 @@
-// What the policy screen asks of the office world that the world does not
-// give yet: a guard's post and routine and walk re-planning.
+// What the policy screen asks of the office world: a guard's post kind
+// and routine, and walk re-planning.
 #pragma once
 
 struct Zone;

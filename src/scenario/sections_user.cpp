@@ -376,8 +376,10 @@ static int CreateWorker(const UserParseRecord *p, int job)
     user->sex = p->sex;
     if (p->StartX != -1.0f) {
         user->AIHI_MODE = (uint16_t)p->AIHI_MODE;
-        if (user->character)
+        if (user->character) {
             user->character->animState = p->ANIM_MODE;
+            user->character->anim.mode = p->ANIM_MODE;
+        }
         user->AIdest = p->AIdest;
         user->nextAIHImode = (uint16_t)p->nextAIHImode;
         user->nextDestX = p->nextDestX;

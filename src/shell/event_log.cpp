@@ -103,6 +103,17 @@ static void CommitToDisk()
         WriteFailure(workingName[0] ? workingName : finalName, cause);
 }
 
+// Records written since the last commit; the frame commits them once.
+static bool commitPending = false;
+
+void CommitGameLog()
+{
+    if (!logFile || !commitPending)
+        return;
+    commitPending = false;
+    CommitToDisk();
+}
+
 const char *FormatGameTime()
 {
     time_t now = time(nullptr);
@@ -195,6 +206,7 @@ void CloseGameLog()
     if (!logFile)
         return;
     fputs("</OstravelleeventLog>", logFile);
+    commitPending = false;
     CommitToDisk();
     errno = 0;
     if (fclose(logFile) != 0)
@@ -321,7 +333,7 @@ void LogGameEvent(LogEvent *record)
         if (record->type < 0 || record->type >= LOG_EVENT_TYPE_COUNT)
             FatalError("0", "GameLog", 2044);
         WriteElement(record);
-        CommitToDisk();
+        commitPending = true;
     }
     // The lose rule holds whether the log is written or not.
     if (record->type == 0 && endOnCompromise)
@@ -340,5 +352,5 @@ void LogRawElement(const char *body, const char *elementName)
     const char *rest = strstr(body, "</dtimeReal>");
     rest = rest ? rest + strlen("</dtimeReal>") : body;
     fprintf(logFile, "<%s>\n%s %s\t%s</%s>\n", elementName, dtimeGameLine, dtimeRealLine, rest, elementName);
-    CommitToDisk();
+    commitPending = true;
 }

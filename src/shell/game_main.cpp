@@ -588,6 +588,8 @@ void GameIdlePass()
 
     ShowPendingToolTip();
     UnattendedCheck();
+    // a pass that drew no frame still commits what it logged
+    CommitGameLog();
 }
 
 void DispatchGameMessage(PlatMsg *msg)

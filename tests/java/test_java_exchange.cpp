@@ -78,7 +78,12 @@ protected:
             if (id >= 0 && DeviceGetById(id)->exists)
                 DeviceRemove(id);
     }
-    std::string Log() { return ReadFile(logPath); }
+    // what was logged so far, committed as the frame would
+    std::string Log()
+    {
+        CommitGameLog();
+        return ReadFile(logPath);
+    }
     std::string Script(const char *name, const std::string &text)
     {
         std::string path = dir + "/" + name;

@@ -171,12 +171,13 @@ TEST_F(EventLog, SecondRunGetsTheNextNumber)
     EXPECT_EQ(0, lint.exitCode) << lint.out;
 }
 
-TEST_F(EventLog, EachEntryIsOnDiskAtOnce)
+TEST_F(EventLog, EachEntryIsOnDiskAfterTheFramesCommit)
 {
     std::string name = dir + "/disk";
     OpenGameLog(name.c_str());
     LogSimple(8, 0, "save1.sdf");
-    // Read while the log is still open: the entry is there already.
+    CommitGameLog();
+    // Read while the log is still open: the frame's entry is there.
     std::string text = ovtest::ReadFile(dir + "/disk-001.logtmp");
     EXPECT_TRUE(EndsWith(text, "\t<saveFile>save1.sdf</saveFile>\n</gameEvent>\n")) << text;
     CloseGameLog();

@@ -32,6 +32,14 @@
 //                                                      without its people (--no-characters);
 //                                                      prints the pixel of user N's chest and
 //                                                      the live billboards
+//                   [--clock HH:MM] [--ticks N] [--dump activities]
+//                                                      at HH:MM; then N animation ticks of the
+//                                                      characters' walks and behaviour at that
+//                                                      clock (a later --clock sets the clock of
+//                                                      the --ticks after it), and the dumps
+//                                                      asked for (activities: each character's
+//                                                      activity, mode and cell); the shot is
+//                                                      then optional
 //   officeprobe pick FILE --mouse X,Y                  what lies under the mouse there, and the floor
 //   officeprobe scanfloor --shape N [--version V]      the building of the shape scanned into officeX.txt
 //   officeprobe buy FILE --config NAME --drop X,Y      the configuration bought as the buy screen buys
@@ -83,6 +91,7 @@
 #include "office/workspace_slots.h"
 #include "office/workspace_table.h"
 #include "screens/buy_screen.h"
+#include "office/worker_behaviour.h"
 #include "scenario/scenario_loader.h"
 #include "shell/event_log.h"
 #include "shell/paths.h"
@@ -99,7 +108,7 @@ int Usage()
                     " (--dump-grid | --dump-entities) OUT | path --version N X0,Y0 X1,Y1 |"
                     " walk --version N X0,Y0 X1,Y1 --dump trace | scenario FILE (--dump | --project ws:N | floor:N) |"
                     " run FILE [--frames N] [--hour H] [--grid 1] [--no-characters] [--project user:N]..."
-                    " [--dump sprites] --shot OUT |"
+                    " [--dump sprites] [--clock HH:MM] [--ticks N] [--dump activities] [--shot OUT] |"
                     " pick FILE --mouse X,Y | scanfloor --shape N [--version V] | buy FILE --config NAME --drop X,Y\n");
     return 2;
 }
@@ -385,6 +394,62 @@ int WalkTrace(int version, const char *from, const char *to)
     return 1;
 }
 
+// One animation tick of every character: its walker, then its behaviour.
+void CharacterTick()
+{
+    animTick = 1;
+    for (int id = 0; Enterprise.users && id < Enterprise.totalUsers; id++) {
+        User *u = UserGetById(id);
+        Character *c = u->exists ? u->character : nullptr;
+        if (!c)
+            continue;
+        if (c->update)
+            c->update(c);
+        else if (u->jobDesc == USERJOB_SECURITY || u->jobDesc == USERJOB_TECH)
+            UpdateGuardCharacter(c);
+        else
+            UpdateWorkerCharacter(c);
+    }
+    RunCharacterCallbacks();
+}
+
+void DumpActivities()
+{
+    for (int id = 0; Enterprise.users && id < Enterprise.totalUsers; id++) {
+        User *u = UserGetById(id);
+        if (!u->exists || !u->character)
+            continue;
+        Character *c = u->character;
+        printf("user %d \"%s\" job %d activity %d mode %d cell (%d, %d)%s\n", id, u->Name, u->jobDesc, u->AIHI_MODE,
+               c->anim.mode, WorldToCell(c->position[0]), WorldToCell(c->position[2]), c->hidden ? " hidden" : "");
+    }
+}
+
+// The dumps of a comma-separated list; false for a name it does not know.
+bool Dump(const std::string &list)
+{
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t end = list.find(',', start);
+        std::string name = list.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (name == "activities") {
+            DumpActivities();
+        } else {
+            fprintf(stderr, "no dump named \"%s\"\n", name.c_str());
+            return false;
+        }
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return true;
+}
+
+struct TickPhase {
+    float hour;   // -1: the clock as it is
+    int ticks;
+};
+
 struct RunOptions {
     int frames = 5;
     float hour = -1;
@@ -392,6 +457,8 @@ struct RunOptions {
     bool noCharacters = false;      // the world without its people
     std::vector<int> users;         // users whose chest pixel is printed
     bool dumpSprites = false;       // the live billboards after the frames
+    std::vector<TickPhase> phases;  // animation ticks at clocks, after the frames
+    std::string dumps;              // the dumps after the ticks
 };
 
 // The middle of the character's torso in the world, under the pose it is
@@ -492,6 +559,21 @@ int Run(const char *file, const RunOptions &o)
             printf("sprite %d %s frame %d slot %d at %.2f %.2f %.2f life %.2f\n", a->id, a->name, a->frame,
                    a->poolSlot, a->position[0], a->position[1], a->position[2], a->lifetime);
     }
+    for (const TickPhase &phase : o.phases) {
+        if (phase.hour >= 0) {
+            GameClock.secondOfDay = phase.hour * 3600.0f;
+            GameClock.dayFraction = phase.hour / 24.0f;
+        }
+        PathSetBudgetOverride(PATH_BUDGET_UNLIMITED);
+        gamePaused = false;
+        for (int t = 0; t < phase.ticks; t++)
+            CharacterTick();
+        animTick = 0;
+    }
+    if (!o.dumps.empty() && !Dump(o.dumps))
+        return 2;
+    if (shot.empty())
+        return 0;
     gfxtool::MakeParents(shot);
     if (!gfxWriteScreenshot(shot.c_str())) {
         fprintf(stderr, "cannot write %s\n", shot.c_str());
@@ -760,6 +842,7 @@ int main(int argc, char **argv)
         return WalkTrace(atoi(argv[3]), argv[4], argv[5]);
     if (cmd == "run" && argc >= 5) {
         RunOptions o;
+        float phaseHour = -1;
         for (int i = 3; i < argc; i++) {
             std::string a = argv[i];
             if (a == "--no-characters") {
@@ -769,10 +852,24 @@ int main(int argc, char **argv)
             if (i + 1 >= argc)
                 return Usage();
             std::string v = argv[++i];
+            int hh, mm;
             if (a == "--frames")
                 o.frames = atoi(v.c_str());
             else if (a == "--hour")
                 o.hour = (float)atof(v.c_str());
+            else if (a == "--clock") {
+                if (sscanf(v.c_str(), "%d:%d", &hh, &mm) != 2 || hh < 0 || hh > 23 || mm < 0 || mm > 59)
+                    return Usage();
+                // the first clock is the start's, a later one that of the ticks after it
+                if (o.phases.empty())
+                    o.hour = (float)hh + (float)mm / 60.0f;
+                phaseHour = (float)hh + (float)mm / 60.0f;
+            } else if (a == "--ticks") {
+                if (atoi(v.c_str()) < 0)
+                    return Usage();
+                o.phases.push_back({phaseHour, atoi(v.c_str())});
+            } else if (a == "--dump" && v != "sprites")
+                o.dumps = v;
             else if (a == "--shot")
                 o.shot = v;
             else if (a == "--grid")
@@ -784,7 +881,7 @@ int main(int argc, char **argv)
             else
                 return Usage();
         }
-        if (o.shot.empty() || o.frames < 1 || o.hour >= 24)
+        if ((o.shot.empty() && o.dumps.empty() && !o.dumpSprites && o.users.empty()) || o.frames < 1 || o.hour >= 24)
             return Usage();
         return Run(argv[2], o);
     }

@@ -544,6 +544,8 @@ void GameIdlePass()
         if (graphicsError == 0 && !RenderFrame())
             graphicsError = 1;
     }
+    // the frame's records reach the disk together
+    CommitGameLog();
 
     if (replayRunning &&
         ((uint32_t)(GameClock.elapsedSeconds - lastReplaySeconds) > 500 || GameIsPaused() || modalDialogOpen ||

@@ -48,7 +48,8 @@ int textStrCompareNoCase(const char *a, const char *b)
         unsigned char ca = (unsigned char)*a, cb = (unsigned char)*b;
         if (!ca || !cb)
             return (ca == cb) ? 0 : -1;
-        if (tolower(ca) != tolower(cb))
+        // equal bytes need no case folding (the name look-ups' usual case)
+        if (ca != cb && tolower(ca) != tolower(cb))
             return 1;
     }
 }

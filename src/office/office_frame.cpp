@@ -36,6 +36,7 @@
 #include "office/mouse_camera.h"
 #include "office/view_mouse.h"
 #include "shell/event_log.h"
+#include "shell/game_flags.h"
 #include "shell/game_window.h"
 #include "office/office_layout.h"
 #include "office/path_search.h"
@@ -43,6 +44,7 @@
 #include "platform/plat_window.h"
 #include "scenario/organization_options.h"
 #include "scenario/scenario_loader.h"
+#include "screens/net_view.h"
 #include "screens/screens.h"
 #include "shell/java_bridge.h"
 
@@ -386,7 +388,8 @@ static void StatsOverlay()
 // The frame time of the last world frame, for the edge scroll.
 static float worldFrameMs = 0;
 
-bool OfficeWorldDraw()
+// The world's frame; not drawn, its time steps, light and updates still run.
+static bool OfficeWorldFrame(bool drawn)
 {
     // a timer that was never started laps no time
     float instant = 0, ms = 0, average = 0;
@@ -409,7 +412,8 @@ bool OfficeWorldDraw()
     TickAnimInstances();
     SlideAutomaticDoors();
     culledEntities = 0;
-    for (int pass = 0; pass < 3; pass++) {
+    // hidden: the world's time and updates go on, nothing is drawn
+    for (int pass = 0; drawn && pass < 3; pass++) {
         stackReset(gfxCurrentStack);
         renderCurrentPass = pass;
         DrawWorldPass(pass);
@@ -422,23 +426,31 @@ bool OfficeWorldDraw()
             renderQueueRun();
     }
     renderCurrentPass = 0;
-    if (gridOverlayOn)
+    if (drawn && gridOverlayOn)
         DrawGridOverlay();
-    DrawFloatingLabels();
+    if (drawn)
+        DrawFloatingLabels();
     // what the overlays queued
-    renderQueueRun();
+    if (drawn)
+        renderQueueRun();
+    else
+        renderQueueDiscard();
     gfxApplyCamera(&gfxMainCamera);
     texBind(TEXTURE_INVALID_ID, 0);
     return true;
 }
+
+bool OfficeWorldDraw() { return OfficeWorldFrame(true); }
 
 static bool FrameCallback()
 {
     // the world once a scenario is loaded; the screens (the start-up box) before
     float instant = 0, ms = 0, average = 0;
     gfxTimerLap(3, &instant, &ms, &average);
+    // the network tab's window covers the whole office view: the world
+    // under it is not drawn
     if (scenarioLoaded)
-        OfficeWorldDraw();
+        OfficeWorldFrame(!(uiEnabled && IsNetViewOpen()));
     gfxTimerLap(3, &instant, &ms, &average);
     UpdateStatusLine();
     // the mouse in the office, once the world and the widgets are drawn

@@ -85,9 +85,13 @@ static void WriteFailure(const char *file, int cause)
         quitRequested = true;
 }
 
-// Flushes the buffer and commits the file to disk; a failed write, flush or
-// commit (any error the stream has seen since) is reported once.
-static void CommitToDisk()
+// Records written since the file was last committed to disk.
+static bool uncommitted = false;
+
+// Hands the buffer to the system; a failed write or flush (any error the
+// stream has seen since) is reported once. What is handed over outlives a
+// crash or a kill of the game, though not one of the machine.
+static bool FlushToSystem()
 {
     // A failed write leaves its errno; a failed flush gives its own.
     int cause = 0, lastError = errno;
@@ -96,22 +100,27 @@ static void CommitToDisk()
         cause = errno ? errno : EIO;
     else if (ferror(logFile))
         cause = lastError ? lastError : EIO;
-    // A log on a pipe or a character device cannot be committed: not an error.
-    if (fsync(fileno(logFile)) != 0 && errno != EINVAL && errno != EROFS && !cause)
-        cause = errno;
     if (cause)
         WriteFailure(workingName[0] ? workingName : finalName, cause);
+    return cause == 0;
 }
 
-// Records written since the last commit; the frame commits them once.
-static bool commitPending = false;
+// Flushes the buffer and commits the file to disk; a failure is reported
+// once.
+static void CommitToDisk()
+{
+    uncommitted = false;
+    if (!FlushToSystem())
+        return;
+    // A log on a pipe or a character device cannot be committed: not an error.
+    if (fsync(fileno(logFile)) != 0 && errno != EINVAL && errno != EROFS)
+        WriteFailure(workingName[0] ? workingName : finalName, errno);
+}
 
 void CommitGameLog()
 {
-    if (!logFile || !commitPending)
-        return;
-    commitPending = false;
-    CommitToDisk();
+    if (logFile && uncommitted)
+        CommitToDisk();
 }
 
 const char *FormatGameTime()
@@ -206,7 +215,6 @@ void CloseGameLog()
     if (!logFile)
         return;
     fputs("</OstravelleeventLog>", logFile);
-    commitPending = false;
     CommitToDisk();
     errno = 0;
     if (fclose(logFile) != 0)
@@ -333,7 +341,8 @@ void LogGameEvent(LogEvent *record)
         if (record->type < 0 || record->type >= LOG_EVENT_TYPE_COUNT)
             FatalError("0", "GameLog", 2044);
         WriteElement(record);
-        commitPending = true;
+        uncommitted = true;
+        FlushToSystem();
     }
     // The lose rule holds whether the log is written or not.
     if (record->type == 0 && endOnCompromise)
@@ -352,5 +361,6 @@ void LogRawElement(const char *body, const char *elementName)
     const char *rest = strstr(body, "</dtimeReal>");
     rest = rest ? rest + strlen("</dtimeReal>") : body;
     fprintf(logFile, "<%s>\n%s %s\t%s</%s>\n", elementName, dtimeGameLine, dtimeRealLine, rest, elementName);
-    commitPending = true;
+    uncommitted = true;
+    FlushToSystem();
 }

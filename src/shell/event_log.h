@@ -1,8 +1,9 @@
 // The XML event log: callers fill a LogEvent and hand it to LogGameEvent,
 // which stamps it with the real and the game time, escapes its texts for
-// XML and writes the element of its type.  The file is committed to disk
-// once a frame (CommitGameLog) and when it is closed, which a fatal error
-// and a terminating signal also do.
+// XML and writes the element of its type through to the system at once, so
+// that a crash or a kill of the game loses nothing. The file is committed to
+// disk once a frame (CommitGameLog) and when it is closed, which the fatal
+// error and the termination signals also do.
 #pragma once
 #include <cstdint>
 
@@ -37,8 +38,8 @@ void OpenGameLog(const char *name);
 // Writes one element.  The record's texts are escaped from copies and the
 // record is left pointing at the escaped copies (also with the log off).
 void LogGameEvent(LogEvent *record);
-// Flushes and commits to disk what was written since the last commit (the
-// frame calls it once); a failed write is reported as any other.
+// Commits what was written since the last commit to disk (once a frame);
+// nothing when nothing was written.
 void CommitGameLog();
 // Writes the closing root tag, closes the file and gives a numbered log its
 // final name.

@@ -257,6 +257,15 @@ bool RouteNetworkRevisited(int network, int componentId, int kind, const RouteHo
 // ---------------------------------------------------------------------------
 // Storing and sorting
 
+// The text, cut to the size, without the cost of a formatted print: rows
+// and hops are copied many times a search.
+static void CopyText(char *to, size_t size, const char *from)
+{
+    size_t n = strnlen(from, size - 1);
+    memcpy(to, from, n);
+    to[n] = '\0';
+}
+
 static AttackRouteHop *CopyHop(const AttackRouteHop *from)
 {
     AttackRouteHop *hop = NewHop();
@@ -269,7 +278,7 @@ static AttackRouteHop *CopyHop(const AttackRouteHop *from)
     hop->encryptStrength = from->encryptStrength;
     hop->authStrength = from->authStrength;
     hop->reasons = from->reasons;
-    snprintf(hop->text, sizeof hop->text, "%s", from->text);
+    CopyText(hop->text, sizeof hop->text, from->text);
     hop->emailMark = from->emailMark;
     hop->tlsValue = from->tlsValue;
     hop->services = from->services ? IDSetClone(from->services) : nullptr;
@@ -403,7 +412,7 @@ void AttackRouteCommit()
     AttackRouteHop *source = workingHops.empty() ? nullptr : workingHops.front();
     row.reasons = source ? source->reasons : 0;
     row.services = source && source->services ? IDSetClone(source->services) : nullptr;
-    snprintf(row.text, sizeof row.text, "%s", source ? source->text : "");
+    CopyText(row.text, sizeof row.text, source ? source->text : "");
     _routeBestLength = std::min(_routeBestLength, AttackRouteLength(&row));
     RouteTriedListClear();
 }

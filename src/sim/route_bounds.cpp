@@ -80,10 +80,15 @@ struct Reach {
     std::vector<std::vector<Step>> steps;   // per network
     std::vector<char> target;               // the networks the route may end on
     std::vector<int> distance;              // per network: fewest steps to one
+    // With at most 64 networks, the same steps as bit masks per network:
+    // the plain steps and the link encryptors' steps, and the target's.
+    std::vector<uint64_t> plainTo, linkTo;
+    uint64_t targetMask = 0;
 };
 std::unordered_map<uint64_t, Reach> reachOf;
 // Per network: its expansion may write a line (Telling).
 std::vector<char> telling;
+uint64_t tellingMask = 0;   // the same as a mask, with at most 64 networks
 bool tellingBuilt = false;
 
 uint64_t ReachKey(int software, int entryNetwork)
@@ -116,6 +121,9 @@ void AddEdge(std::vector<std::vector<int>> &reverse, int from, int to)
 }
 
 int NetworkCount() { return Enterprise.totalNetworks > 0 ? Enterprise.totalNetworks : 1; }
+
+// Few enough networks for a set of them to fit a 64-bit mask.
+bool FitsMask() { return NetworkCount() <= 64; }
 
 // Every step a device could take: from each network it is on to each of
 // its networks, its plain and its encrypted network (the device step asks
@@ -239,6 +247,15 @@ int NewestPlainHopInto(int network, int below)
 
 bool PlainHopLeavesInto(int network, int below) { return NewestPlainHopInto(network, below) >= 0; }
 
+// An empty list for the filter checks to fill and nobody to read: kept, so
+// that the reach tests' many checks allocate nothing.
+std::vector<RouteBlocked> &Scratch()
+{
+    static std::vector<RouteBlocked> list;
+    list.clear();
+    return list;
+}
+
 bool LetsEverythingPass(int deviceId, int networkId, int direction)
 {
     FilterEntry *rule = FilterRuleFind(deviceId, networkId, direction);
@@ -262,7 +279,7 @@ bool StepMayPass(Device *d, int in, int out, int software)
     if (!IDSetIsEmpty(s.serviceTypes)) {
         for (int t = 0; t < IDSetSize(s.serviceTypes); t++) {
             bool noException;
-            std::vector<RouteBlocked> list;
+            std::vector<RouteBlocked> &list = Scratch();
             if (FilterRuleBlocksService(s.filterDirection, lastComputer, &list, &noException, deviceId,
                                         IDSetGet(s.serviceTypes, t), in, out, s.target))
                 return false;
@@ -278,16 +295,13 @@ bool StepMayPass(Device *d, int in, int out, int software)
             devProtection = p;
     }
     uint64_t reasons = 0;
-    std::vector<RouteBlocked> list;
-    IDSet *one = nullptr;
-    if (software >= 0) {
-        one = IDSetCreate(1);
-        IDSetAdd(one, software);
-    }
+    std::vector<RouteBlocked> &list = Scratch();
+    // the one service as a set of one, which the filter may empty
+    int32_t slot = software;
+    IDSet single{1, 1, &slot};
+    IDSet *one = software >= 0 ? &single : nullptr;
     bool blocked = FilterDevicePasses(one, in, out, devProtection, s.mode, &reasons, s.target, lastComputer,
                                       s.filterDirection, &list, s.level, d);
-    if (one)
-        IDSetDestroy(one);
     return !blocked;
 }
 
@@ -326,6 +340,19 @@ const Reach &BuildReach(int software, int entryNetwork)
     }
     r.distance.assign((size_t)n, FAR);
     Distances(r.distance, reverse, queue);
+    r.plainTo.clear();
+    r.linkTo.clear();
+    r.targetMask = 0;
+    if (FitsMask()) {
+        r.plainTo.assign((size_t)n, 0);
+        r.linkTo.assign((size_t)n, 0);
+        for (int from = 0; from < n; from++)
+            for (const Step &step : r.steps[(size_t)from])
+                (step.link ? r.linkTo : r.plainTo)[(size_t)from] |= 1ull << step.to;
+        for (int id = 0; id < n; id++)
+            if (r.target[(size_t)id])
+                r.targetMask |= 1ull << id;
+    }
     return r;
 }
 
@@ -344,7 +371,7 @@ bool Blocks(Device *d, int from, int to)
     int lastComputer = ComputerGetId(search.source);
     for (int t = 0; t < IDSetSize(search.serviceTypes); t++) {
         bool noException;
-        std::vector<RouteBlocked> list;
+        std::vector<RouteBlocked> &list = Scratch();
         if (FilterRuleBlocksService(search.filterDirection, lastComputer, &list, &noException, DeviceGetId(d),
                                     IDSetGet(search.serviceTypes, t), from, to, search.target))
             return true;
@@ -379,6 +406,10 @@ const std::vector<char> &Telling()
             telling[(size_t)netId] = link ? any : all;
         }
     }
+    tellingMask = 0;
+    for (size_t id = 0; id < telling.size() && id < 64; id++)
+        if (telling[id])
+            tellingMask |= 1ull << id;
     return telling;
 }
 
@@ -397,6 +428,47 @@ void ClosedNetworks(std::vector<char> &closed)
         seen[(size_t)out] = 1;
         closed[(size_t)out] = !IsLinkHop(*it);
     }
+}
+
+// The same networks as a mask (with at most 64 networks).
+uint64_t ClosedMask()
+{
+    uint64_t closed = 0, seen = 0;
+    std::vector<AttackRouteHop *> &hops = RouteWorkingHops();
+    for (auto it = hops.rbegin(); it != hops.rend(); ++it) {
+        int out = (*it)->networkOut;
+        if (out < 0 || out >= NetworkCount() || (*it)->emailMark || (seen >> out & 1))
+            continue;
+        seen |= 1ull << out;
+        if (!IsLinkHop(*it))
+            closed |= 1ull << out;
+    }
+    return closed;
+}
+
+// ReachFrom over masks, a level of the walk at a time: the same distance,
+// and where no target is met (the only case the caller reads it) the same
+// telling.
+int ReachFromMask(const Reach &r, int start, uint64_t closed, bool telling, bool *tells)
+{
+    uint64_t seen = 1ull << start, frontier = seen;
+    if (telling && (tellingMask & seen))
+        *tells = true;
+    for (int d = 1; frontier; d++) {
+        uint64_t next = 0;
+        for (uint64_t f = frontier; f; f &= f - 1) {
+            int at = __builtin_ctzll(f);
+            next |= (r.plainTo[(size_t)at] & ~closed) | r.linkTo[(size_t)at];
+        }
+        next &= ~seen;
+        if (next & r.targetMask)
+            return d;
+        if (telling && (next & tellingMask))
+            *tells = true;
+        seen |= next;
+        frontier = next;
+    }
+    return FAR;
 }
 
 // Breadth-first from the network over the steps the route so far leaves
@@ -461,6 +533,17 @@ int ReachDistance(int network, int entryNetwork, const std::vector<char> *closed
         const Reach &r = ReachOf(software, entryNetwork);
         int d = closed ? ReachFrom(r, network, *closed, telling, tells) : r.distance[(size_t)network];
         best = std::min(best, d);
+    }
+    return best;
+}
+
+// ReachDistance with the closed networks as a mask.
+int ReachDistanceMask(int network, int entryNetwork, uint64_t closed, bool telling, bool *tells)
+{
+    int best = FAR;
+    for (int software : StepServices()) {
+        const Reach &r = ReachOf(software, entryNetwork);
+        best = std::min(best, ReachFromMask(r, network, closed, telling, tells));
     }
     return best;
 }
@@ -541,9 +624,16 @@ bool RouteBoundsPrune(int network, int entryNetwork)
     // and is skipped when it cannot say anything on the way either.
     if (known && !stones) {
         bool quiet = NothingLeftToSay(), tells = false;
-        static std::vector<char> closed;
-        ClosedNetworks(closed);
-        int reach = ReachDistance(network, entryNetwork, &closed, quiet ? nullptr : &Telling(), &tells);
+        int reach;
+        if (FitsMask()) {
+            if (!quiet)
+                Telling();
+            reach = ReachDistanceMask(network, entryNetwork, ClosedMask(), !quiet, &tells);
+        } else {
+            static std::vector<char> closed;
+            ClosedNetworks(closed);
+            reach = ReachDistance(network, entryNetwork, &closed, quiet ? nullptr : &Telling(), &tells);
+        }
         if (reach >= FAR && (quiet || !tells)) {
             reachPrunes++;
             return true;

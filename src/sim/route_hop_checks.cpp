@@ -525,9 +525,21 @@ int FilterDeviceNextNetworks(IDSet *S, std::vector<RouteBlocked> *list, Device *
     int deviceId = DeviceGetId(device);
     Computer *targetComputer = target >= 0 ? ComputerGetById(target) : nullptr;
     Computer *last = lastComputer >= 0 ? ComputerGetById(lastComputer) : nullptr;
-    for (int n = 0; n < IDSetSize(Enterprise.networkIds); n++) {
-        int network = IDSetGet(Enterprise.networkIds, n);
-        if (network < 0 || !IDSetIsMember(S, network))
+    // The networks of S that still exist, in ascending order as the live
+    // list holds them (both sets are sorted); a copy, as S loses members.
+    int32_t local[16];
+    std::vector<int32_t> more;
+    int count = IDSetSize(S);
+    int32_t *members = local;
+    if (count > 16) {
+        more.resize((size_t)count);
+        members = more.data();
+    }
+    for (int i = 0; i < count; i++)
+        members[i] = IDSetGet(S, i);
+    for (int n = 0; n < count; n++) {
+        int network = members[n];
+        if (network < 0 || !IDSetIsMember(Enterprise.networkIds, network))
             continue;
         for (int t = 0; t < IDSetSize(serviceTypes); t++) {
             int type = IDSetGet(serviceTypes, t);
@@ -549,8 +561,6 @@ int FilterDeviceNextNetworks(IDSet *S, std::vector<RouteBlocked> *list, Device *
                 DeviceLogMessage(device, line);
             DropEntries(list, network);
             IDSetRemove(S, network);
-            n--;   // the live set is unchanged; only S lost the network
-            n++;
             result = type;
             break;
         }

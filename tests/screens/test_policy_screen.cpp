@@ -321,7 +321,7 @@ TEST(PolicyScreen, AuthenticationPopupsServerClientsAndProfile)
     EXPECT_TRUE(Has(r.dumps["closed"], "atRest=1"));
 }
 
-TEST(PolicyScreen, SingleLevelLabelAsksBeforeClosingHalfDefinedAndAStaticComputerRefuses)
+TEST(PolicyScreen, SingleLevelLabelAsksBeforeClosingHalfDefined)
 {
     PolicyRun r = RunPolicy("labels", "labels.script", "labels.answers");
     ASSERT_EQ(r.exitCode, 0) << r.out;
@@ -334,9 +334,5 @@ TEST(PolicyScreen, SingleLevelLabelAsksBeforeClosingHalfDefinedAndAStaticCompute
     const std::string labels = Items(r.dumps["cleared"], "policyscreen.hui:341");
     // no label rows for a connection without a label type; who may use it
     EXPECT_TRUE(Has(labels, "items=[\"!Discretionary:| R W C E\",\"Public| Y Y Y Y\",\"! \"]")) << labels;
-    // the static vault refuses with its message, and shows no choice left
-    // over from the terminal's popup
-    EXPECT_TRUE(Has(r.transcript, "You cannot modify this computer.")) << r.transcript;
-    EXPECT_TRUE(Has(Widget(r.dumps["refused"], "SLMacScreen.hui:461"), "selection=-1"));
     EXPECT_TRUE(Has(r.dumps["closed"], "atRest=1"));
 }

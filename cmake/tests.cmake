@@ -73,6 +73,11 @@ if(OV_TESTS)
   add_test(NAME HuicCheck.OurLayoutsHoldToTheirBindingsAndRoundTrip
     COMMAND sh -c "set -e; mkdir -p testwork/huic-check && cd testwork/huic-check && for l in ${ov_screen_layout_words}; do ../../tools/huic --catalog ../../ui/Icons.hui --check ${CMAKE_SOURCE_DIR}/tests/screens/bindings.tsv ${CMAKE_SOURCE_DIR}/content/ui/$l.hui.txt -o $l.hui; ../../tools/huic --catalog ../../ui/Icons.hui --dump $l.hui > $l.txt; ../../tools/huic --catalog ../../ui/Icons.hui $l.txt -o $l.again.hui; cmp $l.hui $l.again.hui; done"
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  # a list bar that stops at 50 and the ACL editor's principal list cut to
+  # four columns are refused by the table's line
+  add_test(NAME HuicCheck.AShortBarAndAMissingColumnAreRefusedByLine
+    COMMAND sh -c "set -e; rm -rf testwork/huic-bad && mkdir -p testwork/huic-bad && cd testwork/huic-bad && H='../../tools/huic --catalog ../../ui/Icons.hui' && T=${CMAKE_SOURCE_DIR}/tests/screens/bindings.tsv && $H ${CMAKE_SOURCE_DIR}/content/ui/policyscreen.hui.txt -o plain.hui && $H --dump plain.hui | sed '/^scrollbar 80 /s/max=100/max=50/' > policyscreen.hui.txt && ! $H --check $T policyscreen.hui.txt -o policyscreen.hui 2> bar.txt && grep -q \"bindings.tsv:$(grep -n '^policyscreen.hui\t80\t' $T | cut -d: -f1): id 80: scroll bar runs 0..50, not 0..100\" bar.txt && sed 's/cols=144,30,30,30,30/cols=144,30,30,60/' ${CMAKE_SOURCE_DIR}/content/ui/ACLHolder.hui.txt > ACLHolder.hui.txt && ! $H --check $T ACLHolder.hui.txt -o ACLHolder.hui 2> list.txt && grep -q \"bindings.tsv:$(grep -n '^ACLHolder.hui\t164\t' $T | cut -d: -f1): id 164: list of 4 columns, binding 5\" list.txt"
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   add_test(NAME HuicCheck.ARetypedControlIsRefusedByLine
     COMMAND sh -c "mkdir -p testwork/huic-retyped && cd testwork/huic-retyped && sed 's/^button 4 style=1 x=4 y=6 img=tab_office_up.tga down=tab_office_down.tga$/textbox 4 x=4 y=6 rect=0,0,64,16 font=\"Arial\" size=9/' ${CMAKE_SOURCE_DIR}/content/ui/navbar.hui.txt > navbar.hui.txt && ! ../../tools/huic --catalog ../../ui/Icons.hui --check ${CMAKE_SOURCE_DIR}/tests/screens/bindings.tsv navbar.hui.txt -o navbar.hui 2> err.txt && grep -q 'bindings.tsv:4: id 4: layout type 2, binding type 1' err.txt"
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR})

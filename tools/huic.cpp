@@ -1028,7 +1028,8 @@ std::string SelfDir()
 
 // Holds the compiled file to the rows of the bindings table that name its
 // layout: every row's id must be there with the row's control type, a
-// scroll bar must run 0..100 with a thumb of 5 pixels or more.  Refusals
+// scroll bar must run 0..100 with a thumb of 5 pixels or more, a list whose
+// role says "(N columns)" must have N.  Refusals
 // name the table's line.  0 when it holds.
 int CheckBindings(const std::string &table, const std::string &in, const std::string &out)
 {
@@ -1096,6 +1097,7 @@ int CheckBindings(const std::string &table, const std::string &in, const std::st
         }
         int have = -1;
         const HuiScrollBarRecord *bar = nullptr;
+        const HuiListBoxRecord *list = nullptr;
         for (const auto &r : file.windows)
             if (r.id == id)
                 have = 0;
@@ -1106,8 +1108,10 @@ int CheckBindings(const std::string &table, const std::string &in, const std::st
             if (r.id == id)
                 have = 2;
         for (const auto &r : file.listBoxes)
-            if (r.id == id)
+            if (r.id == id) {
                 have = 3;
+                list = &r;
+            }
         for (const auto &r : file.scrollBars)
             if (r.id == id) {
                 have = 4;
@@ -1128,6 +1132,14 @@ int CheckBindings(const std::string &table, const std::string &in, const std::st
                        ", not 0..100");
             if (thumb < 5)
                 refuse(name + "thumb of " + std::to_string(thumb) + " pixels, under 5");
+        } else if (list) {
+            // a role "(N columns)" holds the list to N columns
+            size_t at = cols[3].find('(');
+            int wanted = 0;
+            if (at != std::string::npos && sscanf(cols[3].c_str() + at, "(%d columns)", &wanted) == 1 &&
+                list->columns != wanted)
+                refuse(name + "list of " + std::to_string(list->columns) + " columns, binding " +
+                       std::to_string(wanted));
         }
     }
     if (matched == 0) {

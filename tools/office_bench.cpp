@@ -1,4 +1,4 @@
-// office_bench --screen office|netview|buy [--scenario FILE] [--frames N] [--shot FILE]
+// office_bench --screen office|netview|buy|policy [--scenario FILE] [--frames N] [--shot FILE]
 // (in a game folder): the game's frame over a screen at 1024 x 768, swap
 // interval 0; prints the first frame's, the mean and the 95th-percentile
 // milliseconds.
@@ -11,6 +11,10 @@
 // the plugs and the cables of every network (screens.sdf has eleven).
 // buy: the buy screen open over the office on its workstations: the item
 // strip with its images, the texts and the category buttons.
+// policy: the policy screen, the busiest: the first half of the frames in
+// zone mode with the floor plan, the second in component mode on the
+// computer with the most software and assets (every list filled); each
+// half's mean is printed too.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -19,12 +23,15 @@
 #include <string>
 #include <vector>
 
+#include "base/idset.h"
 #include "base/resource.h"
 #include "base/textstr.h"
 #include "engine/gfx.h"
 #include "engine/gfx_states.h"
 #include "gfx_tool_support.h"
 #include "hmui/hmui.h"
+#include "model/computer.h"
+#include "model/computer_access.h"
 #include "model/enterprise.h"
 #include "office/entity_list.h"
 #include "office/office.h"
@@ -34,6 +41,7 @@
 #include "platform/plat_window.h"
 #include "scenario/scenario_loader.h"
 #include "screens/buy_screen.h"
+#include "screens/policy_screen.h"
 #include "screens/screen_services.h"
 #include "screens/screens.h"
 #include "shell/paths.h"
@@ -81,8 +89,9 @@ int main(int argc, char **argv)
         else if (a == "--shot")
             shot = argv[i + 1];
     }
-    if ((screen != "office" && screen != "netview" && screen != "buy") || frames < 1) {
-        fprintf(stderr, "usage: office_bench --screen office|netview|buy [--scenario FILE] [--frames N] [--shot FILE]\n");
+    if ((screen != "office" && screen != "netview" && screen != "buy" && screen != "policy") || frames < 1) {
+        fprintf(stderr,
+                "usage: office_bench --screen office|netview|buy|policy [--scenario FILE] [--frames N] [--shot FILE]\n");
         return 2;
     }
     if (!shot.empty() && shot[0] != '/')
@@ -111,8 +120,36 @@ int main(int argc, char **argv)
             return 1;
         }
     }
+    Computer *busiest = nullptr;
+    if (screen == "policy") {
+        NavOpenTab("zone", -1);
+        if (currentScreen != SCREEN_ZONE_POLICY) {
+            fprintf(stderr, "office_bench: the zone tab did not open\n");
+            return 1;
+        }
+        int best = -1;
+        for (int id = 0; id < Enterprise.totalComputers; id++) {
+            Computer *c = ComputerGetById(id);
+            int filled = c ? IDSetSize(c->software) + IDSetSize(c->assets) + IDSetSize(c->networks) : -1;
+            if (c && !ComputerIsIdDevice(c) && filled > best) {
+                best = filled;
+                busiest = c;
+            }
+        }
+        if (!busiest) {
+            fprintf(stderr, "office_bench: the scenario has no computer\n");
+            return 1;
+        }
+    }
     std::vector<double> ms;
     for (int f = 0; f < frames; f++) {
+        if (busiest && f == frames / 2) {
+            OpenComponentPolicy(busiest);
+            if (currentScreen != SCREEN_COMPONENT_POLICY) {
+                fprintf(stderr, "office_bench: the component mode did not open\n");
+                return 1;
+            }
+        }
         auto t0 = std::chrono::steady_clock::now();
         RenderFrame();
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
@@ -125,6 +162,13 @@ int main(int argc, char **argv)
     double p95 = sorted[std::min(sorted.size() - 1, (size_t)(sorted.size() * 0.95))];
     printf("screen %s frames %d at 1024 x 768: first %.2f ms, mean %.2f ms, p95 %.2f ms, %d draws a frame\n",
            screen.c_str(), frames, ms[0], sum / frames, p95, gfxFrameStats.drawCalls);
+    if (busiest) {
+        double zone = 0, component = 0;
+        for (int f = 0; f < frames; f++)
+            (f < frames / 2 ? zone : component) += ms[f];
+        printf("policy zone mode %.2f ms, component mode on %s %.2f ms (means)\n", frames / 2 ? zone / (frames / 2) : 0.0,
+               busiest->name, component / (frames - frames / 2));
+    }
     if (!shot.empty()) {
         gfxtool::MakeParents(shot);
         gfxWriteScreenshot(shot.c_str());

@@ -150,8 +150,10 @@ static bool MayChange(const LabelPopupState *s, const char *refusal)
 
 static void FillSingle()
 {
-    SL(461)->clear();
-    SL(471)->clear();
+    for (int id : {461, 471}) {
+        SL(id)->setSelection(-1);
+        SL(id)->clear();
+    }
     for (int id = 0; id < Enterprise.numClearances; id++)
         if (Clearance *c = ClearanceGetById(id))
             SL(c->type == 0 ? 461 : 471)->addItem(c->Name);
@@ -278,8 +280,10 @@ static void AddAscending(int type, HMUIListBox *low, HMUIListBox *high)
 
 static void FillMulti()
 {
-    for (int id : kMultiLists)
+    for (int id : kMultiLists) {
+        ML(id)->setSelection(-1);
         ML(id)->clear();
+    }
     AddAscending(0, ML(359), ML(369));
     AddAscending(1, ML(379), ML(389));
     if (Rights *entry = EntryOf(&multiState)) {

@@ -513,6 +513,21 @@ static bool FindRow(const char *name, int *row)
     return false;
 }
 
+// The list and column heads: their hover text as any help text, and a
+// left press opens the help pages of the mode.
+static uint8_t HelpPanelEvent(HMUIWidget *widget, HMUIEvent *event, void *helpText)
+{
+    if (javaDialogOpen)
+        return 1;
+    if (event->type == HMUI_EVENT_LEFT_DOWN) {
+        int page = mode == POLICY_MODE_COMPONENT ? 1 : 5;
+        ScreenTrace("policy help page %d", page);
+        ShowHelpPage(page);
+        return 1;
+    }
+    return TooltipCallback(widget, event, helpText);
+}
+
 static void OpenCommon(const char *heading, int tab)
 {
     modalDialogOpen = true;
@@ -653,6 +668,8 @@ void BuildPolicyScreen()
     };
     for (const auto &h : help)
         ScreenSetHelp(W(h.id), h.text);
+    for (int id : {124, 129, 126, 325})
+        W(id)->setEventHandler(HelpPanelEvent);
     for (int id : {130, 131, 133})
         W(id)->setHidden(1);
     plansDirty = true;

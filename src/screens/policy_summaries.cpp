@@ -23,6 +23,7 @@
 #include "model/network.h"
 #include "model/os.h"
 #include "model/rights.h"
+#include "model/rights_mask.h"
 #include "model/software.h"
 #include "model/user.h"
 #include "model/vpn_dialogs.h"
@@ -30,6 +31,7 @@
 #include "scenario/organization_options.h"
 #include "screens/acl_editor.h"
 #include "screens/assign_asset_popup.h"
+#include "screens/auth_server_popups.h"
 #include "screens/buy_software.h"
 #include "screens/label_popups.h"
 #include "screens/policy_screen.h"
@@ -445,6 +447,27 @@ void FillConnectionLabels(Computer *computer, const char *networkName)
             list->addItem(line);
         }
     }
+    // who may use the connection: each listed user's and group's rights
+    list->addItem("!Discretionary:| R W C E");
+    for (int id = 0; id < Enterprise.totalUsers; id++) {
+        User *u = UserGetById(id);
+        int grant = RightsGetUserMask(entry, id), deny = RightsGetUserDenyMask(entry, id);
+        if (!u || !u->exists || (!grant && !deny && !IDSetIsMember(entry->excludedUsers, id)))
+            continue;
+        RightsText t = RightsMasksToString(grant, deny);
+        snprintf(line, sizeof line, "%s| %c %c %c %c", u->Name, t.text[0], t.text[1], t.text[2], t.text[3]);
+        list->addItem(line);
+    }
+    for (int id = 0; id < Enterprise.totalGroups; id++) {
+        Group *g = GroupGetById(id);
+        int grant = RightsGetGroupMask(entry, id);
+        if (!g || (!grant && !IDSetIsMember(entry->excludedGroups, id)))
+            continue;
+        RightsText t = RightsMaskToString(grant);
+        snprintf(line, sizeof line, "%s| %c %c %c %c", g->name, t.text[0], t.text[1], t.text[2], t.text[3]);
+        list->addItem(line);
+    }
+    list->addItem("! ");
 }
 
 void FillConnectionList(Computer *computer, int start)
@@ -575,6 +598,36 @@ static void ComponentButton(HMUIButton *button, void *)
         if (computer)
             ComputerScanMalware(computer, 0);
         return;
+    case 681:
+        if (computer)
+            OpenAuthUsersPopup(computer);
+        return;
+    case 745:
+        if (computer)
+            OpenAuthProfilePopup(computer, false);
+        return;
+    case 324:
+    case 731:
+        if (!computer)
+            return;
+        if (ServesOthers(ComputerGetId(computer)))
+            JavaShowMessage("This server is acting as an authentication server for other clients.  It can only be "
+                            "managedvia the 'Authentication Server' button.  To change this component to no longer "
+                            "serve as an authentication server,click the Authentication Server button, and then the "
+                            "CLIENTS button and remove all clients from this server",
+                            0);
+        else if (button->id == 731)
+            OpenAuthServerPopup(computer);
+        else if (computer->authServer < 0)
+            OpenLocalUsersPopup(computer);
+        else
+            JavaShowMessage("This component is configured to use an authentication server.  Local users and groups "
+                            "cannot be defined here.  Select the authentication server and manage users there. You "
+                            "can choose to not use an authentication server by clicking the SERVER button and "
+                            "removing the defined authentication server.",
+                            0);
+        ScreenThump(128);
+        return;
     default:
         return;
     }
@@ -690,6 +743,6 @@ void PolicySummariesBuild()
     L(109)->setCallback(IdentityEvent);
     L(317)->setCallback(ConnectionEvent);
     ((HMUIButton *)PolicyWidget(134))->setClickCallback(ZoneAccessDelete);
-    for (int id : {503, 763, 762, 764})
+    for (int id : {503, 763, 762, 764, 681, 745, 324, 731})
         ((HMUIButton *)PolicyWidget(id))->setClickCallback(ComponentButton);
 }

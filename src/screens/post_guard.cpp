@@ -8,6 +8,7 @@
 #include "model/zones.h"
 #include "office/guard_zone_checks.h"
 #include "office/policy_least.h"
+#include "screens/screen_services.h"
 
 static void Post(User *guard, int userId, Zone *zone, int kind)
 {
@@ -38,10 +39,11 @@ bool PostGuard(Zone *zone, int kind)
     if (guardId < 0)
         return false;
     User *guard = UserGetById(guardId);
-    if (kind == GUARD_POST_AT_DOOR && !zone->doorGuardPosted)
+    if ((kind == GUARD_POST_AT_DOOR && !zone->doorGuardPosted) ||
+        (kind == GUARD_POST_PATROLLING && !zone->patrolGuardPosted)) {
         Post(guard, guardId, zone, kind);
-    else if (kind == GUARD_POST_PATROLLING && !zone->patrolGuardPosted)
-        Post(guard, guardId, zone, kind);
+        ScreenTrace("guard %s posted to %s, state %d", guard->Name, zone->Name, GuardState(guardId));
+    }
     return true;
 }
 

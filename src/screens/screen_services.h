@@ -50,7 +50,8 @@ HMUIWindow *ScreenBuildWindow(const char *file, HMUIBuildPair *pairs, int count)
 // "layout:id" names).
 int ScreenWindowCount();
 HMUIWindow *ScreenWindowAt(int index, const char **layout, HMUIBuildPair **pairs, int *count);
-// The widget of layout:id, null when there is none.
+// The widget of layout:id, null when there is none; of the shown window
+// where a layout was built more than once.
 HMUIWidget *ScreenFindWidget(const char *layout, int id);
 
 // A modal popup: saves currentScreen into *saved, sets screen (0 keeps

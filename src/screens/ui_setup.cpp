@@ -98,17 +98,24 @@ static bool SameLayout(const char *built, const char *asked)
     return built[n] == '\0' || strcmp(built + n, ".hui") == 0;
 }
 
+// A layout built more than once (the authentication popups) answers with
+// the window shown, else the first built.
 HMUIWidget *ScreenFindWidget(const char *layout, int id)
 {
+    HMUIWidget *first = nullptr;
     for (int i = 0; i < builtWindowCount; i++) {
         const BuiltWindow &b = builtWindows[i];
         if (!SameLayout(b.layout, layout))
             continue;
         for (int k = 0; k < b.count; k++)
-            if (b.pairs[k].id == id && b.pairs[k].widget)
-                return *b.pairs[k].widget;
+            if (b.pairs[k].id == id && b.pairs[k].widget) {
+                if (b.window && !b.window->isHidden())
+                    return *b.pairs[k].widget;
+                if (!first)
+                    first = *b.pairs[k].widget;
+            }
     }
-    return nullptr;
+    return first;
 }
 
 struct LayoutPairs {
@@ -293,8 +300,11 @@ void UiSetup(PlatHwnd window, const char *gameFolder)
         BuildMultilevelLabelPopup();
         BuildSingleLevelLabelPopup();
         BuildFilePopup(gameFolder);
-        for (int i = 0; i < 5; i++)
-            BuildAuthServerPopup(i);
+        BuildAuthUsersPopup();
+        BuildAuthClientsPopup();
+        BuildAuthServerPopup();
+        BuildLocalUsersPopup();
+        BuildAuthProfilePopup();
         BuildLinkEncryptorPopup();
         BuildObjectives();
     }

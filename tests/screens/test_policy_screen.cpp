@@ -132,7 +132,7 @@ TEST(PolicyScreen, PolicyModeTablesRefundsAndTheCMFamily)
         EXPECT_TRUE(Has(Widget(component, std::string("policyscreen.hui:") + id), "hidden=1")) << id;
     EXPECT_TRUE(Has(Items(component, "policyscreen.hui:84"),
                     "items=[\"Alice Workstation\",\"Bob Workstation\",\"Carol Workstation\",\"Mail Server\",\"Vault "
-                    "Server\"]"));
+                    "Server\",\"Partner Terminal\"]"));
     EXPECT_TRUE(Has(Items(component, "policyscreen.hui:217"), "\"Not Being Used\",\"Availability: 100%\""));
     // Weak then Strong: only Strong is held, Weak's row unticked at its half price
     const std::string cm = Items(r.dumps["cm"], "policyscreen.hui:516");
@@ -235,5 +235,104 @@ TEST(PolicyScreen, AClickOnTheFloorPlanOpensTheZoneDrawnThere)
     EXPECT_TRUE(Has(r.dumps["server"], "currentScreen=5"));
     EXPECT_TRUE(Has(Widget(r.dumps["server"], "policyscreen.hui:84"), "selection=0"));
     EXPECT_TRUE(Has(Items(r.dumps["server"], "policyscreen.hui:217"), "\"!Description of Server Room:\""));
+    EXPECT_TRUE(Has(r.dumps["closed"], "atRest=1"));
+}
+
+// ---- the authentication popups and the label popups ----
+
+namespace {
+
+// A widget of the shown window of a layout built more than once.
+std::string ShownWidget(const std::string &dump, const std::string &layout, int id)
+{
+    size_t at = dump.find("\nwindow " + layout + " hidden=0");
+    if (at == std::string::npos)
+        return "";
+    size_t end = dump.find("\nwindow ", at + 1);
+    return Widget(dump.substr(at, end == std::string::npos ? std::string::npos : end - at),
+                  layout + ":" + std::to_string(id));
+}
+
+std::string ShownItems(const std::string &dump, int id)
+{
+    std::string w = ShownWidget(dump, "AuthServerScreen.hui", id);
+    size_t at = w.find("items=[");
+    return at == std::string::npos ? "" : w.substr(at);
+}
+
+size_t Count(const std::string &text, const std::string &part)
+{
+    size_t n = 0;
+    for (size_t at = 0; (at = text.find(part, at)) != std::string::npos; at += part.size())
+        n++;
+    return n;
+}
+
+} // namespace
+
+TEST(PolicyScreen, AuthenticationPopupsServerClientsAndProfile)
+{
+    PolicyRun r = RunPolicy("auth", "auth.script", "auth.answers");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    const std::string question = "Assigning an authentication server will remove locally defined users and groups.";
+    // the server assignment: the screen stays, the popup is modal
+    EXPECT_TRUE(Has(r.dumps["server"], "currentScreen=4"));
+    EXPECT_TRUE(Has(r.dumps["server"], "focusDepth=1"));
+    EXPECT_TRUE(Has(ShownWidget(r.dumps["server"], "AuthServerScreen.hui", 677), "text=\"Authentication Server\""));
+    EXPECT_TRUE(Has(ShownItems(r.dumps["server"], 666), "\"Mail Server\""));
+    // Cancel keeps the local account and no server; Continue drops it
+    EXPECT_EQ(Count(r.transcript, question), 2u) << r.transcript;
+    EXPECT_EQ(ShownItems(r.dumps["cancelled"], 671), ShownItems(r.dumps["server"], 671));
+    EXPECT_TRUE(Has(ShownItems(r.dumps["continued"], 671), "items=[\"Mail Server\"]"));
+    EXPECT_EQ(Count(r.trace, "auth event 29 0 Alice Workstation Mail Server"), 1u) << r.trace;
+    EXPECT_TRUE(Has(r.log, "Alice Workstation")) << r.log;
+    EXPECT_TRUE(Has(Items(r.dumps["alice"], "policyscreen.hui:109"), "\"  Alice Archer\""));
+    const std::string assigned = Items(r.dumps["assigned"], "policyscreen.hui:109");
+    EXPECT_TRUE(Has(assigned, "\"Auth Server: Mail Server\"")) << assigned;
+    EXPECT_FALSE(Has(assigned, "Alice Archer")) << assigned;
+    EXPECT_TRUE(Has(r.dumps["assigned"], "focusDepth=0"));
+    // the mail server's clients: Alice's workstation chosen, the partner's
+    // terminal of another top-level domain not offered
+    EXPECT_TRUE(Has(ShownWidget(r.dumps["clients"], "AuthServerScreen.hui", 677),
+                    "text=\"Authentication Clients of Mail Server\""));
+    EXPECT_TRUE(Has(ShownItems(r.dumps["clients"], 671), "items=[\"Alice Workstation\"]"));
+    // (nor the server itself, the static vault or Carol's workstation that
+    // cannot reach it)
+    EXPECT_TRUE(Has(ShownItems(r.dumps["clients"], 666), "items=[\"Bob Workstation\"]"))
+        << ShownItems(r.dumps["clients"], 666);
+    EXPECT_TRUE(Has(r.dumps["clients"], "focusDepth=1"));
+    // the clients' close and the profile's close go back to the users
+    for (const char *tag : {"clients-closed", "profile-closed"}) {
+        EXPECT_TRUE(Has(ShownWidget(r.dumps[tag], "AuthServerScreen.hui", 677),
+                        "text=\"Authentication Server Users & Groups\"")) << tag;
+        EXPECT_TRUE(Has(r.dumps[tag], "focusDepth=1")) << tag;
+    }
+    EXPECT_TRUE(Has(ShownWidget(r.dumps["profile"], "AuthServerScreen.hui", 677),
+                    "text=\"Component Authorization Profile\""));
+    // add all moves the rows shown, once each, and offers their removal
+    const std::string before = ShownItems(r.dumps["profile-closed"], 666);
+    EXPECT_TRUE(Has(before, "\"Alice Archer\"")) << before;
+    EXPECT_TRUE(Has(ShownItems(r.dumps["all"], 666), "items=[]")) << ShownItems(r.dumps["all"], 666);
+    EXPECT_TRUE(Has(ShownItems(r.dumps["all"], 671), "\"Alice Archer\""));
+    EXPECT_TRUE(Has(ShownWidget(r.dumps["all"], "AuthServerScreen.hui", 733), "hidden=0"));
+    EXPECT_TRUE(Has(ShownWidget(r.dumps["all"], "AuthServerScreen.hui", 732), "hidden=1"));
+    EXPECT_EQ(Count(r.trace, "auth event 25 36 Mail Server Alice Archer"), 1u) << r.trace;
+    EXPECT_TRUE(Has(Items(r.dumps["users-closed"], "policyscreen.hui:109"), "\"Auth Server Users & Groups:\""));
+    EXPECT_TRUE(Has(r.dumps["closed"], "atRest=1"));
+}
+
+TEST(PolicyScreen, SingleLevelLabelAsksBeforeClosingHalfDefined)
+{
+    PolicyRun r = RunPolicy("labels", "labels.script", "labels.answers");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    const std::string question = "Incomplete label definition .  Closing will clear selections";
+    EXPECT_TRUE(Has(r.dumps["single"], "currentScreen=21"));
+    // only the secrecy chosen: asked twice, kept open, then closed and cleared
+    EXPECT_EQ(Count(r.transcript, question), 2u) << r.transcript;
+    EXPECT_TRUE(Has(r.dumps["kept"], "currentScreen=21"));
+    EXPECT_TRUE(Has(r.dumps["cleared"], "currentScreen=4"));
+    const std::string labels = Items(r.dumps["cleared"], "policyscreen.hui:341");
+    // no label rows for a connection without a label type; who may use it
+    EXPECT_TRUE(Has(labels, "items=[\"!Discretionary:| R W C E\",\"Public| Y Y Y Y\",\"! \"]")) << labels;
     EXPECT_TRUE(Has(r.dumps["closed"], "atRest=1"));
 }

@@ -274,7 +274,8 @@ TEST(ScreensGame, DemoScreensAWholeGameFromBriefingToQuit)
         return at == std::string::npos ? std::string() : dump.substr(at, dump.find('\n', at) - at);
     };
     EXPECT_TRUE(Has(header("briefing"), "currentScreen=1")) << header("briefing");
-    for (const char *rest : {"rest-briefing", "rest-objectives", "rest-loaded", "rest-trained", "rest-network", "bought"})
+    for (const char *rest :
+         {"rest-briefing", "rest-objectives", "rest-loaded", "rest-trained", "rest-network", "rest-policy", "bought"})
         EXPECT_TRUE(Has(header(rest), "atRest=1")) << rest << ": " << header(rest);
     EXPECT_TRUE(Has(header("objectives"), "currentScreen=12"));
     EXPECT_TRUE(FileExists(r.dir + "/demo.sdf"));
@@ -322,4 +323,14 @@ TEST(ScreensGame, DemoScreensAWholeGameFromBriefingToQuit)
     EXPECT_LT(train, off);
     EXPECT_LT(off, on);
     EXPECT_LT(on, win);
+    // then a zone setting and a component setting bought, each at its cost
+    EXPECT_TRUE(Has(header("zone-bought"), "currentScreen=5")) << header("zone-bought");
+    EXPECT_TRUE(Has(header("component-bought"), "currentScreen=4")) << header("component-bought");
+    size_t zone = log.find("<field>Receptionist:</field>\n\t\t<value>true</value>", on);
+    size_t component = log.find("<field>MinimalLogging:</field>\n\t\t<value>true</value>", on);
+    ASSERT_NE(zone, std::string::npos) << log.substr(on, 1200);
+    ASSERT_NE(component, std::string::npos) << log.substr(on, 1200);
+    EXPECT_TRUE(Has(log.substr(zone, 200), "<cost>100</cost>")) << log.substr(zone, 200);
+    EXPECT_LT(zone, component);
+    EXPECT_LT(component, win);
 }

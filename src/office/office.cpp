@@ -16,4 +16,3 @@ PendingMenuRec PendingMenu = {0, 0};
 void UpdateBuildingDoors() {}
 void CreateDoorSet() {}
 void ResetWorkspaces() { WorkspaceTableReset(); }
-void ClearFireEmitters() {}

@@ -69,6 +69,11 @@
 #include "scenario/scenario_loader.h"
 #include "shell/paths.h"
 #include "sim/game_pause.h"
+#include "office/camera_state.h"
+#include "office/fire_effects.h"
+#include "screens/screens.h"
+#include "triggers/trigger_pass.h"
+#include "triggers/trigger_tables.h"
 #include "triggers/triggers.h"
 
 namespace {
@@ -80,7 +85,8 @@ int Usage()
                     " (--dump-grid | --dump-entities) OUT | path --version N X0,Y0 X1,Y1 |"
                     " walk --version N X0,Y0 X1,Y1 --dump trace | scenario FILE (--dump | --project ws:N) |"
                     " run FILE [--frames N] [--hour H] [--grid 1] --shot OUT |"
-                    " pick FILE --mouse X,Y | scanfloor --shape N [--version V]\n");
+                    " pick FILE --mouse X,Y | scanfloor --shape N [--version V] |"
+                    " trigger FILE NAME [--frames N]\n");
     return 2;
 }
 
@@ -524,6 +530,55 @@ int Pick(const char *file, int x, int y)
     return 0;
 }
 
+// The scenario's trigger NAME fired in the office view, the world drawn for
+// frames frames, then the camera, the fires and the objects the action
+// marked: the lines the trigger actions' checks read.
+int FireNamedTrigger(const char *file, const char *name, int frames)
+{
+    if (!gfxtool::StartEngine())
+        return 1;
+    resInit("demo.HRF", HM_RES_HRF_DIRECTORY);
+    gfxRecordAllStates();
+    if (!_hmTextStrInited)
+        textStrInit();
+    SetWorkspaceDir("");
+    if (!LoadParticleTexture() || !InitWorldLighting() || !InitSprites() || !InitEntityList(0))
+        return 1;
+    EnterpriseInit();
+    TriggerSystemInit("", "", 1, "", 0);
+    LoadScenarioFile(file);
+    LoadOfficeModel();
+    PostProcessScenario();
+    PaintZoneGrid();
+    int index = TriggerFindByName(name);
+    if (index < 0) {
+        fprintf(stderr, "no trigger %s\n", name);
+        return 1;
+    }
+    currentScreen = 2;
+    FireTrigger(index);
+    for (int i = 0; i < frames; i++)
+        gfxFrame(0xFF353523, OfficeWorldDraw, NoRestore);
+    const Trigger *t = TriggerGet(index);
+    printf("trigger %s kind %d timesGoneOff %d effect %d handle %d\n", t->TriggerName, t->kind, t->TimesGoneOff,
+           t->effectSet, t->effectHandle);
+    const CameraStateRec &c = CameraState;
+    printf("camera user %d/%d viewpoint %d/%d zoom %d yaw %.3f target yaw %.3f eye %.2f %.2f %.2f target %.2f %.2f "
+           "%.2f\n",
+           c.cameraUserSel, c.currentSelCameraUser, c.cameraViewPointSel, c.currentViewPoint, c.zoomLevel,
+           c.cameraAngle, c.targetYaw, c.eye[0], c.eye[1], c.eye[2], c.target[0], c.target[1], c.target[2]);
+    for (FireEmitter *f = FirstFireEmitter(); f; f = f->next)
+        printf("fire %s at %.2f %.2f %.2f owner %d light %d\n", f->particleName, f->position[0], f->position[1],
+               f->position[2], f->owner ? f->owner->id : -1, f->light);
+    for (Entity *e = EntityListFirst(); e; e = EntityListNext(e)) {
+        if (e->statusIcon[0] || e->effectSeconds || (e->shape >= 67 && e->shape <= 72))
+            printf("entity %d shape %d at %.2f %.2f %.2f hidden %d icon \"%s\" effect %d label \"%.40s\"\n", e->id,
+                   e->shape, e->position[0], e->position[1], e->position[2], EntityIsHidden(e) ? 1 : 0,
+                   e->statusIcon, e->effectSeconds, e->hintText);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -608,6 +663,8 @@ int main(int argc, char **argv)
             return Usage();
         return Pick(argv[2], x, y);
     }
+    if (cmd == "trigger" && (argc == 4 || (argc == 6 && std::string(argv[4]) == "--frames")))
+        return FireNamedTrigger(argv[2], argv[3], argc == 6 ? atoi(argv[5]) : 1);
     if (cmd == "scenario" && argc == 4 && std::string(argv[3]) == "--dump")
         return Scenario(argv[2], "--dump", false);
     if (cmd == "scenario" && argc == 5 && std::string(argv[3]) == "--project")

@@ -53,6 +53,12 @@ if(OV_TESTS)
     COMMAND sh -c "noon=$($<TARGET_FILE:officeprobe> run mini.sdf --hour 12 --shot ${CMAKE_BINARY_DIR}/testwork/out/run12.tga | sed -n 's/^centre //p') && night=$($<TARGET_FILE:officeprobe> run mini.sdf --hour 0 --frames 3 --shot ${CMAKE_BINARY_DIR}/testwork/out/run0.tga | sed -n 's/^centre //p') && test -n \"$night\" && ! $<TARGET_FILE:pixelprobe> ${CMAKE_BINARY_DIR}/testwork/out/run12.tga 512,384=FF353523 && ! $<TARGET_FILE:pixelprobe> ${CMAKE_BINARY_DIR}/testwork/out/run12.tga 512,384=$night~20"
     WORKING_DIRECTORY ${OV_GAME_DIR})
   set_tests_properties(OfficeProbe.RunShowsTheDemoOfficeByDayAndNight PROPERTIES ENVIRONMENT "${ov_office_env}")
+  # a story trigger of the demo fired in the drawn world: the lasting burn
+  # stands over its user's computer, one unit up, and is its trigger's effect
+  add_test(NAME OfficeProbe.ATriggerBurnsOverItsUsersComputer
+    COMMAND sh -c "mkdir -p ${CMAKE_BINARY_DIR}/testwork/out && $<TARGET_FILE:officeprobe> trigger office_day.sdf AliceBurns --frames 2 > ${CMAKE_BINARY_DIR}/testwork/out/burn.txt && grep -q '^trigger AliceBurns kind 51 timesGoneOff 1 effect 1 handle 0$' ${CMAKE_BINARY_DIR}/testwork/out/burn.txt && test $(grep -c '^fire fire at 100.44 3.35 124.44 owner [0-9]' ${CMAKE_BINARY_DIR}/testwork/out/burn.txt) = 1"
+    WORKING_DIRECTORY ${OV_GAME_DIR})
+  set_tests_properties(OfficeProbe.ATriggerBurnsOverItsUsersComputer PROPERTIES ENVIRONMENT "${ov_office_env}")
   # the walk search on the built office, and one worker's walk there: with
   # a fixed search budget the trace repeats, and a small budget (the search
   # spread over many ticks) arrives where an unlimited one does

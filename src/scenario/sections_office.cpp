@@ -320,8 +320,9 @@ int ReadCameraState(TextReader *r)
         } else if (TextEqualsNoCase(sdfToken, "SVcurrentViewPoint:")) {
             if (!ReadIntValue(&value, r, sdfToken))
                 return -1;
-            // the viewpoints may come later in the file: the table's size bounds it here
-            if (value < 0 || value >= MAX_VIEWPOINTS) {
+            // none (-1) or a row of the table: the viewpoints may come later
+            // in the file, so the table's size bounds it here
+            if (value < -1 || value >= MAX_VIEWPOINTS) {
                 char message[96];
                 snprintf(message, sizeof message, "Camera Loader: viewpoint %d out of range 0..%d at", (int)value,
                          (int)MAX_VIEWPOINTS - 1);

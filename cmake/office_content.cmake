@@ -60,6 +60,12 @@ if(OV_TESTS)
     COMMAND sh -c "mkdir -p ${CMAKE_BINARY_DIR}/testwork/out && p=$($<TARGET_FILE:officeprobe> scenario mini.sdf --project floor:5) && $<TARGET_FILE:officeprobe> buy mini.sdf --config 'Analyst Workstation' --drop $p | grep -x 'Analyst Workstation: dropped, workspace 5 slot 0, price 1800, cash 60000 -> 58200, purchase events 1' && p=$($<TARGET_FILE:officeprobe> scenario mini.sdf --project floor:3) && ! $<TARGET_FILE:officeprobe> buy mini.sdf --config 'Analyst Workstation' --drop $p > ${CMAKE_BINARY_DIR}/testwork/out/buy-refused.txt && grep -x 'Analyst Workstation: refused, workspace -1 slot -1, price 1800, cash 60000 -> 60000, purchase events 0' ${CMAKE_BINARY_DIR}/testwork/out/buy-refused.txt"
     WORKING_DIRECTORY ${OV_GAME_DIR})
   set_tests_properties(OfficeProbe.BuyDropsOnAFreeDeskAndIsRefusedOnATakenOne PROPERTIES ENVIRONMENT "${ov_office_env}")
+  # a story trigger of the demo fired in the drawn world: the lasting burn
+  # stands over its user's computer, one unit up, and is its trigger's effect
+  add_test(NAME OfficeProbe.ATriggerBurnsOverItsUsersComputer
+    COMMAND sh -c "mkdir -p ${CMAKE_BINARY_DIR}/testwork/out && $<TARGET_FILE:officeprobe> trigger office_day.sdf AliceBurns --frames 2 > ${CMAKE_BINARY_DIR}/testwork/out/burn.txt && grep -q '^trigger AliceBurns kind 51 timesGoneOff 1 effect 1 handle 0$' ${CMAKE_BINARY_DIR}/testwork/out/burn.txt && test $(grep -c '^fire fire at 100.44 3.35 124.44 owner [0-9]' ${CMAKE_BINARY_DIR}/testwork/out/burn.txt) = 1"
+    WORKING_DIRECTORY ${OV_GAME_DIR})
+  set_tests_properties(OfficeProbe.ATriggerBurnsOverItsUsersComputer PROPERTIES ENVIRONMENT "${ov_office_env}")
   # the walk search on the built office, and one worker's walk there: with
   # a fixed search budget the trace repeats, and a small budget (the search
   # spread over many ticks) arrives where an unlimited one does

@@ -487,6 +487,8 @@ bool OfficeWorldUnderTheMouse()
     if (PickFloorAlong(&origin, &direction, &r))
         mousePath.floorPoints++;
     return ok;
+}
+
 // The game clock at hh:mm of its day.
 bool SetClock(const std::string &text)
 {

@@ -90,6 +90,7 @@ struct User {
     int32_t bubbleWeight[USER_BUBBLE_COUNT];
     int32_t bubbleCategory[USER_BUBBLE_COUNT];
     int32_t bubbleComputer[USER_BUBBLE_COUNT];
+    int32_t bubbleTrigger[USER_BUBBLE_COUNT];   // the trigger index + 1 that queued it, 0 none
     int32_t bubbleShown;            // -1 none
     int32_t bubbleCount;
     uint8_t failedWhilePaused;

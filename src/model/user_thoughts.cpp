@@ -566,10 +566,22 @@ void UserSay(User *user, const char *text, int weight, int category, int compute
     UserQueueBubble(text, user, weight, category, computerId);
 }
 
+static void QueueBubble(const char *text, User *user, int weight, int category, int computerId, int triggerTag);
+
+void UserSayForTrigger(User *user, const char *text, int weight, int category, int triggerIndex)
+{
+    QueueBubble(text, user, weight, category, NO_COMPUTER, triggerIndex + 1);
+}
+
 // ---------------------------------------------------------------------------
 // The bubble queue
 
 void UserQueueBubble(const char *text, User *user, int weight, int category, int computerId)
+{
+    QueueBubble(text, user, weight, category, computerId, 0);
+}
+
+static void QueueBubble(const char *text, User *user, int weight, int category, int computerId, int triggerTag)
 {
     if (!text || !user)
         return;
@@ -593,6 +605,7 @@ void UserQueueBubble(const char *text, User *user, int weight, int category, int
     user->bubbleWeight[slot] = weight;
     user->bubbleCategory[slot] = category;
     user->bubbleComputer[slot] = computerId;
+    user->bubbleTrigger[slot] = triggerTag;
     user->bubbleCount++;
     UserPickBubble(user);
 }
@@ -631,11 +644,13 @@ void UserDropBubble(User *user, int slot)
         user->bubbleWeight[i] = user->bubbleWeight[i - 1];
         user->bubbleCategory[i] = user->bubbleCategory[i - 1];
         user->bubbleComputer[i] = user->bubbleComputer[i - 1];
+        user->bubbleTrigger[i] = user->bubbleTrigger[i - 1];
     }
     user->bubbleText[first] = nullptr;
     user->bubbleWeight[first] = 0;
     user->bubbleCategory[first] = 0;
     user->bubbleComputer[first] = NO_COMPUTER;
+    user->bubbleTrigger[first] = 0;
     user->bubbleCount--;
     user->bubbleShown = -1;
 }
@@ -664,6 +679,11 @@ void UserClearThought(User *user, int category)
 void UserClearComputerThought(User *user, int computerId)
 {
     DropWhere(user, [&](int i) { return user->bubbleComputer[i] == computerId; });
+}
+
+void UserClearTriggerThought(User *user, int triggerIndex)
+{
+    DropWhere(user, [&](int i) { return user->bubbleTrigger[i] == triggerIndex + 1; });
 }
 
 void UserDropFreeBubbles(User *user)

@@ -68,6 +68,10 @@ bool ThoughtPickRandom(User *user, int category, const int *args);
 void UserThinkCategory(User *user, int category);
 // Queues a free text (a trigger passes its trigger index as computerId).
 void UserSay(User *user, const char *text, int weight, int category, int computerId);
+// Queues a free text tagged with the trigger that set it; the clear drops
+// only the bubbles of that trigger.
+void UserSayForTrigger(User *user, const char *text, int weight, int category, int triggerIndex);
+void UserClearTriggerThought(User *user, int triggerIndex);
 
 // The bubble queue.
 void UserQueueBubble(const char *text, User *user, int weight, int category, int computerId);

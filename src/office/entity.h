@@ -63,4 +63,10 @@ struct Entity {
     int32_t hintSeconds;          // 0: until removed
     int64_t speechStart;
     int32_t questionTrigger;
+    // An effect a trigger set on the object: a fire or smoke that goes out
+    // after effectSeconds real seconds from effectStart (0: lasts), and the
+    // status icon shown over it ("" none).
+    int32_t effectSeconds;
+    int64_t effectStart;
+    char statusIcon[32];
 };

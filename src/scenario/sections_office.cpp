@@ -320,6 +320,15 @@ int ReadCameraState(TextReader *r)
         } else if (TextEqualsNoCase(sdfToken, "SVcurrentViewPoint:")) {
             if (!ReadIntValue(&value, r, sdfToken))
                 return -1;
+            // none (-1) or a row of the table: the viewpoints may come later
+            // in the file, so the table's size bounds it here
+            if (value < -1 || value >= MAX_VIEWPOINTS) {
+                char message[96];
+                snprintf(message, sizeof message, "Camera Loader: viewpoint %d out of range 0..%d at", (int)value,
+                         (int)MAX_VIEWPOINTS - 1);
+                ReportCounted(message, "SVcurrentViewPoint:");
+                value = 0;
+            }
             CameraState.currentViewPoint = value;
         } else {
             ReportCounted("Camera Loader: Unmatched Token", sdfToken);

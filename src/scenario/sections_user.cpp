@@ -187,6 +187,14 @@ static bool ReadUserKeys(TextReader *r, UserParseRecord *p)
                 continue;
             if (!ReadIntValue(k.out, r, sdfToken))
                 return false;
+            // a character skin is one of the 16 slots, or chosen by the office
+            if (k.out == &p->AlternateTexture && (p->AlternateTexture < -2 || p->AlternateTexture > 15)) {
+                char message[96];
+                snprintf(message, sizeof message, "User Loader: skin %d out of range 0..15 at",
+                         (int)p->AlternateTexture);
+                ReportCounted(message, "AlternateTexture:");
+                p->AlternateTexture = -2;
+            }
             done = true;
             break;
         }

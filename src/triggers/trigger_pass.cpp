@@ -13,6 +13,7 @@
 #include "model/pki.h"
 #include "model/user.h"
 #include "office/office.h"
+#include "office/office_actions.h"
 #include "platform/game_rand.h"
 #include "platform/plat_msgqueue.h"
 #include "scenario/value_readers.h"
@@ -138,8 +139,10 @@ void TriggerTurnedFalse(int index)
         break;
     }
     case 25:
-        if (t->Parameter[1] >= 1)
+        if (t->Parameter[1] >= 1) {
+            OfficeTriggerTurnedFalse(index);
             ClearEffect(t);
+        }
         break;
     case 33:
         if (strlen(t->TriggerText) > 1) {
@@ -152,11 +155,14 @@ void TriggerTurnedFalse(int index)
         break;
     case 50:
     case 51:
+        OfficeTriggerTurnedFalse(index);
         ClearEffect(t);
         break;
     case 64:
-        if (t->Parameter[0] < 0)
+        if (t->Parameter[0] < 0) {
+            OfficeTriggerTurnedFalse(index);
             ClearEffect(t);
+        }
         break;
     default:
         ClearEffect(t);

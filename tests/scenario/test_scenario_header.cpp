@@ -353,6 +353,25 @@ TEST_F(ScenarioTest, CameraViewpointsAndTheEleventhViewpoint)
         << Errors();
 }
 
+// Out-of-range camera and skin values from a file are listed and clamped
+// to what the office can show.
+TEST_F(ScenarioTest, OutOfRangeZoomViewpointAndSkinAreParseErrors)
+{
+    Load(std::string(scentest::kPrologue) + scentest::kOfficeZone +
+         "CAMERA: ViewAmountZoom: 9 :end :end\n"
+         "USER: Name: Ann :end PosIndex: 0 :end AlternateTexture: 99 :end :end\n"
+         "USER: Name: Bo :end PosIndex: 0 :end AlternateTexture: 15 :end :end\n"
+         "CAMERASTATE: SVcurrentViewPoint: 40 :end :end\n");
+    EXPECT_EQ(parseErrorCount, 3) << Errors();
+    EXPECT_NE(Errors().find("zoom level 9 out of range 0..4"), std::string::npos) << Errors();
+    EXPECT_NE(Errors().find("viewpoint 40 out of range 0..9"), std::string::npos) << Errors();
+    EXPECT_NE(Errors().find("skin 99 out of range 0..15"), std::string::npos) << Errors();
+    EXPECT_EQ(CameraState.zoomLevel, 4);
+    EXPECT_EQ(CameraState.currentViewPoint, 0);
+    EXPECT_EQ(UserGetById(UserFind("Ann"))->AlternateTexture, -2);
+    EXPECT_EQ(UserGetById(UserFind("Bo"))->AlternateTexture, 15);
+}
+
 TEST_F(ScenarioTest, CameraStateNamesItsObjectsByIdOrByNameByVersion)
 {
     Load(std::string(scentest::kPrologue) + scentest::kOfficeZone +

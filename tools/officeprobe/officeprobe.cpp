@@ -97,6 +97,11 @@
 #include "shell/paths.h"
 #include "sim/economy.h"
 #include "sim/game_pause.h"
+#include "office/camera_state.h"
+#include "office/fire_effects.h"
+#include "screens/screens.h"
+#include "triggers/trigger_pass.h"
+#include "triggers/trigger_tables.h"
 #include "triggers/triggers.h"
 
 namespace {
@@ -109,7 +114,8 @@ int Usage()
                     " walk --version N X0,Y0 X1,Y1 --dump trace | scenario FILE (--dump | --project ws:N | floor:N) |"
                     " run FILE [--frames N] [--hour H] [--grid 1] [--no-characters] [--project user:N]..."
                     " [--dump sprites] [--clock HH:MM] [--ticks N] [--dump activities] [--shot OUT] |"
-                    " pick FILE --mouse X,Y | scanfloor --shape N [--version V] | buy FILE --config NAME --drop X,Y\n");
+                    " pick FILE --mouse X,Y | scanfloor --shape N [--version V] | buy FILE --config NAME --drop X,Y |"
+                    " trigger FILE NAME [--frames N]\n");
     return 2;
 }
 
@@ -785,6 +791,55 @@ int Buy(const char *file, const char *config, int x, int y)
     return dropped ? 0 : 1;
 }
 
+// The scenario's trigger NAME fired in the office view, the world drawn for
+// frames frames, then the camera, the fires and the objects the action
+// marked: the lines the trigger actions' checks read.
+int FireNamedTrigger(const char *file, const char *name, int frames)
+{
+    if (!gfxtool::StartEngine())
+        return 1;
+    resInit("demo.HRF", HM_RES_HRF_DIRECTORY);
+    gfxRecordAllStates();
+    if (!_hmTextStrInited)
+        textStrInit();
+    SetWorkspaceDir("");
+    if (!LoadParticleTexture() || !InitWorldLighting() || !InitSprites() || !InitEntityList(0))
+        return 1;
+    EnterpriseInit();
+    TriggerSystemInit("", "", 1, "", 0);
+    LoadScenarioFile(file);
+    LoadOfficeModel();
+    PostProcessScenario();
+    PaintZoneGrid();
+    int index = TriggerFindByName(name);
+    if (index < 0) {
+        fprintf(stderr, "no trigger %s\n", name);
+        return 1;
+    }
+    currentScreen = 2;
+    FireTrigger(index);
+    for (int i = 0; i < frames; i++)
+        gfxFrame(0xFF353523, OfficeWorldDraw, NoRestore);
+    const Trigger *t = TriggerGet(index);
+    printf("trigger %s kind %d timesGoneOff %d effect %d handle %d\n", t->TriggerName, t->kind, t->TimesGoneOff,
+           t->effectSet, t->effectHandle);
+    const CameraStateRec &c = CameraState;
+    printf("camera user %d/%d viewpoint %d/%d zoom %d yaw %.3f target yaw %.3f eye %.2f %.2f %.2f target %.2f %.2f "
+           "%.2f\n",
+           c.cameraUserSel, c.currentSelCameraUser, c.cameraViewPointSel, c.currentViewPoint, c.zoomLevel,
+           c.cameraAngle, c.targetYaw, c.eye[0], c.eye[1], c.eye[2], c.target[0], c.target[1], c.target[2]);
+    for (FireEmitter *f = FirstFireEmitter(); f; f = f->next)
+        printf("fire %s at %.2f %.2f %.2f owner %d light %d\n", f->particleName, f->position[0], f->position[1],
+               f->position[2], f->owner ? f->owner->id : -1, f->light);
+    for (Entity *e = EntityListFirst(); e; e = EntityListNext(e)) {
+        if (e->statusIcon[0] || e->effectSeconds || (e->shape >= 67 && e->shape <= 72))
+            printf("entity %d shape %d at %.2f %.2f %.2f hidden %d icon \"%s\" effect %d label \"%.40s\"\n", e->id,
+                   e->shape, e->position[0], e->position[1], e->position[2], EntityIsHidden(e) ? 1 : 0,
+                   e->statusIcon, e->effectSeconds, e->hintText);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -899,6 +954,8 @@ int main(int argc, char **argv)
             return Usage();
         return Buy(argv[2], argv[4], x, y);
     }
+    if (cmd == "trigger" && (argc == 4 || (argc == 6 && std::string(argv[4]) == "--frames")))
+        return FireNamedTrigger(argv[2], argv[3], argc == 6 ? atoi(argv[5]) : 1);
     if (cmd == "scenario" && argc == 4 && std::string(argv[3]) == "--dump")
         return Scenario(argv[2], "--dump", false);
     if (cmd == "scenario" && argc == 5 && std::string(argv[3]) == "--project")

@@ -144,7 +144,10 @@ void StatusIcon(const Trigger *t, int computerId)
         e->highlighted = 0;
         return;
     }
-    snprintf(e->statusIcon, sizeof e->statusIcon, "%s", t->SecondTriggerText);
+    // the icon's name, cut to the field
+    size_t n = strnlen(t->SecondTriggerText, sizeof e->statusIcon - 1);
+    memcpy(e->statusIcon, t->SecondTriggerText, n);
+    e->statusIcon[n] = '\0';
     if (p1 > 0) {
         e->highlighted = 1;
         e->hintStart = GetViewClock();

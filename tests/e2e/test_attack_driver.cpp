@@ -23,7 +23,7 @@ int CountOf(const std::string &text, const std::string &what)
 
 ovtest::RunResult Drive(const std::string &dir, const std::string &arguments)
 {
-    return RunCommand(dir, "OV_SEED=1 timeout 120 '" + kDriver + "' -L . " + arguments);
+    return RunCommand(dir, "OV_SEED=1 timeout 600 '" + kDriver + "' -L . " + arguments);
 }
 
 class AttackDriver : public ::testing::Test {

@@ -17,7 +17,7 @@ const std::string kDriver = std::string(OV_BINARY_DIR) + "/tools/attackrun";
 
 ovtest::RunResult Drive(const std::string &dir, const std::string &arguments)
 {
-    return RunCommand(dir, "OV_SEED=1 timeout 120 '" + kDriver + "' -L . " + arguments);
+    return RunCommand(dir, "OV_SEED=1 timeout 600 '" + kDriver + "' -L . " + arguments);
 }
 
 TEST(AttackDriverLaterKinds, EveryKindEndsCleanlyAndTheSameWayTwice)

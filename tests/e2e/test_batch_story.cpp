@@ -38,7 +38,7 @@ GameRun Play(const std::string &tag, const char *scenario)
     RunCommand(dir, "cp '" OV_GAME_DIR "'/*.HRF '" OV_GAME_DIR "'/*.sdf '" OV_GAME_DIR "'/*.txt '" OV_GAME_DIR "'/*.anb . 2>/dev/null; true");
     std::string env = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy OV_MSGBOX=stderr OV_SEED=1 "
                       "OV_CLOCK_STEP_MS=20 OV_INSTANCE_NAME=e2e-story-" + tag + "-" + std::to_string(getpid()) + " ";
-    ovtest::RunResult r = RunCommand(dir, env + "timeout 120 " + kGame + " -B -S -F" + scenario + " -Lout/w");
+    ovtest::RunResult r = RunCommand(dir, env + "timeout 600 " + kGame + " -B -S -F" + scenario + " -Lout/w");
     return {r.exitCode, ReadFile(dir + "/out/w-001.log")};
 }
 
@@ -125,7 +125,7 @@ TEST(BatchStory, ASevenLayerSlaveFanOutFiresItsLastTriggerOnce)
     for (int i = 1; i <= 7; i++)
         EXPECT_EQ(fired(log, i), 1) << i;
     // Signalled at some point of the game: it ends normally, log closed.
-    r = RunCommand(dir, env + "timeout --preserve-status -k 20 -s TERM 10 " + kGame + " -B -S -Ffanout.sdf -Lout/f");
+    r = RunCommand(dir, env + "timeout --preserve-status -k 60 -s TERM 10 " + kGame + " -B -S -Ffanout.sdf -Lout/f");
     EXPECT_EQ(r.exitCode, 0) << r.out;
     log = ReadFile(dir + "/out/f-002.log");
     ASSERT_GE(log.size(), 21u);

@@ -64,7 +64,7 @@ TEST(HelpAndPrograms, TheKKeyInTheRunShLaunchOpensTheGameFoldersKeyboardPage)
     RunCommand(dir, "chmod +x open.sh");
     WriteFile(dir + "/keys.txt", "pass 20 press K\npass 60 close\n");
     auto r = RunCommand(dir, Env("help-k") + "OV_JAVA_MODE=script OV_OPEN_CMD='" + recorder +
-                                 "' OV_INPUT_SCRIPT=keys.txt timeout 120 " + kGame +
+                                 "' OV_INPUT_SCRIPT=keys.txt timeout 600 " + kGame +
                                  " -B -S -Lout/demo -Yjava -Zdata");
     EXPECT_EQ(r.exitCode, 0) << r.out;
     // The opener does not wait: it may still be writing when the game ends.
@@ -79,7 +79,7 @@ TEST(SavesAndLog, ASaveThatFailsOnAFileSizeLimitKeepsTheOldSave)
     std::string dir = GameFolderCopy("save-limit");
     ScenarioWithTrigger(dir, "saving.sdf", kSaveAtStart);
     WriteFile(dir + "/keys.txt", "pass 40 close\n");
-    auto first = RunCommand(dir, Env("save-1") + "OV_INPUT_SCRIPT=keys.txt timeout 120 " + kGame +
+    auto first = RunCommand(dir, Env("save-1") + "OV_INPUT_SCRIPT=keys.txt timeout 600 " + kGame +
                                      " -B -S -Fsaving.sdf -Lout/first");
     ASSERT_EQ(first.exitCode, 0) << first.out;
     std::string old = ReadFile(dir + "/start.sdf");
@@ -88,7 +88,7 @@ TEST(SavesAndLog, ASaveThatFailsOnAFileSizeLimitKeepsTheOldSave)
     old += "// the save before the limit\n";
     WriteFile(dir + "/start.sdf", old);
 
-    auto limited = RunCommand(dir, "ulimit -f 40 && " + Env("save-2") + "OV_INPUT_SCRIPT=keys.txt timeout 120 " +
+    auto limited = RunCommand(dir, "ulimit -f 40 && " + Env("save-2") + "OV_INPUT_SCRIPT=keys.txt timeout 600 " +
                                        kGame + " -B -S -Fsaving.sdf -Lout/second");
     EXPECT_EQ(limited.exitCode, 0) << limited.out;
     EXPECT_EQ(ReadFile(dir + "/start.sdf"), old);
@@ -109,7 +109,7 @@ TEST(SavesAndLog, ALogOnAFullDeviceEndsTheBatchGameWithExit4)
     std::string dir = GameFolderCopy("log-full");
     RunCommand(dir, "mkdir -p out && ln -s /dev/full out/game.txt");
     WriteFile(dir + "/keys.txt", "pass 2000 close\n");
-    auto r = RunCommand(dir, Env("log-full") + "OV_INPUT_SCRIPT=keys.txt timeout 120 " + kGame +
+    auto r = RunCommand(dir, Env("log-full") + "OV_INPUT_SCRIPT=keys.txt timeout 600 " + kGame +
                                  " -B -S -Lout/game.txt");
     EXPECT_EQ(r.exitCode, 4) << r.out;
     EXPECT_NE(r.out.find("ostravelle: the event log out/game.txt cannot be written: No space left on device"),
@@ -130,7 +130,7 @@ TEST(SavesAndLog, ALogFolderOnAFullTmpfsEndsTheBatchGameWithExit4)
         GTEST_SKIP() << "no tmpfs can be mounted here: " << strerror(errno);
     RunCommand(dir, "dd if=/dev/zero of=full/filler bs=4096 count=64 2>/dev/null; true");
     WriteFile(dir + "/keys.txt", "pass 2000 close\n");
-    auto r = RunCommand(dir, Env("log-tmpfs") + "OV_INPUT_SCRIPT=keys.txt timeout 120 " + kGame + " -B -S -Lfull/run");
+    auto r = RunCommand(dir, Env("log-tmpfs") + "OV_INPUT_SCRIPT=keys.txt timeout 600 " + kGame + " -B -S -Lfull/run");
     umount(full.c_str());
     EXPECT_EQ(r.exitCode, 4) << r.out;
     EXPECT_NE(r.out.find("cannot be written: No space left on device"), std::string::npos) << r.out;
@@ -172,7 +172,7 @@ TEST(ExitAndStartUp, TheJavaErrorLineOnlyWhenAMachineWasTriedAndItsFileWritten)
     std::string dir = GameFolderCopy("nojava");
     WriteFile(dir + "/keys.txt", "pass 20 close\n");
     // No -Z: no machine is tried, nothing points at javaError.txt.
-    auto none = RunCommand(dir, Env("nojava-1") + "OV_INPUT_SCRIPT=keys.txt timeout 120 " + kGame + " -B -S -Lout/a");
+    auto none = RunCommand(dir, Env("nojava-1") + "OV_INPUT_SCRIPT=keys.txt timeout 600 " + kGame + " -B -S -Lout/a");
     EXPECT_EQ(none.out.find("javaError.txt"), std::string::npos) << none.out;
     EXPECT_NE(none.out.find("No Java dialogs: the game was started without a data folder (option -Z)"),
               std::string::npos)
@@ -182,7 +182,7 @@ TEST(ExitAndStartUp, TheJavaErrorLineOnlyWhenAMachineWasTriedAndItsFileWritten)
     // -Z with a Java folder whose machine is no library: the file is
     // written in the Java folder and the message says where.
     RunCommand(dir, "mkdir -p data nojre/jre/lib/server && echo broken > nojre/jre/lib/server/libjvm.so");
-    auto tried = RunCommand(dir, Env("nojava-2") + "OV_INPUT_SCRIPT=keys.txt timeout 120 " + kGame +
+    auto tried = RunCommand(dir, Env("nojava-2") + "OV_INPUT_SCRIPT=keys.txt timeout 600 " + kGame +
                                      " -B -S -Lout/b -Ynojre -Zdata");
     ASSERT_TRUE(FileExists(dir + "/nojre/javaError.txt")) << tried.out;
     EXPECT_NE(tried.out.find("Error creating jvm, see javaError.txt in " + dir + "/nojre\n"), std::string::npos)

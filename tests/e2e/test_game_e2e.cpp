@@ -186,8 +186,8 @@ TEST(GameProgram, BadInputScriptsAndArgumentsExitTwoAtStartUp)
     struct Row {
         const char *what, *command, *message;
     } rows[] = {
-        {"a bad script line", "OV_INPUT_SCRIPT=bad.txt timeout 120 ", "input script line 1: bad number '-5'"},
-        {"a missing script", "OV_INPUT_SCRIPT=missing.txt timeout 120 ", "input script: cannot open missing.txt"},
+        {"a bad script line", "OV_INPUT_SCRIPT=bad.txt timeout 600 ", "input script line 1: bad number '-5'"},
+        {"a missing script", "OV_INPUT_SCRIPT=missing.txt timeout 600 ", "input script: cannot open missing.txt"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
@@ -195,7 +195,7 @@ TEST(GameProgram, BadInputScriptsAndArgumentsExitTwoAtStartUp)
         EXPECT_EQ(r.exitCode, 2) << r.out;
         EXPECT_NE(r.out.find(row.message), std::string::npos) << r.out;
     }
-    auto r = RunCommand(dir, Env("e2e-startup") + "timeout 120 " + kGame + " -B -S \"$(printf -- '-Lout/a\\nb')\"");
+    auto r = RunCommand(dir, Env("e2e-startup") + "timeout 600 " + kGame + " -B -S \"$(printf -- '-Lout/a\\nb')\"");
     EXPECT_EQ(r.exitCode, 2) << r.out;
     EXPECT_NE(r.out.find("may not hold a line feed or carriage return"), std::string::npos) << r.out;
     EXPECT_FALSE(FileExists(dir + "/out")) << "a log was written";

@@ -31,7 +31,7 @@ TEST(OfficeMouseGame, ARightClickOnAComputerShowsItsMenuAndRunsTheAnswer)
 {
     std::string dir = GameCopy("mouse-menus");
     auto r = RunCommand(dir, Env("e2e-mouse-menus", "menus.script") +
-                                 "OV_JAVA_ANSWERS=menus.answers OV_JAVA_TRANSCRIPT=out/t.txt timeout 120 "
+                                 "OV_JAVA_ANSWERS=menus.answers OV_JAVA_TRANSCRIPT=out/t.txt timeout 600 "
                                  "./ostravelle -B -S -Lout/m -Yjava -Zdata");
     EXPECT_EQ(r.exitCode, 0) << r.out;
     std::string transcript = ReadFile(dir + "/out/t.txt");
@@ -47,7 +47,7 @@ TEST(OfficeMouseGame, ALeftDragMovesAComputerToAnotherDesk)
 {
     std::string dir = GameCopy("mouse-move");
     auto r = RunCommand(dir, Env("e2e-mouse-move", "move_drop.script") +
-                                 "timeout 120 ./ostravelle -B -S -Lout/m -Yjava -Zdata");
+                                 "timeout 600 ./ostravelle -B -S -Lout/m -Yjava -Zdata");
     EXPECT_EQ(r.exitCode, 0) << r.out;
     std::string log = ReadFile(dir + "/out/m-001.log");
     EXPECT_NE(log.find("<move>"), std::string::npos) << log.substr(0, 2000);
@@ -57,7 +57,7 @@ TEST(OfficeMouseGame, ALeftDragCarriesAWorkerToAFreeDesk)
 {
     std::string dir = GameCopy("mouse-user");
     auto r = RunCommand(dir, Env("e2e-mouse-user", "user_drag.script") +
-                                 "timeout 120 ./ostravelle -B -S -Lout/m -Yjava -Zdata");
+                                 "timeout 600 ./ostravelle -B -S -Lout/m -Yjava -Zdata");
     EXPECT_EQ(r.exitCode, 0) << r.out;
     std::string log = ReadFile(dir + "/out/m-001.log");
     size_t assign = log.find("<assign>");

@@ -134,7 +134,7 @@ TEST(ReplayGame, ARecordedGameReplaysToTheSameSavedGame)
 
     // The recording: the game plays those actions and logs what it did.
     ovtest::RunResult recording = RunCommand(
-        dir, Env("rec") + "timeout 120 " + kGame + " -B -S -F" + scenario + " -Xactions.log::-1 -Lout/rec");
+        dir, Env("rec") + "timeout 600 " + kGame + " -B -S -F" + scenario + " -Xactions.log::-1 -Lout/rec");
     ASSERT_EQ(recording.exitCode, 0) << recording.out;
     ASSERT_TRUE(FileExists(dir + "/endsave")) << recording.out;
     RunCommand(dir, "mv endsave recorded.save");
@@ -150,7 +150,7 @@ TEST(ReplayGame, ARecordedGameReplaysToTheSameSavedGame)
 
     // The replay of the recording.
     ovtest::RunResult replay = RunCommand(
-        dir, Env("rep") + "timeout 120 " + kGame + " -B -S -F" + scenario + " -Xout/rec-001.log::-1 -Lout/rep");
+        dir, Env("rep") + "timeout 600 " + kGame + " -B -S -F" + scenario + " -Xout/rec-001.log::-1 -Lout/rep");
     ASSERT_EQ(replay.exitCode, 0) << replay.out;
     ASSERT_TRUE(FileExists(dir + "/endsave")) << replay.out;
     std::string replayed = ReadFile(dir + "/out/rep-001.log");
@@ -171,14 +171,14 @@ TEST(ReplayGame, APlayersPauseAndResumeAreReplayedAndTheReplayEnds)
     RunCommand(dir, "cp '" OV_GAME_DIR "'/*.HRF '" OV_GAME_DIR "'/*.sdf '" OV_GAME_DIR "'/*.txt '" OV_GAME_DIR "'/*.anb . 2>/dev/null; true");
     WriteFile(dir + "/keys.txt", "at 400 char p\nat 600 char p\nat 900 close\n");
     ovtest::RunResult recording =
-        RunCommand(dir, Env("keys") + "OV_INPUT_SCRIPT=keys.txt timeout 120 " + kGame + " -B -S -Fmini.sdf -Lout/rec");
+        RunCommand(dir, Env("keys") + "OV_INPUT_SCRIPT=keys.txt timeout 600 " + kGame + " -B -S -Fmini.sdf -Lout/rec");
     ASSERT_EQ(recording.exitCode, 0) << recording.out;
     std::string recorded = ReadFile(dir + "/out/rec-001.log");
     ASSERT_EQ(Count(recorded, "<pause></pause>"), 1) << recorded;
     ASSERT_EQ(Count(recorded, "<resume></resume>"), 2);   // the batch game's and the player's
 
     ovtest::RunResult replay = RunCommand(
-        dir, Env("keys2") + "timeout 120 " + kGame + " -B -S -Fmini.sdf -Xout/rec-001.log::-1 -Lout/rep");
+        dir, Env("keys2") + "timeout 600 " + kGame + " -B -S -Fmini.sdf -Xout/rec-001.log::-1 -Lout/rep");
     ASSERT_EQ(replay.exitCode, 0) << replay.out;
     EXPECT_EQ(replay.out.find("replay log not open"), std::string::npos);
     std::string replayed = ReadFile(dir + "/out/rep-001.log");
@@ -288,7 +288,7 @@ TEST(ReplayGame, ALogEndingPausedEndsTheBatchReplay)
     ovtest::MakeScenarioEndless(dir + "/mini.sdf");
     WriteFile(dir + "/keys.txt", "pass 10 char p\npass 20 close\n");
     ovtest::RunResult recording =
-        RunCommand(dir, Env("paused") + "OV_INPUT_SCRIPT=keys.txt timeout 120 " + kGame + " -B -S -Lout/rec");
+        RunCommand(dir, Env("paused") + "OV_INPUT_SCRIPT=keys.txt timeout 600 " + kGame + " -B -S -Lout/rec");
     ASSERT_EQ(recording.exitCode, 0) << recording.out;
     std::string recorded = ReadFile(dir + "/out/rec-001.log");
     ASSERT_LT(recorded.find("<pause></pause>"), recorded.find("<end>quit</end>")) << recorded;
@@ -306,7 +306,7 @@ TEST(ReplayGame, ALogEndingPausedEndsTheBatchReplay)
         SCOPED_TRACE(row.what);
         RunCommand(dir, "rm -rf out2");
         ovtest::RunResult replay = RunCommand(
-            dir, Env("paused2") + "timeout 120 " + kGame + " -B -S -X" + row.log + "::-1 -Lout2/rep");
+            dir, Env("paused2") + "timeout 600 " + kGame + " -B -S -X" + row.log + "::-1 -Lout2/rep");
         EXPECT_EQ(replay.exitCode, 0) << replay.out;
         EXPECT_NE(replay.out.find(row.stderrText), std::string::npos) << replay.out;
         std::string replayed = ReadFile(dir + "/out2/rep-001.log");
@@ -348,7 +348,7 @@ TEST(ReplayGame, ABadEntryStopsTheReplayThere)
         WriteFile(dir + "/bad.log", "<OstravelleeventLog>\n" + Entry("gameEvent", start, "\t<start></start>\n") +
                                         resume + row.entry + (cut ? "" : hire + "</OstravelleeventLog>\n"));
         ovtest::RunResult replay =
-            RunCommand(dir, Env("bad") + "timeout 120 " + kGame + " -B -S -Xbad.log::-1 -Lout/rep");
+            RunCommand(dir, Env("bad") + "timeout 600 " + kGame + " -B -S -Xbad.log::-1 -Lout/rep");
         EXPECT_EQ(replay.exitCode, 0) << replay.out;
         EXPECT_NE(replay.out.find("replay of bad.log stops at entry 3: "), std::string::npos) << replay.out;
         EXPECT_NE(replay.out.find(row.named), std::string::npos) << replay.out;

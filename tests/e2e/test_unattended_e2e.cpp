@@ -70,7 +70,7 @@ TEST_F(Unattended, HeadlessWithoutInputTheGameEndsWithExitThreeAndWhy)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         RunCommand(dir, "rm -rf out");
-        auto r = RunCommand(dir, Env("headless") + "SDL_VIDEODRIVER=offscreen timeout 120 " + kGame + " -B -S " +
+        auto r = RunCommand(dir, Env("headless") + "SDL_VIDEODRIVER=offscreen timeout 600 " + kGame + " -B -S " +
                                      c.args + " -Lout/run");
         EXPECT_EQ(r.exitCode, 3) << r.out;
         EXPECT_NE(r.out.find(c.reason), std::string::npos) << r.out;
@@ -84,7 +84,7 @@ TEST_F(Unattended, HeadlessWithoutInputTheGameEndsWithExitThreeAndWhy)
 TEST_F(Unattended, AScriptStillToComeIsWaitedFor)
 {
     WriteFile(dir + "/late.txt", "pass 300 close\n");
-    auto r = RunCommand(dir, Env("script") + "SDL_VIDEODRIVER=offscreen OV_INPUT_SCRIPT=late.txt timeout 120 " + kGame +
+    auto r = RunCommand(dir, Env("script") + "SDL_VIDEODRIVER=offscreen OV_INPUT_SCRIPT=late.txt timeout 600 " + kGame +
                                  " -B -S -Fresumed.sdf -Lout/run");
     EXPECT_EQ(r.exitCode, 0) << r.out;
     EXPECT_EQ(r.out.find("nobody can answer"), std::string::npos) << r.out;

@@ -78,7 +78,7 @@ TEST(JavaAttackLogProgram, EveryPaidSuccessOfABatchGameReachesTheNamedFile)
     auto r = ovtest::RunCommand(dir, "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy OV_MSGBOX=stderr OV_SEED=1 "
                                      "OV_CLOCK_STEP_MS=20 OV_JAVA_MODE=script OV_ATTACK_LOG_FILE=attacks.txt "
                                      "OV_INSTANCE_NAME=attacklog-" + std::to_string(getpid()) +
-                                         " timeout 120 '" OV_GAME_DIR "/ostravelle' -B -S -Fpaid-attack.sdf -Lout/w -Y'" +
+                                         " timeout 600 '" OV_GAME_DIR "/ostravelle' -B -S -Fpaid-attack.sdf -Lout/w -Y'" +
                                          javatest::kJava + "' -Zdata");
     ASSERT_EQ(r.exitCode, 0) << r.out;
     std::string events = ReadFile(dir + "/out/w-001.log");

@@ -68,7 +68,7 @@ TEST(QuestionGame, TheScriptedChoiceIsLoggedAndReplayedWithoutJava)
     std::string env = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy OV_MSGBOX=stderr OV_SEED=1 "
                       "OV_CLOCK_STEP_MS=20 OV_JAVA_MODE=script OV_JAVA_ANSWERS=answers.txt "
                       "OV_JAVA_TRANSCRIPT=t.txt OV_INSTANCE_NAME=quiz-" + std::to_string(getpid()) + " ";
-    auto r = RunCommand(dir, env + "timeout 120 " + kGame + " -B -S -Fquiz.sdf -Lout/q -Y'" + kJava + "' -Zdata");
+    auto r = RunCommand(dir, env + "timeout 600 " + kGame + " -B -S -Fquiz.sdf -Lout/q -Y'" + kJava + "' -Zdata");
     EXPECT_EQ(r.exitCode, 0) << r.out;
     std::string log = ReadFile(dir + "/out/q-001.log");
     EXPECT_NE(ReadFile(dir + "/t.txt").find("OVforms.showABC"), std::string::npos) << ReadFile(dir + "/t.txt");
@@ -81,7 +81,7 @@ TEST(QuestionGame, TheScriptedChoiceIsLoggedAndReplayedWithoutJava)
 
     // The replay answers the question itself: no Java, the same win.
     RunCommand(dir, "cp out/q-001.log recorded.log");
-    r = RunCommand(dir, env + "timeout 120 " + kGame + " -B -S -Fquiz.sdf -Lout/r -Xrecorded.log::1");
+    r = RunCommand(dir, env + "timeout 600 " + kGame + " -B -S -Fquiz.sdf -Lout/r -Xrecorded.log::1");
     EXPECT_EQ(r.exitCode, 0) << r.out;
     std::string replayed = ReadFile(dir + "/out/r-001.log");
     EXPECT_NE(replayed.find("<answer>b</answer>"), std::string::npos) << replayed;

@@ -57,9 +57,9 @@ TEST(GameDialog, TheStartUpBoxIsInTheScreenshot)
     ASSERT_TRUE(FileExists(dir + "/out/d.tga")) << r.out;
     const char *probes[] = {
         // the office floor just outside each edge (in the start hour's day
-        // light, the camera following the first user), the frame just inside
-        "264,440=FF8C8577~16", "265,440=FF96AABE~12", "514,440=FF96AABE~12", "515,440=FF8C8577~16",
-        "470,331=FF8C8577~16", "470,332=FF96AABE~12", "400,457=FF96AABE~12", "400,458=FF8C8577~16",
+        // light), the frame just inside
+        "264,400=FF8C8577~16", "265,400=FF96AABE~12", "514,400=FF96AABE~12", "515,400=FF8C8577~16",
+        "400,331=FF8C8577~16", "400,332=FF96AABE~12", "400,457=FF96AABE~12", "400,458=FF8C8577~16",
         // the OK button: its light rim, its upper face, the tick; the
         // transparent corner shows the box's light inside behind it; the
         // button's last column is 411

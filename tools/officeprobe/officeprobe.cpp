@@ -678,24 +678,34 @@ int ScanFloor(int shape, int version)
     return 0;
 }
 
-// What lies under the mouse at (x, y) of the scenario's first frame.
-int Pick(const char *file, int x, int y)
+// The engine, the archive and the office world started, and the scenario
+// loaded into it as the game's start-up does; false when the engine or the
+// world did not start.
+bool StartScenarioWorld(const char *file)
 {
     if (!gfxtool::StartEngine())
-        return 1;
+        return false;
     resInit("demo.HRF", HM_RES_HRF_DIRECTORY);
     gfxRecordAllStates();
     if (!_hmTextStrInited)
         textStrInit();
     SetWorkspaceDir("");
     if (!LoadParticleTexture() || !InitWorldLighting() || !InitSprites() || !InitEntityList(0))
-        return 1;
+        return false;
     EnterpriseInit();
     TriggerSystemInit("", "", 1, "", 0);
     LoadScenarioFile(file);
     LoadOfficeModel();
     PostProcessScenario();
     PaintZoneGrid();
+    return true;
+}
+
+// What lies under the mouse at (x, y) of the scenario's first frame.
+int Pick(const char *file, int x, int y)
+{
+    if (!StartScenarioWorld(file))
+        return 1;
     gfxFrame(0xFF353523, OfficeWorldDraw, NoRestore);
     gfxVector origin, direction;
     if (!gfxPickRayAt((float)x, (float)y, 1024, 768, &origin, &direction))
@@ -720,21 +730,8 @@ int Pick(const char *file, int x, int y)
 // a click.
 int Buy(const char *file, const char *config, int x, int y)
 {
-    if (!gfxtool::StartEngine())
+    if (!StartScenarioWorld(file))
         return 1;
-    resInit("demo.HRF", HM_RES_HRF_DIRECTORY);
-    gfxRecordAllStates();
-    if (!_hmTextStrInited)
-        textStrInit();
-    SetWorkspaceDir("");
-    if (!LoadParticleTexture() || !InitWorldLighting() || !InitSprites() || !InitEntityList(0))
-        return 1;
-    EnterpriseInit();
-    TriggerSystemInit("", "", 1, "", 0);
-    LoadScenarioFile(file);
-    LoadOfficeModel();
-    PostProcessScenario();
-    PaintZoneGrid();
     gfxFrame(0xFF353523, OfficeWorldDraw, NoRestore);
     BuildBuyScreen(true);
     std::vector<BuyItem> items((size_t)BuyCatalogueFill(nullptr, 0));
@@ -796,21 +793,8 @@ int Buy(const char *file, const char *config, int x, int y)
 // marked: the lines the trigger actions' checks read.
 int FireNamedTrigger(const char *file, const char *name, int frames)
 {
-    if (!gfxtool::StartEngine())
+    if (!StartScenarioWorld(file))
         return 1;
-    resInit("demo.HRF", HM_RES_HRF_DIRECTORY);
-    gfxRecordAllStates();
-    if (!_hmTextStrInited)
-        textStrInit();
-    SetWorkspaceDir("");
-    if (!LoadParticleTexture() || !InitWorldLighting() || !InitSprites() || !InitEntityList(0))
-        return 1;
-    EnterpriseInit();
-    TriggerSystemInit("", "", 1, "", 0);
-    LoadScenarioFile(file);
-    LoadOfficeModel();
-    PostProcessScenario();
-    PaintZoneGrid();
     int index = TriggerFindByName(name);
     if (index < 0) {
         fprintf(stderr, "no trigger %s\n", name);

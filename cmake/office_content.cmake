@@ -115,12 +115,14 @@ if(OV_TESTS)
   endforeach()
   # the demo office's people by the clock: a few minutes before nine the
   # desk workers type at their desks, and at night those who left hide on
-  # distinct exit spots; the batch game logs its characters' mode changes
+  # distinct exit spots (the spot each took: a walk ends within a step of its
+  # point, and a cell's centre lies near its edge as positions round to cells);
+  # the batch game logs its characters' mode changes
   add_test(NAME DayCycle.TheDemoOfficesDeskWorkersTypeBeforeNine
     COMMAND sh -c "mkdir -p ${CMAKE_BINARY_DIR}/testwork/out && $<TARGET_FILE:officeprobe> run office_day.sdf --clock 08:55 --ticks 3000 --dump activities > ${CMAKE_BINARY_DIR}/testwork/out/day.txt && for n in 'Alice Archer' 'Bob Baker' 'Carol Chen'; do grep -q \"$n. job [2-6] activity 2 mode 3 \" ${CMAKE_BINARY_DIR}/testwork/out/day.txt || exit 1; done"
     WORKING_DIRECTORY ${OV_GAME_DIR})
   add_test(NAME DayCycle.TheDemoOfficesDeskWorkersGoHomeAtNight
-    COMMAND sh -c "mkdir -p ${CMAKE_BINARY_DIR}/testwork/out && $<TARGET_FILE:officeprobe> run office_day.sdf --clock 23:00 --ticks 4000 --dump activities > ${CMAKE_BINARY_DIR}/testwork/out/night.txt && for n in 'Alice Archer' 'Bob Baker' 'Carol Chen'; do grep -q \"$n. job [2-6] activity 0 mode 7 .* hidden\" ${CMAKE_BINARY_DIR}/testwork/out/night.txt || exit 1; done && test $(grep 'activity 0 mode 7' ${CMAKE_BINARY_DIR}/testwork/out/night.txt | grep -v 'job 8' | sed 's/.*cell//' | sort | uniq -d | wc -l) -eq 0"
+    COMMAND sh -c "mkdir -p ${CMAKE_BINARY_DIR}/testwork/out && $<TARGET_FILE:officeprobe> run office_day.sdf --clock 23:00 --ticks 4000 --dump activities > ${CMAKE_BINARY_DIR}/testwork/out/night.txt && for n in 'Alice Archer' 'Bob Baker' 'Carol Chen'; do grep -q \"$n. job [2-6] activity 0 mode 7 .* hidden\" ${CMAKE_BINARY_DIR}/testwork/out/night.txt || exit 1; done && test $(grep -c 'hidden exit spot' ${CMAKE_BINARY_DIR}/testwork/out/night.txt) -ge 3 && test $(grep 'hidden exit spot' ${CMAKE_BINARY_DIR}/testwork/out/night.txt | sed 's/.*exit spot //' | sort | uniq -d | wc -l) -eq 0"
     WORKING_DIRECTORY ${OV_GAME_DIR})
   add_test(NAME ModeTrace.TheDemoOfficesBatchGameLogsModeChanges
     COMMAND sh -c "rm -rf odm && cp -r ${OV_GAME_DIR} odm && cd odm && mkdir -p out && OV_INSTANCE_NAME=odm-$$ OV_SEED=1 OV_CLOCK_STEP_MS=20 ./ostravelle -B -S -Foffice_day.sdf -Lout/p -Yjava -Zdata && grep -q '<newMode>' out/p*.log && grep -q '<end>win</end>' out/p*.log"

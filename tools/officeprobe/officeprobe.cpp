@@ -38,7 +38,7 @@
 //                                                      clock (a later --clock sets the clock of
 //                                                      the --ticks after it), and the dumps
 //                                                      asked for (activities: each character's
-//                                                      activity, mode and cell); the shot is
+//                                                      activity, mode, cell and exit spot); the shot is
 //                                                      then optional
 //   officeprobe pick FILE --mouse X,Y                  what lies under the mouse there, and the floor
 //   officeprobe scanfloor --shape N [--version V]      the building of the shape scanned into officeX.txt
@@ -426,8 +426,15 @@ void DumpActivities()
         if (!u->exists || !u->character)
             continue;
         Character *c = u->character;
-        printf("user %d \"%s\" job %d activity %d mode %d cell (%d, %d)%s\n", id, u->Name, u->jobDesc, u->AIHI_MODE,
+        printf("user %d \"%s\" job %d activity %d mode %d cell (%d, %d)%s", id, u->Name, u->jobDesc, u->AIHI_MODE,
                c->anim.mode, WorldToCell(c->position[0]), WorldToCell(c->position[2]), c->hidden ? " hidden" : "");
+        int spot = UserExitSpotIndex(id);
+        if (spot >= 0) {
+            int x, y;
+            ExitSpotCell(spot, &x, &y);
+            printf(" exit spot %d (%d, %d)", spot, x, y);
+        }
+        printf("\n");
     }
 }
 
@@ -830,6 +837,11 @@ int main(int argc, char **argv)
 {
     if (argc < 2)
         return Usage();
+    // The probe's answers are read by tests: one run draws the numbers and
+    // keeps the frame times of the next, on the virtual clock, unless the
+    // environment asks for others.
+    setenv("OV_SEED", "1", 0);
+    setenv("OV_CLOCK_STEP_MS", "20", 0);
     std::string cmd = argv[1];
     if (cmd == "render-model" && argc == 5 && std::string(argv[3]) == "--shot")
         return RenderModel(argv[2], argv[4]);

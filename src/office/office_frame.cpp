@@ -401,11 +401,10 @@ static bool OfficeWorldFrame(bool drawn)
     // the day light on every real second, and on the first frame of a world
     if (realSecondFlag || !lightSet)
         DayNightLight(HideNight ? 0.00133f : NightFactor(GameClock.dayFraction));
-    // the camera's per-frame turn and flights (TurnCameraAngle,
-    // UpdateCamera) join the frame once the mouse scripts and the start-up
-    // view tests expect the first user followed; until then the frame keeps
-    // the start view
+    // the camera's turn toward the target yaw, then its flights and follow
     cameraFrameMs = ms;
+    TurnCameraAngle();
+    UpdateCamera();
     gfxApplyCamera(&gfxMainCamera);
     renderQueueDiscard();
     RunEntityUpdates();

@@ -17,11 +17,13 @@
 #include "engine/gfx_model.h"
 #include "engine/gfx_render.h"
 #include "engine/gfx_states.h"
+#include "engine/gfx_utils.h"
 #include "model/computer.h"
 #include "model/enterprise.h"
 #include "office/entity.h"
 #include "office/entity_list.h"
 #include "office/htb_format.h"
+#include "office/camera_state.h"
 #include "office/object_shape.h"
 #include "office/office.h"
 #include "office/office_frame.h"
@@ -31,6 +33,11 @@
 #include "office/office_layout.h"
 #include "office/workspace_slots.h"
 #include "office/workspace_table.h"
+#include "platform/plat_timer.h"
+#include "scenario/scenario_state.h"
+#include "screens/screens.h"
+#include "shell/game_flags.h"
+#include "shell/java_bridge.h"
 #include "test_support.h"
 
 namespace {
@@ -87,6 +94,7 @@ class NodeFlags : public OfficeFolder {};
 class FrameClockLight : public OfficeFolder {};
 class WorldRestore : public OfficeFolder {};
 class ShapeCacheLoads : public OfficeFolder {};
+class WorldCamera : public OfficeFolder {};
 
 // Rows 50 and 51 share a file: one load, the record of the row asked first.
 TEST_F(ShapeCacheLoads, RowsSharingAFileLoadItOnce)
@@ -316,6 +324,56 @@ TEST_F(WorldRestore, ADirectCallKeepsThePixels)
         if (!e->isCharacter) {
             EXPECT_NE(e->instance, nullptr) << e->id;
         }
+}
+
+// The world's frame moves the camera: a viewpoint flight from a view across
+// the building closes in frame by frame, ends on the viewpoint and leaves
+// the camera there.
+TEST_F(WorldCamera, TheFrameFliesToAViewpointAndStaysOnIt)
+{
+    BuildMs3a();
+    memset(ViewPoints, 0, sizeof ViewPoints);
+    ViewPoints[0] = {150, 40, 160, 140, 0, 120, 20, 2, 0, ""};
+    ViewPointCount = 1;
+    CameraState.cameraUserSel = CameraState.cameraComputerSel = CameraState.cameraDeviceSel = false;
+    CameraState.cameraZoneSel = false;
+    CameraState.cameraViewPointSel = true;
+    CameraState.currentViewPoint = 0;
+    uiEnabled = false;
+    javaDialogOpen = false;
+    const float startEye[3] = {300, 100, 115}, startTarget[3] = {140, 0, 115};
+    SetCameraView(startEye, startTarget);
+    CameraState.cameraAngle = CameraState.targetYaw = PairYaw(startEye, startTarget);
+    // 75 ms frames on the virtual clock
+    PlatClockReset(75);
+    gfxResetTimers();
+    ASSERT_TRUE(gfxTimerStart(0));
+    auto offset = [] {
+        const gfxCamera &c = gfxMainCamera;
+        return fabsf(c.eye.x - 150) + fabsf(c.eye.y - 40) + fabsf(c.eye.z - 160) + fabsf(c.target.x - 140) +
+               fabsf(c.target.y) + fabsf(c.target.z - 120);
+    };
+    float last = offset();
+    int frames = 0;
+    while (CameraState.cameraViewPointSel && frames < 200) {
+        PlatClockIdleStep();
+        ASSERT_TRUE(gfxFrame(0xFF353523, OfficeWorldDraw, nullptr));
+        frames++;
+        float now = offset();
+        EXPECT_LE(now, last) << "frame " << frames;
+        last = now;
+    }
+    EXPECT_FALSE(CameraState.cameraViewPointSel);
+    EXPECT_GT(frames, 5);
+    EXPECT_LT(last, 0.01f);
+    // the flight over, more frames keep the view
+    for (int i = 0; i < 5; i++) {
+        PlatClockIdleStep();
+        ASSERT_TRUE(gfxFrame(0xFF353523, OfficeWorldDraw, nullptr));
+    }
+    EXPECT_LT(offset(), 0.01f);
+    PlatClockReset(-1);
+    gfxResetTimers();
 }
 
 }  // namespace

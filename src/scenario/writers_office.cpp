@@ -10,6 +10,7 @@
 #include "model/ssl_service_types.h"
 #include "model/user.h"
 #include "office/office.h"
+#include "office/office_layout.h"
 #include "office/workspace_table.h"
 #include "scenario/organization_options.h"
 #include "scenario/save_writers.h"
@@ -173,8 +174,16 @@ void WriteDepartments(FILE *out)
 void WriteCamera(FILE *out)
 {
     fputs("Camera:\n", out);
-    fprintf(out, "     ViewCenterX: %d :end\n", CameraStartView.centreX);
-    fprintf(out, "     ViewCenterY: %d :end\n", CameraStartView.centreY);
+    // a load builds the office on this cell, so it is the cell the office
+    // stands on: a viewpoint's camera start moves the camera's own centre
+    // onto its target, which would shift the building under the furniture
+    int centreX = CameraStartView.centreX, centreY = CameraStartView.centreY;
+    if (OfficeType.centreX || OfficeType.centreY) {
+        centreX = OfficeType.centreX;
+        centreY = OfficeType.centreY;
+    }
+    fprintf(out, "     ViewCenterX: %d :end\n", centreX);
+    fprintf(out, "     ViewCenterY: %d :end\n", centreY);
     fprintf(out, "     ViewAmountZoom: %d :end\n", CameraState.zoomLevel);
     fprintf(out, "     ViewAmountAngle: %d :end\n", (int)(CameraState.targetYaw / TWO_PI * 360.0f));
     fputs(":end\n\n", out);

@@ -25,6 +25,7 @@
 #include "model/software.h"
 #include "model/user.h"
 #include "model/zones.h"
+#include "office/office_layout.h"
 #include "office/workspace_table.h"
 #include "scenario/hire_pool.h"
 #include "scenario/parse_errors.h"
@@ -343,6 +344,22 @@ TEST_F(SaveGameTest, MiniScenarioRoundTripsThreeTimes)
         std::string next = Save(to);
         EXPECT_EQ(WithoutRealTime(next), WithoutRealTime(previous)) << to;
         previous = next;
+    }
+}
+
+// A saved game loaded back builds its office on the cell the game's office
+// stood on, though the scenarios' viewpoints moved the camera's centre
+// elsewhere: the building stays under its furniture.
+TEST_F(SaveGameTest, ALoadedSaveBuildsTheOfficeOnTheSameCentre)
+{
+    for (const char *name : {"mini.sdf", "office_day.sdf"}) {
+        Load(Write(name, ovtest::ReadFile(std::string(OV_SOURCE_DIR "/content/game/") + name)));
+        ASSERT_EQ(parseErrorCount, 0) << name << "\n" << Errors();
+        int x = OfficeType.centreX, y = OfficeType.centreY;
+        Save("centre.sdf");
+        Load(dir + "/centre.sdf");
+        EXPECT_EQ(OfficeType.centreX, x) << name;
+        EXPECT_EQ(OfficeType.centreY, y) << name;
     }
 }
 

@@ -68,6 +68,7 @@
 #include "office/office_pick.h"
 #include "office/office_furnishing.h"
 #include "scenario/scenario_loader.h"
+#include "screens/screens.h"
 #include "shell/paths.h"
 #include "sim/game_pause.h"
 #include "triggers/triggers.h"
@@ -779,6 +780,8 @@ int main(int argc, char **argv)
                 fprintf(stderr, "gfx_bench: --flight wants a scenario with two viewpoints or more\n");
                 return 2;
             }
+            // the camera moves over the office view only
+            currentScreen = 2;
             FlyToViewPoint(0);
         }
         Figures world;

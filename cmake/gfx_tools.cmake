@@ -51,6 +51,12 @@ if(OV_TESTS)
     COMMAND sh -c "../tools/gfx_bench --scene office-world --scenario mini.sdf --mouse-path --frames 120 2>&1 | grep -E '^mouse path: [0-9]+ stops, 120 picks: [1-9][0-9]* people, [1-9][0-9]* machines, [1-9][0-9]* floor'"
     WORKING_DIRECTORY ${OV_GAME_DIR})
   set_tests_properties(GfxBench.TheMousePathPicksPeopleMachinesAndFloor PROPERTIES ENVIRONMENT "${ov_gfx_env}")
+  # the camera's flight over the office starts at the first viewpoint and
+  # its frames draw
+  add_test(NAME GfxBench.TheFlightFliesOverTheDemoOffice
+    COMMAND sh -c "../tools/gfx_bench --scene office-world --scenario office_day.sdf --fires 2 --flight --frames 30 2>&1 | grep -E '^flight: [1-9][0-9]* legs begun, [0-9]+ arrivals, camera at viewpoint [0-9] of 10'"
+    WORKING_DIRECTORY ${OV_GAME_DIR})
+  set_tests_properties(GfxBench.TheFlightFliesOverTheDemoOffice PROPERTIES ENVIRONMENT "${ov_gfx_env}")
   add_test(NAME GfxBench.Office3DDrawsEveryFrame COMMAND ${CMAKE_BINARY_DIR}/tools/gfx_bench --scene office-3d --frames 3)
   set_tests_properties(GfxBench.Office3DDrawsEveryFrame PROPERTIES ENVIRONMENT "${ov_gfx_env}")
   foreach(scene litquad cull pixels modes skin)

@@ -23,7 +23,7 @@ add_dependencies(ostravelle office_content)
 
 # The office through the real engine, headless: a model's picture, the
 # built office's grid, a scenario's entities and projected desks.
-add_executable(officeprobe tools/officeprobe/officeprobe.cpp)
+add_executable(officeprobe tools/officeprobe/officeprobe.cpp tools/officeprobe/probe_camera.cpp)
 target_link_libraries(officeprobe PRIVATE ovcore)
 target_include_directories(officeprobe PRIVATE ${CMAKE_SOURCE_DIR}/tools)
 set_target_properties(officeprobe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
@@ -127,6 +127,27 @@ if(OV_TESTS)
   add_test(NAME ModeTrace.TheDemoOfficesBatchGameLogsModeChanges
     COMMAND sh -c "rm -rf odm && cp -r ${OV_GAME_DIR} odm && cd odm && mkdir -p out && OV_INSTANCE_NAME=odm-$$ OV_SEED=1 OV_CLOCK_STEP_MS=20 ./ostravelle -B -S -Foffice_day.sdf -Lout/p -Yjava -Zdata && grep -q '<newMode>' out/p*.log && grep -q '<end>win</end>' out/p*.log"
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testwork)
+  # the probe's camera: the shell's keys change the camera at once, and a
+  # viewpoint flight on the probe's clock flies there and ends; the dumps
+  # of the camera, the doors, the fires and the entities of the world
+  add_test(NAME CameraCommands.TheProbesKeysFlyToAViewpointAndZoom
+    COMMAND sh -c "o=${CMAKE_BINARY_DIR}/testwork/out && mkdir -p $o && $<TARGET_FILE:officeprobe> camera office_day.sdf --keys 3,wait:300,x > $o/keys.txt && grep -q '^3 GoToViewPoint 2, 1 frames: camera .* zoom 2 .* viewpoint 2 of 10 .* flight viewpoint' $o/keys.txt && grep '^wait 300' $o/keys.txt | awk '{d=($6-170)^2+($7-35)^2+($8-130)^2+($10-165)^2+$11^2+($12-100)^2; if (d > 0.0001 || $0 !~ / flight none/) exit 1}' && grep -q '^x ZoomOut, 1 frames: camera .* zoom 1 .* viewpoint 2 of 10 .* flight none' $o/keys.txt && ! $<TARGET_FILE:officeprobe> camera office_day.sdf --keys x,y 2> $o/keys-bad.txt && grep -q 'no camera command on the key .y.' $o/keys-bad.txt"
+    WORKING_DIRECTORY ${OV_GAME_DIR})
+  add_test(NAME CameraCommands.TheProbesDumpsListTheCameraDoorsFiresAndEntities
+    COMMAND sh -c "o=${CMAKE_BINARY_DIR}/testwork/out && mkdir -p $o && $<TARGET_FILE:officeprobe> run office_day.sdf --clock 08:55 --ticks 400 --dump camera,doors,fires,entities > $o/dumps.txt && test $(grep -c '^camera eye .* zoom [0-4] .* follow none flight ' $o/dumps.txt) -eq 1 && test $(grep -c '^door chair [0-9]* cell ([0-9]*, [0-9]*) shut opening 0.00 user -1$' $o/dumps.txt) -eq 6 && grep -q '^fires 0, sprites [0-9]* live' $o/dumps.txt && test $(grep -c '^entity [0-9]* character of user [0-9]* at .* hidden [01]$' $o/dumps.txt) -eq 18 && sed 's/MainOfficeVersion: large/MainOfficeVersion: MS3A/' mini.sdf > $o/ms3a.sdf && $<TARGET_FILE:officeprobe> run $o/ms3a.sdf --dump doors > $o/doors.txt && test $(grep -c '^door building [0-9]* office5.htb panel [0-8] shut offset 0.00$' $o/doors.txt) -eq 9"
+    WORKING_DIRECTORY ${OV_GAME_DIR})
+  # bad values of a scenario: listed and played on with values in range; a
+  # bad shape index of an object-skin trigger ends the game as it fires
+  add_test(NAME CameraCommands.OutOfRangeZoomViewpointAndSkinAreListedAndPlayedOn
+    COMMAND sh -c "rm -rf bvz && cp -r ${OV_GAME_DIR} bvz && cd bvz && rm -f ParseErrors.txt && sed -f ${CMAKE_SOURCE_DIR}/tests/office/data/office_day_bad_values.sed ${CMAKE_SOURCE_DIR}/content/game/office_day.sdf > bad.sdf && $<TARGET_FILE:officeprobe> run bad.sdf --clock 08:55 --ticks 1000 --dump camera > dump.txt && grep -q 'zoom level 9 out of range 0..4 at.*ViewAmountZoom:' ParseErrors.txt && grep -q 'viewpoint 40 out of range 0..9 at.*SVcurrentViewPoint:' ParseErrors.txt && grep -q 'skin 99 out of range 0..15 at.*AlternateTexture:' ParseErrors.txt && grep -q '^camera .* zoom [0-4] .* viewpoint 0 of 10 ' dump.txt"
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testwork)
+  add_test(NAME CameraCommands.AnObjectSkinTriggerOfShapeSevenEndsTheGameAsItFires
+    COMMAND sh -c "rm -rf bot && cp -r ${OV_GAME_DIR} bot && cd bot && mkdir -p out && sed -f ${CMAKE_SOURCE_DIR}/tests/office/data/office_day_bad_object_texture.sed ${CMAKE_SOURCE_DIR}/content/game/office_day.sdf > bad.sdf && { OV_INSTANCE_NAME=bot-$$ OV_SEED=1 OV_CLOCK_STEP_MS=20 ./ostravelle -B -S -Fbad.sdf -Lout/p -Yjava -Zdata 2>err.txt; test $? -eq 255; } && grep -q 'bad shape index in trigger *CrateRed' err.txt && tail -c 200 out/p*.log | grep -q '<name>CrateRed</name>' && tail -c 40 out/p*.log | grep -q '</OstravelleeventLog>' && ! grep -q '<end>' out/p*.log"
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testwork)
+  set_tests_properties(CameraCommands.TheProbesKeysFlyToAViewpointAndZoom
+    CameraCommands.TheProbesDumpsListTheCameraDoorsFiresAndEntities
+    CameraCommands.OutOfRangeZoomViewpointAndSkinAreListedAndPlayedOn
+    CameraCommands.AnObjectSkinTriggerOfShapeSevenEndsTheGameAsItFires PROPERTIES ENVIRONMENT "${ov_office_env}")
   set_tests_properties(DayCycle.TheDemoOfficesDeskWorkersTypeBeforeNine DayCycle.TheDemoOfficesDeskWorkersGoHomeAtNight
     ModeTrace.TheDemoOfficesBatchGameLogsModeChanges PROPERTIES ENVIRONMENT "${ov_office_env}")
   set_tests_properties(OfficeGen.CheckReadsTheGameFolder OfficeProbe.TheCopierShowsItsColour

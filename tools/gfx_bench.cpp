@@ -3,6 +3,8 @@
 //           --walk: every character walks, sent on at each arrival)
 //           [--clock HH:MM] [--fires N]: the game clock set, and N fires
 //           burning round the view's centre
+//           [--flight]: the camera flies from viewpoint to viewpoint of the
+//           scenario, round and round, a leg ending when it arrives
 // [--frames N] [--shot FILE]: prints the first frame's, the mean and the
 // 95th-percentile milliseconds, swap interval 0.
 //
@@ -58,6 +60,7 @@
 #include "office/characters.h"
 #include "model/game_clock.h"
 #include "office/entity_list.h"
+#include "office/camera_state.h"
 #include "office/fire_effects.h"
 #include "office/office_layout.h"
 #include "office/office.h"
@@ -65,6 +68,7 @@
 #include "office/office_pick.h"
 #include "office/office_furnishing.h"
 #include "scenario/scenario_loader.h"
+#include "screens/screens.h"
 #include "shell/paths.h"
 #include "sim/game_pause.h"
 #include "triggers/triggers.h"
@@ -677,6 +681,33 @@ bool WalkingWorldFrame()
     return ok;
 }
 
+// --flight: the camera's per-frame step after each world frame, as the
+// game's frame takes it; each arrival starts the flight to the next
+// viewpoint.
+int flightLegs = 0, flightArrivals = 0;
+
+void FlyToViewPoint(int index)
+{
+    CameraState.cameraUserSel = CameraState.cameraComputerSel = CameraState.cameraDeviceSel = false;
+    CameraState.cameraZoneSel = false;
+    CameraState.currentViewPoint = index;
+    CameraState.cameraViewPointSel = true;
+    ApplyViewPoint(false);
+    flightLegs++;
+}
+
+bool FlyingWorldFrame()
+{
+    bool ok = OfficeWorldDraw();
+    TurnCameraAngle();
+    UpdateCamera();
+    if (!CameraState.cameraViewPointSel) {
+        flightArrivals++;
+        FlyToViewPoint((CameraState.currentViewPoint + 1) % ViewPointCount);
+    }
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -684,7 +715,7 @@ int main(int argc, char **argv)
     std::string sceneName = "office-stream", shot, scenario = "mini.sdf", clock;
     int frames = 600, fires = 0;
     bool withMouse = false;
-    bool walk = false;
+    bool walk = false, flight = false;
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
         if (a == "--3d") {
@@ -697,6 +728,10 @@ int main(int argc, char **argv)
         }
         if (a == "--walk") {
             walk = true;
+            continue;
+        }
+        if (a == "--flight") {
+            flight = true;
             continue;
         }
         if (i + 1 >= argc)
@@ -740,9 +775,21 @@ int main(int argc, char **argv)
             return 2;
         }
         StartFires(fires);
+        if (flight) {
+            if (ViewPointCount < 2) {
+                fprintf(stderr, "gfx_bench: --flight wants a scenario with two viewpoints or more\n");
+                return 2;
+            }
+            // the camera moves over the office view only
+            currentScreen = 2;
+            FlyToViewPoint(0);
+        }
         Figures world;
-        if (!Run("office-world", withMouse ? OfficeWorldUnderTheMouse : walk ? WalkingWorldFrame : OfficeWorldDraw,
-                 frames, &world))
+        gfxCallback frame = withMouse ? OfficeWorldUnderTheMouse
+                            : walk    ? WalkingWorldFrame
+                            : flight  ? FlyingWorldFrame
+                                      : OfficeWorldDraw;
+        if (!Run("office-world", frame, frames, &world))
             return 1;
         Print("office-world", frames, world);
         if (withMouse)
@@ -750,6 +797,9 @@ int main(int argc, char **argv)
                    "floor points\n",
                    mouseStops.size(), mousePath.passes, mousePath.people, mousePath.machines, mousePath.floor,
                    mousePath.other, mousePath.floorPoints);
+        if (flight)
+            printf("flight: %d legs begun, %d arrivals, camera at viewpoint %d of %d\n", flightLegs,
+                   flightArrivals, CameraState.currentViewPoint, ViewPointCount);
         if (walk) {
             int moving = 0;
             for (const Walker &w : walkers) {

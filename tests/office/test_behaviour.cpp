@@ -311,6 +311,40 @@ TEST_F(Behaviour, GuardARefusalPlaysDenyThenThreatenThenIdles)
     EXPECT_EQ(s->mode, ANIM_MODE_IDLE);
 }
 
+// A guard's walk plays the night clips after dark and the day clips by day.
+TEST_F(Behaviour, GuardWalksOnTheNightClipsAfterDark)
+{
+    struct Case {
+        float dayFraction;
+        std::vector<std::string> clips;
+    };
+    const Case cases[] = {
+        {0.5f, {"start walk guard", "walking guard 1", "walking guard 2", "end walk guard 2"}},
+        {0.95f,
+         {"start walk nite guard", "walking nite guard 1", "walking nite guard 2", "end walk nite guard 2"}},
+    };
+    for (const Case &c : cases) {
+        GameClock.dayFraction = c.dayFraction;
+        int id = MakeUser(USERJOB_SECURITY, USER_MALE, 20, 20);
+        AnimState *s = Anim(id);
+        s->mode = ANIM_MODE_START_WALK;
+        s->pathLeft = 3;
+        Finish(s);
+        std::vector<std::string> clips;
+        for (int i = 0; i < 3; i++) {
+            ChooseClipGuard(id);
+            clips.push_back(ClipName(s));
+            Finish(s);
+        }
+        // the last step: the walk ends with the clip of the foot it is on
+        s->pathLeft = 0;
+        ChooseClipGuard(id);
+        clips.push_back(ClipName(s));
+        Finish(s);
+        EXPECT_EQ(clips, c.clips) << c.dayFraction;
+    }
+}
+
 TEST_F(Behaviour, GuardTheEntryCheckRefusalMakesTheIdleDoorGuardDeny)
 {
     Zone *z = ZoneGetById(lab);

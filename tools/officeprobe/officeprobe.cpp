@@ -37,9 +37,16 @@
 //                                                      characters' walks and behaviour at that
 //                                                      clock (a later --clock sets the clock of
 //                                                      the --ticks after it), and the dumps
-//                                                      asked for (activities: each character's
-//                                                      activity, mode, cell and exit spot); the shot is
-//                                                      then optional
+//                                                      asked for, comma-separated (activities: each
+//                                                      character's activity, mode, cell and exit spot;
+//                                                      camera: its eye, target, yaw, zoom, follow and
+//                                                      flight; doors: each panel and chair; fires: each
+//                                                      emitter; entities: each one's kind, position and
+//                                                      hidden flag); the shot is then optional
+//   officeprobe camera FILE --keys K,K... [--frames N] each key's camera command through the game
+//                                                      window, N frames (1) of the world with the
+//                                                      camera's step after it (K:N for that key;
+//                                                      "wait" no key), and the camera then
 //   officeprobe pick FILE --mouse X,Y                  what lies under the mouse there, and the floor
 //   officeprobe scanfloor --shape N [--version V]      the building of the shape scanned into officeX.txt
 //   officeprobe buy FILE --config NAME --drop X,Y      the configuration bought as the buy screen buys
@@ -63,6 +70,7 @@
 #include "engine/gfx_states.h"
 #include "engine/gfx_utils.h"
 #include "gfx_tool_support.h"
+#include "officeprobe/probe_camera.h"
 #include "model/computer.h"
 #include "model/config.h"
 #include "model/enterprise.h"
@@ -113,9 +121,10 @@ int Usage()
                     " (--dump-grid | --dump-entities) OUT | path --version N X0,Y0 X1,Y1 |"
                     " walk --version N X0,Y0 X1,Y1 --dump trace | scenario FILE (--dump | --project ws:N | floor:N) |"
                     " run FILE [--frames N] [--hour H] [--grid 1] [--no-characters] [--project user:N]..."
-                    " [--dump sprites] [--clock HH:MM] [--ticks N] [--dump activities] [--shot OUT] |"
+                    " [--dump sprites]"
+                    " [--clock HH:MM] [--ticks N] [--dump activities,camera,doors,fires,entities] [--shot OUT] |"
                     " pick FILE --mouse X,Y | scanfloor --shape N [--version V] | buy FILE --config NAME --drop X,Y |"
-                    " trigger FILE NAME [--frames N]\n");
+                    " trigger FILE NAME [--frames N] | camera FILE --keys K,K... [--frames N]\n");
     return 2;
 }
 
@@ -447,6 +456,14 @@ bool Dump(const std::string &list)
         std::string name = list.substr(start, end == std::string::npos ? std::string::npos : end - start);
         if (name == "activities") {
             DumpActivities();
+        } else if (name == "camera") {
+            probe::DumpCamera();
+        } else if (name == "doors") {
+            probe::DumpDoors();
+        } else if (name == "fires") {
+            probe::DumpFires();
+        } else if (name == "entities") {
+            probe::DumpEntities();
         } else {
             fprintf(stderr, "no dump named \"%s\"\n", name.c_str());
             return false;
@@ -952,6 +969,9 @@ int main(int argc, char **argv)
     }
     if (cmd == "trigger" && (argc == 4 || (argc == 6 && std::string(argv[4]) == "--frames")))
         return FireNamedTrigger(argv[2], argv[3], argc == 6 ? atoi(argv[5]) : 1);
+    if (cmd == "camera" && (argc == 5 || (argc == 7 && std::string(argv[5]) == "--frames")) &&
+        std::string(argv[3]) == "--keys" && (argc == 5 || atoi(argv[6]) >= 0))
+        return probe::CameraKeys(argv[2], argv[4], argc == 7 ? atoi(argv[6]) : 1);
     if (cmd == "scenario" && argc == 4 && std::string(argv[3]) == "--dump")
         return Scenario(argv[2], "--dump", false);
     if (cmd == "scenario" && argc == 5 && std::string(argv[3]) == "--project")

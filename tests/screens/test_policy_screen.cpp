@@ -149,7 +149,7 @@ TEST(PolicyScreen, PolicyModeTablesRefundsAndTheCMFamily)
         EXPECT_TRUE(Has(Widget(component, std::string("policyscreen.hui:") + id), "hidden=1")) << id;
     EXPECT_TRUE(Has(Items(component, "policyscreen.hui:84"),
                     "items=[\"Alice Workstation\",\"Bob Workstation\",\"Carol Workstation\",\"Mail Server\",\"Vault "
-                    "Server\",\"Partner Terminal\",\"Partner Archive\"]"));
+                    "Server\",\"Partner Terminal\"]"));
     EXPECT_TRUE(Has(Items(component, "policyscreen.hui:217"), "\"Not Being Used\",\"Availability: 100%\""));
     // Weak then Strong: only Strong is held, Weak's row unticked at its half price
     const std::string cm = Items(r.dumps["cm"], "policyscreen.hui:516");
@@ -383,10 +383,12 @@ TEST(PolicyScreen, SingleLevelLabelAsksBeforeClosingHalfDefined)
     EXPECT_EQ(Count(r.log, "<mlNetworkLabel>"), 2u) << r.log;
     EXPECT_EQ(r.log.find("<mlNetworkLabel>"), r.log.find("<mlNetworkLabel>\n\t<network>LAN3</network><min>Unverified"));
     EXPECT_TRUE(Has(r.dumps["multi-closed"], "currentScreen=4"));
-    // the static archive refuses with its message and asks nothing at close
-    EXPECT_TRUE(Has(r.dumps["static"], "currentScreen=21"));
-    EXPECT_TRUE(Has(Widget(r.dumps["static"], "SLMacScreen.hui:461"), "selection=-1"));
-    EXPECT_EQ(Count(r.transcript, "showMessage(\"You cannot modify this computer.\""), 1u) << r.transcript;
+    // the static vault refuses with its message and asks nothing at close
+    EXPECT_TRUE(Has(r.dumps["static-open"], "currentScreen=22"));
+    EXPECT_TRUE(Has(Widget(r.dumps["static-open"], "MACMLScreen.hui:448"), "Allocation of Labeled Assets"));
+    EXPECT_TRUE(Has(Widget(r.dumps["static"], "MACMLScreen.hui:359"), "selection=-1"));
+    EXPECT_EQ(Count(r.transcript, "showMessage(\"You cannot modifiy this computer.\""), 1u) << r.transcript;
+    EXPECT_TRUE(Has(r.dumps["static-closed"], "currentScreen=4"));
     // the zone form keeps the zone tab; a second click on the chosen row
     // clears the range (both ends -1, logged)
     EXPECT_TRUE(Has(r.dumps["zone-label"], "currentScreen=5"));

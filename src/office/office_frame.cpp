@@ -45,6 +45,7 @@
 #include "scenario/organization_options.h"
 #include "scenario/scenario_loader.h"
 #include "screens/net_view.h"
+#include "screens/policy_screen.h"
 #include "screens/screens.h"
 #include "shell/java_bridge.h"
 
@@ -447,10 +448,10 @@ static bool FrameCallback()
     // the world once a scenario is loaded; the screens (the start-up box) before
     float instant = 0, ms = 0, average = 0;
     gfxTimerLap(3, &instant, &ms, &average);
-    // the network tab's window covers the whole office view: the world
-    // under it is not drawn
+    // the network tab's and the policy screen's windows cover the office
+    // view: the world under them is not drawn
     if (scenarioLoaded)
-        OfficeWorldFrame(!(uiEnabled && IsNetViewOpen()));
+        OfficeWorldFrame(!(uiEnabled && (IsNetViewOpen() || IsPolicyScreenOpen())));
     gfxTimerLap(3, &instant, &ms, &average);
     UpdateStatusLine();
     // the mouse in the office, once the world and the widgets are drawn

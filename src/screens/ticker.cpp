@@ -93,7 +93,8 @@ static void StartNextLine()
 
 int TickerPost(const char *text, int id)
 {
-    if (!screensBuilt || !uiEnabled)
+    // nothing to post on before the ticker's lines are built
+    if (!screensBuilt || !uiEnabled || !line[0])
         return 0;
     if (!text)
         text = "";

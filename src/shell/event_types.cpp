@@ -488,9 +488,10 @@ void LinkKey(const Element &x)
     x.componentClose(false);
 }
 
+// -1 (a range that was cleared) has no name.
 const char *ClearanceName(int id)
 {
-    Clearance *clearance = ClearanceGetById(id);
+    Clearance *clearance = id >= 0 && id < Enterprise.numClearances ? ClearanceGetById(id) : nullptr;
     return clearance ? clearance->Name : "";
 }
 

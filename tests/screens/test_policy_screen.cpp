@@ -15,11 +15,20 @@ namespace {
 
 struct PolicyRun {
     int exitCode = -1;
+    std::string dir;
     std::string out, log, trace, transcript;
     std::map<std::string, std::string> dumps;   // by tag
 };
 
 bool Has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
+
+size_t Count(const std::string &text, const std::string &part)
+{
+    size_t n = 0;
+    for (size_t at = 0; (at = text.find(part, at)) != std::string::npos; at += part.size())
+        n++;
+    return n;
+}
 
 std::string Widget(const std::string &dump, const std::string &name)
 {
@@ -30,11 +39,19 @@ std::string Widget(const std::string &dump, const std::string &name)
     return dump.substr(at + 1, end - at - 1);
 }
 
-PolicyRun RunPolicy(const char *tag, const std::string &script, const std::string &answers = "")
+// extraGroups: group records put into the scenario's group section
+PolicyRun RunPolicy(const char *tag, const std::string &script, const std::string &answers = "",
+                    const std::string &extraGroups = "")
 {
     PolicyRun r;
-    std::string dir = MakeTempDir(tag);
+    std::string dir = r.dir = MakeTempDir(tag);
     RunCommand(dir, "cp -r '" OV_GAME_DIR "'/. . && cp '" OV_SOURCE_DIR "/tests/screens/screens.sdf' . && mkdir -p out");
+    if (!extraGroups.empty()) {
+        std::string sdf = ReadFile(dir + "/screens.sdf");
+        size_t at = sdf.find("     Group: Staff :end");
+        if (at != std::string::npos)
+            WriteFile(dir + "/screens.sdf", sdf.insert(at, extraGroups));
+    }
     std::string env = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy OV_MSGBOX=stderr OV_CLOCK_STEP_MS=10 OV_SEED=1 "
                       "OV_JAVA_MODE=script OV_JAVA_TRANSCRIPT=out/tr.txt "
                       "OV_UI_DUMP=out/ui.txt OV_UI_TRACE=out/cb.txt OV_INSTANCE_NAME=policy-" +
@@ -147,6 +164,14 @@ TEST(PolicyScreen, AclSequenceOnAnAssetList)
     PolicyRun r = RunPolicy("acl", "acl.script");
     ASSERT_EQ(r.exitCode, 0) << r.out;
     const std::string list = "ACLHolder.hui:164";
+    // the zone access list, opened before any component's ACL: a name added
+    // twice is added and logged once
+    EXPECT_TRUE(Has(r.dumps["zone-acl"], "currentScreen=14"));
+    EXPECT_TRUE(Has(r.trace, "acl open mode 2\n"));
+    EXPECT_EQ(Count(r.trace, "zone access add Alice Archer"), 1u) << r.trace;
+    EXPECT_EQ(Count(r.log, "<accessAdd>\n\t\t<user>Alice Archer</user>"), 1u) << r.log;
+    EXPECT_TRUE(Has(Items(r.dumps["zone-closed"], "policyscreen.hui:109"), "[\"!Users/Groups:\",\"  Alice Archer\","));
+    EXPECT_TRUE(Has(r.dumps["zone-closed"], "currentScreen=5"));
     // opening changes nothing and logs nothing; Remove without a row neither
     EXPECT_TRUE(Has(r.dumps["acl-open"], "currentScreen=14"));
     EXPECT_TRUE(Has(Widget(r.dumps["acl-open"], "ACLHolder.hui:155"), "text=\"ACL for Asset: Client Records\""));
@@ -175,13 +200,22 @@ TEST(PolicyScreen, AclSequenceOnAnAssetList)
     EXPECT_TRUE(Has(r.dumps["closed"], "atRest=1"));
 }
 
-TEST(PolicyScreen, GuardAtDoorWithNobodyFreeOpensTheStaffScreen)
+TEST(PolicyScreen, GuardAtDoorPostsTheFreeGuardOrOpensTheStaffScreen)
 {
     PolicyRun r = RunPolicy("guard", "guard.script");
     ASSERT_EQ(r.exitCode, 0) << r.out;
+    // the free guard takes the server room's door
+    size_t posted = r.trace.find("guard Gus Grant posted to Server Room, state 1");
+    EXPECT_NE(posted, std::string::npos) << r.trace;
+    EXPECT_TRUE(Has(r.dumps["posted"], "currentScreen=5"));
+    EXPECT_TRUE(Has(Items(r.dumps["posted"], "policyscreen.hui:99"), "\"[x]|Guard At Door refu"));
+    // nobody is left for the main office: the staff screen, the setting bought
+    EXPECT_EQ(r.trace.find("posted to Main Office"), std::string::npos) << r.trace;
     EXPECT_TRUE(Has(r.dumps["staff"], "currentScreen=11"));
     EXPECT_TRUE(Has(Items(r.dumps["staff"], "policyscreen.hui:99"), "\"[x]|Guard At Door refu"))
         << "the setting stays bought";
+    EXPECT_TRUE(Has(r.dumps["back"], "currentScreen=5"));
+    EXPECT_TRUE(Has(r.dumps["closed"], "atRest=1"));
 }
 
 // ---- the multilevel popup's range rule ----
@@ -229,12 +263,24 @@ TEST(PolicyScreen, AClickOnTheFloorPlanOpensTheZoneDrawnThere)
 {
     PolicyRun r = RunPolicy("plan", "floorplan.script");
     ASSERT_EQ(r.exitCode, 0) << r.out;
+    // the plan stands at 685,568: 935,580 is its pixel 250,12, in the
+    // server room's band, unmarked on the main office's plan and marked on
+    // its own; 760,690 is in the open office (its pixel 75,122)
+    auto probe = [&](const char *shot, const char *points) {
+        return RunCommand(r.dir, std::string(OV_BINARY_DIR) + "/tools/pixelprobe out/" + shot + " " + points)
+                   .exitCode == 0;
+    };
+    EXPECT_TRUE(probe("plan.tga", "935,580=FF343C48~12 760,690=FF466096~12"));
+    EXPECT_TRUE(probe("server.tga", "935,580=FF5AAA6E~12 760,690=FF343C48~12"));
     EXPECT_TRUE(Has(Items(r.dumps["main"], "policyscreen.hui:217"), "\"!Description of Main Office:\""));
     // 935,580 is world x 155.4, z 117.2: cell 52,39, inside the server room
     EXPECT_TRUE(Has(r.trace, "floor plan 935,580 -> 155.4,117.2 zone Server Room")) << r.trace;
     EXPECT_TRUE(Has(r.dumps["server"], "currentScreen=5"));
     EXPECT_TRUE(Has(Widget(r.dumps["server"], "policyscreen.hui:84"), "selection=0"));
     EXPECT_TRUE(Has(Items(r.dumps["server"], "policyscreen.hui:217"), "\"!Description of Server Room:\""));
+    // 800,620 is world x 101.4, z 101.2: cell 33,33, the open office
+    EXPECT_TRUE(Has(r.trace, "floor plan 800,620 -> 101.4,101.2 zone Main Office")) << r.trace;
+    EXPECT_TRUE(Has(Items(r.dumps["main-again"], "policyscreen.hui:217"), "\"!Description of Main Office:\""));
     EXPECT_TRUE(Has(r.dumps["closed"], "atRest=1"));
 }
 
@@ -258,14 +304,6 @@ std::string ShownItems(const std::string &dump, int id)
     std::string w = ShownWidget(dump, "AuthServerScreen.hui", id);
     size_t at = w.find("items=[");
     return at == std::string::npos ? "" : w.substr(at);
-}
-
-size_t Count(const std::string &text, const std::string &part)
-{
-    size_t n = 0;
-    for (size_t at = 0; (at = text.find(part, at)) != std::string::npos; at += part.size())
-        n++;
-    return n;
 }
 
 } // namespace
@@ -334,5 +372,66 @@ TEST(PolicyScreen, SingleLevelLabelAsksBeforeClosingHalfDefined)
     const std::string labels = Items(r.dumps["cleared"], "policyscreen.hui:341");
     // no label rows for a connection without a label type; who may use it
     EXPECT_TRUE(Has(labels, "items=[\"!Discretionary:| R W C E\",\"Public| Y Y Y Y\",\"! \"]")) << labels;
+    // the multilevel range (Public, L1, Secret, L2, L3 rising; ids 0, 2, 1,
+    // 3, 4): high L2, then low L3 stays at L2, low L1 is kept; the range is
+    // logged once the integrity range is chosen too
+    EXPECT_TRUE(Has(r.dumps["multi"], "currentScreen=22"));
+    EXPECT_TRUE(Has(r.trace, "script clickrow MACMLScreen:359 4\nmultilevel label 0 3..3\n")) << r.trace;
+    EXPECT_TRUE(Has(Widget(r.dumps["clamped"], "MACMLScreen.hui:359"), "selection=3"));
+    EXPECT_TRUE(Has(r.trace, "script clickrow MACMLScreen:359 1\nmultilevel label 0 2..3\n")) << r.trace;
+    EXPECT_TRUE(Has(Widget(r.dumps["low"], "MACMLScreen.hui:359"), "selection=1"));
+    EXPECT_EQ(Count(r.log, "<mlNetworkLabel>"), 2u) << r.log;
+    EXPECT_EQ(r.log.find("<mlNetworkLabel>"), r.log.find("<mlNetworkLabel>\n\t<network>LAN3</network><min>Unverified"));
+    EXPECT_TRUE(Has(r.dumps["multi-closed"], "currentScreen=4"));
+    // the static vault refuses with its message and asks nothing at close
+    EXPECT_TRUE(Has(r.dumps["static-open"], "currentScreen=22"));
+    EXPECT_TRUE(Has(Widget(r.dumps["static-open"], "MACMLScreen.hui:448"), "Allocation of Labeled Assets"));
+    EXPECT_TRUE(Has(Widget(r.dumps["static"], "MACMLScreen.hui:359"), "selection=-1"));
+    EXPECT_EQ(Count(r.transcript, "showMessage(\"You cannot modifiy this computer.\""), 1u) << r.transcript;
+    EXPECT_TRUE(Has(r.dumps["static-closed"], "currentScreen=4"));
+    // the zone form keeps the zone tab; a second click on the chosen row
+    // clears the range (both ends -1, logged)
+    EXPECT_TRUE(Has(r.dumps["zone-label"], "currentScreen=5"));
+    EXPECT_TRUE(Has(Widget(r.dumps["zone-label"], "MACMLScreen.hui:448"), "Allocation of Labeled Assets"));
+    EXPECT_TRUE(Has(Widget(r.dumps["zone-set"], "MACMLScreen.hui:359"), "selection=0"));
+    for (const char *id : {"MACMLScreen.hui:359", "MACMLScreen.hui:369"})
+        EXPECT_TRUE(Has(Widget(r.dumps["zone-reset"], id), "selection=-1")) << id;
+    EXPECT_TRUE(Has(r.log, "<name>Server Room</name>\n\t<alloc>\n\t\t<secrecyRange><min>Public</min><max>Public</max>"));
+    EXPECT_TRUE(Has(r.log, "<name>Server Room</name>\n\t<alloc>\n\t\t<secrecyRange><min></min><max></max>")) << r.log;
+    EXPECT_TRUE(Has(r.dumps["zone-closed"], "currentScreen=5"));
+    EXPECT_TRUE(Has(r.dumps["closed"], "atRest=1"));
+}
+
+namespace {
+
+size_t ItemCount(const std::string &items)
+{
+    return items == "items=[]" ? 0 : Count(items, "\",\"") + 1;
+}
+
+} // namespace
+
+// With more accounts than the server users list shows, add all moves the
+// rows shown and no more; the rest stays on offer.
+TEST(PolicyScreen, AddAllPastTheRowsMovesTheShownRows)
+{
+    std::string groups;
+    for (int i = 1; i <= 30; i++) {
+        char line[96];
+        snprintf(line, sizeof line, "     Group: Crew %02d :end\n     InitialBackGroundCheck: None :end\n", i);
+        groups += line;
+    }
+    PolicyRun r = RunPolicy("authall", "auth.script", "auth.answers", groups);
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    const std::string before = ShownItems(r.dumps["profile-closed"], 666);
+    const std::string left = ShownItems(r.dumps["all"], 666), right = ShownItems(r.dumps["all"], 671);
+    size_t offered = ItemCount(before), rows = Count(r.trace, "auth event 25 36 Mail Server ") +
+                                           Count(r.trace, "auth event 25 37 Mail Server ");
+    ASSERT_GT(rows, 0u) << r.trace;
+    EXPECT_LT(rows, offered) << before;
+    EXPECT_TRUE(Has(r.trace, "auth popup 0 add all " + std::to_string(rows) + "\n")) << r.trace;
+    EXPECT_EQ(ItemCount(left), offered - rows) << left;
+    EXPECT_TRUE(Has(right, "\"Alice Archer\"")) << right;
+    EXPECT_TRUE(Has(left, "\"Crew 30\"")) << left;
     EXPECT_TRUE(Has(r.dumps["closed"], "atRest=1"));
 }

@@ -124,7 +124,7 @@ TEST(ScreensSecond, HireStaffStarsTheHiredCandidateOnce)
     ASSERT_EQ(r.exitCode, 0) << r.out;
     EXPECT_TRUE(Has(Widget(r.dumps["staff-open"], "IT_ManageScreen.hui:51"),
                     "selection=2 first=0 items=[\"\",\"!IT Support\\n\",\"  it1\",\"  it2\",\"  *Dan Dietz\","
-                    "\"!Security\\n\",\"  g1\"]"));
+                    "\"!Security\\n\",\"  g1\",\"  *Gus Grant\"]"));
     EXPECT_TRUE(Has(r.dumps["staff-open"], "currentScreen=11"));
     EXPECT_TRUE(Has(Widget(r.dumps["hired"], "IT_ManageScreen.hui:51"), "\"  *it1\""));
     EXPECT_TRUE(Has(Widget(r.dumps["hired"], "IT_ManageScreen.hui:55"), "Availability : Hired"));

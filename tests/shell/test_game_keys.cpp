@@ -155,6 +155,31 @@ TEST_F(GameKeys, ClicksTheToolkitTakesSetNoOfficeFlags)
     EXPECT_TRUE(leftReleased);
 }
 
+
+// A press on the office lets the clock run again, but never under a Java
+// dialog, and never off the office view.
+TEST_F(GameKeys, AnOfficePressKeepsTheHoldOfAJavaDialog)
+{
+    const struct {
+        const char *what;
+        int screen;
+        bool javaDialog, modalAfter;
+    } cases[] = {
+        {"office, no dialog: released", 2, false, false},
+        {"office under a Java dialog: held", 2, true, true},
+        {"another screen: held", 4, false, true},
+    };
+    for (const auto &c : cases) {
+        currentScreen = c.screen;
+        javaDialogOpen = c.javaDialog;
+        modalDialogOpen = true;
+        leftButtonDown = false;
+        GameWndProc(nullptr, WM_LBUTTONDOWN, MK_LBUTTON, PlatMakeLParam(10, 10));
+        GameWndProc(nullptr, WM_LBUTTONUP, 0, PlatMakeLParam(10, 10));
+        EXPECT_EQ(modalDialogOpen, c.modalAfter) << c.what;
+    }
+    javaDialogOpen = modalDialogOpen = false;
+}
 TEST_F(GameKeys, ContextHelpFollowsTheSituation)
 {
     GameWndProc(nullptr, WM_KEYDOWN, VK_F1, 0);

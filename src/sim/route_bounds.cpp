@@ -167,8 +167,65 @@ void Distances(std::vector<int> &out, const std::vector<std::vector<int>> &rever
 
 // The fewest hops from each network to a network of the target over every
 // device and, with stepping stones, every computer.
+// The fewest steps from each network to one of the starting networks over
+// the steps given as masks per network (at most 64 networks), a level at a
+// time backwards: the same distances as the walk over lists.
+void DistancesMask(std::vector<int> &out, const std::vector<uint64_t> &to, uint64_t start)
+{
+    int n = (int)to.size();
+    out.assign((size_t)n, FAR);
+    uint64_t frontier = start, seen = frontier;
+    for (int level = 0; frontier; level++) {
+        uint64_t next = 0;
+        for (uint64_t f = frontier; f; f &= f - 1)
+            out[(size_t)__builtin_ctzll(f)] = level;
+        for (int from = 0; from < n; from++)
+            if (!(seen >> from & 1) && (to[(size_t)from] & frontier))
+                next |= 1ull << from;
+        seen |= next;
+        frontier = next;
+    }
+}
+
+// ComputeDistances with at most 64 networks.
+void ComputeDistancesMask(const RouteSearch &s, bool computers)
+{
+    int n = NetworkCount();
+    static std::vector<uint64_t> to;   // kept: this runs before every search
+    to.assign((size_t)n, 0);
+    auto add = [&](int from, int next) {
+        if (from >= 0 && next >= 0 && from < n && next < n)
+            to[(size_t)from] |= 1ull << next;
+    };
+    ForEachDeviceStep([&](int from, Device *, int next) { add(from, next); });
+    for (int i = 0; computers && i < IDSetSize(Enterprise.networkIds); i++) {
+        int netId = IDSetGet(Enterprise.networkIds, i);
+        Network *net = netId >= 0 ? NetworkGetById(netId) : nullptr;
+        for (int k = 0; net && k < IDSetSize(net->computers); k++) {
+            int id = IDSetGet(net->computers, k);
+            Computer *c = id >= 0 ? ComputerGetById(id) : nullptr;
+            if (!c)
+                continue;
+            for (int m = 0; m < IDSetSize(c->networks); m++)
+                add(netId, IDSetGet(c->networks, m));
+        }
+    }
+    uint64_t start = 0;
+    Computer *target = s.target >= 0 ? ComputerGetById(s.target) : nullptr;
+    for (int i = 0; target && i < IDSetSize(target->networks); i++) {
+        int id = IDSetGet(target->networks, i);
+        if (id >= 0 && id < n)
+            start |= 1ull << id;
+    }
+    DistancesMask(distance, to, start);
+}
+
 void ComputeDistances(const RouteSearch &s, bool computers)
 {
+    if (FitsMask()) {
+        ComputeDistancesMask(s, computers);
+        return;
+    }
     int n = NetworkCount();
     distance.assign((size_t)n, FAR);
     std::vector<std::vector<int>> reverse((size_t)n);
@@ -383,9 +440,7 @@ void ForEachTargetNetwork(int entryNetwork, Each each)
     }
 }
 
-// BuildReach with at most 64 networks: the steps only as masks, and the
-// fewest steps from each network found a level at a time backwards from
-// the target's networks (the same distances as the walk over lists).
+// BuildReach with at most 64 networks: the steps only as masks.
 void BuildReachMasks(Reach &r, int software, int entryNetwork)
 {
     int n = NetworkCount();
@@ -400,18 +455,11 @@ void BuildReachMasks(Reach &r, int software, int entryNetwork)
         (DeviceIsLinkEncryptor(d) ? r.linkTo : r.plainTo)[(size_t)from] |= 1ull << to;
     });
     ForEachTargetNetwork(entryNetwork, [&](int id) { r.targetMask |= 1ull << id; });
-    r.distance.assign((size_t)n, FAR);
-    uint64_t frontier = r.targetMask, seen = frontier;
-    for (int level = 0; frontier; level++) {
-        uint64_t next = 0;
-        for (uint64_t f = frontier; f; f &= f - 1)
-            r.distance[(size_t)__builtin_ctzll(f)] = level;
-        for (int from = 0; from < n; from++)
-            if (!(seen >> from & 1) && ((r.plainTo[(size_t)from] | r.linkTo[(size_t)from]) & frontier))
-                next |= 1ull << from;
-        seen |= next;
-        frontier = next;
-    }
+    static std::vector<uint64_t> to;   // kept: this runs for every service of a search
+    to.assign((size_t)n, 0);
+    for (int from = 0; from < n; from++)
+        to[(size_t)from] = r.plainTo[(size_t)from] | r.linkTo[(size_t)from];
+    DistancesMask(r.distance, to, r.targetMask);
 }
 
 const Reach &BuildReach(int software, int entryNetwork)
@@ -474,15 +522,14 @@ const std::vector<char> &Telling()
             Device *d = id >= 0 ? DeviceGetById(id) : nullptr;
             if (!d || IDSetSize(d->networks) <= 1 || !DeviceJoinsNetworks(d) || !DeviceOfficeIsActive(d))
                 continue;
-            bool link = DeviceIsLinkEncryptor(d), all = true, any = false;
-            for (int m = 0; m < IDSetSize(d->networks); m++) {
-                bool blocks = Blocks(d, netId, IDSetGet(d->networks, m));
-                all = all && blocks;
-                any = any || blocks;
-            }
+            // A link encryptor tells where any of its steps is blocked,
+            // another device where all of them are.
+            bool link = DeviceIsLinkEncryptor(d), tells = !link;
+            for (int m = 0; m < IDSetSize(d->networks) && tells != link; m++)
+                tells = Blocks(d, netId, IDSetGet(d->networks, m));
             for (int extra : {d->plainNetwork, d->encryptedNetwork})
-                any = any || (link && extra >= 0 && Blocks(d, netId, extra));
-            telling[(size_t)netId] = link ? any : all;
+                tells = tells || (link && extra >= 0 && Blocks(d, netId, extra));
+            telling[(size_t)netId] = tells;
         }
     }
     tellingMask = 0;

@@ -16,7 +16,10 @@
 // The event log goes to a folder under TMPDIR (/tmp unless set); each
 // scenario's line names the machine's load average as it started.
 // ATTACK_BENCH_NO_COPY=1 leaves out the page copying before each
-// measurement (for a profiler, which would see little else).
+// measurement (for a profiler, which would see little else). Run under
+// callgrind, each measurement's counts start from zero when its work
+// starts and are written when it ends (one file a measurement, its
+// instructions the work's own).
 #include <algorithm>
 #include <signal.h>
 #include <sys/mman.h>
@@ -49,6 +52,15 @@
 #include "sim/attack_state.h"
 #include "sim/economy.h"
 #include "triggers/triggers.h"
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define OV_WORK_STARTS() CALLGRIND_ZERO_STATS
+#define OV_WORK_ENDS() CALLGRIND_DUMP_STATS_AT("work")
+#else
+#define OV_WORK_STARTS() ((void)0)
+#define OV_WORK_ENDS() ((void)0)
+#endif
 
 namespace {
 
@@ -179,7 +191,9 @@ Result InChild(Work work, bool plain, int limitSeconds)
         uint64_t searches = AttackRouteSearchCount();
         int successes = AttackCount;
         double start = Now(), cpuStart = CpuNow();
+        OV_WORK_STARTS();
         work();
+        OV_WORK_ENDS();
         Result out;
         out.finished = true;
         out.ms = Now() - start;

@@ -16,6 +16,8 @@ Writes into the folder (made when missing):
               plain search ends quickly: four meshed routers with a
               filter-blocked target, or with hubs and a second border
               router; both with the vault network that no device joins;
+  small4w.sdf small4 with sixty more networks that nothing joins, so that
+              the organisation has more networks than a 64-bit set holds;
   gen-workspaces.txt  the workspace list they name.
 
 The output is the same for every run (a fixed seed per scenario).
@@ -378,14 +380,14 @@ def mesh6h():
     return s.end()
 
 
-def small(name, seed, hubs):
+def small(name, seed, hubs, spare=0):
     s = Scenario(name, seed)
     rand = s.rand
     routers = 4
     lans = ["LAN %d" % i for i in range(routers + 1)]
     links = ["Link %d-%d" % (a, b) for a in range(routers) for b in range(a + 1, routers)]
     s.header("four meshed routers%s and a vault no device joins" % (", hubs" if hubs else ", a filtered target"))
-    s.networks(lans + links + ["Target LAN", "Vault 0"])
+    s.networks(lans + links + ["Target LAN", "Vault 0"] + ["Spare %d" % i for i in range(spare)])
     s.zone()
     assets = s.assets(16, lambda i: 20 + (i * 17) % 60)
     goals = s.goals(assets, 16)
@@ -420,7 +422,8 @@ def main():
     folder = sys.argv[1]
     os.makedirs(folder, exist_ok=True)
     files = {"max50.sdf": max50(), "mesh8.sdf": mesh8(), "mesh6h.sdf": mesh6h(),
-             "small4.sdf": small("small4", 4, False), "small4h.sdf": small("small4h", 5, True)}
+             "small4.sdf": small("small4", 4, False), "small4h.sdf": small("small4h", 5, True),
+             "small4w.sdf": small("small4w", 4, False, spare=60)}
     seats = "WORKSPACELIST\n" + "".join("%d %d N x\n" % seat for seat in SEATS)
     files[WORKSPACE_FILE] = seats
     for name, text in files.items():

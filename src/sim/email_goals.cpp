@@ -149,6 +149,8 @@ bool AssetIsEmailOnServer(Asset *asset, int componentId)
 
 int AssetSendGoal(int assetId)
 {
+    if (assetId == INVALID_ID)
+        return INVALID_ID;
     for (int id = 0; id < Enterprise.numAssetGoals; id++) {
         AssetGoal *goal = AssetGoalGetById(id);
         if (goal && goal->exists && AssetGoalSentEmail(goal) == assetId && assetId != INVALID_ID)

@@ -167,8 +167,65 @@ void Distances(std::vector<int> &out, const std::vector<std::vector<int>> &rever
 
 // The fewest hops from each network to a network of the target over every
 // device and, with stepping stones, every computer.
+// The fewest steps from each network to one of the starting networks over
+// the steps given as masks per network (at most 64 networks), a level at a
+// time backwards: the same distances as the walk over lists.
+void DistancesMask(std::vector<int> &out, const std::vector<uint64_t> &to, uint64_t start)
+{
+    int n = (int)to.size();
+    out.assign((size_t)n, FAR);
+    uint64_t frontier = start, seen = frontier;
+    for (int level = 0; frontier; level++) {
+        uint64_t next = 0;
+        for (uint64_t f = frontier; f; f &= f - 1)
+            out[(size_t)__builtin_ctzll(f)] = level;
+        for (int from = 0; from < n; from++)
+            if (!(seen >> from & 1) && (to[(size_t)from] & frontier))
+                next |= 1ull << from;
+        seen |= next;
+        frontier = next;
+    }
+}
+
+// ComputeDistances with at most 64 networks.
+void ComputeDistancesMask(const RouteSearch &s, bool computers)
+{
+    int n = NetworkCount();
+    static std::vector<uint64_t> to;   // kept: this runs before every search
+    to.assign((size_t)n, 0);
+    auto add = [&](int from, int next) {
+        if (from >= 0 && next >= 0 && from < n && next < n)
+            to[(size_t)from] |= 1ull << next;
+    };
+    ForEachDeviceStep([&](int from, Device *, int next) { add(from, next); });
+    for (int i = 0; computers && i < IDSetSize(Enterprise.networkIds); i++) {
+        int netId = IDSetGet(Enterprise.networkIds, i);
+        Network *net = netId >= 0 ? NetworkGetById(netId) : nullptr;
+        for (int k = 0; net && k < IDSetSize(net->computers); k++) {
+            int id = IDSetGet(net->computers, k);
+            Computer *c = id >= 0 ? ComputerGetById(id) : nullptr;
+            if (!c)
+                continue;
+            for (int m = 0; m < IDSetSize(c->networks); m++)
+                add(netId, IDSetGet(c->networks, m));
+        }
+    }
+    uint64_t start = 0;
+    Computer *target = s.target >= 0 ? ComputerGetById(s.target) : nullptr;
+    for (int i = 0; target && i < IDSetSize(target->networks); i++) {
+        int id = IDSetGet(target->networks, i);
+        if (id >= 0 && id < n)
+            start |= 1ull << id;
+    }
+    DistancesMask(distance, to, start);
+}
+
 void ComputeDistances(const RouteSearch &s, bool computers)
 {
+    if (FitsMask()) {
+        ComputeDistancesMask(s, computers);
+        return;
+    }
     int n = NetworkCount();
     distance.assign((size_t)n, FAR);
     std::vector<std::vector<int>> reverse((size_t)n);
@@ -262,6 +319,67 @@ bool LetsEverythingPass(int deviceId, int networkId, int direction)
     return !rule || !rule->rules || rule->rules->count == 0;
 }
 
+// Whether the device's filters block one of the search's service types on
+// the step from network from to network to (for the last computer being
+// the source). The reach test, the list of networks where the walk may
+// complain and every service's steps ask this of the same steps again, so
+// each answer is kept for the search: a table per device and pair of
+// networks, whose entries count as set only when stamped with the search's
+// number (nothing to clear between searches).
+std::vector<uint32_t> typesStamp;
+std::vector<char> typesValue;
+uint32_t typesGeneration = 0;
+int typesDevices = 0, typesNetworks = 0;
+bool typesKept = false;
+
+void TypesBlockedReset()
+{
+    typesDevices = Enterprise.totalDevices > 0 ? Enterprise.totalDevices : 0;
+    typesNetworks = NetworkCount();
+    size_t size = (size_t)typesDevices * (size_t)typesNetworks * (size_t)typesNetworks;
+    typesKept = size > 0 && size <= ((size_t)1 << 22);
+    if (!typesKept)
+        return;
+    if (typesStamp.size() < size) {
+        typesStamp.assign(size, 0);
+        typesValue.assign(size, 0);
+        typesGeneration = 0;
+    }
+    if (++typesGeneration == 0) {
+        std::fill(typesStamp.begin(), typesStamp.end(), 0);
+        typesGeneration = 1;
+    }
+}
+
+bool TypesBlockedNow(Device *d, int from, int to)
+{
+    int lastComputer = ComputerGetId(search.source);
+    for (int t = 0; t < IDSetSize(search.serviceTypes); t++) {
+        bool noException;
+        std::vector<RouteBlocked> &list = Scratch();
+        if (FilterRuleBlocksService(search.filterDirection, lastComputer, &list, &noException, DeviceGetId(d),
+                                    IDSetGet(search.serviceTypes, t), from, to, search.target))
+            return true;
+    }
+    return false;
+}
+
+bool TypesBlocked(Device *d, int from, int to)
+{
+    if (IDSetIsEmpty(search.serviceTypes))
+        return false;
+    int id = DeviceGetId(d);
+    if (!typesKept || id < 0 || id >= typesDevices || from < 0 || from >= typesNetworks || to < 0 ||
+        to >= typesNetworks)
+        return TypesBlockedNow(d, from, to);
+    size_t at = ((size_t)id * (size_t)typesNetworks + (size_t)from) * (size_t)typesNetworks + (size_t)to;
+    if (typesStamp[at] != typesGeneration) {
+        typesValue[at] = TypesBlockedNow(d, from, to) ? 1 : 0;
+        typesStamp[at] = typesGeneration;
+    }
+    return typesValue[at] != 0;
+}
+
 // Whether some state of the route takes the device step from network in
 // to network out (without stepping stones, where the last computer and
 // the filter direction are the search's own). software is one of the
@@ -276,15 +394,8 @@ bool StepMayPass(Device *d, int in, int out, int software)
     int lastComputer = ComputerGetId(s.source);
     if (out == in || RouteInternetBlocked(out))
         return false;
-    if (!IDSetIsEmpty(s.serviceTypes)) {
-        for (int t = 0; t < IDSetSize(s.serviceTypes); t++) {
-            bool noException;
-            std::vector<RouteBlocked> &list = Scratch();
-            if (FilterRuleBlocksService(s.filterDirection, lastComputer, &list, &noException, deviceId,
-                                        IDSetGet(s.serviceTypes, t), in, out, s.target))
-                return false;
-        }
-    }
+    if (TypesBlocked(d, in, out))
+        return false;
     bool skipFilter = s.readTrojan && LetsEverythingPass(deviceId, out, 1) && LetsEverythingPass(deviceId, in, 0);
     if (skipFilter || software == -2)
         return true;
@@ -310,10 +421,55 @@ bool StepMayPass(Device *d, int in, int out, int software)
 // per network the fewest of those steps to one of them (FAR where none
 // leads there); keyed by the service and the entry network (the access
 // check reads it).
+// The networks of the target the access check lets a route end on.
+template <typename Each>
+void ForEachTargetNetwork(int entryNetwork, Each each)
+{
+    int n = NetworkCount();
+    Computer *target = search.target >= 0 ? ComputerGetById(search.target) : nullptr;
+    int assetId = search.asset ? AssetGetId(search.asset) : INVALID_ID;
+    for (int i = 0; target && i < IDSetSize(target->networks); i++) {
+        int id = IDSetGet(target->networks, i);
+        // The target step's access check: the last computer and the entry
+        // network are the search's own without stepping stones.
+        int access = RouteAccessCheck(search.source, target, entryNetwork, id, assetId, search.mode);
+        if (access != ACCESS_ALLOWED && access != ACCESS_DENIED)
+            continue;
+        if (id >= 0 && id < n)
+            each(id);
+    }
+}
+
+// BuildReach with at most 64 networks: the steps only as masks.
+void BuildReachMasks(Reach &r, int software, int entryNetwork)
+{
+    int n = NetworkCount();
+    r.steps.clear();
+    r.target.clear();
+    r.plainTo.assign((size_t)n, 0);
+    r.linkTo.assign((size_t)n, 0);
+    r.targetMask = 0;
+    ForEachDeviceStep([&](int from, Device *d, int to) {
+        if (to < 0 || to >= n || from < 0 || from >= n || !StepMayPass(d, from, to, software))
+            return;
+        (DeviceIsLinkEncryptor(d) ? r.linkTo : r.plainTo)[(size_t)from] |= 1ull << to;
+    });
+    ForEachTargetNetwork(entryNetwork, [&](int id) { r.targetMask |= 1ull << id; });
+    static std::vector<uint64_t> to;   // kept: this runs for every service of a search
+    to.assign((size_t)n, 0);
+    for (int from = 0; from < n; from++)
+        to[(size_t)from] = r.plainTo[(size_t)from] | r.linkTo[(size_t)from];
+    DistancesMask(r.distance, to, r.targetMask);
+}
+
 const Reach &BuildReach(int software, int entryNetwork)
 {
     int n = NetworkCount();
     Reach &r = reachOf[ReachKey(software, entryNetwork)];
+    if (FitsMask()) {
+        BuildReachMasks(r, software, entryNetwork);
+        return r;
+    }
     r.steps.assign((size_t)n, {});
     r.target.assign((size_t)n, 0);
     std::vector<std::vector<int>> reverse((size_t)n);
@@ -324,35 +480,17 @@ const Reach &BuildReach(int software, int entryNetwork)
         r.steps[(size_t)from].push_back({to, DeviceIsLinkEncryptor(d)});
     });
     std::vector<int> queue;
-    Computer *target = search.target >= 0 ? ComputerGetById(search.target) : nullptr;
-    int assetId = search.asset ? AssetGetId(search.asset) : INVALID_ID;
-    for (int i = 0; target && i < IDSetSize(target->networks); i++) {
-        int id = IDSetGet(target->networks, i);
-        // The target step's access check: the last computer and the entry
-        // network are the search's own without stepping stones.
-        int access = RouteAccessCheck(search.source, target, entryNetwork, id, assetId, search.mode);
-        if (access != ACCESS_ALLOWED && access != ACCESS_DENIED)
-            continue;
-        if (id >= 0 && id < n && !r.target[(size_t)id]) {
+    ForEachTargetNetwork(entryNetwork, [&](int id) {
+        if (!r.target[(size_t)id]) {
             r.target[(size_t)id] = 1;
             queue.push_back(id);
         }
-    }
+    });
     r.distance.assign((size_t)n, FAR);
     Distances(r.distance, reverse, queue);
     r.plainTo.clear();
     r.linkTo.clear();
     r.targetMask = 0;
-    if (FitsMask()) {
-        r.plainTo.assign((size_t)n, 0);
-        r.linkTo.assign((size_t)n, 0);
-        for (int from = 0; from < n; from++)
-            for (const Step &step : r.steps[(size_t)from])
-                (step.link ? r.linkTo : r.plainTo)[(size_t)from] |= 1ull << step.to;
-        for (int id = 0; id < n; id++)
-            if (r.target[(size_t)id])
-                r.targetMask |= 1ull << id;
-    }
     return r;
 }
 
@@ -366,18 +504,7 @@ const Reach &ReachOf(int software, int entryNetwork)
 // filters block the service types toward every network it would give
 // ("Did ... block ... traffic?"); a link encryptor, whose networks depend
 // on the route, wherever its filter blocks one of them.
-bool Blocks(Device *d, int from, int to)
-{
-    int lastComputer = ComputerGetId(search.source);
-    for (int t = 0; t < IDSetSize(search.serviceTypes); t++) {
-        bool noException;
-        std::vector<RouteBlocked> &list = Scratch();
-        if (FilterRuleBlocksService(search.filterDirection, lastComputer, &list, &noException, DeviceGetId(d),
-                                    IDSetGet(search.serviceTypes, t), from, to, search.target))
-            return true;
-    }
-    return false;
-}
+bool Blocks(Device *d, int from, int to) { return TypesBlocked(d, from, to); }
 
 const std::vector<char> &Telling()
 {
@@ -395,15 +522,14 @@ const std::vector<char> &Telling()
             Device *d = id >= 0 ? DeviceGetById(id) : nullptr;
             if (!d || IDSetSize(d->networks) <= 1 || !DeviceJoinsNetworks(d) || !DeviceOfficeIsActive(d))
                 continue;
-            bool link = DeviceIsLinkEncryptor(d), all = true, any = false;
-            for (int m = 0; m < IDSetSize(d->networks); m++) {
-                bool blocks = Blocks(d, netId, IDSetGet(d->networks, m));
-                all = all && blocks;
-                any = any || blocks;
-            }
+            // A link encryptor tells where any of its steps is blocked,
+            // another device where all of them are.
+            bool link = DeviceIsLinkEncryptor(d), tells = !link;
+            for (int m = 0; m < IDSetSize(d->networks) && tells != link; m++)
+                tells = Blocks(d, netId, IDSetGet(d->networks, m));
             for (int extra : {d->plainNetwork, d->encryptedNetwork})
-                any = any || (link && extra >= 0 && Blocks(d, netId, extra));
-            telling[(size_t)netId] = link ? any : all;
+                tells = tells || (link && extra >= 0 && Blocks(d, netId, extra));
+            telling[(size_t)netId] = tells;
         }
     }
     tellingMask = 0;
@@ -580,6 +706,7 @@ void RouteBoundsBegin(const RouteSearch &s, bool shortcuts)
         if (search.user == INVALID_ID)
             search.user = attacker;
         stones = s.level > 35;
+        TypesBlockedReset();
         ComputeDistances(s, stones);
         deepening = NothingLeftToSay();
         cap = 2;

@@ -398,7 +398,7 @@ bool RouteEvaluateHops(RouteHopList *list, int level, uint64_t *reasons)
                              &value, reasons) &&
               value < before && value < level;
     }
-    delete list;
+    RouteHopListFree(&list);
     return all;
 }
 

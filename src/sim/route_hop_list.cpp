@@ -21,9 +21,34 @@ void RouteHopInit(RouteHopEntry *entry, int startKind, int startId, int peerKind
     entry->peerDomain = peerDomain;
 }
 
+// Freed lists are kept for the next copy: the route search copies a list
+// for nearly every hop it tries. The pool frees what it holds when the
+// program ends, and after that lists are freed at once.
+namespace {
+struct SpareLists {
+    std::vector<RouteHopList *> lists;
+    bool open = true;
+    ~SpareLists()
+    {
+        open = false;
+        for (RouteHopList *list : lists)
+            delete list;
+        lists.clear();
+    }
+};
+SpareLists spareLists;
+const size_t SPARE_LISTS = 1024;
+}  // namespace
+
 RouteHopList *RouteHopList::copy(const RouteHopList *other)
 {
-    RouteHopList *list = new RouteHopList;
+    RouteHopList *list;
+    if (!spareLists.lists.empty()) {
+        list = spareLists.lists.back();
+        spareLists.lists.pop_back();
+    } else {
+        list = new RouteHopList;
+    }
     if (other) {
         list->tunnels_ = other->tunnels_;
         for (RouteHopEntry &e : list->tunnels_) {
@@ -162,6 +187,14 @@ bool RouteHopList::equals(const RouteHopList *a, const RouteHopList *b)
 
 void RouteHopListFree(RouteHopList **list)
 {
-    delete *list;
+    RouteHopList *freed = *list;
     *list = nullptr;
+    if (!freed)
+        return;
+    if (!spareLists.open || spareLists.lists.size() >= SPARE_LISTS) {
+        delete freed;
+        return;
+    }
+    freed->clear();
+    spareLists.lists.push_back(freed);
 }

@@ -315,9 +315,11 @@ void RouteThroughDevice(const RouteSearch &s, Device *device, int fromKind, int 
         bool skipFilter = s.readTrojan && RuleLetsEverythingPass(deviceId, X, 1) &&
                           RuleLetsEverythingPass(deviceId, networkId, 0);
         if (sourceHop && savedServices) {
+            // Put back in place: the same set, its members as they were.
             if (sourceHop->services)
-                IDSetDestroy(sourceHop->services);
-            sourceHop->services = IDSetClone(savedServices);
+                IDSetCopy(sourceHop->services, savedServices);
+            else
+                sourceHop->services = IDSetClone(savedServices);
         }
         if (!vpn && !skipFilter &&
             FilterDevicePasses(sourceHop ? sourceHop->services : nullptr, networkId, X, devProtection, s.mode,

@@ -225,6 +225,9 @@ TEST(RouteBounds, FastReadsAndComplainsAsPlainOnLoadedScenarios)
     const Case cases[] = {
         {OV_BINARY_DIR "/bench/gen/small4.sdf", true},
         {OV_BINARY_DIR "/bench/gen/small4h.sdf", true},
+        // More networks than a 64-bit set holds: the reach test's walk
+        // over lists instead of masks.
+        {OV_BINARY_DIR "/bench/gen/small4w.sdf", true},
         {OV_SOURCE_DIR "/tests/scenario/data/all_keys.sdf", false},
         {OV_GAME_DIR "/mini-attack.sdf", true},
     };

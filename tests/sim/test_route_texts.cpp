@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "model/asset.h"
 #include "model/software.h"
@@ -182,6 +183,35 @@ TEST(RouteHopListTest, LookupsCopiesAndEquality)
     EXPECT_FALSE(c->hasComputer(3));
     RouteHopListFree(&c);
     EXPECT_EQ(c, nullptr);
+}
+
+// Freed lists are reused: a list handed out again holds nothing of its
+// earlier life, neither tunnels nor visits.
+TEST(RouteHopListTest, AReusedListStartsEmpty)
+{
+    std::vector<RouteHopList *> lists;
+    for (int i = 0; i < 4; i++) {
+        RouteHopList *list = RouteHopList::copy(nullptr);
+        list->addDeviceHop(5, 0, INVALID_ID);
+        list->addVisit(7, 55, TUNNEL_A);
+        lists.push_back(list);
+    }
+    for (RouteHopList *&list : lists)
+        RouteHopListFree(&list);
+    RouteHopList source;
+    source.addComputerHop(3, 0, INVALID_ID);
+    for (int i = 0; i < 4; i++) {
+        RouteHopList *empty = RouteHopList::copy(nullptr);
+        EXPECT_EQ(empty->count(), 0);
+        EXPECT_EQ(empty->find(7), nullptr);
+        RouteHopList *copied = RouteHopList::copy(&source);
+        EXPECT_EQ(copied->count(), 1);
+        EXPECT_TRUE(copied->hasComputer(3));
+        EXPECT_FALSE(copied->hasDevice(5));
+        EXPECT_EQ(copied->findValue(7), -1);
+        RouteHopListFree(&empty);
+        RouteHopListFree(&copied);
+    }
 }
 
 class RouteFilters : public RouteTest {

@@ -23,7 +23,7 @@ add_dependencies(ostravelle office_content)
 
 # The office through the real engine, headless: a model's picture, the
 # built office's grid, a scenario's entities and projected desks.
-add_executable(officeprobe tools/officeprobe/officeprobe.cpp)
+add_executable(officeprobe tools/officeprobe/officeprobe.cpp tools/officeprobe/probe_script.cpp)
 target_link_libraries(officeprobe PRIVATE ovcore)
 target_include_directories(officeprobe PRIVATE ${CMAKE_SOURCE_DIR}/tools)
 set_target_properties(officeprobe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)

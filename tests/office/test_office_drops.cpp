@@ -119,9 +119,22 @@ TEST_F(MiniOffice, ABoughtComputerDroppedOnAFreeDeskTakesSlotZeroAndIsCharged)
     int price = buyPrice;
     ASSERT_GT(price, 0);
     PutAt(e, desk);
+    ClearFloatingLabels();
+    std::string log = dir + "/buy.log";
+    OpenGameLog(log.c_str());
     EXPECT_TRUE(DropComponentOnWorkspace(e));
+    CloseGameLog();
     EXPECT_EQ(WorkspaceAt(desk)->computers[0], computerId);
     EXPECT_NEAR(EconomyState.cash, cash - price, 0.01);
+    std::string text = ovtest::ReadFile(log);
+    size_t buy = text.find("<buy>");
+    EXPECT_NE(buy, std::string::npos);
+    EXPECT_EQ(text.find("<buy>", buy + 1), std::string::npos);
+    std::string charge = "-$" + std::to_string(price);
+    bool labelled = false;
+    for (const FloatingLabel &l : FloatingLabels)
+        labelled = labelled || (l.time > 0 && charge == l.text);
+    EXPECT_TRUE(labelled) << charge;
     EXPECT_EQ(placingEntityId, -1);
     EXPECT_FALSE(placingBoughtObject);
     EXPECT_EQ(lastDropSound.kind, 2);
@@ -502,6 +515,61 @@ TEST_F(MiniOffice, CancellingAPurchaseGivesBackItsLoan)
     EXPECT_EQ(EconomyState.cash, cash);
     EXPECT_EQ(EconomyState.pendingLoan, 0);
     EXPECT_EQ(placingEntityId, -1);
+}
+
+const char *givenMenuAnswer = "";
+const char *GivenMenuAnswer(const MenuBuild *) { return givenMenuAnswer; }
+
+// The computer menu's and the floor menu's answers: a malware scan is
+// logged, "Find user" selects and follows the user, and an empty, a barless
+// or an overlong answer changes nothing but the re-evaluation.
+TEST_F(MiniOffice, MenuAnswersCarryOutTheChoiceAndOthersChangeNothing)
+{
+    int pc = ComputerFind("Alice Workstation"), alice = UserFind("Alice Archer");
+    ASSERT_GE(pc, 0);
+    ASSERT_GE(alice, 0);
+    std::string overlong(3000, 'a');
+    overlong.replace(0, 14, "Trouble Shoot|");
+    struct Case {
+        const char *answer;
+        bool floor;
+        const char *logged;     // the record the choice logs, none
+        bool findsAlice;
+    } cases[] = {
+        {"Trouble Shoot|Malware Scan|", false, "<scan>", false},
+        {"Find user|Alice Archer|", true, nullptr, true},
+        {"", false, nullptr, false},
+        {"Trouble Shoot", false, nullptr, false},
+        {overlong.c_str(), false, nullptr, false},
+        {"", true, nullptr, false},
+    };
+    menuAnswerHook = GivenMenuAnswer;
+    for (const Case &k : cases) {
+        InfoPanelSelect(1, -1);
+        InfoPanelSelect(2, -1);
+        CameraState.cameraUserSel = false;
+        CameraState.currentSelCameraUser = -2;
+        double cash = EconomyState.cash;
+        std::string log = dir + "/menu.log";
+        OpenGameLog(log.c_str());
+        givenMenuAnswer = k.answer;
+        if (k.floor)
+            ShowFloorMenu(-2);
+        else
+            ShowComputerMenu(pc);
+        CloseGameLog();
+        std::string text = ovtest::ReadFile(log);
+        std::string label = std::string(k.answer).substr(0, 40);
+        if (k.logged)
+            EXPECT_NE(text.find(k.logged), std::string::npos) << label;
+        else
+            EXPECT_EQ(text.find("</", text.find("<OstravelleeventLog>")), text.rfind("</OstravelleeventLog>"))
+                << label;
+        EXPECT_EQ(InfoPanelUser() == alice, k.findsAlice) << label;
+        EXPECT_EQ(CameraState.cameraUserSel && CameraState.currentSelCameraUser == alice, k.findsAlice) << label;
+        EXPECT_EQ(EconomyState.cash, cash) << label;
+    }
+    menuAnswerHook = nullptr;
 }
 
 }  // namespace

@@ -46,6 +46,12 @@
 //                                                      it and dropped with a click at (X, Y): the
 //                                                      workspace and slot it took, the cash before and
 //                                                      after and the purchase events logged
+//   officeprobe script FILE [--scenario SDF] --dump placement,events,cash
+//                                                      the game in batch mode (mini.sdf by default)
+//                                                      played by the input script until it closes:
+//                                                      the placement state and each workspace's
+//                                                      computers and user, the log's records, the
+//                                                      cash at the start and the end
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -92,6 +98,7 @@
 #include "office/workspace_table.h"
 #include "screens/buy_screen.h"
 #include "office/worker_behaviour.h"
+#include "officeprobe/probe_script.h"
 #include "scenario/scenario_loader.h"
 #include "shell/event_log.h"
 #include "shell/paths.h"
@@ -115,7 +122,7 @@ int Usage()
                     " run FILE [--frames N] [--hour H] [--grid 1] [--no-characters] [--project user:N]..."
                     " [--dump sprites] [--clock HH:MM] [--ticks N] [--dump activities] [--shot OUT] |"
                     " pick FILE --mouse X,Y | scanfloor --shape N [--version V] | buy FILE --config NAME --drop X,Y |"
-                    " trigger FILE NAME [--frames N]\n");
+                    " trigger FILE NAME [--frames N] | script FILE [--scenario SDF] --dump placement,events,cash\n");
     return 2;
 }
 
@@ -952,6 +959,9 @@ int main(int argc, char **argv)
     }
     if (cmd == "trigger" && (argc == 4 || (argc == 6 && std::string(argv[4]) == "--frames")))
         return FireNamedTrigger(argv[2], argv[3], argc == 6 ? atoi(argv[5]) : 1);
+    if (cmd == "script" && (argc == 5 || argc == 7) && std::string(argv[argc - 2]) == "--dump" &&
+        (argc == 5 || std::string(argv[3]) == "--scenario"))
+        return ProbeScript(argv[2], argc == 7 ? argv[4] : nullptr, argv[argc - 1]);
     if (cmd == "scenario" && argc == 4 && std::string(argv[3]) == "--dump")
         return Scenario(argv[2], "--dump", false);
     if (cmd == "scenario" && argc == 5 && std::string(argv[3]) == "--project")

@@ -670,7 +670,10 @@ int ScanFloor(int shape, int version)
     OfficeTypeReset();
     OfficeGridClear();
     InitEntityList(0);
-    OfficeType.mainOffice = version;
+    // no version given: the office the game builds by default
+    if (version >= 0)
+        OfficeType.mainOffice = version;
+    version = OfficeType.mainOffice;
     BuildOffice(17, 45, 41);
     FurnishOffice();
     LoadOfficeModel();
@@ -944,7 +947,7 @@ int main(int argc, char **argv)
         return Run(argv[2], o);
     }
     if (cmd == "scanfloor" && (argc == 4 || argc == 6) && std::string(argv[2]) == "--shape")
-        return ScanFloor(atoi(argv[3]), argc == 6 ? atoi(argv[5]) : OfficeType.mainOffice);
+        return ScanFloor(atoi(argv[3]), argc == 6 ? atoi(argv[5]) : -1);
     if (cmd == "pick" && argc == 5 && std::string(argv[3]) == "--mouse") {
         int x = 0, y = 0;
         if (sscanf(argv[4], "%d,%d", &x, &y) != 2)

@@ -136,7 +136,7 @@ int ProbeScript(const char *script, const char *scenario, const std::string &dum
         return 2;
     }
     setenv("OV_INPUT_SCRIPT", script, 1);
-    std::string commandLine = std::string("ostravelle -B -S -L") + LOG_NAME + " -Yjava -Zdata";
+    std::string commandLine = std::string("-B -S -L") + LOG_NAME + " -Yjava -Zdata";
     if (scenario)
         commandLine += std::string(" -F") + scenario;
     std::vector<char> line(commandLine.begin(), commandLine.end());

@@ -202,8 +202,33 @@ TEST_F(MiniOffice, ADeskGoesOnlyOnAFreeWorkspaceForFiveHundred)
     EXPECT_EQ(EconomyState.cash, cash);
     PutAt(desk, free);
     int deskId = desk->id;
+    // one walker's way crosses the new desk, another's keeps away
+    std::vector<Character *> walkers;
+    for (int i = 0; i < Enterprise.totalUsers && walkers.size() < 2; i++)
+        if (User *u = UserGetById(i); u && u->exists && u->character && u->DaysTillAvailable < 0)
+            walkers.push_back(u->character);
+    ASSERT_EQ(walkers.size(), 2u);
+    struct Way {
+        int goalX, goalY, throughX, throughY;
+    } ways[] = {{56, 60, 60, 60}, {20, 20, 20, 24}};
+    for (int k = 0; k < 2; k++) {
+        AnimState *s = &walkers[k]->anim;
+        s->path.count = 2;
+        s->path.x[0] = CellToWorld(ways[k].goalX), s->path.z[0] = CellToWorld(ways[k].goalY);
+        s->path.x[1] = CellToWorld(ways[k].throughX), s->path.z[1] = CellToWorld(ways[k].throughY);
+        s->pathLeft = 1;
+        s->mode = ANIM_MODE_WALKING_1;
+        s->goalX = s->goalY = -1;
+    }
+    CharacterPath kept = walkers[1]->anim.path;
     EXPECT_TRUE(DropFurnitureOnWorkspace(desk));
     EXPECT_NEAR(EconomyState.cash, cash - 500, 0.01);
+    const AnimState &rerouted = walkers[0]->anim;
+    bool replanned = rerouted.path.count != 2 || rerouted.path.x[1] != CellToWorld(60) ||
+                     (rerouted.goalX == 56 && rerouted.goalY == 60);
+    EXPECT_TRUE(replanned);
+    EXPECT_EQ(memcmp(&walkers[1]->anim.path, &kept, sizeof kept), 0);
+    EXPECT_EQ(walkers[1]->anim.goalX, -1);
     EXPECT_TRUE(WorkspaceAt(free)->furnished);
     EXPECT_EQ(FindEntity(deskId), nullptr);
     EXPECT_EQ(placingEntityId, -1);

@@ -278,6 +278,25 @@ TEST_F(PickScene, TheRayMeetsTheDeskAndPassesHiddenAndWindowNodes)
     }
 }
 
+// A character with no user behind it (the typist of the MS3A office) is
+// passed over, even with a model of its own in the way: the desk behind it
+// is what the ray finds.
+TEST_F(PickScene, ACharacterWithoutAUserIsPassedOver)
+{
+    HMLInstance *body = SquareModel("typist", 50, 1, 50, false);
+    HMLInstance *top = SquareModel("desk", 50, 1, 60, false);
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(top, nullptr);
+    Entity *typist = Add(2, 0, body, 50, 1, 50, 3);
+    typist->isCharacter = 1;
+    Entity *desk = Add(3, 6, top, 50, 1, 60, 2);
+    gfxVector origin = {50, 1, 40}, dir = {0, 0, 1};
+    PickResult r;
+    PickResultReset(&r);
+    EXPECT_EQ(PickEntityAlong(&origin, &dir, &r), desk);
+    EXPECT_STREQ(r.node, "desk");
+}
+
 TEST_F(PickScene, AModelWithBoxNodesIsPickedThroughThemOnly)
 {
     HMLInstance *inst = SquareModel("desk", 50, 1, 60, false);

@@ -14,6 +14,8 @@
 
 #include "base/idset.h"
 #include "model/computer.h"
+#include "model/computer_access.h"
+#include "model/network.h"
 #include "model/config.h"
 #include "scenario/organization_options.h"
 #include "model/enterprise.h"
@@ -141,7 +143,7 @@ TEST_F(MiniOffice, ABoughtComputerDroppedOnAFreeDeskTakesSlotZeroAndIsCharged)
     EXPECT_EQ(lastDropSound.volume, 255);
 }
 
-TEST_F(MiniOffice, TakenSlotsCheckpointsAndAnEmptyTableRefuseWithoutACharge)
+TEST_F(MiniOffice, DropsOnTakenSlotsCheckpointsAndAnEmptyTableAreRefusedWithoutACharge)
 {
     struct Case {
         const char *what;
@@ -185,7 +187,7 @@ TEST_F(MiniOffice, TakenSlotsCheckpointsAndAnEmptyTableRefuseWithoutACharge)
     }
 }
 
-TEST_F(MiniOffice, ADeskGoesOnlyOnAFreeWorkspaceForFiveHundred)
+TEST_F(MiniOffice, ADeskDropsOnlyOnAFreeWorkspaceForFiveHundredAndWalkersReplan)
 {
     int furnished = FreeDesk();
     ASSERT_GE(furnished, 0);
@@ -525,6 +527,88 @@ TEST_F(MiniOffice, MenuContentsOfAWorkstationFollowItsSoftwareAndOptions)
     EXPECT_TRUE(has("Configure Browser Application"));
     EXPECT_EQ(has("Configure SSH Server"), ComputerHasSoftwareType(c, 6));
     EXPECT_FALSE(has("Configure Web Server Application"));
+    menuAnswerHook = nullptr;
+}
+
+// The third-level entries under a sub-entry of a top entry of the menu
+// sent last.
+std::vector<std::string> ThirdsOf(const char *top, const char *sub)
+{
+    std::vector<std::string> thirds;
+    int s = 0, t = 0;
+    for (int i = 0; i < lastMenuSent.topCount; i++)
+        for (int k = 0; k < lastMenuSent.topSubs[i]; k++, s++) {
+            if (strcmp(lastMenuSent.top[i], top) == 0 && strcmp(lastMenuSent.sub[s], sub) == 0)
+                for (int j = 0; j < lastMenuSent.subThirds[s]; j++)
+                    thirds.push_back(lastMenuSent.third[t + j]);
+            t += lastMenuSent.subThirds[s];
+        }
+    return thirds;
+}
+
+// The computer menu's networks entries follow the computer's networks and
+// the VPN option: none asks for nothing to scan or disconnect, one scans
+// without a third level, two list both; an attached ID device offers only
+// its scrapping.
+TEST_F(MiniOffice, MenuContentsOfTheNetworksEntriesAndAnAttachedIdDevice)
+{
+    int id = ComputerFind("Alice Workstation");
+    ASSERT_GE(id, 0);
+    Computer *c = ComputerGetById(id);
+    ASSERT_TRUE(c->networks && IDSetSize(c->networks) >= 1);
+    std::vector<int> all;
+    for (int32_t i = 0; i < IDSetSize(Enterprise.networkIds); i++)
+        all.push_back(IDSetGet(Enterprise.networkIds, i));
+    ASSERT_GE(all.size(), 2u);
+    IDSet *own = c->networks;
+    bool vpns = AllowVPNs;
+    menuAnswerHook = NoAnswer;
+    struct Case {
+        int networks;
+        bool vpn;
+        std::vector<std::string> scan, disconnect;   // disconnect: with none
+    } cases[] = {
+        {0, false, {"No networks to scan"}, {"No networks to disconnect"}},
+        {1, true, {}, {}},
+        {2, false, {NetworkGetById(all[0])->name, NetworkGetById(all[1])->name}, {}},
+    };
+    for (const Case &k : cases) {
+        IDSet *set = IDSetCreate(4);
+        for (int i = 0; i < k.networks; i++)
+            IDSetAdd(set, all[(size_t)i]);
+        c->networks = set;
+        AllowVPNs = k.vpn;
+        ShowComputerMenu(id);
+        std::vector<std::string> subs = SubsOf("Networks");
+        auto has = [&](const char *entry) { return std::find(subs.begin(), subs.end(), entry) != subs.end(); };
+        EXPECT_TRUE(has("Discover/Scan")) << k.networks;
+        EXPECT_EQ(ThirdsOf("Networks", "Discover/Scan"), k.scan) << k.networks;
+        EXPECT_EQ(has("VPN Connections"), k.vpn) << k.networks;
+        if (k.networks == 0) {
+            EXPECT_EQ(ThirdsOf("Networks", "Disconnect"), k.disconnect);
+        }
+        c->networks = own;
+        IDSetDestroy(set);
+    }
+    AllowVPNs = vpns;
+
+    int idDevice = -1;
+    for (int32_t i = 0; i < IDSetSize(Enterprise.computerIds) && idDevice < 0; i++) {
+        Computer *d = ComputerGetById(IDSetGet(Enterprise.computerIds, i));
+        if (d && d->exists && ComputerIsIdDevice(d))
+            idDevice = IDSetGet(Enterprise.computerIds, i);
+    }
+    if (idDevice >= 0) {
+        int attached = c->attachedIdDevice;
+        c->attachedIdDevice = idDevice;
+        ShowComputerMenu(idDevice);
+        std::vector<std::string> tops;
+        for (int i = 0; i < lastMenuSent.topCount; i++)
+            if (lastMenuSent.top[i][0])
+                tops.push_back(lastMenuSent.top[i]);
+        EXPECT_EQ(tops, std::vector<std::string>{"Scrap"});
+        c->attachedIdDevice = attached;
+    }
     menuAnswerHook = nullptr;
 }
 

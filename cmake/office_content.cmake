@@ -23,7 +23,8 @@ add_dependencies(ostravelle office_content)
 
 # The office through the real engine, headless: a model's picture, the
 # built office's grid, a scenario's entities and projected desks.
-add_executable(officeprobe tools/officeprobe/officeprobe.cpp tools/officeprobe/probe_camera.cpp)
+add_executable(officeprobe tools/officeprobe/officeprobe.cpp tools/officeprobe/probe_camera.cpp
+  tools/officeprobe/probe_script.cpp)
 target_link_libraries(officeprobe PRIVATE ovcore)
 target_include_directories(officeprobe PRIVATE ${CMAKE_SOURCE_DIR}/tools)
 set_target_properties(officeprobe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
@@ -90,6 +91,25 @@ if(OV_TESTS)
     COMMAND sh -c "o=${CMAKE_BINARY_DIR}/testwork/out && mkdir -p $o && a=$($<TARGET_FILE:officeprobe> run office_day.sdf --frames 40 --project user:7 --project user:9 --project user:10 --shot $o/day-a.tga) && $<TARGET_FILE:officeprobe> run office_day.sdf --frames 40 --no-characters --shot $o/day-b.tga && chests=$(echo \"$a\" | sed -n 's/^user [0-9]* chest \\([0-9]*,[0-9]*\\).*/\\1/p') && test $(echo $chests | wc -w) -eq 3 && for p in $chests; do c=$($<TARGET_FILE:pixelprobe> $o/day-b.tga $p=00000000 | sed -n 's/.* is \\([0-9A-F]*\\),.*/\\1/p'); test -n \"$c\" && ! $<TARGET_FILE:pixelprobe> $o/day-a.tga $p=$c || exit 1; done && for p in 0,0 1023,0 0,767 1023,767; do c=$($<TARGET_FILE:pixelprobe> $o/day-b.tga $p=00000000 | sed -n 's/.* is \\([0-9A-F]*\\),.*/\\1/p'); $<TARGET_FILE:pixelprobe> $o/day-a.tga $p=$c || exit 1; done && $<TARGET_FILE:officeprobe> run office_day.sdf --frames 3 --dump sprites --shot $o/day-c.tga | grep -q '^sprites 0 live of 56'"
     WORKING_DIRECTORY ${OV_GAME_DIR})
   set_tests_properties(OfficeProbe.ThePeopleOfTheDayOfficeShowAtTheirChests PROPERTIES ENVIRONMENT "${ov_office_env}")
+  # the large building scanned by the floor-plan tool has its layout's
+  # walls, and not another layout's
+  add_test(NAME OfficeProbe.ScanFloorOfTheLargeBuildingHasTheWallsOfItsLayout
+    COMMAND sh -c "rm -rf osf && cp -r ${OV_GAME_DIR} osf && cd osf && $<TARGET_FILE:officeprobe> scanfloor --shape 17 | grep -x 'officeX.txt: shape 17 of office version 2' && $<TARGET_FILE:officegen> --compare-walls mainoffice.txt officeX.txt | grep -x 'officeX.txt has the walls of mainoffice.txt' && ! $<TARGET_FILE:officegen> --compare-walls ms3office.txt officeX.txt"
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testwork)
+  set_tests_properties(OfficeProbe.ScanFloorOfTheLargeBuildingHasTheWallsOfItsLayout PROPERTIES ENVIRONMENT "${ov_office_env}")
+  # the game played by the move-and-drop script: Alice's workstation ends on
+  # workspace 5, its move is logged once with that position, and nothing is
+  # left carried
+  add_test(NAME OfficeProbe.ScriptMoveDropLeavesTheWorkstationOnTheFreeDesk
+    COMMAND sh -c "rm -rf osc && cp -r ${OV_GAME_DIR} osc && cd osc && OV_INSTANCE_NAME=osc-$$ $<TARGET_FILE:officeprobe> script move_drop.script --dump placement,events,cash > probe.txt && grep -x 'placing -1 moving -1 dragged -1' probe.txt && grep -x 'workspace 5 cell 39,24 computers \\[slot 0 Alice Workstation\\] user -' probe.txt && grep -x 'workspace 0 cell 35,41 computers \\[\\] user Alice Archer' probe.txt && test $(grep -c '^event componentEvent: <name>Alice Workstation</name> <move> <position>5</position>' probe.txt) = 1 && grep -q '^cash 60000 -> ' probe.txt && ! ls officeprobe-script* 2>/dev/null"
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testwork)
+  set_tests_properties(OfficeProbe.ScriptMoveDropLeavesTheWorkstationOnTheFreeDesk PROPERTIES ENVIRONMENT "${ov_office_env}")
+  # the office view's developer menus: three under the root with -D and -P,
+  # the tools menu's 12, 15 and 17 checked; none with one switch alone
+  add_test(NAME DebugMenus.TheGameAttachesThreeOnlyWithBothSwitches
+    COMMAND sh -c "rm -rf odm && cp -r ${OV_GAME_DIR} odm && cd odm && mkdir -p out && printf 'pass 5 dump\\npass 10 close\\n' > d.script && OV_INSTANCE_NAME=odm-$$ OV_SEED=1 OV_CLOCK_STEP_MS=20 OV_INPUT_SCRIPT=d.script OV_UI_DUMP=out/dp.txt ./ostravelle -B -S -D -P -Lout/a -Yjava -Zdata && grep -x 'debugmenus 3 tools 12=2 15=2 17=2' out/dp.txt && for o in D P; do OV_INSTANCE_NAME=odm-$$ OV_SEED=1 OV_CLOCK_STEP_MS=20 OV_INPUT_SCRIPT=d.script OV_UI_DUMP=out/d$o.txt ./ostravelle -B -S -$o -Lout/b -Yjava -Zdata && grep -q '^end 1' out/d$o.txt && ! grep -q '^debugmenus' out/d$o.txt || exit 1; done"
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testwork)
+  set_tests_properties(DebugMenus.TheGameAttachesThreeOnlyWithBothSwitches PROPERTIES ENVIRONMENT "${ov_office_env}")
   # the batch demo's fifth frame shows the office: the floor under the
   # start target and workspace 0's desk are not the clear colour
   add_test(NAME FurnishedOffice.TheBatchDemoFrameShowsTheFloorAndADesk

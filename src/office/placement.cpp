@@ -1,6 +1,7 @@
 // Placing bought objects, moving placed components and dragging workers
 // between desks, with the drop's decision and its effects on the model.
 #include "office/placement.h"
+#include "office/guard_zone_checks.h"
 
 #include <cmath>
 #include <cstdio>
@@ -379,6 +380,8 @@ bool DropFurnitureOnWorkspace(Entity *entity)
     SetWorkspaceFurnished(W);
     RemoveEntity(entity->id);
     DropSound(SOUND_ACCEPT, 255);
+    // walkers whose way crosses the new desk find another
+    RerouteCharactersAround(cellX - 1, cellY - 2, cellX + 2, cellY + 1);
     placingEntityId = -1;
     placingBoughtObject = false;
     PriceLabel(500, cellX * 3 + 1.5f, 1.0f, cellY * 3 + 1.5f);

@@ -18,6 +18,7 @@
 #include "office/characters.h"
 #include "office/entity.h"
 #include "office/entity_list.h"
+#include "office/entity_status.h"
 #include "office/mouse_camera.h"
 #include "office/office.h"
 #include "office/office_pick.h"
@@ -288,9 +289,12 @@ bool HandleViewMouse(PickResult *pick)
         floorPoint[1] = floorPick.hit[1];
         floorPoint[2] = floorPick.hit[2];
     }
-    Entity *hit = PickEntityUnderMouse(r);
-    for (Entity *e = EntityListFirst(); e; e = EntityListNext(e))
+    for (Entity *e = EntityListFirst(); e; e = EntityListNext(e)) {
+        DrawStatusIcon(e, 0);
         UpdateEntityHint(e);
+        ExpireEntityEffect(e);
+    }
+    Entity *hit = PickEntityUnderMouse(r);
     ExpireHoverHighlight();
     bool inView = mx < 800 && my > 80 && my < 700;
     Entity *hovered = inView ? hit : nullptr;
@@ -310,8 +314,10 @@ bool HandleViewMouse(PickResult *pick)
     } else if (hovered && hovered->shape == 41) {
         // a rack: the computer of the slot under the mouse; the view is not
         // dragged over a rack
-        if (Entity *computer = RackComputer(hovered, r))
+        if (Entity *computer = RackComputer(hovered, r)) {
+            DrawStatusIcon(computer, 10);
             result = ComputerPass(computer, newPress);
+        }
         handled = true;
     } else if (hovered && hovered->type == 4) {
         result = FloorPass(r);

@@ -11,11 +11,13 @@
 #include "hmui/dialog.h"
 #include "hmui/hui.h"
 #include "hmui/listbox.h"
+#include "hmui/menu.h"
 #include "hmui/scrollbar.h"
 #include "hmui/textbox.h"
 #include "hmui/ui_manager.h"
 #include "hmui/widget.h"
 #include "hmui/window.h"
+#include "office/floor_scan.h"
 #include "platform/plat_inputscript.h"
 #include "platform/plat_timer.h"
 #include "screens/net_view.h"
@@ -108,6 +110,17 @@ void UiDumpWrite(const char *tag)
                 DumpWidget(f, layout, pairs[k].id, *pairs[k].widget);
     }
     NetViewDump(f);
+    // the office view's developer menus, once built (-D -P): how many hang
+    // under the root, and the states of the tools menu's check entries
+    if (HMUIMenu *tools = DebugToolsMenu()) {
+        int attached = 0;
+        for (HMUIMenu *m : {DebugEntityMenu(), DebugCharacterMenu(), tools})
+            attached += m && m->getParent() == uiManager.root ? 1 : 0;
+        fprintf(f, "debugmenus %d tools", attached);
+        for (int id : {12, 15, 17})
+            fprintf(f, " %d=%d", id, tools->findEntry(id) ? (int)tools->findEntry(id)->state : -1);
+        fputc('\n', f);
+    }
     if (HMUIDialogBox *box = uiOpenDialog())
         fprintf(f, "dialog text=%s\n", Quote(box->textBox ? box->textBox->getText() : "").c_str());
     fprintf(f, "end %d\n", dumpCount);

@@ -50,7 +50,11 @@ TEST(OfficeMouseGame, ALeftDragMovesAComputerToAnotherDesk)
                                  "timeout 600 ./ostravelle -B -S -Lout/m -Yjava -Zdata");
     EXPECT_EQ(r.exitCode, 0) << r.out;
     std::string log = ReadFile(dir + "/out/m-001.log");
-    EXPECT_NE(log.find("<move>"), std::string::npos) << log.substr(0, 2000);
+    size_t move = log.find("<move>");
+    ASSERT_NE(move, std::string::npos) << log.substr(0, 2000);
+    // to the free desk the script drops it on
+    std::string entry = log.substr(move, log.find("</move>", move) - move);
+    EXPECT_NE(entry.find("<position>5</position>"), std::string::npos) << entry;
 }
 
 TEST(OfficeMouseGame, ALeftDragCarriesAWorkerToAFreeDesk)

@@ -20,12 +20,14 @@
 #include "office/building_doors.h"
 #include "office/entity.h"
 #include "office/entity_list.h"
+#include "office/entity_status.h"
 #include "office/fire_effects.h"
 #include "office/office.h"
 #include "office/office_frame.h"
 #include "office/office_layout.h"
 #include "office/workspace_table.h"
 #include "office_users.h"
+#include "triggers/trigger_tables.h"
 #include "test_support.h"
 
 namespace {
@@ -473,6 +475,44 @@ TEST_F(Fire, AFullPoolSkipsSpawns)
         DestroyAnimInstance(a);
     FireFrames(32);
     EXPECT_GT(CountNamed("fire") + CountNamed("smoke"), 0);
+}
+
+// A timed fire goes out once more than its seconds have passed, an
+// object's one unit above it and a character's with it; an untimed one
+// stays.
+TEST_F(Fire, TimedEffectsGoOutWhenTheirSecondsAreOver)
+{
+    FakeUsers u(1);
+    Character *c = &u.characters[0];
+    c->position[0] = 60, c->position[2] = 60;
+    Entity computer{};
+    computer.position[0] = 30, computer.position[2] = 30;
+    Entity lasting{};
+    lasting.position[0] = 90, lasting.position[2] = 90;
+    CreateFireEmitter(30, 1, 30, false, false, false, &computer);
+    CreateFireEmitter(60, 6, 60, false, false, true, c);
+    CreateFireEmitter(90, 1, 90, false, false, false, &lasting);
+    computer.effectSeconds = 5, computer.effectStart = 100;
+    c->effectSeconds = 3, c->effectStart = 150;
+    lasting.effectSeconds = 0, lasting.effectStart = 0;
+    struct Step {
+        int64_t now;
+        int fires, computerSeconds, characterSeconds;
+    } steps[] = {{105, 3, 5, 3}, {106, 2, 0, 3}, {200, 1, 0, 0}};
+    for (const Step &k : steps) {
+        TriggerSetFakeRealSeconds(k.now);
+        ExpireEntityEffect(&computer);
+        ExpireEntityEffect(c);
+        ExpireEntityEffect(&lasting);
+        ExpireEntityEffect(nullptr);
+        EXPECT_EQ(FireEmitterCount(), k.fires) << k.now;
+        EXPECT_EQ(computer.effectSeconds, k.computerSeconds) << k.now;
+        EXPECT_EQ(c->effectSeconds, k.characterSeconds) << k.now;
+    }
+    TriggerSetFakeRealSeconds(-1);
+    ASSERT_EQ(FireEmitterCount(), 1);
+    EXPECT_EQ(FirstFireEmitter()->owner, &lasting);
+    ClearFireEmitters();
 }
 
 }  // namespace

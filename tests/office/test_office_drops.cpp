@@ -14,6 +14,8 @@
 
 #include "base/idset.h"
 #include "model/computer.h"
+#include "model/computer_access.h"
+#include "model/network.h"
 #include "model/config.h"
 #include "scenario/organization_options.h"
 #include "model/enterprise.h"
@@ -119,16 +121,29 @@ TEST_F(MiniOffice, ABoughtComputerDroppedOnAFreeDeskTakesSlotZeroAndIsCharged)
     int price = buyPrice;
     ASSERT_GT(price, 0);
     PutAt(e, desk);
+    ClearFloatingLabels();
+    std::string log = dir + "/buy.log";
+    OpenGameLog(log.c_str());
     EXPECT_TRUE(DropComponentOnWorkspace(e));
+    CloseGameLog();
     EXPECT_EQ(WorkspaceAt(desk)->computers[0], computerId);
     EXPECT_NEAR(EconomyState.cash, cash - price, 0.01);
+    std::string text = ovtest::ReadFile(log);
+    size_t buy = text.find("<buy>");
+    EXPECT_NE(buy, std::string::npos);
+    EXPECT_EQ(text.find("<buy>", buy + 1), std::string::npos);
+    std::string charge = "-$" + std::to_string(price);
+    bool labelled = false;
+    for (const FloatingLabel &l : FloatingLabels)
+        labelled = labelled || (l.time > 0 && charge == l.text);
+    EXPECT_TRUE(labelled) << charge;
     EXPECT_EQ(placingEntityId, -1);
     EXPECT_FALSE(placingBoughtObject);
     EXPECT_EQ(lastDropSound.kind, 2);
     EXPECT_EQ(lastDropSound.volume, 255);
 }
 
-TEST_F(MiniOffice, TakenSlotsCheckpointsAndAnEmptyTableRefuseWithoutACharge)
+TEST_F(MiniOffice, DropsOnTakenSlotsCheckpointsAndAnEmptyTableAreRefusedWithoutACharge)
 {
     struct Case {
         const char *what;
@@ -172,7 +187,7 @@ TEST_F(MiniOffice, TakenSlotsCheckpointsAndAnEmptyTableRefuseWithoutACharge)
     }
 }
 
-TEST_F(MiniOffice, ADeskGoesOnlyOnAFreeWorkspaceForFiveHundred)
+TEST_F(MiniOffice, ADeskDropsOnlyOnAFreeWorkspaceForFiveHundredAndWalkersReplan)
 {
     int furnished = FreeDesk();
     ASSERT_GE(furnished, 0);
@@ -189,8 +204,33 @@ TEST_F(MiniOffice, ADeskGoesOnlyOnAFreeWorkspaceForFiveHundred)
     EXPECT_EQ(EconomyState.cash, cash);
     PutAt(desk, free);
     int deskId = desk->id;
+    // one walker's way crosses the new desk, another's keeps away
+    std::vector<Character *> walkers;
+    for (int i = 0; i < Enterprise.totalUsers && walkers.size() < 2; i++)
+        if (User *u = UserGetById(i); u && u->exists && u->character && u->DaysTillAvailable < 0)
+            walkers.push_back(u->character);
+    ASSERT_EQ(walkers.size(), 2u);
+    struct Way {
+        int goalX, goalY, throughX, throughY;
+    } ways[] = {{56, 60, 60, 60}, {20, 20, 20, 24}};
+    for (int k = 0; k < 2; k++) {
+        AnimState *s = &walkers[k]->anim;
+        s->path.count = 2;
+        s->path.x[0] = CellToWorld(ways[k].goalX), s->path.z[0] = CellToWorld(ways[k].goalY);
+        s->path.x[1] = CellToWorld(ways[k].throughX), s->path.z[1] = CellToWorld(ways[k].throughY);
+        s->pathLeft = 1;
+        s->mode = ANIM_MODE_WALKING_1;
+        s->goalX = s->goalY = -1;
+    }
+    CharacterPath kept = walkers[1]->anim.path;
     EXPECT_TRUE(DropFurnitureOnWorkspace(desk));
     EXPECT_NEAR(EconomyState.cash, cash - 500, 0.01);
+    const AnimState &rerouted = walkers[0]->anim;
+    bool replanned = rerouted.path.count != 2 || rerouted.path.x[1] != CellToWorld(60) ||
+                     (rerouted.goalX == 56 && rerouted.goalY == 60);
+    EXPECT_TRUE(replanned);
+    EXPECT_EQ(memcmp(&walkers[1]->anim.path, &kept, sizeof kept), 0);
+    EXPECT_EQ(walkers[1]->anim.goalX, -1);
     EXPECT_TRUE(WorkspaceAt(free)->furnished);
     EXPECT_EQ(FindEntity(deskId), nullptr);
     EXPECT_EQ(placingEntityId, -1);
@@ -490,6 +530,88 @@ TEST_F(MiniOffice, MenuContentsOfAWorkstationFollowItsSoftwareAndOptions)
     menuAnswerHook = nullptr;
 }
 
+// The third-level entries under a sub-entry of a top entry of the menu
+// sent last.
+std::vector<std::string> ThirdsOf(const char *top, const char *sub)
+{
+    std::vector<std::string> thirds;
+    int s = 0, t = 0;
+    for (int i = 0; i < lastMenuSent.topCount; i++)
+        for (int k = 0; k < lastMenuSent.topSubs[i]; k++, s++) {
+            if (strcmp(lastMenuSent.top[i], top) == 0 && strcmp(lastMenuSent.sub[s], sub) == 0)
+                for (int j = 0; j < lastMenuSent.subThirds[s]; j++)
+                    thirds.push_back(lastMenuSent.third[t + j]);
+            t += lastMenuSent.subThirds[s];
+        }
+    return thirds;
+}
+
+// The computer menu's networks entries follow the computer's networks and
+// the VPN option: none asks for nothing to scan or disconnect, one scans
+// without a third level, two list both; an attached ID device offers only
+// its scrapping.
+TEST_F(MiniOffice, MenuContentsOfTheNetworksEntriesAndAnAttachedIdDevice)
+{
+    int id = ComputerFind("Alice Workstation");
+    ASSERT_GE(id, 0);
+    Computer *c = ComputerGetById(id);
+    ASSERT_TRUE(c->networks && IDSetSize(c->networks) >= 1);
+    std::vector<int> all;
+    for (int32_t i = 0; i < IDSetSize(Enterprise.networkIds); i++)
+        all.push_back(IDSetGet(Enterprise.networkIds, i));
+    ASSERT_GE(all.size(), 2u);
+    IDSet *own = c->networks;
+    bool vpns = AllowVPNs;
+    menuAnswerHook = NoAnswer;
+    struct Case {
+        int networks;
+        bool vpn;
+        std::vector<std::string> scan, disconnect;   // disconnect: with none
+    } cases[] = {
+        {0, false, {"No networks to scan"}, {"No networks to disconnect"}},
+        {1, true, {}, {}},
+        {2, false, {NetworkGetById(all[0])->name, NetworkGetById(all[1])->name}, {}},
+    };
+    for (const Case &k : cases) {
+        IDSet *set = IDSetCreate(4);
+        for (int i = 0; i < k.networks; i++)
+            IDSetAdd(set, all[(size_t)i]);
+        c->networks = set;
+        AllowVPNs = k.vpn;
+        ShowComputerMenu(id);
+        std::vector<std::string> subs = SubsOf("Networks");
+        auto has = [&](const char *entry) { return std::find(subs.begin(), subs.end(), entry) != subs.end(); };
+        EXPECT_TRUE(has("Discover/Scan")) << k.networks;
+        EXPECT_EQ(ThirdsOf("Networks", "Discover/Scan"), k.scan) << k.networks;
+        EXPECT_EQ(has("VPN Connections"), k.vpn) << k.networks;
+        if (k.networks == 0) {
+            EXPECT_EQ(ThirdsOf("Networks", "Disconnect"), k.disconnect);
+        }
+        c->networks = own;
+        IDSetDestroy(set);
+    }
+    AllowVPNs = vpns;
+
+    int idDevice = -1;
+    for (int32_t i = 0; i < IDSetSize(Enterprise.computerIds) && idDevice < 0; i++) {
+        Computer *d = ComputerGetById(IDSetGet(Enterprise.computerIds, i));
+        if (d && d->exists && ComputerIsIdDevice(d))
+            idDevice = IDSetGet(Enterprise.computerIds, i);
+    }
+    if (idDevice >= 0) {
+        int attached = c->attachedIdDevice;
+        c->attachedIdDevice = idDevice;
+        ShowComputerMenu(idDevice);
+        std::vector<std::string> tops;
+        for (int i = 0; i < lastMenuSent.topCount; i++)
+            if (lastMenuSent.top[i][0])
+                tops.push_back(lastMenuSent.top[i]);
+        EXPECT_EQ(tops, std::vector<std::string>{"Scrap"});
+        c->attachedIdDevice = attached;
+    }
+    menuAnswerHook = nullptr;
+}
+
 TEST_F(MiniOffice, CancellingAPurchaseGivesBackItsLoan)
 {
     Entity *e = BuyWorkstation();
@@ -502,6 +624,61 @@ TEST_F(MiniOffice, CancellingAPurchaseGivesBackItsLoan)
     EXPECT_EQ(EconomyState.cash, cash);
     EXPECT_EQ(EconomyState.pendingLoan, 0);
     EXPECT_EQ(placingEntityId, -1);
+}
+
+const char *givenMenuAnswer = "";
+const char *GivenMenuAnswer(const MenuBuild *) { return givenMenuAnswer; }
+
+// The computer menu's and the floor menu's answers: a malware scan is
+// logged, "Find user" selects and follows the user, and an empty, a barless
+// or an overlong answer changes nothing but the re-evaluation.
+TEST_F(MiniOffice, MenuAnswersCarryOutTheChoiceAndOthersChangeNothing)
+{
+    int pc = ComputerFind("Alice Workstation"), alice = UserFind("Alice Archer");
+    ASSERT_GE(pc, 0);
+    ASSERT_GE(alice, 0);
+    std::string overlong(3000, 'a');
+    overlong.replace(0, 14, "Trouble Shoot|");
+    struct Case {
+        const char *answer;
+        bool floor;
+        const char *logged;     // the record the choice logs, none
+        bool findsAlice;
+    } cases[] = {
+        {"Trouble Shoot|Malware Scan|", false, "<scan>", false},
+        {"Find user|Alice Archer|", true, nullptr, true},
+        {"", false, nullptr, false},
+        {"Trouble Shoot", false, nullptr, false},
+        {overlong.c_str(), false, nullptr, false},
+        {"", true, nullptr, false},
+    };
+    menuAnswerHook = GivenMenuAnswer;
+    for (const Case &k : cases) {
+        InfoPanelSelect(1, -1);
+        InfoPanelSelect(2, -1);
+        CameraState.cameraUserSel = false;
+        CameraState.currentSelCameraUser = -2;
+        double cash = EconomyState.cash;
+        std::string log = dir + "/menu.log";
+        OpenGameLog(log.c_str());
+        givenMenuAnswer = k.answer;
+        if (k.floor)
+            ShowFloorMenu(-2);
+        else
+            ShowComputerMenu(pc);
+        CloseGameLog();
+        std::string text = ovtest::ReadFile(log);
+        std::string label = std::string(k.answer).substr(0, 40);
+        if (k.logged)
+            EXPECT_NE(text.find(k.logged), std::string::npos) << label;
+        else
+            EXPECT_EQ(text.find("</", text.find("<OstravelleeventLog>")), text.rfind("</OstravelleeventLog>"))
+                << label;
+        EXPECT_EQ(InfoPanelUser() == alice, k.findsAlice) << label;
+        EXPECT_EQ(CameraState.cameraUserSel && CameraState.currentSelCameraUser == alice, k.findsAlice) << label;
+        EXPECT_EQ(EconomyState.cash, cash) << label;
+    }
+    menuAnswerHook = nullptr;
 }
 
 }  // namespace

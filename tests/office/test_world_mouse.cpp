@@ -15,11 +15,14 @@
 #include "office/context_menus.h"
 #include "office/entity.h"
 #include "office/entity_list.h"
+#include "office/entity_status.h"
 #include "office/mouse_camera.h"
 #include "office/office.h"
 #include "office/office_layout.h"
 #include "office/character_draw.h"
 #include "office/office_pick.h"
+#include "office/workspace_table.h"
+#include "office_users.h"
 #include "platform/plat_internal.h"
 #include "platform/plat_timer.h"
 #include "scenario/scenario_support.h"
@@ -275,6 +278,25 @@ TEST_F(PickScene, TheRayMeetsTheDeskAndPassesHiddenAndWindowNodes)
     }
 }
 
+// A character with no user behind it (the typist of the MS3A office) is
+// passed over, even with a model of its own in the way: the desk behind it
+// is what the ray finds.
+TEST_F(PickScene, ACharacterWithoutAUserIsPassedOver)
+{
+    HMLInstance *body = SquareModel("typist", 50, 1, 50, false);
+    HMLInstance *top = SquareModel("desk", 50, 1, 60, false);
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(top, nullptr);
+    Entity *typist = Add(2, 0, body, 50, 1, 50, 3);
+    typist->isCharacter = 1;
+    Entity *desk = Add(3, 6, top, 50, 1, 60, 2);
+    gfxVector origin = {50, 1, 40}, dir = {0, 0, 1};
+    PickResult r;
+    PickResultReset(&r);
+    EXPECT_EQ(PickEntityAlong(&origin, &dir, &r), desk);
+    EXPECT_STREQ(r.node, "desk");
+}
+
 TEST_F(PickScene, AModelWithBoxNodesIsPickedThroughThemOnly)
 {
     HMLInstance *inst = SquareModel("desk", 50, 1, 60, false);
@@ -348,6 +370,97 @@ TEST_F(PickScene, TheFloorPickFindsTheBuildingAndItsPointBelowTheMouse)
     building->instance->hidden = 1;
     PickResultReset(&r);
     EXPECT_EQ(PickFloorAlong(&origin, &dir, &r), nullptr);
+}
+
+// The status icon over a highlighted user follows its happiness and its
+// pose (lower while it sits, a unit toward its desk); a computer's is the
+// one a trigger named, larger and further left; nothing shows over a hint
+// or at zoom 0, and a timed highlight ends with its seconds.
+TEST(StatusIcon, UsersShowTheirMoodAndComputersTheirNamedIcon)
+{
+    if (!enginetest::TestDevice())
+        GTEST_SKIP() << "no graphics device";
+    ASSERT_TRUE(gfxSetDefaults(2, false));
+    gfxSetCamera(&gfxMainCamera, 50, 60, -20, 50, 0, 40);
+    WorkspaceTableReset();
+    int desk = AddWorkspace(3.14159265f / 2, 16, 13);
+    FakeUsers u(1);
+    User &user = u.users[0];
+    Character *c = &u.characters[0];
+    c->position[0] = 50, c->position[2] = 40;
+    c->anim.height = 6;
+    c->workspace = desk;
+    struct Case {
+        int happiness, job, mode, zoom;
+        const char *icon;
+        float y, z;
+    } cases[] = {
+        {20, 0, ANIM_MODE_IDLE, 2, "evil", 6, 40},      {30, 1, ANIM_MODE_IDLE, 2, "angry", 5, 40},
+        {70, 0, ANIM_MODE_SITTING, 2, "ennui", 4, 41},  {90, 1, ANIM_MODE_TYPING, 4, "happy", 3.6f, 41},
+        {59, 0, ANIM_MODE_FRUSTRATED, 1, "angry", 4, 41},
+    };
+    for (const Case &k : cases) {
+        user.Happiness = k.happiness;
+        user.jobDesc = (uint16_t)k.job;
+        c->anim.mode = k.mode;
+        CameraState.zoomLevel = k.zoom;
+        c->highlighted = 1;
+        StatusIconQuad q;
+        ASSERT_TRUE(PlaceStatusIcon(c, 0, &q)) << k.icon;
+        EXPECT_STREQ(q.icon, k.icon);
+        EXPECT_FLOAT_EQ(q.world[0], 50);
+        EXPECT_NEAR(q.world[1], k.y, 1e-5) << k.icon;
+        EXPECT_FLOAT_EQ(q.world[2], k.z) << k.icon;
+        gfxVector p = {q.world[0], q.world[1], q.world[2]}, s;
+        ASSERT_TRUE(gfxProjectPoint(&gfxMainCamera, &p, &s));
+        EXPECT_TRUE(q.quad);
+        EXPECT_FLOAT_EQ(q.x, s.x - 25);
+        EXPECT_FLOAT_EQ(q.y, s.y - 25);
+        EXPECT_FLOAT_EQ(q.width, 50);
+    }
+
+    Entity pc{};
+    pc.type = 1;
+    pc.position[0] = 48, pc.position[2] = 42;
+    pc.highlighted = 1;
+    snprintf(pc.statusIcon, sizeof pc.statusIcon, "%s", "BUG");
+    CameraState.zoomLevel = 3;
+    StatusIconQuad q;
+    ASSERT_TRUE(PlaceStatusIcon(&pc, 10, &q));
+    EXPECT_STREQ(q.icon, "bug");
+    gfxVector p = {48, 3, 42}, s;
+    gfxProjectPoint(&gfxMainCamera, &p, &s);
+    EXPECT_FLOAT_EQ(q.x, s.x - 70);
+    EXPECT_FLOAT_EQ(q.y, s.y - 50);
+    EXPECT_FLOAT_EQ(q.depth, s.z - 10);
+    EXPECT_FLOAT_EQ(q.width, 100);
+
+    // over a hint nothing, and the highlight stays
+    pc.hintActive = 1;
+    EXPECT_FALSE(PlaceStatusIcon(&pc, 0, &q));
+    EXPECT_EQ(pc.highlighted, 1);
+    pc.hintActive = 0;
+    // zoom 0 draws nothing, but a timed highlight still ends: five seconds
+    // shown at 5, gone at 6
+    CameraState.zoomLevel = 0;
+    pc.hintStart = 10, pc.hintSeconds = 5;
+    ViewClockSet(15, 0);
+    EXPECT_FALSE(PlaceStatusIcon(&pc, 0, &q));
+    EXPECT_EQ(pc.highlighted, 1);
+    ViewClockSet(16, 0);
+    PlaceStatusIcon(&pc, 0, &q);
+    EXPECT_EQ(pc.highlighted, 0);
+    EXPECT_EQ(pc.hintSeconds, 0);
+    // an icon name that is none of the icons takes the highlight away
+    pc.highlighted = 1;
+    pc.hintSeconds = 30;
+    snprintf(pc.statusIcon, sizeof pc.statusIcon, "%s", "nosuchicon");
+    CameraState.zoomLevel = 2;
+    EXPECT_FALSE(PlaceStatusIcon(&pc, 0, &q));
+    EXPECT_EQ(pc.highlighted, 0);
+    EXPECT_EQ(pc.hintSeconds, 0);
+    ViewClockSet(0, 0);
+    WorkspaceTableReset();
 }
 
 TEST(MenuAnswer, AnswersSplitAtTheFirstTwoBars)

@@ -12,6 +12,9 @@
 //   officegen --check DIR               reads a game folder's models, layouts
 //                                       and lists through the game's readers,
 //                                       and poses every character slot
+//   officegen --compare-walls LAYOUT SCAN
+//                                       the walls of a floor scan (officeX.txt)
+//                                       against those of a layout file
 #include <array>
 #include <cerrno>
 #include <cmath>
@@ -27,6 +30,7 @@
 
 #include <sys/stat.h>
 
+#include "officegen_floorscan.h"
 #include "engine/gfx_math.h"
 #include "office/htb_format.h"
 #include "office/shape_table.h"
@@ -662,15 +666,17 @@ int main(int argc, char **argv)
             out = argv[++i];
         else if (a == "--check" && i + 1 < argc)
             check = argv[++i];
+        else if (a == "--compare-walls" && i + 2 < argc)
+            return CompareScanWalls(argv[i + 1], argv[i + 2]);
         else {
-            fprintf(stderr, "usage: officegen [--src DIR] --out DIR | officegen --check GAMEDIR\n");
+            fprintf(stderr, "usage: officegen [--src DIR] --out DIR | officegen --check GAMEDIR | officegen --compare-walls LAYOUT SCAN\n");
             return 2;
         }
     }
     if (!check.empty())
         return OfficegenCheck(check.c_str());
     if (out.empty()) {
-        fprintf(stderr, "usage: officegen [--src DIR] --out DIR | officegen --check GAMEDIR\n");
+        fprintf(stderr, "usage: officegen [--src DIR] --out DIR | officegen --check GAMEDIR | officegen --compare-walls LAYOUT SCAN\n");
         return 2;
     }
     return Generate(srcDir, out);

@@ -117,6 +117,22 @@ const char *LayoutOf(const char *model)
     return nullptr;
 }
 
+// Which walls of the layout the scan lacks and which it adds, after the
+// scan is moved onto the layout's lowest corner.
+void CountMismatches(const Walls &want, const Walls &found, int *missing, int *extra)
+{
+    auto a = LowCorner(want), b = LowCorner(found);
+    int dx = a.first - b.first, dy = a.second - b.second;
+    Cells low = Moved(found.low, dx, dy), side = Moved(found.side, dx, dy);
+    *missing = *extra = 0;
+    for (const auto &p : {std::make_pair(&want.low, &low), std::make_pair(&want.side, &side)}) {
+        for (const auto &c : *p.first)
+            *missing += p.second->count(c) ? 0 : 1;
+        for (const auto &c : *p.second)
+            *extra += p.first->count(c) ? 0 : 1;
+    }
+}
+
 // The office of a main version (with one offsite office of a kind, 0
 // none) built as the game builds it; the building of the shape scanned.
 bool ScanOne(int version, int offsiteKind, bool offsite, int *problems)
@@ -156,17 +172,9 @@ bool ScanOne(int version, int offsiteKind, bool offsite, int *problems)
         ++*problems;
         return false;
     }
-    auto a = LowCorner(want), b = LowCorner(found);
-    int dx = a.first - b.first, dy = a.second - b.second;
-    Cells low = Moved(found.low, dx, dy), side = Moved(found.side, dx, dy);
-    if (low != want.low || side != want.side) {
-        int missing = 0, extra = 0;
-        for (const auto &p : {std::make_pair(&want.low, &low), std::make_pair(&want.side, &side)}) {
-            for (const auto &c : *p.first)
-                missing += p.second->count(c) ? 0 : 1;
-            for (const auto &c : *p.second)
-                extra += p.first->count(c) ? 0 : 1;
-        }
+    int missing = 0, extra = 0;
+    CountMismatches(want, found, &missing, &extra);
+    if (missing || extra) {
         // a building's sliding door panels stand shut in their doorways and
         // scan as walls the layout leaves open: only missing walls count there
         bool panels = building->state != nullptr && missing == 0;
@@ -192,4 +200,28 @@ int CheckFloorScans()
     if (problems == 0)
         printf("floor scans of %d buildings match their layouts\n", matched);
     return problems;
+}
+
+int CompareScanWalls(const char *layout, const char *scan)
+{
+    Walls want, found;
+    if (!ReadLayoutWalls(layout, &want)) {
+        fprintf(stderr, "officegen: %s is not a layout\n", layout);
+        return 2;
+    }
+    if (!ReadScan(scan, &found) || (found.low.empty() && found.side.empty())) {
+        fprintf(stderr, "officegen: %s holds no scanned wall\n", scan);
+        return 2;
+    }
+    int missing = 0, extra = 0;
+    CountMismatches(want, found, &missing, &extra);
+    if (missing) {
+        printf("%s lacks %d walls of %s (%d extra)\n", scan, missing, layout, extra);
+        return 1;
+    }
+    if (extra)
+        printf("%s has the walls of %s and %d more (shut door panels)\n", scan, layout, extra);
+    else
+        printf("%s has the walls of %s\n", scan, layout);
+    return 0;
 }

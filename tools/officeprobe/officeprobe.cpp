@@ -53,6 +53,12 @@
 //                                                      it and dropped with a click at (X, Y): the
 //                                                      workspace and slot it took, the cash before and
 //                                                      after and the purchase events logged
+//   officeprobe script FILE [--scenario SDF] --dump placement,events,cash
+//                                                      the game in batch mode (mini.sdf by default)
+//                                                      played by the input script until it closes:
+//                                                      the placement state and each workspace's
+//                                                      computers and user, the log's records, the
+//                                                      cash at the start and the end
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -100,6 +106,7 @@
 #include "office/workspace_table.h"
 #include "screens/buy_screen.h"
 #include "office/worker_behaviour.h"
+#include "officeprobe/probe_script.h"
 #include "scenario/scenario_loader.h"
 #include "shell/event_log.h"
 #include "shell/paths.h"
@@ -124,7 +131,8 @@ int Usage()
                     " [--dump sprites]"
                     " [--clock HH:MM] [--ticks N] [--dump activities,camera,doors,fires,entities] [--shot OUT] |"
                     " pick FILE --mouse X,Y | scanfloor --shape N [--version V] | buy FILE --config NAME --drop X,Y |"
-                    " trigger FILE NAME [--frames N] | camera FILE --keys K,K... [--frames N]\n");
+                    " trigger FILE NAME [--frames N] | camera FILE --keys K,K... [--frames N] |"
+                    " script FILE [--scenario SDF] --dump placement,events,cash\n");
     return 2;
 }
 
@@ -680,7 +688,10 @@ int ScanFloor(int shape, int version)
     OfficeTypeReset();
     OfficeGridClear();
     InitEntityList(0);
-    OfficeType.mainOffice = version;
+    // no version given: the office the game builds by default
+    if (version >= 0)
+        OfficeType.mainOffice = version;
+    version = OfficeType.mainOffice;
     BuildOffice(17, 45, 41);
     FurnishOffice();
     LoadOfficeModel();
@@ -954,7 +965,7 @@ int main(int argc, char **argv)
         return Run(argv[2], o);
     }
     if (cmd == "scanfloor" && (argc == 4 || argc == 6) && std::string(argv[2]) == "--shape")
-        return ScanFloor(atoi(argv[3]), argc == 6 ? atoi(argv[5]) : OfficeType.mainOffice);
+        return ScanFloor(atoi(argv[3]), argc == 6 ? atoi(argv[5]) : -1);
     if (cmd == "pick" && argc == 5 && std::string(argv[3]) == "--mouse") {
         int x = 0, y = 0;
         if (sscanf(argv[4], "%d,%d", &x, &y) != 2)
@@ -972,6 +983,9 @@ int main(int argc, char **argv)
     if (cmd == "camera" && (argc == 5 || (argc == 7 && std::string(argv[5]) == "--frames")) &&
         std::string(argv[3]) == "--keys" && (argc == 5 || atoi(argv[6]) >= 0))
         return probe::CameraKeys(argv[2], argv[4], argc == 7 ? atoi(argv[6]) : 1);
+    if (cmd == "script" && (argc == 5 || argc == 7) && std::string(argv[argc - 2]) == "--dump" &&
+        (argc == 5 || std::string(argv[3]) == "--scenario"))
+        return ProbeScript(argv[2], argc == 7 ? argv[4] : nullptr, argv[argc - 1]);
     if (cmd == "scenario" && argc == 4 && std::string(argv[3]) == "--dump")
         return Scenario(argv[2], "--dump", false);
     if (cmd == "scenario" && argc == 5 && std::string(argv[3]) == "--project")

@@ -16,6 +16,7 @@
 #include "hmui/ui_manager.h"
 #include "hmui/widget.h"
 #include "hmui/window.h"
+#include "office/floating_label.h"
 #include "platform/plat_inputscript.h"
 #include "platform/plat_timer.h"
 #include "screens/net_view.h"
@@ -108,6 +109,9 @@ void UiDumpWrite(const char *tag)
                 DumpWidget(f, layout, pairs[k].id, *pairs[k].widget);
     }
     NetViewDump(f);
+    for (const FloatingLabel &label : FloatingLabels)
+        if (label.time > 0)
+            fprintf(f, "floatlabel text=%s\n", Quote(label.text).c_str());
     if (HMUIDialogBox *box = uiOpenDialog())
         fprintf(f, "dialog text=%s\n", Quote(box->textBox ? box->textBox->getText() : "").c_str());
     fprintf(f, "end %d\n", dumpCount);

@@ -75,6 +75,7 @@ int Register(const char *name, IDirect3DTexture9 *texture)
     byName[Upper(name)] = id;
     r.references = 1;
     r.texture = texture;
+    r.opaque = -1;
     if (texture) {
         D3DSURFACE_DESC desc;
         if (!D3D_SUCCEEDED(texture->GetLevelDesc(0, &desc)))
@@ -379,6 +380,7 @@ void *texLock(int id, int level)
     if (!D3D_SUCCEEDED(r.texture->LockRect(level, &lr, nullptr, 0)))
         return nullptr;
     r.uses++;
+    r.opaque = -1;
     gfxFrameStats.textureLocks++;
     return lr.pBits;
 }
@@ -387,6 +389,34 @@ bool texUnlock(int id, int level)
 {
     texRecord &r = *texGet(id);
     return r.texture && D3D_SUCCEEDED(r.texture->UnlockRect(level));
+}
+
+bool texIsOpaque(int id)
+{
+    if (id < 0 || id >= texAllocated)
+        return false;
+    texRecord &r = *texGet(id);
+    if (r.opaque >= 0 || !r.texture || r.references <= 0)
+        return r.opaque == 1;
+    r.opaque = 0;
+    D3DSURFACE_DESC desc;
+    if (r.paletted || !D3D_SUCCEEDED(r.texture->GetLevelDesc(0, &desc)) || desc.Format != D3DFMT_A8R8G8B8)
+        return false;
+    D3DLOCKED_RECT lr;
+    if (!D3D_SUCCEEDED(r.texture->LockRect(0, &lr, nullptr, D3DLOCK_READONLY)))
+        return false;
+    bool full = true;
+    for (uint32_t y = 0; full && y < desc.Height; y++) {
+        const uint32_t *row = (const uint32_t *)((const uint8_t *)lr.pBits + (size_t)y * lr.Pitch);
+        for (uint32_t x = 0; x < desc.Width; x++)
+            if ((row[x] >> 24) != 0xFF) {
+                full = false;
+                break;
+            }
+    }
+    r.texture->UnlockRect(0);
+    r.opaque = full ? 1 : 0;
+    return full;
 }
 
 bool texGetSize(int id, int *outWidth, int *outHeight)

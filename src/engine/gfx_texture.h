@@ -24,6 +24,9 @@ struct texRecord {
     // frame height, frame width, frame count, period ticks, random extra
     // ticks, frames per row; all 0 without animation data
     int32_t anim[6];
+    // whether every texel's alpha is full: -1 not yet looked at (a write
+    // lock forgets it)
+    int8_t opaque;
 };
 
 extern int texLiveCount;
@@ -51,6 +54,10 @@ bool texBind(int id, int stage);
 IDirect3DTexture9 *texGetD3DTexture(int id);
 void *texLock(int id, int level);
 bool texUnlock(int id, int level);
+// Whether every texel of the live A8R8G8B8 texture has full alpha, looked at
+// once after each change: any filtering or blending of it is then its
+// colour alone.
+bool texIsOpaque(int id);
 bool texGetSize(int id, int *outWidth, int *outHeight);
 // u0, u1, v0, v1 of an animation frame; frames per row 0 counts as 1.
 void texFrameUVs(const texRecord *record, int frame, float out[4]);

@@ -524,7 +524,18 @@ void HMUIImage::draw(const HMUIDrawContext &context)
         gfxDevice->SetRenderState(D3DRS_ZWRITEENABLE, 0);
         gfxDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
     }
+    // an opaque picture in an opaque colour covers what is under it: it is
+    // drawn without the blend and the alpha test, to the same pixels
+    bool solid = kind == HMUI_IMAGE_QUAD_TYPE && !highlight && (colour >> 24) == 0xFF && texIsOpaque(textureId);
+    if (solid) {
+        gfxDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+        gfxDevice->SetRenderState(D3DRS_ALPHATESTENABLE, 0);
+    }
     bool drawn = gfxDrawScreenTriangles(vertexBuffer, textureId, D3DPT_TRIANGLESTRIP, 2);
+    if (solid) {
+        gfxDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+        gfxDevice->SetRenderState(D3DRS_ALPHATESTENABLE, 1);
+    }
     if (highlight) {
         gfxDevice->SetRenderState(D3DRS_ZWRITEENABLE, 1);
         gfxDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);

@@ -44,6 +44,7 @@
 #include "platform/plat_window.h"
 #include "scenario/organization_options.h"
 #include "scenario/scenario_loader.h"
+#include "screens/buy_screen.h"
 #include "screens/net_view.h"
 #include "screens/policy_screen.h"
 #include "screens/screens.h"
@@ -450,8 +451,16 @@ static bool FrameCallback()
     gfxTimerLap(3, &instant, &ms, &average);
     // the network tab's and the policy screen's windows cover the office
     // view: the world under them is not drawn
-    if (scenarioLoaded)
+    if (scenarioLoaded) {
+        // the buy screen's window is opaque: the depth under it is set
+        // nearest first, so the world's pixels there are never shaded
+        PlatRect cover;
+        if (uiEnabled && BuyScreenCover(&cover)) {
+            D3DRECT r = {cover.left, cover.top, cover.right, cover.bottom};
+            gfxDevice->Clear(1, &r, D3DCLEAR_ZBUFFER, 0, 0.0f, 0);
+        }
         OfficeWorldFrame(!(uiEnabled && (IsNetViewOpen() || IsPolicyScreenOpen())));
+    }
     gfxTimerLap(3, &instant, &ms, &average);
     UpdateStatusLine();
     // the mouse in the office, once the world and the widgets are drawn

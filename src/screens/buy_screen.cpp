@@ -426,6 +426,16 @@ void CloseBuyScreen()
 
 bool IsBuyScreenOpen() { return screensBuilt && buy.window && !buy.window->isHidden(); }
 
+bool BuyScreenCover(PlatRect *out)
+{
+    if (!IsBuyScreenOpen())
+        return false;
+    PlatPoint at;
+    buy.window->getAbsolutePosition(&at);
+    *out = {at.x, at.y, at.x + buy.window->getWidth(), at.y + buy.window->getHeight()};
+    return true;
+}
+
 // ---- the purchase ----
 
 // The price test of a computer or device: true to go on.

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/plat_types.h"
+
 // The price of the bought object waiting to be dropped (the drop charges it).
 extern int32_t buyPrice;
 // Set while a bought object waits to be dropped.
@@ -28,6 +30,9 @@ void OpenBuyNetworkDevice();
 void OpenBuyIdDevice();
 void CloseBuyScreen();
 bool IsBuyScreenOpen();
+// The screen rectangle the open buy screen's window covers, opaque from
+// edge to edge: false when it is not open.
+bool BuyScreenCover(PlatRect *out);
 // Hides the screen and drops every item (before a scenario is loaded).
 void DestroyBuyItems();
 

@@ -18,6 +18,7 @@
 #include "hmui/widget.h"
 #include "hmui/window.h"
 #include "office/floor_scan.h"
+#include "office/floating_label.h"
 #include "platform/plat_inputscript.h"
 #include "platform/plat_timer.h"
 #include "screens/net_view.h"
@@ -121,6 +122,9 @@ void UiDumpWrite(const char *tag)
             fprintf(f, " %d=%d", id, tools->findEntry(id) ? (int)tools->findEntry(id)->state : -1);
         fputc('\n', f);
     }
+    for (const FloatingLabel &label : FloatingLabels)
+        if (label.time > 0)
+            fprintf(f, "floatlabel text=%s\n", Quote(label.text).c_str());
     if (HMUIDialogBox *box = uiOpenDialog())
         fprintf(f, "dialog text=%s\n", Quote(box->textBox ? box->textBox->getText() : "").c_str());
     fprintf(f, "end %d\n", dumpCount);

@@ -246,3 +246,29 @@ TEST_F(TextureBank, TheArchivesAnimatedSheetsCarryTheirSixInts)
         EXPECT_TRUE(texAcquire(&id, name, 0xFF00E7));
     }
 }
+
+// Full alpha is found once and forgotten by a write lock: one texel below
+// 255 makes the texture not opaque; a 16-bit texture never is.
+TEST_F(TextureBank, OpacityIsLookedAtAfterEachWrite)
+{
+    int id = TEXTURE_INVALID_ID;
+    ASSERT_TRUE(texCreate(8, 4, 0, "opaque test", -1, &id));
+    uint32_t *px = (uint32_t *)texLock(id, 0);
+    ASSERT_NE(px, nullptr);
+    for (int i = 0; i < 32; i++)
+        px[i] = 0xFF336699;
+    texUnlock(id, 0);
+    EXPECT_TRUE(texIsOpaque(id));
+    px = (uint32_t *)texLock(id, 0);
+    px[31] = 0xFE336699;
+    texUnlock(id, 0);
+    EXPECT_FALSE(texIsOpaque(id)) << "the last texel of the last row";
+    px = (uint32_t *)texLock(id, 0);
+    px[31] = 0xFF000000;
+    texUnlock(id, 0);
+    EXPECT_TRUE(texIsOpaque(id));
+    int four = TEXTURE_INVALID_ID;
+    ASSERT_TRUE(texCreate(4, 4, 1, "sixteen bits", -1, &four));
+    EXPECT_FALSE(texIsOpaque(four));
+    EXPECT_FALSE(texIsOpaque(-1));
+}

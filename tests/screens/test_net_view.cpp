@@ -304,6 +304,8 @@ TEST(NetViewGame, LinkEncryptorKeyAndSwapFromTheList)
 
 #include "base/idset.h"
 #include "base/resource.h"
+#include "engine/sound.h"
+#include "engine/sound_effects.h"
 #include "model/computer.h"
 #include "model/enterprise.h"
 #include "sim/economy.h"
@@ -364,8 +366,18 @@ TEST_F(NetViewModel, DisconnectFromAllTakesEveryNetworkWithOneRecordEach)
     ConnectToNetwork(Plug(6));   // LAN3, no cost in the zone
     Computer *c = ComputerGetById(ComputerFind("Alice Workstation"));
     ASSERT_EQ(IDSetSize(c->networks), 2);
+    // the poing of the disconnection, written to the sound trace
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    ASSERT_EQ(soundInit(nullptr, 10, 10, 10), 0);
+    _sfxPoing = soundLoadEffect(OV_GAME_DIR "/HMS_poing.wav");
+    setenv("OV_SOUND_TRACE", (dir + "/sounds.txt").c_str(), 1);
     DisconnectSelectedFromAll();
+    unsetenv("OV_SOUND_TRACE");
+    soundShutdown();
+    _sfxPoing = -1;
     EXPECT_EQ(IDSetSize(c->networks), 0);
+    EXPECT_TRUE(ReadFile(dir + "/sounds.txt").find("HMS_poing.wav 45") != std::string::npos)
+        << ReadFile(dir + "/sounds.txt");
     CloseGameLog();
     std::string log = ReadFile(dir + "/net.log");
     EXPECT_EQ(Count(log, "<networkDisconnect>"), 2) << log;

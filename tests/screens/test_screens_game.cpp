@@ -333,4 +333,15 @@ TEST(ScreensGame, DemoScreensAWholeGameFromBriefingToQuit)
     EXPECT_TRUE(Has(log.substr(zone, 200), "<cost>100</cost>")) << log.substr(zone, 200);
     EXPECT_LT(zone, component);
     EXPECT_LT(component, win);
+    // the pool's IT candidate, not there at the start, hired once the days
+    // have brought it, before the win
+    EXPECT_TRUE(Has(section("staff-available"), "text=\"Tom Tan\\nIT Support\\nAvailability : Now!"))
+        << section("staff-available").substr(0, 300);
+    EXPECT_TRUE(Has(section("hired"), "\"  *Tom Tan\"")) << section("hired").substr(0, 300);
+    EXPECT_TRUE(Has(header("rest-hired"), "atRest=1")) << header("rest-hired");
+    size_t hire = log.find("<hire>");
+    ASSERT_NE(hire, std::string::npos);
+    EXPECT_TRUE(Has(log.substr(hire, 300), "<name>Tom Tan</name>")) << log.substr(hire, 300);
+    EXPECT_LT(component, hire);
+    EXPECT_LT(hire, win);
 }

@@ -319,6 +319,7 @@ TEST(ScreensSecond, TheFloorMenuBuysAWorkstationAndAFreeDeskTakesIt)
         << r.log;
     EXPECT_EQ(Money(dropped), "Money: $58200");
     EXPECT_TRUE(Has(dropped, "dialog text=\"You just spent $1800 dollars on a Analyst Desktop."));
+    EXPECT_TRUE(Has(dropped, "\nfloatlabel text=\"-$1800\"\n")) << "the price floats up from the desk";
     EXPECT_TRUE(Has(Widget(dropped, "InfoPanel.hui:723"), "hidden=1")) << "the placement is over";
     EXPECT_TRUE(Has(dropped, "atRest=1"));
 }

@@ -698,9 +698,8 @@ void FlyToViewPoint(int index)
 
 bool FlyingWorldFrame()
 {
+    // the world's frame turns and flies the camera itself
     bool ok = OfficeWorldDraw();
-    TurnCameraAngle();
-    UpdateCamera();
     if (!CameraState.cameraViewPointSel) {
         flightArrivals++;
         FlyToViewPoint((CameraState.currentViewPoint + 1) % ViewPointCount);

@@ -43,15 +43,6 @@ namespace {
 
 bool NoRestore() { return true; }
 
-// The probe's clock step in ms: OV_CLOCK_STEP_MS on the virtual clock, a
-// 60 Hz frame on the real one.
-float ClockStepMs()
-{
-    const char *text = getenv("OV_CLOCK_STEP_MS");
-    float ms = PlatClockIsVirtual() && text ? (float)atof(text) : 0;
-    return ms > 0 ? ms : 16.7f;
-}
-
 const char *FlightName(const CameraStateRec &c)
 {
     if (c.cameraViewPointSel)
@@ -155,24 +146,15 @@ bool StartWorld(const char *file)
     return true;
 }
 
-// One world frame on the probe's clock, then the camera's step.
+// One world frame on the probe's clock; the world's frame turns and flies
+// the camera on the frame time the probe's clock gives it.
 bool CameraFrame()
 {
     PlatClockIdleStep();
-    if (!gfxFrame(0xFF353523, OfficeWorldDraw, NoRestore))
-        return false;
-    CameraStep();
-    return true;
+    return gfxFrame(0xFF353523, OfficeWorldDraw, NoRestore);
 }
 
 }  // namespace
-
-void CameraStep()
-{
-    cameraFrameMs = ClockStepMs();
-    TurnCameraAngle();
-    UpdateCamera();
-}
 
 void DumpCamera()
 {

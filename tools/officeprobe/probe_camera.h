@@ -5,10 +5,6 @@
 
 namespace probe {
 
-// One frame's camera step as the game's frame takes it: the frame time of
-// the probe's clock, the yaw turn and the flights.
-void CameraStep();
-
 // One line each of what the dumps list.
 void DumpCamera();
 void DumpDoors();

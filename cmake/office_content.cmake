@@ -107,7 +107,7 @@ if(OV_TESTS)
   # the office view's developer menus: three under the root with -D and -P,
   # the tools menu's 12, 15 and 17 checked; none with one switch alone
   add_test(NAME DebugMenus.TheGameAttachesThreeOnlyWithBothSwitches
-    COMMAND sh -c "rm -rf odm && cp -r ${OV_GAME_DIR} odm && cd odm && mkdir -p out && printf 'pass 5 dump\\npass 10 close\\n' > d.script && OV_INSTANCE_NAME=odm-$$ OV_SEED=1 OV_CLOCK_STEP_MS=20 OV_INPUT_SCRIPT=d.script OV_UI_DUMP=out/dp.txt ./ostravelle -B -S -D -P -Lout/a -Yjava -Zdata && grep -x 'debugmenus 3 tools 12=2 15=2 17=2' out/dp.txt && for o in D P; do OV_INSTANCE_NAME=odm-$$ OV_SEED=1 OV_CLOCK_STEP_MS=20 OV_INPUT_SCRIPT=d.script OV_UI_DUMP=out/d$o.txt ./ostravelle -B -S -$o -Lout/b -Yjava -Zdata && grep -q '^end 1' out/d$o.txt && ! grep -q '^debugmenus' out/d$o.txt || exit 1; done"
+    COMMAND sh -c "rm -rf dbm && cp -r ${OV_GAME_DIR} dbm && cd dbm && mkdir -p out && printf 'pass 5 dump\\npass 10 close\\n' > d.script && OV_INSTANCE_NAME=dbm-$$ OV_SEED=1 OV_CLOCK_STEP_MS=20 OV_INPUT_SCRIPT=d.script OV_UI_DUMP=out/dp.txt ./ostravelle -B -S -D -P -Lout/a -Yjava -Zdata && grep -x 'debugmenus 3 tools 12=2 15=2 17=2' out/dp.txt && for o in D P; do OV_INSTANCE_NAME=dbm-$$ OV_SEED=1 OV_CLOCK_STEP_MS=20 OV_INPUT_SCRIPT=d.script OV_UI_DUMP=out/d$o.txt ./ostravelle -B -S -$o -Lout/b -Yjava -Zdata && grep -q '^end 1' out/d$o.txt && ! grep -q '^debugmenus' out/d$o.txt || exit 1; done"
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testwork)
   set_tests_properties(DebugMenus.TheGameAttachesThreeOnlyWithBothSwitches PROPERTIES ENVIRONMENT "${ov_office_env}")
   # the batch demo's fifth frame shows the office: the floor under the

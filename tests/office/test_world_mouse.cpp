@@ -295,6 +295,8 @@ TEST_F(PickScene, ACharacterWithoutAUserIsPassedOver)
     PickResultReset(&r);
     EXPECT_EQ(PickEntityAlong(&origin, &dir, &r), desk);
     EXPECT_STREQ(r.node, "desk");
+    // it is a plain entity record under the flag: the fixture frees it as one
+    typist->isCharacter = 0;
 }
 
 TEST_F(PickScene, AModelWithBoxNodesIsPickedThroughThemOnly)

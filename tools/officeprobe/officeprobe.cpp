@@ -713,6 +713,8 @@ int ScanFloor(int shape, int version)
     return 0;
 }
 
+}  // namespace
+
 // The engine, the archive and the office world started, and the scenario
 // loaded into it as the game's start-up does; false when the engine or the
 // world did not start.
@@ -735,6 +737,8 @@ bool StartScenarioWorld(const char *file)
     PaintZoneGrid();
     return true;
 }
+
+namespace {
 
 // What lies under the mouse at (x, y) of the scenario's first frame.
 int Pick(const char *file, int x, int y)

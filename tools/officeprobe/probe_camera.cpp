@@ -123,21 +123,8 @@ bool FindCameraKey(const std::string &name, CameraKey *out, std::string *command
 // The scenario's world as the game starts it, on the office view.
 bool StartWorld(const char *file)
 {
-    if (!gfxtool::StartEngine())
+    if (!StartScenarioWorld(file))
         return false;
-    resInit("demo.HRF", HM_RES_HRF_DIRECTORY);
-    gfxRecordAllStates();
-    if (!_hmTextStrInited)
-        textStrInit();
-    SetWorkspaceDir("");
-    if (!LoadParticleTexture() || !InitWorldLighting() || !InitSprites() || !InitEntityList(0))
-        return false;
-    EnterpriseInit();
-    TriggerSystemInit("", "", 1, "", 0);
-    LoadScenarioFile(file);
-    LoadOfficeModel();
-    PostProcessScenario();
-    PaintZoneGrid();
     currentScreen = 2;
     gamePaused = false;
     gfxResetTimers();

@@ -3,6 +3,9 @@
 #pragma once
 #include <string>
 
+// The scenario's world started as the game starts it (in officeprobe.cpp).
+bool StartScenarioWorld(const char *file);
+
 namespace probe {
 
 // One line each of what the dumps list.

@@ -35,7 +35,13 @@ socklen_t MakeAddress(const char *product, struct sockaddr_un *addr)
     char name[100];
     const char *over = getenv("OV_INSTANCE_NAME");
     if (over && *over) {
-        snprintf(name, sizeof name, "%s", over);
+        // OV_INSTANCE_SCOPE keeps test runs of two checkouts on one machine
+        // apart when they use the same instance names.
+        const char *scope = getenv("OV_INSTANCE_SCOPE");
+        if (scope && *scope)
+            snprintf(name, sizeof name, "%s@%s", over, scope);
+        else
+            snprintf(name, sizeof name, "%s", over);
     } else {
         char lower[64];
         size_t i = 0;

@@ -1,7 +1,8 @@
 // Single instance: an abstract UNIX socket named for the product and the
 // user ("\0<product in lower case>-<uid>"; OV_INSTANCE_NAME overrides the
-// name).  It dies with the process, so a crash never locks the next start
-// out, and it is closed on exec, so a child program never keeps it.
+// name, and OV_INSTANCE_SCOPE, with it, adds "@<scope>").  It dies with
+// the process, so a crash never locks the next start out, and it is closed
+// on exec, so a child program never keeps it.
 #pragma once
 
 // true: this process is the only one and now holds the lock.

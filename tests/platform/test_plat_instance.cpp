@@ -127,3 +127,28 @@ TEST(PlatInstance, NameIsTheProductInLowerCaseAndTheUser)
     close(fd);
     PlatInstanceRelease();
 }
+
+TEST(PlatInstance, TheSameNameInTwoScopesIsTwoInstances)
+{
+    setenv("OV_INSTANCE_NAME", UniqueName("scoped").c_str(), 1);
+    setenv("OV_INSTANCE_SCOPE", "one", 1);
+    ASSERT_TRUE(PlatInstanceAcquire("Ostravelle"));
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        PlatInstanceRelease();
+        setenv("OV_INSTANCE_SCOPE", "two", 1);
+        bool other = PlatInstanceAcquire("Ostravelle");
+        PlatInstanceRelease();
+        setenv("OV_INSTANCE_SCOPE", "one", 1);
+        bool same = PlatInstanceAcquire("Ostravelle");
+        _exit(other && !same ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "scope two is free, scope one is held";
+    PlatInstanceRelease();
+    unsetenv("OV_INSTANCE_SCOPE");
+    unsetenv("OV_INSTANCE_NAME");
+}

@@ -156,24 +156,9 @@ bool IDSetIsMember(IDSet *set, int32_t id)
     return IDSetFind(set, id) != nullptr;
 }
 
-int32_t IDSetGet(IDSet *set, int32_t i)
+[[noreturn]] void IDSetNullSet(int line)
 {
-    CHECK_SET(set, 198);
-    if (i < 0 || i >= set->size)
-        return IDSET_INVALID_ID;
-    return set->items[set->capacity - set->size + i];
-}
-
-int32_t IDSetSize(IDSet *set)
-{
-    CHECK_SET(set, 264);
-    return set->size;
-}
-
-bool IDSetIsEmpty(IDSet *set)
-{
-    CHECK_SET(set, 255);
-    return set->size == 0;
+    FatalError("idSet != NULL", IDSET, line);
 }
 
 void IDSetClear(IDSet *set)

@@ -30,10 +30,30 @@ void IDSetAdd(IDSet *set, int32_t id);
 int IDSetRemove(IDSet *set, int32_t id);
 // False for every id below 0.
 bool IDSetIsMember(IDSet *set, int32_t id);
-// Member i, ascending from 0; -1 when i is out of range.
-int32_t IDSetGet(IDSet *set, int32_t i);
-int32_t IDSetSize(IDSet *set);
-bool IDSetIsEmpty(IDSet *set);
+// A null set given to the accessors below (fatal).
+[[noreturn]] void IDSetNullSet(int line);
+// Member i, ascending from 0; -1 when i is out of range.  These three are
+// read in every step of the route searches, so they are inline.
+inline int32_t IDSetGet(IDSet *set, int32_t i)
+{
+    if (!set)
+        IDSetNullSet(198);
+    if (i < 0 || i >= set->size)
+        return IDSET_INVALID_ID;
+    return set->items[set->capacity - set->size + i];
+}
+inline int32_t IDSetSize(IDSet *set)
+{
+    if (!set)
+        IDSetNullSet(264);
+    return set->size;
+}
+inline bool IDSetIsEmpty(IDSet *set)
+{
+    if (!set)
+        IDSetNullSet(255);
+    return set->size == 0;
+}
 // Every slot free again; the capacity is kept.
 void IDSetClear(IDSet *set);
 // Calls fn for the members in ascending order; the first non-null result

@@ -105,12 +105,10 @@ void DeviceTableFree()
     TableFree((void **)&Enterprise.devices, &Enterprise.numDevices, &Enterprise.totalDevices);
 }
 
-Device *DeviceGetById(int id)
+void DeviceBadId(int id)
 {
     OV_CHECK(id >= 0, "id >= 0", DEVICE_SOURCE, __LINE__);
-    OV_CHECK(id < Enterprise.totalDevices, "id < Enterprise.totalDevices", DEVICE_SOURCE, __LINE__);
-    Device *device = &Enterprise.devices[id];
-    return device->exists ? device : nullptr;
+    FatalError("id < Enterprise.totalDevices", DEVICE_SOURCE, __LINE__);
 }
 
 int DeviceFind(const char *name)

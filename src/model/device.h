@@ -63,7 +63,16 @@ struct Device {
 
 void DeviceTableAlloc(int capacity);
 void DeviceTableFree();
-Device *DeviceGetById(int id);
+// A record id out of range (fatal, naming the bound it failed).
+[[noreturn]] void DeviceBadId(int id);
+// Read in every step of the route searches, so inline.
+inline Device *DeviceGetById(int id)
+{
+    if (id < 0 || id >= Enterprise.totalDevices)
+        DeviceBadId(id);
+    Device *device = &Enterprise.devices[id];
+    return device->exists ? device : nullptr;
+}
 int DeviceFind(const char *name);    // -1 when none
 int DeviceGetId(const Device *device);
 

@@ -124,12 +124,10 @@ void NetworksFree()
     smartcardNetworks = nullptr;
 }
 
-Network *NetworkGetById(int id)
+void NetworkBadId(int id)
 {
     OV_CHECK(id >= 0, "id >= 0", NETWORK_SOURCE, __LINE__);
-    OV_CHECK(id < Enterprise.totalNetworks, "id < Enterprise.totalNetworks", NETWORK_SOURCE, __LINE__);
-    Network *network = &Enterprise.networks[id];
-    return network->exists ? network : nullptr;
+    FatalError("id < Enterprise.totalNetworks", NETWORK_SOURCE, __LINE__);
 }
 
 int NetworkFind(const char *name)

@@ -41,7 +41,16 @@ struct NetworkRouteEntry {
 
 void NetworksAlloc(int capacity);
 void NetworksFree();
-Network *NetworkGetById(int id);
+// A record id out of range (fatal, naming the bound it failed).
+[[noreturn]] void NetworkBadId(int id);
+// Read in every step of the route searches, so inline.
+inline Network *NetworkGetById(int id)
+{
+    if (id < 0 || id >= Enterprise.totalNetworks)
+        NetworkBadId(id);
+    Network *network = &Enterprise.networks[id];
+    return network->exists ? network : nullptr;
+}
 int NetworkFind(const char *name);   // -1 when none
 int NetworkGetId(const Network *network);
 Network *NetworkCreate();

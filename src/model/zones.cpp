@@ -71,12 +71,10 @@ void ZonesFree()
     TableFree((void **)&Enterprise.zones, &Enterprise.numZones, &Enterprise.totalZones);
 }
 
-Zone *ZoneGetById(int id)
+void ZoneBadId(int id)
 {
     OV_CHECK(id >= 0, "id >= 0", ZONE_SOURCE, __LINE__);
-    OV_CHECK(id < Enterprise.numZones, "id < Enterprise.numZones", ZONE_SOURCE, __LINE__);
-    Zone *zone = &Enterprise.zones[id];
-    return zone->exists ? zone : nullptr;
+    FatalError("id < Enterprise.numZones", ZONE_SOURCE, __LINE__);
 }
 
 int ZoneGetId(const Zone *zone)

@@ -82,7 +82,17 @@ void ZonesFree();
 // The names the model core calls at creation and freeing.
 inline void ZoneTableAlloc(int capacity) { ZonesAlloc(capacity); }
 inline void ZoneTableFree() { ZonesFree(); }
-Zone *ZoneGetById(int id);           // none for a free slot
+// A zone id out of range (fatal, naming the bound it failed).
+[[noreturn]] void ZoneBadId(int id);
+// None for a free slot.  Read in every device step of the route searches,
+// so inline.
+inline Zone *ZoneGetById(int id)
+{
+    if (id < 0 || id >= Enterprise.numZones)
+        ZoneBadId(id);
+    Zone *zone = &Enterprise.zones[id];
+    return zone->exists ? zone : nullptr;
+}
 int ZoneGetId(const Zone *zone);
 int ZoneFind(const char *name);      // -1 when none
 Zone *ZoneGetByName(const char *name);

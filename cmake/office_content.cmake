@@ -116,10 +116,15 @@ if(OV_TESTS)
     COMMAND sh -c "rm -rf ofw && cp -r ${OV_GAME_DIR} ofw && cd ofw && mkdir -p out && OV_INSTANCE_NAME=ofw-$$ OV_SEED=1 OV_CLOCK_STEP_MS=20 OV_SCREENSHOT=out/o.tga:5 ./ostravelle -B -S -Lout/w -Yjava -Zdata && grep -q '<end>win</end>' out/w*.log && ! $<TARGET_FILE:pixelprobe> out/o.tga 512,384=FF353523 && ws=$($<TARGET_FILE:officeprobe> scenario mini.sdf --project ws:0 | tail -1) && ! $<TARGET_FILE:pixelprobe> out/o.tga $ws=FF353523"
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testwork)
   # the demo office by day, one person for each character slot, plays its
-  # story to the end in batch mode
+  # story to the end in batch mode: three game days, on a clock of 60 ms a
+  # frame (a slow machine's rate, a third of the frames of 20 ms; the
+  # whole-program tests share the machine with the rest of the suite). The
+  # mode-trace test reads the same game's log.
   add_test(NAME OfficeDay.TheDemoOfficeWithEveryCharacterSlotEndsByItself
-    COMMAND sh -c "rm -rf odd && cp -r ${OV_GAME_DIR} odd && cd odd && mkdir -p out && OV_INSTANCE_NAME=odd-$$ OV_SEED=1 OV_CLOCK_STEP_MS=20 ./ostravelle -B -S -Foffice_day.sdf -Lout/p -Yjava -Zdata && grep -q '<end>win</end>' out/p*.log"
+    COMMAND sh -c "rm -rf odd && cp -r ${OV_GAME_DIR} odd && cd odd && mkdir -p out && OV_INSTANCE_NAME=odd-$$ OV_SEED=1 OV_CLOCK_STEP_MS=60 ./ostravelle -B -S -Foffice_day.sdf -Lout/p -Yjava -Zdata && grep -q '<end>win</end>' out/p*.log"
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testwork)
+  set_tests_properties(OfficeDay.TheDemoOfficeWithEveryCharacterSlotEndsByItself PROPERTIES
+    FIXTURES_SETUP OfficeDayGame)
   # a cut animation set and a loose character model end the start-up with
   # the file named on stderr and in crash.txt, the log closed
   foreach(bad anb htb)
@@ -145,8 +150,9 @@ if(OV_TESTS)
     COMMAND sh -c "mkdir -p ${CMAKE_BINARY_DIR}/testwork/out && $<TARGET_FILE:officeprobe> run office_day.sdf --clock 23:00 --ticks 4000 --dump activities > ${CMAKE_BINARY_DIR}/testwork/out/night.txt && for n in 'Alice Archer' 'Bob Baker' 'Carol Chen'; do grep -q \"$n. job [2-6] activity 0 mode 7 .* hidden\" ${CMAKE_BINARY_DIR}/testwork/out/night.txt || exit 1; done && test $(grep -c 'hidden exit spot' ${CMAKE_BINARY_DIR}/testwork/out/night.txt) -ge 3 && test $(grep 'hidden exit spot' ${CMAKE_BINARY_DIR}/testwork/out/night.txt | sed 's/.*exit spot //' | sort | uniq -d | wc -l) -eq 0"
     WORKING_DIRECTORY ${OV_GAME_DIR})
   add_test(NAME ModeTrace.TheDemoOfficesBatchGameLogsModeChanges
-    COMMAND sh -c "rm -rf odm && cp -r ${OV_GAME_DIR} odm && cd odm && mkdir -p out && OV_INSTANCE_NAME=odm-$$ OV_SEED=1 OV_CLOCK_STEP_MS=20 ./ostravelle -B -S -Foffice_day.sdf -Lout/p -Yjava -Zdata && grep -q '<newMode>' out/p*.log && grep -q '<end>win</end>' out/p*.log"
+    COMMAND sh -c "grep -q '<newMode>' odd/out/p*.log && grep -q '<end>win</end>' odd/out/p*.log"
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testwork)
+  set_tests_properties(ModeTrace.TheDemoOfficesBatchGameLogsModeChanges PROPERTIES FIXTURES_REQUIRED OfficeDayGame)
   # the probe's camera: the shell's keys change the camera at once, and a
   # viewpoint flight on the probe's clock flies there and ends; the dumps
   # of the camera, the doors, the fires and the entities of the world

@@ -323,3 +323,25 @@ TEST(ScreensSecond, TheFloorMenuBuysAWorkstationAndAFreeDeskTakesIt)
     EXPECT_TRUE(Has(Widget(dropped, "InfoPanel.hui:723"), "hidden=1")) << "the placement is over";
     EXPECT_TRUE(Has(dropped, "atRest=1"));
 }
+
+// An e-mail put on a workstation cannot then be moved to another: the
+// refusal tells why, the popup is gone and the office at rest, and the
+// memo stays where it was put.
+TEST(ScreensSecond, MovingAnEmailIsRefusedAndThePopupCloses)
+{
+    GameRun r = RunScreens("assignemail", "assignemail.script", "assign.answers");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_TRUE(Has(r.log, "<name>Weekly Memo</name>\n\t<moveType>Add : PLAYER</moveType>\n"
+                           "\t<computerName>Alice Workstation</computerName>"));
+    const std::string &memo = r.dumps["memo"];
+    EXPECT_TRUE(Has(memo, "focusMode=4 focusDepth=1"));
+    EXPECT_TRUE(Has(Widget(memo, "AssignAssetScreen.hui:505"), "text=\"Bob Workstation\""));
+    EXPECT_TRUE(Has(Widget(memo, "AssignAssetScreen.hui:504"),
+                    "text=\"Asset 'Weekly Memo' is currently on component:  Alice Workstation\\n\\n\""));
+    EXPECT_TRUE(Has(r.transcript, "showMessage(\"You cannot move email assets.  The users will be able to see "
+                                  "email addressed to them if you've configured things properly.\""));
+    const std::string &refused = r.dumps["refused"];
+    EXPECT_TRUE(Has(Widget(refused, "AssignAssetScreen.hui:481"), "shown=0"));
+    EXPECT_TRUE(Has(refused, "currentScreen=2 busy=0 focusMode=1 focusDepth=0 atRest=1"));
+    EXPECT_EQ(Count(r.log, "<moveType>Add : PLAYER</moveType>"), 1u) << "the refusal moves nothing";
+}

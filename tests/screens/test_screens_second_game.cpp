@@ -345,3 +345,25 @@ TEST(ScreensSecond, MovingAnEmailIsRefusedAndThePopupCloses)
     EXPECT_TRUE(Has(refused, "currentScreen=2 busy=0 focusMode=1 focusDepth=0 atRest=1"));
     EXPECT_EQ(Count(r.log, "<moveType>Add : PLAYER</moveType>"), 1u) << "the refusal moves nothing";
 }
+
+// A workstation of LAN2 in a home office the scenario hides at the start:
+// the network tab opens with the two zones of the main office, no icon and
+// no cable for it, LAN2's cables anchored at the next member; the list
+// still names it.
+TEST(ScreensSecond, TheNetworkTabSkipsAMemberOfAHiddenOffice)
+{
+    GameRun r = RunScreens("netoffsite", "netoffsite.script", "",
+                           "sh '" OV_SOURCE_DIR "/tests/screens/offsite_variant.sh'");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    const std::string &open = r.dumps["open"];
+    ASSERT_TRUE(Has(open, "currentScreen=3")) << open.substr(0, 200);
+    EXPECT_TRUE(Has(open, "\nnetview grid=7x2 zones=2 icons=9 "));
+    EXPECT_FALSE(Has(open, "\nneticon Home PC "));
+    EXPECT_TRUE(Has(open, "\nneticon Alice Workstation "));
+    EXPECT_TRUE(Has(Widget(open, "netview.hui:631"), "\"Home PC|Blato Desktop Select|LAN2|1|"))
+        << "the member is on LAN2";
+    EXPECT_TRUE(Has(open, "\nnetcable c2-2-c1\n")) << "Bob to Alice, the first member shown";
+    EXPECT_FALSE(Has(open, "\nnetcable c0-"));
+    EXPECT_FALSE(Has(open, "-c0\n"));
+    EXPECT_TRUE(Has(r.dumps["back"], "atRest=1"));
+}

@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include "base/check.h"
+#include "hmui/catalog.h"
 #include "hmui/hui_format.h"
 
 static const char *LISTBOX_SOURCE = "listbox";
@@ -12,7 +13,8 @@ static const char *LISTBOX_SOURCE = "listbox";
 HMUIListBox::HMUIListBox(const HuiListBoxRecord &record)
     : clickedColumn(0), scrollNeeded(0), numLines(0), numColumns(0), items(nullptr), headerEditColour(0),
       cellColour(0), selection(-1), firstVisible(0), header(nullptr), cells(nullptr), background(nullptr),
-      callback(nullptr), headingColour(HMUI_LISTBOX_HEADING_COLOUR), value1(0), value2(0)
+      callback(nullptr), headingColour(HMUI_LISTBOX_HEADING_COLOUR), value1(0), value2(0), tickColumn(-1),
+      ticks(nullptr)
 {
     controlType = HMUI_CONTROL_LISTBOX_TYPE;
     init(record);
@@ -83,7 +85,9 @@ HMUIListBox::~HMUIListBox()
     // The cells are children: the base destroys them once.
     uiFree(header);
     uiFree(cells);
+    uiFree(ticks);   // the tick widgets are children too
     header = cells = nullptr;
+    ticks = nullptr;
     if (items)
         DSListDestroy(items);
     items = nullptr;
@@ -185,6 +189,76 @@ void HMUIListBox::emptyCells()
 {
     for (int32_t i = 0; i < numLines * numColumns; i++)
         cells[i]->setText(nullptr);
+    for (int32_t row = 0; ticks && row < numLines; row++)
+        syncTick(row);
+}
+
+// 0 for "[ ]", 1 for "[x]", else -1.
+static int32_t TickOf(const char *text)
+{
+    if (!text || text[0] != '[' || !text[1] || text[2] != ']' || text[3])
+        return -1;
+    return text[1] == ' ' ? 0 : text[1] == 'x' || text[1] == 'X' ? 1 : -1;
+}
+
+// A tick cell draws nothing of its text while its row shows a box.
+static void TickCellDraw(HMUIWidget *widget, HMUIDrawContext context, void *)
+{
+    HMUITextBox *cell = static_cast<HMUITextBox *>(widget);
+    if (TickOf(cell->getText()) >= 0)
+        return;
+    HMUIDrawContext mine;
+    mine.init();
+    if (!cell->clipContext(context, &mine))
+        return;
+    if (cell->image)
+        cell->image->draw(mine);
+    if (cell->getText() && cell->getTextImage())
+        cell->getTextImage()->draw(mine);
+}
+
+bool HMUIListBox::setTickColumn(int32_t column, const char *unticked, const char *ticked)
+{
+    if (ticks || column < 0 || column >= numColumns)
+        return false;
+    PlatRect rect[2];
+    char texture[2][HMUI_CATALOG_NAME];
+    if (!catalogGetEntry(unticked, &rect[0], texture[0]) || !catalogGetEntry(ticked, &rect[1], texture[1]))
+        return false;
+    tickColumn = column;
+    ticks = (HMUIWidget **)uiAlloc(sizeof(HMUIWidget *) * (size_t)(2 * numLines));
+    for (int32_t row = 0; row < numLines; row++) {
+        HMUITextBox *cell = cells[row * numColumns + column];
+        cell->setDrawCallback(TickCellDraw);
+        for (int32_t k = 0; k < 2; k++) {
+            const PlatRect &r = rect[k];
+            int32_t w = r.right - r.left, h = r.bottom - r.top;
+            int32_t tx = cell->x + (cell->getWidth() - w) / 2, ty = cell->y + (cell->getHeight() - h) / 2;
+            HMUIWidget *box = new HMUIWidget(tx, ty, h, w, texture[k], r.left, r.top, r.right, r.bottom, 0);
+            box->setEnabled(0);   // presses go through to the cell under it
+            box->setHidden(1);
+            addChild(box);
+            ticks[2 * row + k] = box;
+        }
+        syncTick(row);
+    }
+    return true;
+}
+
+void HMUIListBox::syncTick(int32_t row)
+{
+    if (!ticks || row < 0 || row >= numLines)
+        return;
+    int32_t shown = TickOf(cells[row * numColumns + tickColumn]->getText());
+    ticks[2 * row]->setHidden(shown == 0 ? 0 : 1);
+    ticks[2 * row + 1]->setHidden(shown == 1 ? 0 : 1);
+}
+
+int32_t HMUIListBox::tickShown(int32_t row) const
+{
+    if (!ticks || row < 0 || row >= numLines)
+        return -1;
+    return !ticks[2 * row]->isHidden() ? 0 : !ticks[2 * row + 1]->isHidden() ? 1 : -1;
 }
 
 void HMUIListBox::clear()
@@ -259,6 +333,7 @@ void HMUIListBox::showRow(int32_t row, const char *text)
         cells[row * numColumns + c]->setText(start);
         *p = keep;
     }
+    syncTick(row);
 }
 
 void HMUIListBox::restore()
@@ -267,6 +342,8 @@ void HMUIListBox::restore()
         header[c]->restore();
     for (int32_t i = 0; cells && i < numLines * numColumns; i++)
         cells[i]->restore();
+    for (int32_t i = 0; ticks && i < 2 * numLines; i++)
+        ticks[i]->restore();
     if (background) {
         background->restore();
         image = background;

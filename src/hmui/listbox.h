@@ -2,7 +2,9 @@
 // and a grid of one-line text boxes showing text items in columns ("|"
 // separates them, a leading "!" makes a heading), scrolled by whole items,
 // with one highlighted selection and one callback for mouse events on the
-// cells with the item under them.
+// cells with the item under them.  One column may show tick boxes: its
+// "[ ]" and "[x]" cells draw as the catalogue's unticked and ticked images
+// in place of the text (the items keep their text).
 #pragma once
 #include <cstdint>
 
@@ -33,6 +35,8 @@ struct HMUIListBox : HMUIWidget {
     HMUIListCallback callback;
     uint32_t headingColour;
     int32_t value1, value2;
+    int32_t tickColumn;        // -1: none
+    HMUIWidget **ticks;        // two a row: unticked, ticked
 
     explicit HMUIListBox(const HuiListBoxRecord &record);
     ~HMUIListBox() override;
@@ -59,6 +63,11 @@ struct HMUIListBox : HMUIWidget {
     void scrollUp();
     void scrollTo(int32_t index);
     void showRow(int32_t row, const char *text);
+    // The column's "[ ]" / "[x]" cells shown as the two catalogue images;
+    // false when either is not in the catalogue (nothing changes).
+    bool setTickColumn(int32_t column, const char *unticked, const char *ticked);
+    // 0 unticked, 1 ticked, -1 no tick box shown in the row.
+    int32_t tickShown(int32_t row) const;
 
     void restore() override;
     uint8_t fireCallback(HMUIEvent *event, int32_t item, void *user);
@@ -68,6 +77,7 @@ private:
     void rowHighlight(int32_t item, bool on);
     void showVisible();
     void emptyCells();
+    void syncTick(int32_t row);
 };
 
 uint8_t listBoxCellCallback(HMUIWidget *cell, HMUIEvent *event, void *listBox);

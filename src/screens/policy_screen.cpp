@@ -33,6 +33,7 @@
 #include "screens/screen_builders.h"
 #include "screens/screen_services.h"
 #include "screens/screens.h"
+#include "shell/fatal.h"
 #include "shell/game_window.h"
 #include "shell/help_viewer.h"
 #include "shell/java_bridge.h"
@@ -616,6 +617,10 @@ void BuildPolicyScreen()
     WireList(516, 517, 519, 520);
     WireList(317, 318, 0, 0);
     WireList(341, 342, 345, 344);
+    // the setting lists' first column: tick boxes of the control atlas
+    for (int id : {89, 99, 516})
+        if (!L(id)->setTickColumn(0, "tick_off.tga", "tick_on.tga"))
+            FatalError("tick_off.tga and tick_on.tga are not in the catalogue", "UISCREEN\\policyscreen", id);
     L(84)->setCallback(ObjectListEvent);
     const struct {
         int id;

@@ -198,6 +198,48 @@ TEST_F(ListBox, APressOnARowReportsThatRowsItem)
         EXPECT_NE(c.type, (uint32_t)HMUI_EVENT_LEFT_DOWN) << c.item;
 }
 
+// A tick column: its "[ ]" and "[x]" cells show the atlas's two boxes (the
+// cell keeps its text), other texts show none, the boxes follow the rows
+// through a change, a scroll and a clear, and a press on a box is the
+// row's press.
+TEST_F(ListBox, ATickColumnShowsTheBoxesOfItsRowsAndPassesPressesToThem)
+{
+    cellEvents.clear();
+    HMUIListBox *list = new HMUIListBox(ListRecord(3, 3, false));
+    uiManager.root->addChild(list);
+    list->setCallback(OnCell);
+    EXPECT_FALSE(list->setTickColumn(0, "tick_off.tga", "no_such.tga"));
+    EXPECT_EQ(list->tickShown(0), -1);
+    ASSERT_TRUE(list->setTickColumn(0, "tick_off.tga", "tick_on.tga"));
+    EXPECT_FALSE(list->setTickColumn(1, "tick_off.tga", "tick_on.tga")) << "one tick column";
+    for (const char *item : {"[ ]|Guard|$50", "[x]|Receptionist refund|$30", "!Heading", "[ ]| |Badge"})
+        list->addItem(item);
+    EXPECT_EQ(list->tickShown(0), 0);
+    EXPECT_EQ(list->tickShown(1), 1);
+    EXPECT_EQ(list->tickShown(2), -1) << "a heading has no box";
+    EXPECT_STREQ(list->getCell(0, 1)->getText(), "[x]");
+    list->setItem(0, "[x]|Guard|$50");
+    EXPECT_EQ(list->tickShown(0), 1);
+    list->scrollDown();
+    EXPECT_EQ(list->tickShown(0), 1);
+    EXPECT_EQ(list->tickShown(1), -1);
+    EXPECT_EQ(list->tickShown(2), 0);
+    // a press in the middle of the last row's box reaches the row's item
+    HMUITextBox *cell = list->getCell(0, 2);
+    PlatPoint p;
+    cell->getAbsolutePosition(&p);
+    Click(p.x + cell->getWidth() / 2, p.y + cell->getHeight() / 2);
+    int pressed = -1;
+    for (const CellEvent &c : cellEvents)
+        if (c.type == HMUI_EVENT_LEFT_DOWN)
+            pressed = c.item;
+    EXPECT_EQ(pressed, 3);
+    EXPECT_EQ(list->getClickedColumn(), 0);
+    list->clear();
+    for (int row = 0; row < 3; row++)
+        EXPECT_EQ(list->tickShown(row), -1) << row;
+}
+
 TEST_F(ListBox, TwentyColumnsAreRefused)
 {
     EXPECT_EXIT(

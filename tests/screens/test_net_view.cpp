@@ -456,3 +456,25 @@ TEST(NetViewGame, ScreensScenarioPlugsCostFrameAndLane)
     EXPECT_EQ(Count(r.log, "<networkConnect>LAN1</networkConnect>"), 3);
     EXPECT_TRUE(Has(r.dumps["back"], "atRest=1")) << r.dumps["back"].substr(0, 200);
 }
+
+// Renames that must change nothing, on the screens' scenario: an emptied
+// label ends the edit with the old name, a taken name and one with a path
+// in it are refused, and so is a name of blanks; no rename
+// reaches the event log and every icon keeps its name.
+TEST(NetViewGame, RenamesToNothingATakenNameOrAPathChangeNothing)
+{
+    GameRun r = RunNetView("renames", "netrename.script", "screens.sdf");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_TRUE(Has(r.dumps["emptied"], "focusDepth=1")) << "the label is being edited";
+    EXPECT_TRUE(Has(r.dumps["empty"], "currentScreen=3 busy=1 focusMode=1 focusDepth=0"));
+    EXPECT_TRUE(InOrder(r.trace, {"script dump empty", "netview rename refused \"Bob Workstation\"",
+                                  "netview rename refused \"../x\"", "netview rename refused \"   \""}));
+    EXPECT_FALSE(Has(r.trace, "netview rename \"")) << r.trace;
+    EXPECT_EQ(Count(r.log, "<newName>"), 0);
+    for (const char *tag : {"empty", "taken", "path", "blank"}) {
+        EXPECT_TRUE(Has(r.dumps[tag], "\nneticon Alice Workstation kind=2 ")) << tag;
+        EXPECT_EQ(Count(r.dumps[tag], "\nneticon Bob Workstation "), 1) << tag;
+    }
+    EXPECT_TRUE(Has(Line(r.dumps["blank"], "netview.hui:631 "), "\"Alice Workstation|Blato Desktop Select|LAN2|"));
+    EXPECT_TRUE(Has(r.dumps["back"], "atRest=1"));
+}

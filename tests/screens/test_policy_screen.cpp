@@ -284,6 +284,32 @@ TEST(PolicyScreen, AClickOnTheFloorPlanOpensTheZoneDrawnThere)
     EXPECT_TRUE(Has(r.dumps["closed"], "atRest=1"));
 }
 
+// The drawn frame of the zone tab: the physical list's first column is
+// the atlas's boxes, Receptionist's ticked (its green tick on the white
+// box) and the next row's empty; the selected zone's row lies on the dark
+// bar of the list's text colour, not on a light one its text would vanish
+// in.  The rows keep their text.
+TEST(PolicyScreen, TickListsDrawTheirBoxesAndTheSelectedRowReads)
+{
+    PolicyRun r = RunPolicy("ticks", "ticks.script");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    std::string items = Items(r.dumps["bought"], "policyscreen.hui:99");
+    EXPECT_TRUE(Has(items, "\"[x]|Receptionist Present")) << items;
+    EXPECT_TRUE(Has(items, "\"[ ]|Guard At Door")) << items;
+    EXPECT_TRUE(Has(Widget(r.dumps["bought"], "policyscreen.hui:84"), "selection=1"));
+    auto probe = [&](const char *points) {
+        return RunCommand(r.dir, std::string(OV_BINARY_DIR) + "/tools/pixelprobe out/ticks.tga " + points).exitCode ==
+               0;
+    };
+    // the list stands at 542,108: the boxes at 547..558 across, rows 15
+    // apart from 109
+    EXPECT_TRUE(probe("550,115=FF147828~24 547,113=FF3C4E60~24")) << "the ticked box";
+    EXPECT_TRUE(probe("552,129=FFFAFAF6~12 547,128=FF3C4E60~24")) << "the unticked box";
+    EXPECT_FALSE(probe("550,130=FF147828~40")) << "no tick in it";
+    // the zone list at 16,160, the second row from 175
+    EXPECT_TRUE(probe("200,183=FF001F3F~24 150,186=FF001F3F~24")) << "the selection's dark bar";
+}
+
 // ---- the authentication popups and the label popups ----
 
 namespace {

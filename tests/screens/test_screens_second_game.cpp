@@ -323,3 +323,47 @@ TEST(ScreensSecond, TheFloorMenuBuysAWorkstationAndAFreeDeskTakesIt)
     EXPECT_TRUE(Has(Widget(dropped, "InfoPanel.hui:723"), "hidden=1")) << "the placement is over";
     EXPECT_TRUE(Has(dropped, "atRest=1"));
 }
+
+// An e-mail put on a workstation cannot then be moved to another: the
+// refusal tells why, the popup is gone and the office at rest, and the
+// memo stays where it was put.
+TEST(ScreensSecond, MovingAnEmailIsRefusedAndThePopupCloses)
+{
+    GameRun r = RunScreens("assignemail", "assignemail.script", "assign.answers");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_TRUE(Has(r.log, "<name>Weekly Memo</name>\n\t<moveType>Add : PLAYER</moveType>\n"
+                           "\t<computerName>Alice Workstation</computerName>"));
+    const std::string &memo = r.dumps["memo"];
+    EXPECT_TRUE(Has(memo, "focusMode=4 focusDepth=1"));
+    EXPECT_TRUE(Has(Widget(memo, "AssignAssetScreen.hui:505"), "text=\"Bob Workstation\""));
+    EXPECT_TRUE(Has(Widget(memo, "AssignAssetScreen.hui:504"),
+                    "text=\"Asset 'Weekly Memo' is currently on component:  Alice Workstation\\n\\n\""));
+    EXPECT_TRUE(Has(r.transcript, "showMessage(\"You cannot move email assets.  The users will be able to see "
+                                  "email addressed to them if you've configured things properly.\""));
+    const std::string &refused = r.dumps["refused"];
+    EXPECT_TRUE(Has(Widget(refused, "AssignAssetScreen.hui:481"), "shown=0"));
+    EXPECT_TRUE(Has(refused, "currentScreen=2 busy=0 focusMode=1 focusDepth=0 atRest=1"));
+    EXPECT_EQ(Count(r.log, "<moveType>Add : PLAYER</moveType>"), 1u) << "the refusal moves nothing";
+}
+
+// A workstation of LAN2 in a home office the scenario hides at the start:
+// the network tab opens with the two zones of the main office, no icon and
+// no cable for it, LAN2's cables anchored at the next member; the list
+// still names it.
+TEST(ScreensSecond, TheNetworkTabSkipsAMemberOfAHiddenOffice)
+{
+    GameRun r = RunScreens("netoffsite", "netoffsite.script", "",
+                           "sh '" OV_SOURCE_DIR "/tests/screens/offsite_variant.sh'");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    const std::string &open = r.dumps["open"];
+    ASSERT_TRUE(Has(open, "currentScreen=3")) << open.substr(0, 200);
+    EXPECT_TRUE(Has(open, "\nnetview grid=7x2 zones=2 icons=9 "));
+    EXPECT_FALSE(Has(open, "\nneticon Home PC "));
+    EXPECT_TRUE(Has(open, "\nneticon Alice Workstation "));
+    EXPECT_TRUE(Has(Widget(open, "netview.hui:631"), "\"Home PC|Blato Desktop Select|LAN2|1|"))
+        << "the member is on LAN2";
+    EXPECT_TRUE(Has(open, "\nnetcable c2-2-c1\n")) << "Bob to Alice, the first member shown";
+    EXPECT_FALSE(Has(open, "\nnetcable c0-"));
+    EXPECT_FALSE(Has(open, "-c0\n"));
+    EXPECT_TRUE(Has(r.dumps["back"], "atRest=1"));
+}

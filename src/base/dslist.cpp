@@ -210,6 +210,23 @@ int DSListUnlink(DSList *list, void *data)
     return 1;
 }
 
+void DSListReplace(DSList *list, void *old, void *data)
+{
+    OV_CHECK(list != nullptr, "list != NULL", DSLIST, 727);
+    OV_CHECK(old != nullptr && data != nullptr, "node != NULL", DSLIST, 728);
+    DSListNode *gone = LinkOf(old), *node = LinkOf(data);
+    node->prev = gone->prev;
+    node->next = gone->next;
+    if (gone->prev)
+        gone->prev->next = node;
+    else
+        list->first = node;
+    if (gone->next)
+        gone->next->prev = node;
+    gone->next = nullptr;
+    gone->prev = nullptr;
+}
+
 int DSListForEach(DSList *list, DSListForEachFn fn, void *user)
 {
     OV_CHECK(list != nullptr, "list != NULL", DSLIST, 807);

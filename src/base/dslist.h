@@ -45,6 +45,8 @@ DSList *DSListAppend(DSList *list, void *data);
 DSList *DSListInsertSorted(DSList *list, void *data, DSCompareFn compare);
 // Unlinks without freeing; 1, or 0 for null data.
 int DSListUnlink(DSList *list, void *data);
+// Links data in old's place and unlinks old without freeing it.
+void DSListReplace(DSList *list, void *old, void *data);
 // fn(data, user) from the front; the next node is fetched before each call,
 // so fn may unlink and free the current node.  First non-zero result, or 0.
 int DSListForEach(DSList *list, DSListForEachFn fn, void *user);

@@ -139,6 +139,22 @@ void HMUIListBox::setItem(int32_t index, const char *text)
         showRow(index - firstVisible, text);
 }
 
+void HMUIListBox::replaceItem(int32_t index, const char *text)
+{
+    char *item = (char *)getItem(index);
+    if (!item || !text)
+        return;
+    if (strnlen(text, HMUI_LISTBOX_ITEM_MAX) <= strlen(item)) {
+        setItem(index, text);
+        return;
+    }
+    char *node = ItemCopy(items, text);
+    DSListReplace(items, item, node);
+    DSListFreeNode(items, item);
+    if (index >= firstVisible && index < firstVisible + numLines)
+        showRow(index - firstVisible, node);
+}
+
 HMUITextBox *HMUIListBox::getCell(int32_t column, int32_t row)
 {
     OV_CHECK(column < numColumns, "column < numColumns", LISTBOX_SOURCE, 683);

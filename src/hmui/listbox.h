@@ -51,6 +51,9 @@ struct HMUIListBox : HMUIWidget {
     int32_t getClickedColumn() const { return clickedColumn; }
     int32_t getRows() const { return numLines; }
     void setItem(int32_t index, const char *text);
+    // setItem without the old length's cut: the item becomes the whole text
+    // (up to the longest item); for rows rewritten with a longer text.
+    void replaceItem(int32_t index, const char *text);
     HMUITextBox *getCell(int32_t column, int32_t row);
     HMUITextBox *getHeaderCell(int32_t column);
     void setColumnColour(int32_t column, uint32_t colour);

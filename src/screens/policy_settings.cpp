@@ -326,7 +326,7 @@ static void TickHeld(int list, IDSet *held)
             Row(row, sizeof row, "[x]| ", pid, p->cost / 2);
         }
         s.ticked[at] = 1;
-        L(kListIds[list])->setItem(at, row);
+        L(kListIds[list])->replaceItem(at, row);
     }
 }
 
@@ -456,7 +456,7 @@ void UntickPartner(int list, int pid)
         Row(row, sizeof row, "[ ]| ", other, PolicyGetById(other)->cost);
     }
     lists[list].ticked[at] = 0;
-    L(kListIds[list])->setItem(at, row);
+    L(kListIds[list])->replaceItem(at, row);
 }
 
 static bool IsCM(const char *keyword)
@@ -474,7 +474,7 @@ void ClearCMChoices(int keepRow)
         if (i == keepRow || !IsCM(PolicyGetById(s.ids[i])->keyword))
             continue;
         Row(row, sizeof row, "[ ]| ", s.ids[i], PolicyGetById(s.ids[i])->cost / 2);
-        L(516)->setItem(i, row);
+        L(516)->replaceItem(i, row);
         s.ticked[i] = 0;
         SetHeld(s.ids[i], false);
     }
@@ -521,7 +521,7 @@ static void PhysicalPress(int at)
     snprintf(text, sizeof text, "%s%s", s.ticked[at] ? "[x]|" : "[ ]|", p->displayName);
     int cost = s.ticked[at] ? (s.owned[at] ? 0 : -p->cost) : (s.owned[at] ? 0 : p->cost);
     FormatPhysicalCost(row, sizeof row, text, cost);
-    L(99)->setItem(at, row);
+    L(99)->replaceItem(at, row);
     ScreenTrace("policy physical %s %s", p->keyword, s.ticked[at] ? "on" : "off");
     EnterpriseUpdate(1, 0, 0, 0, 1);
     if ((zone = ZoneGetById(zoneId)) != nullptr)
@@ -607,7 +607,7 @@ static void SettingPress(int list, int at)
     }
     char row[ROW_TEXT_SIZE];
     Row(row, sizeof row, s.ticked[at] ? "[x]| " : "[ ]| ", pid, s.ticked[at] ? p->cost / 2 : p->cost);
-    L(kListIds[list])->setItem(at, row);
+    L(kListIds[list])->replaceItem(at, row);
     ScreenTrace("policy setting %s %s", p->keyword, s.ticked[at] ? "on" : "off");
 }
 

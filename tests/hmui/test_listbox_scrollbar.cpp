@@ -77,6 +77,30 @@ TEST_F(ListBox, MarkupSplitsColumnsAndHeadingsTakeTheHeadingColour)
     EXPECT_EQ(list->getCell(0, 1)->textColour, 0xFF102030u);
 }
 
+// A row rewritten with a longer text (a setting's row gaining its refund)
+// keeps the whole text, in its place, through scrolling.
+TEST_F(ListBox, ReplaceItemKeepsALongerTextWholeInItsPlace)
+{
+    HMUIListBox *list = new HMUIListBox(ListRecord(1, 2, false));
+    uiManager.root->addChild(list);
+    for (const char *item : {"first", "ab", "last"})
+        list->addItem(item);
+    list->replaceItem(1, "ab and a refund");
+    list->replaceItem(0, "f");
+    list->replaceItem(9, "nothing");
+    EXPECT_EQ(list->getItemCount(), 3);
+    EXPECT_STREQ(list->getItem(0), "f");
+    EXPECT_STREQ(list->getItem(1), "ab and a refund");
+    EXPECT_STREQ(list->getItem(2), "last");
+    list->scrollDown();
+    EXPECT_STREQ(list->getCell(0, 0)->getText(), "ab and a refund");
+    list->scrollUp();
+    EXPECT_STREQ(list->getCell(0, 1)->getText(), "ab and a refund");
+    list->replaceItem(2, "the last one");
+    EXPECT_STREQ(list->getItem(2), "the last one");
+    EXPECT_STREQ(list->getItem(1), "ab and a refund");
+}
+
 TEST_F(ListBox, SetItemKeepsTheOldLengthAndLongItemsAreCut)
 {
     HMUIListBox *list = new HMUIListBox(ListRecord(1, 2, false));

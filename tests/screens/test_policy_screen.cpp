@@ -120,7 +120,7 @@ TEST(PolicyScreen, PolicyModeTablesRefundsAndTheCMFamily)
     // bought in this visit: the refund shows; dropped: the money comes back
     EXPECT_EQ(Money(zone), "Money: $60000");
     EXPECT_EQ(Money(r.dumps["bought"]), "Money: $59900");
-    EXPECT_TRUE(Has(Items(r.dumps["bought"], "policyscreen.hui:99"), "[\"[x]|Receptionist Present refu"));
+    EXPECT_TRUE(Has(Items(r.dumps["bought"], "policyscreen.hui:99"), "[\"[x]|Receptionist Present refund|$100\","));
     EXPECT_EQ(Money(r.dumps["refunded"]), "Money: $60000");
     EXPECT_TRUE(Has(Items(r.dumps["refunded"], "policyscreen.hui:99"), "[\"[ ]|Receptionist Present $100\","));
     // bought again, another zone and back: held before this visit, no cost shown, dropped without money

@@ -12,6 +12,7 @@
 #include "hmui/controls_support.h"
 #include "screens/net_view.h"
 #include "screens/screen_services.h"
+#include "expected_file.h"
 #include "test_support.h"
 
 using namespace ovtest;
@@ -145,6 +146,7 @@ TEST_F(NetViewLayout, ALayoutWithoutTheListIsRefused)
 struct GameRun {
     int exitCode = -1;
     std::string out, log, trace, transcript, dir;
+    std::string ui;   // the whole dump file
     std::map<std::string, std::string> dumps;
 };
 
@@ -196,7 +198,7 @@ GameRun RunNetView(const char *tag, const char *script, const char *scenario)
     r.log = ReadFile(r.dir + "/out/run-001.log");
     r.trace = ReadFile(r.dir + "/out/cb.txt");
     r.transcript = ReadFile(r.dir + "/out/tr.txt");
-    std::string dump = ReadFile(r.dir + "/out/ui.txt");
+    std::string dump = r.ui = ReadFile(r.dir + "/out/ui.txt");
     size_t at = 0;
     while ((at = dump.find("dump ", at)) != std::string::npos) {
         size_t end = dump.find("\nend ", at);
@@ -208,6 +210,13 @@ GameRun RunNetView(const char *tag, const char *script, const char *scenario)
         at = end + 1;
     }
     return r;
+}
+
+// The run's dumps of the tags its test reads (the whole file is large) and
+// its whole callback trace against their expected files.
+void ExpectFiles(const GameRun &r, const char *stem, const std::vector<std::string> &tags)
+{
+    ExpectRunFiles(r.ui, r.trace, "tests/screens/expected", stem, tags);
 }
 
 // pixelprobe over a shot: every point of the list in the colour.
@@ -269,6 +278,7 @@ TEST(NetViewGame, DiagramPlugsCostCablesPortsAndRenames)
     EXPECT_TRUE(Has(r.log, "<name>Solo PC</name>\n\t<newName>Solo Box</newName>"));
     EXPECT_TRUE(Has(r.dumps["renamed"], "\nneticon Solo Box "));
     EXPECT_TRUE(Has(r.dumps["back"], "atRest=1")) << r.dumps["back"].substr(0, 200);
+    ExpectFiles(r, "netview", {"open", "asked", "paid", "second", "lane", "refused", "renamed", "back"});
 }
 
 TEST(NetViewGame, LinkEncryptorKeyAndSwapFromTheList)
@@ -296,6 +306,7 @@ TEST(NetViewGame, LinkEncryptorKeyAndSwapFromTheList)
     EXPECT_TRUE(InOrder(r.trace, {"link encryptor show Crypt A", "link encryptor key 1", "link encryptor swap",
                                   "link encryptor close"}));
     EXPECT_TRUE(Has(r.dumps["back"], "atRest=1"));
+    ExpectFiles(r, "linkenc", {"list", "popup", "keyb", "swapped", "closed", "back"});
 }
 
 // ---- on a loaded model, without the game's frame: what no input script
@@ -455,6 +466,7 @@ TEST(NetViewGame, ScreensScenarioPlugsCostFrameAndLane)
     EXPECT_TRUE(Probe(r, "lane.tga", {{200, 235}, {230, 235}, {260, 235}}, "FF00FF00~16"));
     EXPECT_EQ(Count(r.log, "<networkConnect>LAN1</networkConnect>"), 3);
     EXPECT_TRUE(Has(r.dumps["back"], "atRest=1")) << r.dumps["back"].substr(0, 200);
+    ExpectFiles(r, "netview_screens", {"open", "asked", "paid", "second", "lane", "back"});
 }
 
 // Renames that must change nothing, on the screens' scenario: an emptied

@@ -6,7 +6,9 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
+#include "expected_file.h"
 #include "test_support.h"
 
 using namespace ovtest;
@@ -17,6 +19,7 @@ struct PolicyRun {
     int exitCode = -1;
     std::string dir;
     std::string out, log, trace, transcript;
+    std::string ui;                             // the whole dump file
     std::map<std::string, std::string> dumps;   // by tag
 };
 
@@ -64,7 +67,7 @@ PolicyRun RunPolicy(const char *tag, const std::string &script, const std::strin
     r.log = ReadFile(dir + "/out/run-001.log");
     r.trace = ReadFile(dir + "/out/cb.txt");
     r.transcript = ReadFile(dir + "/out/tr.txt");
-    std::string dump = ReadFile(dir + "/out/ui.txt");
+    std::string dump = r.ui = ReadFile(dir + "/out/ui.txt");
     size_t at = 0;
     while ((at = dump.find("dump ", at)) != std::string::npos) {
         size_t end = dump.find("\nend ", at);
@@ -76,6 +79,14 @@ PolicyRun RunPolicy(const char *tag, const std::string &script, const std::strin
         at = end + 1;
     }
     return r;
+}
+
+// The run's dumps (all, or those of the tags its test reads, where the
+// whole file is large) and its callback trace, whole, against its expected
+// files.
+void ExpectFiles(const PolicyRun &r, const char *stem, const std::vector<std::string> &tags = {})
+{
+    ExpectRunFiles(r.ui, r.trace, "tests/screens/expected", stem, tags);
 }
 
 std::string Money(const std::string &dump)
@@ -157,6 +168,8 @@ TEST(PolicyScreen, PolicyModeTablesRefundsAndTheCMFamily)
     EXPECT_TRUE(Has(cm, "\"[x]| Strong CM |$100\"")) << cm;
     EXPECT_TRUE(Has(r.trace, "policy setting CM:Weak on\nscript clickrow policyscreen:516 5\npolicy setting CM:Strong on"));
     EXPECT_TRUE(Has(r.dumps["closed"], "atRest=1"));
+    ExpectFiles(r, "policy",
+                {"zone", "bought", "refunded", "back", "owned", "arrows", "component", "cm", "closed"});
 }
 
 TEST(PolicyScreen, AclSequenceOnAnAssetList)
@@ -198,6 +211,8 @@ TEST(PolicyScreen, AclSequenceOnAnAssetList)
     ASSERT_NE(again, std::string::npos);
     EXPECT_EQ(r.trace.substr(again, removed - again).find("acl event"), std::string::npos) << "nothing logged";
     EXPECT_TRUE(Has(r.dumps["closed"], "atRest=1"));
+    ExpectFiles(r, "acl", {"zone-acl", "zone-closed", "acl-open", "remove-none", "bob", "read", "deny", "again",
+                          "removed", "closed"});
 }
 
 TEST(PolicyScreen, GuardAtDoorPostsTheFreeGuardOrOpensTheStaffScreen)
@@ -216,6 +231,7 @@ TEST(PolicyScreen, GuardAtDoorPostsTheFreeGuardOrOpensTheStaffScreen)
         << "the setting stays bought";
     EXPECT_TRUE(Has(r.dumps["back"], "currentScreen=5"));
     EXPECT_TRUE(Has(r.dumps["closed"], "atRest=1"));
+    ExpectFiles(r, "guard");
 }
 
 // ---- the multilevel popup's range rule ----
@@ -282,6 +298,7 @@ TEST(PolicyScreen, AClickOnTheFloorPlanOpensTheZoneDrawnThere)
     EXPECT_TRUE(Has(r.trace, "floor plan 800,620 -> 101.4,101.2 zone Main Office")) << r.trace;
     EXPECT_TRUE(Has(Items(r.dumps["main-again"], "policyscreen.hui:217"), "\"!Description of Main Office:\""));
     EXPECT_TRUE(Has(r.dumps["closed"], "atRest=1"));
+    ExpectFiles(r, "floorplan");
 }
 
 // The drawn frame of the zone tab: the physical list's first column is
@@ -383,6 +400,8 @@ TEST(PolicyScreen, AuthenticationPopupsServerClientsAndProfile)
     EXPECT_EQ(Count(r.trace, "auth event 25 36 Mail Server Alice Archer"), 1u) << r.trace;
     EXPECT_TRUE(Has(Items(r.dumps["users-closed"], "policyscreen.hui:109"), "\"Auth Server Users & Groups:\""));
     EXPECT_TRUE(Has(r.dumps["closed"], "atRest=1"));
+    ExpectFiles(r, "auth", {"alice", "server", "cancelled", "continued", "assigned", "clients", "clients-closed",
+                           "profile", "profile-closed", "all", "users-closed", "closed"});
 }
 
 TEST(PolicyScreen, SingleLevelLabelAsksBeforeClosingHalfDefined)
@@ -426,6 +445,9 @@ TEST(PolicyScreen, SingleLevelLabelAsksBeforeClosingHalfDefined)
     EXPECT_TRUE(Has(r.log, "<name>Server Room</name>\n\t<alloc>\n\t\t<secrecyRange><min></min><max></max>")) << r.log;
     EXPECT_TRUE(Has(r.dumps["zone-closed"], "currentScreen=5"));
     EXPECT_TRUE(Has(r.dumps["closed"], "atRest=1"));
+    ExpectFiles(r, "labels",
+                {"single", "kept", "cleared", "multi", "clamped", "low", "multi-closed", "static-open", "static",
+                 "static-closed", "zone-label", "zone-set", "zone-reset", "zone-closed", "closed"});
 }
 
 namespace {
@@ -460,4 +482,5 @@ TEST(PolicyScreen, AddAllPastTheRowsMovesTheShownRows)
     EXPECT_TRUE(Has(right, "\"Alice Archer\"")) << right;
     EXPECT_TRUE(Has(left, "\"Crew 30\"")) << left;
     EXPECT_TRUE(Has(r.dumps["closed"], "atRest=1"));
+    ExpectFiles(r, "auth_all", {"profile-closed", "all", "closed"});
 }

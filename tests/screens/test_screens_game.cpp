@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "expected_file.h"
 #include "test_support.h"
 
 using namespace ovtest;
@@ -344,4 +345,8 @@ TEST(ScreensGame, DemoScreensAWholeGameFromBriefingToQuit)
     EXPECT_TRUE(Has(log.substr(hire, 300), "<name>Tom Tan</name>")) << log.substr(hire, 300);
     EXPECT_LT(component, hire);
     EXPECT_LT(hire, win);
+    // the whole callback trace, the game folder's path (a fresh folder on
+    // every run, shown by the file popup) replaced by a fixed token
+    EXPECT_TRUE(SameAsExpected(ReadFile(r.dir + "/out/cb.txt"), "tests/e2e/demo_screens.expected",
+                               {{r.dir, "<game folder>"}}));
 }

@@ -6,7 +6,9 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
+#include "expected_file.h"
 #include "test_support.h"
 
 using namespace ovtest;
@@ -16,6 +18,7 @@ namespace {
 struct GameRun {
     int exitCode = -1;
     std::string out, log, trace, sounds, transcript;
+    std::string ui;                             // the whole dump file
     std::map<std::string, std::string> dumps;   // by tag
 };
 
@@ -53,7 +56,7 @@ GameRun RunScreens(const char *tag, const std::string &script, const std::string
     r.trace = ReadFile(dir + "/out/cb.txt");
     r.sounds = ReadFile(dir + "/out/snd.txt");
     r.transcript = ReadFile(dir + "/out/tr.txt");
-    std::string dump = ReadFile(dir + "/out/ui.txt");
+    std::string dump = r.ui = ReadFile(dir + "/out/ui.txt");
     size_t at = 0;
     while ((at = dump.find("dump ", at)) != std::string::npos) {
         size_t end = dump.find("\nend ", at);
@@ -86,6 +89,13 @@ std::string Money(const std::string &dump)
     return dump.substr(at, end - at);
 }
 
+// The run's dumps (all, or those of the tags given, where the whole file
+// is large) and its callback trace, whole, against its expected files.
+void ExpectFiles(const GameRun &r, const char *stem, const std::vector<std::string> &tags = {})
+{
+    ExpectRunFiles(r.ui, r.trace, "tests/screens/expected", stem, tags);
+}
+
 } // namespace
 
 TEST(ScreensSecond, BuyAWorkstationEntersPlacement)
@@ -104,6 +114,7 @@ TEST(ScreensSecond, BuyAWorkstationEntersPlacement)
     EXPECT_TRUE(Has(Widget(placing, "buyscreen.hui:32"), "shown=0"));
     EXPECT_TRUE(Has(Widget(placing, "InfoPanel.hui:723"), "hidden=0")) << "the cancel button of a placement";
     EXPECT_TRUE(Has(r.trace, "buy made 0 kind 1 price 1800"));
+    ExpectFiles(r, "buy");
 }
 
 TEST(ScreensSecond, ARefusedLoanBuysNothingAndKeepsTheCash)
@@ -116,6 +127,7 @@ TEST(ScreensSecond, ARefusedLoanBuysNothingAndKeepsTheCash)
     EXPECT_FALSE(Has(r.trace, "buy made"));
     EXPECT_EQ(Money(r.dumps["refused"]), "Money: $60000");
     EXPECT_TRUE(Has(r.dumps["refused"], "busy=0")) << "a refusal gives the office back";
+    ExpectFiles(r, "buyloan");
 }
 
 TEST(ScreensSecond, HireStaffStarsTheHiredCandidateOnce)
@@ -138,6 +150,7 @@ TEST(ScreensSecond, HireStaffStarsTheHiredCandidateOnce)
     EXPECT_TRUE(Has(r.dumps["staff-open"], "Costs: $8 /hr"));
     EXPECT_TRUE(Has(r.dumps["hired"], "Costs: $13 /hr"));
     EXPECT_TRUE(Has(r.dumps["closed"], "atRest=1"));
+    ExpectFiles(r, "staff", {"staff-open", "hired", "not-yet", "closed"});
 }
 
 TEST(ScreensSecond, UserTrainingAndAVisitorsDoubleClick)
@@ -163,6 +176,7 @@ TEST(ScreensSecond, UserTrainingAndAVisitorsDoubleClick)
     EXPECT_TRUE(Has(r.trace, "user follow 6"));
     EXPECT_TRUE(Has(r.dumps["followed"], "currentScreen=2"));
     EXPECT_TRUE(Has(r.dumps["followed"], "atRest=1"));
+    ExpectFiles(r, "user", {"alice", "trained", "clearance", "followed"});
 }
 
 TEST(ScreensSecond, AssetsOnTwoComputersAndUnplaced)
@@ -182,6 +196,7 @@ TEST(ScreensSecond, AssetsOnTwoComputersAndUnplaced)
     EXPECT_TRUE(Has(Widget(r.dumps["notes"], "AssetScreen.hui:240"), "\"!Asset not on any computer:\""));
     EXPECT_TRUE(Has(Widget(r.dumps["notes"], "AssetScreen.hui:721"), "hidden=1"));
     EXPECT_TRUE(Has(r.dumps["closed"], "atRest=1"));
+    ExpectFiles(r, "asset", {"asset-open", "records", "notes", "closed"});
 }
 
 TEST(ScreensSecond, ClearanceBackgroundChecksCostByHolder)
@@ -205,6 +220,7 @@ TEST(ScreensSecond, ClearanceBackgroundChecksCostByHolder)
     EXPECT_TRUE(Has(Widget(r.dumps["groups"], "MACBACKScreen.hui:404"), "items=[\"Staff\",\"Engineers\"]"))
         << "no Public";
     EXPECT_TRUE(Has(r.dumps["closed"], "currentScreen=8"));
+    ExpectFiles(r, "clearances", {"clearances", "medium", "high", "low", "groups", "closed"});
 }
 
 // The component menu's Applications entry on Alice's workstation, with no
@@ -231,6 +247,7 @@ TEST(ScreensSecond, TheComponentMenuBuysFreeSoftwareAtNoCashAndRemovesIt)
     EXPECT_TRUE(Has(r.log, "<softwareRemove>Populos SPF 30</softwareRemove>\n\t<cost>0</cost><cash>0</cash>"));
     EXPECT_TRUE(Has(Widget(r.dumps["removed"], "BuySoftware.hui:147"), "items=[\"WordSmyth\"]"));
     EXPECT_TRUE(Has(r.dumps["closed"], "atRest=1"));
+    ExpectFiles(r, "buysoftware", {"buy-tab", "picked", "bought", "remove-tab", "removed", "closed"});
 }
 
 // The component menu's "Move asset to this computer": the unplaced notes
@@ -266,6 +283,7 @@ TEST(ScreensSecond, TheComponentMenuAssignsAnAssetOrRefusesAndCloses)
         EXPECT_TRUE(Has(r.dumps[tag], "atRest=1")) << tag;
     }
     EXPECT_EQ(Count(r.sounds, "HMS_thump.wav 128"), 4u) << r.sounds;
+    ExpectFiles(r, "assign", {"assign-open", "notes", "assigned", "from-static", "email", "onto-static"});
 }
 
 // The component menu's Scrap: the question names the resale value, yes
@@ -296,6 +314,7 @@ TEST(ScreensSecond, TheComponentMenuScrapsAtTheResaleValueAndATabWaitsForAPlacem
     EXPECT_TRUE(Has(refused, "currentScreen=2"));
     EXPECT_TRUE(Has(Widget(refused, "navbar.hui:5"), "state=2")) << "the tab stays up";
     EXPECT_TRUE(Has(Widget(refused, "InfoPanel.hui:723"), "hidden=0")) << "still placing";
+    ExpectFiles(r, "scrap");
 }
 
 // The floor menu's Buy Workstation opens the buy screen on the
@@ -322,6 +341,7 @@ TEST(ScreensSecond, TheFloorMenuBuysAWorkstationAndAFreeDeskTakesIt)
     EXPECT_TRUE(Has(dropped, "\nfloatlabel text=\"-$1800\"\n")) << "the price floats up from the desk";
     EXPECT_TRUE(Has(Widget(dropped, "InfoPanel.hui:723"), "hidden=1")) << "the placement is over";
     EXPECT_TRUE(Has(dropped, "atRest=1"));
+    ExpectFiles(r, "floorbuy");
 }
 
 // An e-mail put on a workstation cannot then be moved to another: the

@@ -92,6 +92,10 @@ if(OV_TESTS)
   add_test(NAME HuicCheck.ScrollMacrosStandForTheirRecords
     COMMAND sh -c "set -e; rm -rf testwork/huic-macro && mkdir -p testwork/huic-macro && cd testwork/huic-macro && H='../../tools/huic --catalog ../../ui/Icons.hui' && $H --bindings gen ${CMAKE_SOURCE_DIR}/tests/screens/huic/scroll_macro.hui.txt -o macro.hui && $H ${CMAKE_SOURCE_DIR}/tests/screens/huic/scroll_plain.hui.txt -o plain.hui && cmp macro.hui plain.hui && grep -q '{11, HMUI_CONTROL_SCROLLBAR_TYPE, (HMUIWidget \\*\\*)&textBar}' gen/hui_scroll_macro.cpp && grep -q '{13, HMUI_CONTROL_BUTTON_TYPE, (HMUIWidget \\*\\*)&textDown}' gen/hui_scroll_macro.cpp && sed 's/ bar=21//' ${CMAKE_SOURCE_DIR}/tests/screens/huic/scroll_macro.hui.txt > nobar.hui.txt && ! $H nobar.hui.txt -o x.hui 2> err.txt && grep -q 'nobar.hui.txt:5: scrolllist needs an id in bar' err.txt"
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  # The policy screen's and its popups' push buttons carry their labels in
+  # their pictures: none shows the plain face but the three hidden ones.
+  add_test(NAME HuicCheck.PolicyScreenAndPopupButtonsShowTheirLabels
+    COMMAND sh -c "cd ${CMAKE_SOURCE_DIR}/content/ui && ! grep -H 'img=button_up.tga' policyscreen.hui.txt SLMacScreen.hui.txt MACMLScreen.hui.txt ACLHolder.hui.txt AuthServerScreen.hui.txt LePopBackHold.hui.txt | grep -v '^policyscreen.hui.txt:button 13[013] '")
   add_test(NAME UiSmoke.EveryScreenLayoutDraws
     COMMAND sh -c "set -e; mkdir -p testwork/ui-screens/out && cd testwork/ui-screens && for l in ${ov_screen_layout_words}; do ../../tools/ui_smoke --hui ../../ui/$l.hui --shot out/$l.tga; done"
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR})

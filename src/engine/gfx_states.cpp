@@ -263,11 +263,18 @@ bool gfxRecordStateColourAlpha(IDirect3DStateBlock9 **slot) { return Record(slot
 bool gfxRecordAllStates()
 {
     IDirect3DStateBlock9 **s = gfxRecordedStates;
-    bool ok = gfxRecordStateColour(&s[0]) & gfxRecordStateTexture(&s[1]) & gfxRecordStateOverlay(&s[2]) &
-              gfxRecordStateTwoTexturesAlpha2(&s[3]) & gfxRecordStateTwoTextures(&s[5]) &
-              gfxRecordStateTextureAlpha(&s[6]) & gfxRecordStateTween(&s[7]) &
-              gfxRecordStateTextureAdditive(&s[8]) & gfxRecordStatePointSprites(&s[9]) &
-              gfxRecordStateTwoTexturesAlpha(&s[13]) & gfxRecordStateColourAlpha(&s[14]);
+    // Every block is recorded, whether or not one before it failed.
+    const bool recorded[] = {
+        gfxRecordStateColour(&s[0]),          gfxRecordStateTexture(&s[1]),
+        gfxRecordStateOverlay(&s[2]),         gfxRecordStateTwoTexturesAlpha2(&s[3]),
+        gfxRecordStateTwoTextures(&s[5]),     gfxRecordStateTextureAlpha(&s[6]),
+        gfxRecordStateTween(&s[7]),           gfxRecordStateTextureAdditive(&s[8]),
+        gfxRecordStatePointSprites(&s[9]),    gfxRecordStateTwoTexturesAlpha(&s[13]),
+        gfxRecordStateColourAlpha(&s[14]),
+    };
+    bool ok = true;
+    for (bool one : recorded)
+        ok = ok && one;
     gfxFillStateBlockTable();
     return ok;
 }

@@ -463,7 +463,9 @@ bool OfficeTriggerAction(int kind, int triggerIndex)
             break;
         u->Stay = 0;
         u->VisitingComputer[0] = '\0';
-        snprintf(u->Visiting, sizeof u->Visiting, "%s", text2);
+        size_t n = strnlen(text2, sizeof u->Visiting - 1);   // cut to the field
+        memcpy(u->Visiting, text2, n);
+        u->Visiting[n] = '\0';
         UserUpdatePresence(u);
         WalkOn(u);
         break;

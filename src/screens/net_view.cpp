@@ -503,7 +503,9 @@ static void EditAgain(int32_t, void *data)
         NetIcon &icon = netView.icons[i];
         if (icon.label != box)
             continue;
-        snprintf(icon.edit, sizeof icon.edit, "%s", icon.name);
+        size_t n = strnlen(icon.name, sizeof icon.edit - 1);
+        memcpy(icon.edit, icon.name, n);
+        icon.edit[n] = '\0';
         box->setEditBuffer(icon.edit, NET_NAME_SIZE - 1);
         box->setEditable(1);
         ScreenTrace("netview label editable again");

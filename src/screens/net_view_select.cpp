@@ -49,7 +49,7 @@ static const char kSelectedHelp[] =
     "Click on one of the network buttons on the right to connect or disconnect this component to/from the network.";
 static const char kOtherHelp[] = "Click on a component to select it.  Then click on one of the network buttons on the "
                                  "right to connect or disconnect the component to/from the network.";
-static const char kFixedHelp[] = "You cannot alter this component's network connections.";
+[[maybe_unused]] static const char kFixedHelp[] = "You cannot alter this component's network connections.";
 static const char kDisconnectHelp[] = "Click this to disconnect this network from the selected component on the left.";
 static const char kConnectHelp[] = "Click this to connect this network to the selected component on the left.";
 

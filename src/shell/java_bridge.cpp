@@ -54,8 +54,8 @@ const char *const DETAIL = "dedirevir";
 // refuses, and with -Xrs so that SIGINT and SIGTERM stay the game's.
 const char *const vmOptions[] = {
     "-Djava.compiler=NONE",
-    "-Djava.class.path=OVdialogs:OVdialogs/OVdialogs.jar:.:ZOL.jar:../x3d/Xj3D/xj3d-all_2.0.0.jar:../x3d:"
-    "ZOL/Cplayer/org-jdesktop-layout.jar:ZOL/Cplayer/swing-layout-1.0.jar:",
+    ("-Djava.class.path=OVdialogs:OVdialogs/OVdialogs.jar:.:ZOL.jar:../x3d/Xj3D/xj3d-all_2.0.0.jar:../x3d:"
+     "ZOL/Cplayer/org-jdesktop-layout.jar:ZOL/Cplayer/swing-layout-1.0.jar:"),
     "-Xmx450M",
     "-XX:MaxDirectMemorySize=350M",
     "-Dsun.java2d.noddraw=true",

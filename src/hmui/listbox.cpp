@@ -221,16 +221,8 @@ static int32_t TickOf(const char *text)
 static void TickCellDraw(HMUIWidget *widget, HMUIDrawContext context, void *)
 {
     HMUITextBox *cell = static_cast<HMUITextBox *>(widget);
-    if (TickOf(cell->getText()) >= 0)
-        return;
-    HMUIDrawContext mine;
-    mine.init();
-    if (!cell->clipContext(context, &mine))
-        return;
-    if (cell->image)
-        cell->image->draw(mine);
-    if (cell->getText() && cell->getTextImage())
-        cell->getTextImage()->draw(mine);
+    if (TickOf(cell->getText()) < 0)
+        cell->drawFace(context);
 }
 
 bool HMUIListBox::setTickColumn(int32_t column, const char *unticked, const char *ticked)

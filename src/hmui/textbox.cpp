@@ -407,6 +407,11 @@ void HMUITextBox::draw(HMUIDrawContext context)
         drawCallback(this, context, userData);
         return;
     }
+    drawFace(context);
+}
+
+void HMUITextBox::drawFace(HMUIDrawContext context)
+{
     HMUIDrawContext mine;
     mine.init();
     if (!clipContext(context, &mine))

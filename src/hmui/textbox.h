@@ -66,6 +66,9 @@ struct HMUITextBox : HMUIWidget {
 
     void updatePosition() override;
     void draw(HMUIDrawContext context) override;
+    // The box's own drawing (its picture, then its text), without the draw
+    // callback: what draw does when none is set.
+    void drawFace(HMUIDrawContext context);
     uint8_t handleEvent(HMUIEvent *event) override;
     void restore() override;
 

@@ -7,7 +7,6 @@
 // new number, as if it had been inserted afresh.
 #include "office/path_search.h"
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +16,7 @@
 #include "model/user.h"
 #include "office/character_walk.h"
 #include "office/office_layout.h"
+#include "platform/plat_timer.h"
 #include "shell/fatal.h"
 
 PathStatsRec PathStats;
@@ -156,6 +156,11 @@ float Distance(int x, int y, PathCell goal)
 {
     float dx = (float)(x - goal.x), dy = (float)(y - goal.y);
     return sqrtf(dx * dx + dy * dy);
+}
+
+float ElapsedMs(uint64_t since)
+{
+    return (float)(PlatGetPerformanceCounter() - since) * 1000.0f / (float)PlatGetPerformanceFrequency();
 }
 
 void ReleaseStore()
@@ -324,18 +329,20 @@ int PathSearch(PathCell start, PathCell goal, int xMin, int yMax, int xMax, int 
         overlayCounters.searches++;
     }
 
-    auto began = std::chrono::steady_clock::now();
+    // The slice is measured on the game's clock: on the virtual clock it
+    // does not move within a call, so a batch game's walks repeat whatever
+    // the machine's load.
+    uint64_t began = PlatGetPerformanceCounter();
     int cellBudget = budgetOverride;
     int expanded = 0;
     // what this call cost, for the stats overlay, on every way out
     struct Count {
-        std::chrono::steady_clock::time_point began;
+        uint64_t began;
         const int &expanded;
         ~Count()
         {
             overlayCounters.nodes += expanded;
-            overlayCounters.ms +=
-                std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - began).count();
+            overlayCounters.ms += ElapsedMs(began);
         }
     } count{began, expanded};
     static const int dirs[8][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, -1}};
@@ -347,8 +354,7 @@ int PathSearch(PathCell start, PathCell goal, int xMin, int yMax, int xMax, int 
         else if (cellBudget >= 0)
             overBudget = expanded >= cellBudget;
         else
-            overBudget = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - began).count() >
-                         budgetMs;
+            overBudget = ElapsedMs(began) > budgetMs;
         if (overBudget) {
             store.suspended = true;
             return PATH_SUSPENDED;

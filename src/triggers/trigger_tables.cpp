@@ -10,6 +10,7 @@
 #include "model/asset.h"
 #include "model/enterprise.h"
 #include "platform/plat_file.h"
+#include "platform/plat_timer.h"
 #include "scenario/section_helpers.h"
 #include "scenario/value_readers.h"
 #include "shell/fatal.h"
@@ -531,6 +532,13 @@ int64_t TriggerRealSeconds()
 {
     if (fakeRealSeconds >= 0)
         return fakeRealSeconds;
+    // On the virtual clock its seconds, so a batch game's timings repeat.
+    if (PlatClockIsVirtual()) {
+        int64_t seconds;
+        int ms;
+        PlatGetTime(&seconds, &ms);
+        return seconds;
+    }
     timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return (int64_t)ts.tv_sec;

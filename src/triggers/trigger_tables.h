@@ -195,7 +195,8 @@ int FindConditionForList(const char *token, int *intrinsicDelayOut, int *slotFla
 // after that ':'.
 int AnsweredFor(const char *question);
 
-// Real seconds on a monotonic clock (the pass's delays of paused triggers).
+// Real seconds on a monotonic clock (the pass's delays of paused triggers),
+// or the virtual clock's seconds when the game runs on it.
 int64_t TriggerRealSeconds();
 // Test hook: a fixed value for TriggerRealSeconds (negative: the clock).
 void TriggerSetFakeRealSeconds(int64_t seconds);

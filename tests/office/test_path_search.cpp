@@ -14,6 +14,7 @@
 #include "office/office_layout.h"
 #include "office/path_search.h"
 #include "office_users.h"
+#include "platform/plat_timer.h"
 #include "screens/screens.h"
 
 namespace {
@@ -192,6 +193,23 @@ TEST_F(PathTest, SlicedSearchResumesToTheSameRoute)
         EXPECT_EQ(sliced.cells[i].y, whole.cells[i].y) << i;
     }
     EXPECT_FALSE(PathSearchSuspended());
+}
+
+// The slice is measured on the game's clock. On the virtual clock, which
+// does not move within a call, no slice runs out, so a batch game's walks
+// are the same on a loaded machine; on the real clock a slice of nothing
+// runs out after the first cell.
+TEST_F(PathTest, TheSliceRunsOutOnTheRealClockOnly)
+{
+    WallAcross(15, 12);
+    PathSetBudgetOverride(-1);
+    PathResult r;
+    PlatClockReset(20);
+    EXPECT_EQ(PathSearch({10, 5}, {20, 25}, 0, 299, 299, 0, PathStepCost, false, 0.0f, &r), PATH_FOUND);
+    EXPECT_FALSE(PathSearchSuspended());
+    PlatClockReset(0);
+    EXPECT_EQ(PathSearch({10, 5}, {20, 25}, 0, 299, 299, 0, PathStepCost, false, 0.0f, &r), PATH_SUSPENDED);
+    PlatClockReset(-1);
 }
 
 TEST_F(PathTest, SuspendedSearchBelongsToItsOwner)

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/plat_timer.h"
 #include "scenario/scenario_support.h"
 #include "triggers/trigger_loader.h"
 #include "triggers/trigger_pass.h"
@@ -52,6 +53,22 @@ TEST_F(TriggerTables, ConditionTokens)
     TriggerSetFakeRealSeconds(5031);
     EXPECT_TRUE(EvalTriggerExpression(w, 0));
     TriggerSetFakeRealSeconds(-1);
+}
+
+// On the virtual clock the real seconds of paused triggers and timed effects
+// are the clock's: a batch game's delays repeat however slowly it runs.
+TEST_F(TriggerTables, RealSecondsFollowTheVirtualClock)
+{
+    PlatClockReset(250);
+    int64_t start = TriggerRealSeconds();
+    for (int i = 0; i < 3; i++)
+        PlatClockIdleStep();
+    EXPECT_EQ(TriggerRealSeconds(), start);
+    PlatClockIdleStep();
+    EXPECT_EQ(TriggerRealSeconds(), start + 1);
+    PlatSleep(5000);
+    EXPECT_EQ(TriggerRealSeconds(), start + 6);
+    PlatClockReset(-1);
 }
 
 TEST_F(TriggerTables, LimitsStopTheProgram)

@@ -440,20 +440,40 @@ void ForEachTargetNetwork(int entryNetwork, Each each)
     }
 }
 
+// The device steps as masks per service, for the search: they do not
+// depend on the entry network, so each entry network's Reach copies them.
+struct StepMasks {
+    int software;
+    std::vector<uint64_t> plainTo, linkTo;
+};
+std::vector<StepMasks> stepMasks;
+
+const StepMasks &StepMasksOf(int software)
+{
+    for (const StepMasks &m : stepMasks)
+        if (m.software == software)
+            return m;
+    int n = NetworkCount();
+    stepMasks.push_back({software, std::vector<uint64_t>((size_t)n, 0), std::vector<uint64_t>((size_t)n, 0)});
+    StepMasks &m = stepMasks.back();
+    ForEachDeviceStep([&](int from, Device *d, int to) {
+        if (to < 0 || to >= n || from < 0 || from >= n || !StepMayPass(d, from, to, software))
+            return;
+        (DeviceIsLinkEncryptor(d) ? m.linkTo : m.plainTo)[(size_t)from] |= 1ull << to;
+    });
+    return m;
+}
+
 // BuildReach with at most 64 networks: the steps only as masks.
 void BuildReachMasks(Reach &r, int software, int entryNetwork)
 {
     int n = NetworkCount();
     r.steps.clear();
     r.target.clear();
-    r.plainTo.assign((size_t)n, 0);
-    r.linkTo.assign((size_t)n, 0);
+    const StepMasks &m = StepMasksOf(software);
+    r.plainTo = m.plainTo;
+    r.linkTo = m.linkTo;
     r.targetMask = 0;
-    ForEachDeviceStep([&](int from, Device *d, int to) {
-        if (to < 0 || to >= n || from < 0 || from >= n || !StepMayPass(d, from, to, software))
-            return;
-        (DeviceIsLinkEncryptor(d) ? r.linkTo : r.plainTo)[(size_t)from] |= 1ull << to;
-    });
     ForEachTargetNetwork(entryNetwork, [&](int id) { r.targetMask |= 1ull << id; });
     static std::vector<uint64_t> to;   // kept: this runs for every service of a search
     to.assign((size_t)n, 0);
@@ -699,6 +719,7 @@ void RouteBoundsBegin(const RouteSearch &s, bool shortcuts)
     eligible = s.gateways == 0 && !s.sent && !AnyVPNClient();
     active = shortcuts && eligible;
     reachOf.clear();
+    stepMasks.clear();
     tellingBuilt = false;
     if (active) {
         search = s;

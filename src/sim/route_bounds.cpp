@@ -278,10 +278,23 @@ void DeviceRun(int *lowest, int *fromInternet)
     }
 }
 
+// Per device id, for the search: 1 a link encryptor, -1 not, 0 not asked
+// yet (the revisit tests ask of every hop of the route at every step).
+std::vector<int8_t> linkDevice;
+
 bool IsLinkHop(const AttackRouteHop *hop)
 {
-    Device *d = hop->kind == ROUTE_KIND_DEVICE ? DeviceGetById(hop->componentId) : nullptr;
-    return d && DeviceIsLinkEncryptor(d);
+    if (hop->kind != ROUTE_KIND_DEVICE)
+        return false;
+    int id = hop->componentId;
+    bool kept = id >= 0 && (size_t)id < linkDevice.size();
+    if (kept && linkDevice[(size_t)id])
+        return linkDevice[(size_t)id] > 0;
+    Device *d = DeviceGetById(id);
+    bool link = d && DeviceIsLinkEncryptor(d);
+    if (kept)
+        linkDevice[(size_t)id] = link ? 1 : -1;
+    return link;
 }
 
 // The newest hop of the route below the given one that left into the
@@ -369,6 +382,8 @@ bool TypesBlocked(Device *d, int from, int to)
     if (IDSetIsEmpty(search.serviceTypes))
         return false;
     int id = DeviceGetId(d);
+    if (!FilterDeviceHasRules(id))
+        return false;
     if (!typesKept || id < 0 || id >= typesDevices || from < 0 || from >= typesNetworks || to < 0 ||
         to >= typesNetworks)
         return TypesBlockedNow(d, from, to);
@@ -398,6 +413,11 @@ bool StepMayPass(Device *d, int in, int out, int software)
         return false;
     bool skipFilter = s.readTrojan && LetsEverythingPass(deviceId, out, 1) && LetsEverythingPass(deviceId, in, 0);
     if (skipFilter || software == -2)
+        return true;
+    // What the filter test below would answer without asking: no service
+    // and no attack strength pass, and one service passes a device that
+    // has no rules.
+    if ((software == -1 && s.level <= 0) || (software >= 0 && !FilterDeviceHasRules(deviceId)))
         return true;
     int devProtection = 1000;
     if (d->osId != INVALID_ID) {
@@ -514,10 +534,20 @@ const Reach &BuildReach(int software, int entryNetwork)
     return r;
 }
 
+// The Reach asked last (a search asks the same one at nearly every step);
+// none after the table is cleared.
+const Reach *lastReach = nullptr;
+uint64_t lastReachKey = 0;
+
 const Reach &ReachOf(int software, int entryNetwork)
 {
-    auto built = reachOf.find(ReachKey(software, entryNetwork));
-    return built != reachOf.end() ? built->second : BuildReach(software, entryNetwork);
+    uint64_t key = ReachKey(software, entryNetwork);
+    if (lastReach && lastReachKey == key)
+        return *lastReach;
+    auto built = reachOf.find(key);
+    lastReach = built != reachOf.end() ? &built->second : &BuildReach(software, entryNetwork);
+    lastReachKey = key;
+    return *lastReach;
 }
 
 // Where the expansion of a network may complain: a device on it whose
@@ -719,7 +749,9 @@ void RouteBoundsBegin(const RouteSearch &s, bool shortcuts)
     eligible = s.gateways == 0 && !s.sent && !AnyVPNClient();
     active = shortcuts && eligible;
     reachOf.clear();
+    lastReach = nullptr;
     stepMasks.clear();
+    linkDevice.assign((size_t)(Enterprise.totalDevices > 0 ? Enterprise.totalDevices : 0), 0);
     tellingBuilt = false;
     if (active) {
         search = s;

@@ -606,18 +606,43 @@ void ClosedNetworks(std::vector<char> &closed)
     }
 }
 
-// The same networks as a mask (with at most 64 networks).
+// The same networks as a mask (with at most 64 networks). Walked from the
+// oldest hop on, the newest hop into a network decides as it does from the
+// newest back; the mask after each hop is kept with what it read of the
+// hop, so that of a route grown or shortened at its end only the new hops
+// are walked (a kept entry counts only while its hop reads the same).
+struct ClosedAfter {
+    const AttackRouteHop *hop;
+    int32_t networkOut, kind, componentId;
+    uint8_t emailMark;
+    uint64_t closed;
+};
+std::vector<ClosedAfter> closedAfter;
+
 uint64_t ClosedMask()
 {
-    uint64_t closed = 0, seen = 0;
     std::vector<AttackRouteHop *> &hops = RouteWorkingHops();
-    for (auto it = hops.rbegin(); it != hops.rend(); ++it) {
-        int out = (*it)->networkOut;
-        if (out < 0 || out >= NetworkCount() || (*it)->emailMark || (seen >> out & 1))
-            continue;
-        seen |= 1ull << out;
-        if (!IsLinkHop(*it))
-            closed |= 1ull << out;
+    size_t n = hops.size(), same = 0;
+    while (same < n && same < closedAfter.size()) {
+        const ClosedAfter &c = closedAfter[same];
+        const AttackRouteHop *hop = hops[same];
+        if (c.hop != hop || c.networkOut != hop->networkOut || c.kind != hop->kind ||
+            c.componentId != hop->componentId || c.emailMark != hop->emailMark)
+            break;
+        same++;
+    }
+    closedAfter.resize(same);
+    uint64_t closed = same > 0 ? closedAfter[same - 1].closed : 0;
+    for (size_t i = same; i < n; i++) {
+        const AttackRouteHop *hop = hops[i];
+        int out = hop->networkOut;
+        if (out >= 0 && out < NetworkCount() && !hop->emailMark) {
+            if (IsLinkHop(hop))
+                closed &= ~(1ull << out);
+            else
+                closed |= 1ull << out;
+        }
+        closedAfter.push_back({hop, hop->networkOut, hop->kind, hop->componentId, hop->emailMark, closed});
     }
     return closed;
 }
@@ -752,6 +777,7 @@ void RouteBoundsBegin(const RouteSearch &s, bool shortcuts)
     lastReach = nullptr;
     stepMasks.clear();
     linkDevice.assign((size_t)(Enterprise.totalDevices > 0 ? Enterprise.totalDevices : 0), 0);
+    closedAfter.clear();
     tellingBuilt = false;
     if (active) {
         search = s;

@@ -929,8 +929,12 @@ void RouteFrameLeave(RouteFrame *f)
         return;
     f->open = false;
     bool usable = true;
-    std::vector<int> closed;
-    std::vector<Block> kept;
+    // Kept between calls (this runs after every expansion; it does not
+    // nest).
+    static std::vector<int> closed;
+    static std::vector<Block> kept;
+    closed.clear();
+    kept.clear();
     for (size_t i = f->blockStart; i < blocks.size(); i++) {
         const Block &b = blocks[i];
         if (b.hop >= f->hops)

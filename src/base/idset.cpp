@@ -44,23 +44,6 @@ void IDSetSort(IDSet *set)
         qsort(set->items, (size_t)set->capacity, sizeof(int32_t), IDSetCompareIds);
 }
 
-// The slot holding id among the members; none when it is not one. The
-// members alone are searched (the free slots before them hold -1), by a
-// plain binary search: membership is asked in every route step.
-static inline int32_t *FindMember(IDSet *set, int32_t id)
-{
-    int32_t lo = set->capacity - set->size, hi = set->capacity;
-    const int32_t *items = set->items;
-    while (lo < hi) {
-        int32_t mid = lo + (hi - lo) / 2;
-        if (items[mid] < id)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return lo < set->capacity && items[lo] == id ? set->items + lo : nullptr;
-}
-
 int32_t *IDSetFind(IDSet *set, int32_t id)
 {
     CHECK_SET(set, 645);
@@ -69,7 +52,7 @@ int32_t *IDSetFind(IDSet *set, int32_t id)
     if (id == IDSET_INVALID_ID)
         return static_cast<int32_t *>(
             bsearch(&id, set->items, (size_t)set->capacity, sizeof(int32_t), IDSetCompareIds));
-    return FindMember(set, id);
+    return IDSetFindMember(set, id);
 }
 
 IDSet *IDSetCreate(int32_t capacity)
@@ -166,14 +149,6 @@ int IDSetRemove(IDSet *set, int32_t id)
     return 1;
 }
 
-bool IDSetIsMember(IDSet *set, int32_t id)
-{
-    CHECK_SET(set, 215);
-    // Free slots hold -1: without this test a set with room would claim it.
-    if (id < 0)
-        return false;
-    return FindMember(set, id) != nullptr;
-}
 
 [[noreturn]] void IDSetNullSet(int line)
 {

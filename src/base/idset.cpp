@@ -49,8 +49,10 @@ int32_t *IDSetFind(IDSet *set, int32_t id)
     CHECK_SET(set, 645);
     if (set->capacity <= 0)
         return nullptr;
-    return static_cast<int32_t *>(
-        bsearch(&id, set->items, (size_t)set->capacity, sizeof(int32_t), IDSetCompareIds));
+    if (id == IDSET_INVALID_ID)
+        return static_cast<int32_t *>(
+            bsearch(&id, set->items, (size_t)set->capacity, sizeof(int32_t), IDSetCompareIds));
+    return IDSetFindMember(set, id);
 }
 
 IDSet *IDSetCreate(int32_t capacity)
@@ -147,14 +149,6 @@ int IDSetRemove(IDSet *set, int32_t id)
     return 1;
 }
 
-bool IDSetIsMember(IDSet *set, int32_t id)
-{
-    CHECK_SET(set, 215);
-    // Free slots hold -1: without this test a set with room would claim it.
-    if (id < 0)
-        return false;
-    return IDSetFind(set, id) != nullptr;
-}
 
 [[noreturn]] void IDSetNullSet(int line)
 {
@@ -300,14 +294,32 @@ void IDSetUnion(IDSet *a, IDSet *b, IDSet *unionSet)
 void IDSetIntersection(IDSet *a, IDSet *b, IDSet *intersectionSet)
 {
     OV_CHECK(intersectionSet != nullptr, "intersectionSet != NULL", IDSET, 449);
-    IDSet *cloneA = IDSetClone(a);
-    IDSet *cloneB = IDSetClone(b);
-    IDSetClear(intersectionSet);
-    for (int32_t i = 0; i < cloneA->size; i++) {
-        int32_t id = IDSetGet(cloneA, i);
-        if (IDSetIsMember(cloneB, id))
-            IDSetAdd(intersectionSet, id);
+    CHECK_SET(a, 449);
+    CHECK_SET(b, 449);
+    // One merge of the two sorted runs into a scratch array (the result
+    // may be a or b), then one copy into the result.
+    int32_t aCount = a->size, bCount = b->size;
+    int32_t most = aCount < bCount ? aCount : bCount;
+    int32_t local[64];
+    int32_t *common = most <= 64 ? local
+                                 : static_cast<int32_t *>(memAlloc(_IDSetPoolId, sizeof(int32_t) * (size_t)most));
+    const int32_t *x = a->items + FirstMember(a), *y = b->items + FirstMember(b);
+    int32_t i = 0, j = 0, n = 0;
+    while (i < aCount && j < bCount) {
+        if (x[i] < y[j])
+            i++;
+        else if (y[j] < x[i])
+            j++;
+        else {
+            common[n++] = x[i];
+            i++;
+            j++;
+        }
     }
-    IDSetDestroy(cloneA);
-    IDSetDestroy(cloneB);
+    IDSetClear(intersectionSet);
+    Grow(intersectionSet, n);
+    memcpy(intersectionSet->items + intersectionSet->capacity - n, common, sizeof(int32_t) * (size_t)n);
+    intersectionSet->size = n;
+    if (common != local)
+        memFree(common);
 }

@@ -28,10 +28,33 @@ void IDSetDestroy(IDSet *set);
 void IDSetAdd(IDSet *set, int32_t id);
 // 1 when removed, 0 when the id was not a member.
 int IDSetRemove(IDSet *set, int32_t id);
-// False for every id below 0.
-bool IDSetIsMember(IDSet *set, int32_t id);
 // A null set given to the accessors below (fatal).
 [[noreturn]] void IDSetNullSet(int line);
+// The slot holding id among the members (the free slots before them hold
+// -1); none when it is not one. A plain binary search over the members.
+inline int32_t *IDSetFindMember(IDSet *set, int32_t id)
+{
+    int32_t lo = set->capacity - set->size, hi = set->capacity;
+    const int32_t *items = set->items;
+    while (lo < hi) {
+        int32_t mid = lo + (hi - lo) / 2;
+        if (items[mid] < id)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo < set->capacity && items[lo] == id ? set->items + lo : nullptr;
+}
+// False for every id below 0. Inline: asked in every route step.
+inline bool IDSetIsMember(IDSet *set, int32_t id)
+{
+    if (!set)
+        IDSetNullSet(215);
+    // Free slots hold -1: without this test a set with room would claim it.
+    if (id < 0)
+        return false;
+    return IDSetFindMember(set, id) != nullptr;
+}
 // Member i, ascending from 0; -1 when i is out of range.  These three are
 // read in every step of the route searches, so they are inline.
 inline int32_t IDSetGet(IDSet *set, int32_t i)

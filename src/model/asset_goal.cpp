@@ -25,12 +25,11 @@ void AssetGoalTableFree()
     TableFree((void **)&Enterprise.assetGoals, &Enterprise.numAssetGoals, &Enterprise.totalAssetGoals);
 }
 
-AssetGoal *AssetGoalGetById(int id)
+// The lines the accessor's checks have always named.
+void AssetGoalBadId(int id)
 {
-    OV_CHECK(id >= 0, "id >= 0", ASSET_GOAL_SOURCE, __LINE__);
-    OV_CHECK(id < Enterprise.totalAssetGoals, "id < Enterprise.totalAssetGoals", ASSET_GOAL_SOURCE, __LINE__);
-    AssetGoal *goal = &Enterprise.assetGoals[id];
-    return goal->exists ? goal : nullptr;
+    OV_CHECK(id >= 0, "id >= 0", ASSET_GOAL_SOURCE, 30);
+    FatalError("id < Enterprise.totalAssetGoals", ASSET_GOAL_SOURCE, 31);
 }
 
 int AssetGoalFind(const char *name)

@@ -74,7 +74,16 @@ struct AssetGoal {
 
 void AssetGoalTableAlloc(int capacity);
 void AssetGoalTableFree();
-AssetGoal *AssetGoalGetById(int id);
+// A bad id (fatal), as the accessor below finds it.
+[[noreturn]] void AssetGoalBadId(int id);
+// Inline: every route search asks it of every goal (the e-mail goals).
+inline AssetGoal *AssetGoalGetById(int id)
+{
+    if (id < 0 || id >= Enterprise.totalAssetGoals)
+        AssetGoalBadId(id);
+    AssetGoal *goal = &Enterprise.assetGoals[id];
+    return goal->exists ? goal : nullptr;
+}
 int AssetGoalFind(const char *name);   // -1 when none
 int AssetGoalGetId(const AssetGoal *goal);
 AssetGoal *AssetGoalCreate();

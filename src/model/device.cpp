@@ -372,7 +372,7 @@ bool DeviceOfficeIsActive(Device *device)
     if (!device || device->zone == INVALID_ID)
         return true;
     Zone *zone = ZoneGetById(device->zone);
-    return !zone || ZoneOfficeIsActive(zone);
+    return !zone || !ZoneIsOffsite(zone) || ZoneOfficeIsActive(zone);
 }
 
 int DeviceGetOSProtection(Device *device)

@@ -122,7 +122,22 @@ int PolicyFind(const char *keyword)
 {
     if (!keyword)
         return -1;
-    return FindInIndex(Index(), keyword);
+    // The callers name a setting by a literal, the same few many times a
+    // re-evaluation: the row last found from each address is kept, and
+    // taken only while its keyword still reads the same (one comparison
+    // instead of the search; a buffer read anew is searched again).
+    struct Seen {
+        const char *address;
+        int id;
+    };
+    static Seen seen[64];
+    Seen &slot = seen[((uintptr_t)keyword >> 3) & 63];
+    if (slot.address == keyword && OrderNoCase(_policyEffect[slot.id].keyword, keyword) == 0)
+        return slot.id;
+    int id = FindInIndex(Index(), keyword);
+    if (id >= 0)
+        slot = {keyword, id};
+    return id;
 }
 
 bool PolicyIsUserLevel(int id)

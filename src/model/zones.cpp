@@ -513,11 +513,6 @@ bool ZoneInSet(const Zone *zone, IDSet *zoneIds)
     return zone && zoneIds && IDSetIsMember(zoneIds, ZoneGetId(zone));
 }
 
-bool ZoneIsOffsite(const Zone *zone)
-{
-    return zone->LRC.x > ZONE_OFFSITE_X;
-}
-
 int ZoneGetOffsiteOffice(int zoneId)
 {
     if (zoneId == INVALID_ID)
@@ -565,6 +560,10 @@ Zone *OffsiteZoneOfOffice(int office)
 
 bool ZoneOfficeIsActive(const Zone *zone)
 {
+    // A zone of the main office is always active (asked for every device
+    // of every route step).
+    if (!ZoneIsOffsite(zone))
+        return true;
     int office = ZoneGetOffsiteOffice(ZoneGetId(zone));
     if (office == INVALID_ID)
         return true;

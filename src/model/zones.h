@@ -146,7 +146,7 @@ bool ZoneAdmitsClearance(const Zone *zone, int clearanceId);
 bool ZoneInSet(const Zone *zone, IDSet *zoneIds);
 
 // Offices.
-bool ZoneIsOffsite(const Zone *zone);
+inline bool ZoneIsOffsite(const Zone *zone) { return zone->LRC.x > ZONE_OFFSITE_X; }
 int ZoneGetOffsiteOffice(int zoneId);    // 0-based office, INVALID_ID in the main office
 // The selected offsite office whose band holds the rows; INVALID_ID when none.
 int OffsiteOfficeOfRows(int ulcY, int lrcY);

@@ -403,6 +403,7 @@ static int CreateWorker(const UserParseRecord *p, int job)
 
     // Asset goals: usages above 100 in all are scaled down to 100.
     int known[USER_PARSE_GOALS];
+    int goalIds[USER_PARSE_GOALS];   // each name looked up once
     int usage[USER_PARSE_GOALS];
     int count = 0;
     int64_t sum = 0;   // the usages of up to ten goals, each up to the 32-bit limit
@@ -415,6 +416,7 @@ static int CreateWorker(const UserParseRecord *p, int job)
             continue;
         }
         known[count] = i;
+        goalIds[count] = goal;
         usage[count] = p->goalUsage[i];
         sum += p->goalUsage[i];
         if (p->goalUsage[i] > 0)
@@ -425,7 +427,7 @@ static int CreateWorker(const UserParseRecord *p, int job)
         int i = known[k];
         // In 64 bits: a usage may be as large as the number reader allows.
         int target = sum > 100 ? (int)((int64_t)usage[k] * 100 / sum) : usage[k];
-        UserAddAssetUsage(UserGetById(id), AssetGoalFind(p->goals[i]), target, p->goalHappiness[i] / 100.0f,
+        UserAddAssetUsage(UserGetById(id), goalIds[k], target, p->goalHappiness[i] / 100.0f,
                           p->goalProductivity[i] / 100.0f);
     }
     if (!(count > 0 && !anyActive && HideUsers) && WorkspaceAt(p->PosIndex))

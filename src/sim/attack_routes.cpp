@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <strings.h>
 
@@ -129,8 +130,10 @@ AttackRouteHop *AttackRouteAddHop(int passMark, int kind, int componentId, int n
 
 void AttackRouteRemoveHop(AttackRouteHop *hop)
 {
-    auto at = std::find(workingHops.begin(), workingHops.end(), hop);
-    OV_CHECK(at != workingHops.end(), "hop on the working route", ROUTE_SOURCE, __LINE__);
+    // Nearly always the newest hop: looked for from the end.
+    auto back = std::find(workingHops.rbegin(), workingHops.rend(), hop);
+    OV_CHECK(back != workingHops.rend(), "hop on the working route", ROUTE_SOURCE, __LINE__);
+    auto at = std::prev(back.base());
     if (hop->passMark != 1)
         workingEnd--;
     else if (hop->networkIn != INVALID_ID || hop->networkOut != INVALID_ID)
@@ -404,6 +407,7 @@ void AttackRouteCommit()
     routeTable.emplace_back();
     AttackRoute &row = routeTable.back();
     row.text[0] = '\0';
+    row.hops.reserve(workingHops.size());
     for (auto it = workingHops.rbegin(); it != workingHops.rend(); ++it)
         row.hops.push_back(CopyHop(*it));
     row.lastHop = row.hops.empty() ? nullptr : row.hops.back();

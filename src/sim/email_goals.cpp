@@ -153,7 +153,10 @@ int AssetSendGoal(int assetId)
         return INVALID_ID;
     for (int id = 0; id < Enterprise.numAssetGoals; id++) {
         AssetGoal *goal = AssetGoalGetById(id);
-        if (goal && goal->exists && AssetGoalSentEmail(goal) == assetId && assetId != INVALID_ID)
+        // A goal sends only the e-mail it filters by the mail service: the
+        // cheap test first (every route search asks this of every goal).
+        if (goal && goal->exists && AssetGoalGetFilteredAsset(goal, EMAIL_SERVER_TYPE) == assetId &&
+            AssetGoalSentEmail(goal) == assetId)
             return id;
     }
     return INVALID_ID;

@@ -49,6 +49,14 @@ FilterEntry *FilterRuleFind(int deviceId, int networkId, int direction)
     return nullptr;
 }
 
+bool FilterDeviceHasRules(int deviceId)
+{
+    if (deviceId < 0 || deviceId >= Enterprise.totalDevices)
+        return false;
+    Device *device = DeviceGetById(deviceId);
+    return device && device->filterRules && DSListCount(device->filterRules) > 0;
+}
+
 bool FilterExceptionMatches(FilterRule *blocked, int componentId)
 {
     if (!blocked || !blocked->exceptions)

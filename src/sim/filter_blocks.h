@@ -13,6 +13,9 @@ constexpr int FILTER_TYPE_COUNT = 17;
 // The device's first rule for the network and direction; none when the
 // device is unknown or has no such rule.
 FilterEntry *FilterRuleFind(int deviceId, int networkId, int direction);
+// The device is known and has a rule for some network and direction (when
+// not, FilterRuleFind finds none for any).
+bool FilterDeviceHasRules(int deviceId);
 // The component (a live component or the route search's temporary one) is
 // exempt from the blocked type: the exceptions are walked in order up to the
 // first that names the component's name (host) or domain (domain); a

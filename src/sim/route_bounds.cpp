@@ -278,10 +278,23 @@ void DeviceRun(int *lowest, int *fromInternet)
     }
 }
 
+// Per device id, for the search: 1 a link encryptor, -1 not, 0 not asked
+// yet (the revisit tests ask of every hop of the route at every step).
+std::vector<int8_t> linkDevice;
+
 bool IsLinkHop(const AttackRouteHop *hop)
 {
-    Device *d = hop->kind == ROUTE_KIND_DEVICE ? DeviceGetById(hop->componentId) : nullptr;
-    return d && DeviceIsLinkEncryptor(d);
+    if (hop->kind != ROUTE_KIND_DEVICE)
+        return false;
+    int id = hop->componentId;
+    bool kept = id >= 0 && (size_t)id < linkDevice.size();
+    if (kept && linkDevice[(size_t)id])
+        return linkDevice[(size_t)id] > 0;
+    Device *d = DeviceGetById(id);
+    bool link = d && DeviceIsLinkEncryptor(d);
+    if (kept)
+        linkDevice[(size_t)id] = link ? 1 : -1;
+    return link;
 }
 
 // The newest hop of the route below the given one that left into the
@@ -369,6 +382,8 @@ bool TypesBlocked(Device *d, int from, int to)
     if (IDSetIsEmpty(search.serviceTypes))
         return false;
     int id = DeviceGetId(d);
+    if (!FilterDeviceHasRules(id))
+        return false;
     if (!typesKept || id < 0 || id >= typesDevices || from < 0 || from >= typesNetworks || to < 0 ||
         to >= typesNetworks)
         return TypesBlockedNow(d, from, to);
@@ -398,6 +413,11 @@ bool StepMayPass(Device *d, int in, int out, int software)
         return false;
     bool skipFilter = s.readTrojan && LetsEverythingPass(deviceId, out, 1) && LetsEverythingPass(deviceId, in, 0);
     if (skipFilter || software == -2)
+        return true;
+    // What the filter test below would answer without asking: no service
+    // and no attack strength pass, and one service passes a device that
+    // has no rules.
+    if ((software == -1 && s.level <= 0) || (software >= 0 && !FilterDeviceHasRules(deviceId)))
         return true;
     int devProtection = 1000;
     if (d->osId != INVALID_ID) {
@@ -440,20 +460,40 @@ void ForEachTargetNetwork(int entryNetwork, Each each)
     }
 }
 
+// The device steps as masks per service, for the search: they do not
+// depend on the entry network, so each entry network's Reach copies them.
+struct StepMasks {
+    int software;
+    std::vector<uint64_t> plainTo, linkTo;
+};
+std::vector<StepMasks> stepMasks;
+
+const StepMasks &StepMasksOf(int software)
+{
+    for (const StepMasks &m : stepMasks)
+        if (m.software == software)
+            return m;
+    int n = NetworkCount();
+    stepMasks.push_back({software, std::vector<uint64_t>((size_t)n, 0), std::vector<uint64_t>((size_t)n, 0)});
+    StepMasks &m = stepMasks.back();
+    ForEachDeviceStep([&](int from, Device *d, int to) {
+        if (to < 0 || to >= n || from < 0 || from >= n || !StepMayPass(d, from, to, software))
+            return;
+        (DeviceIsLinkEncryptor(d) ? m.linkTo : m.plainTo)[(size_t)from] |= 1ull << to;
+    });
+    return m;
+}
+
 // BuildReach with at most 64 networks: the steps only as masks.
 void BuildReachMasks(Reach &r, int software, int entryNetwork)
 {
     int n = NetworkCount();
     r.steps.clear();
     r.target.clear();
-    r.plainTo.assign((size_t)n, 0);
-    r.linkTo.assign((size_t)n, 0);
+    const StepMasks &m = StepMasksOf(software);
+    r.plainTo = m.plainTo;
+    r.linkTo = m.linkTo;
     r.targetMask = 0;
-    ForEachDeviceStep([&](int from, Device *d, int to) {
-        if (to < 0 || to >= n || from < 0 || from >= n || !StepMayPass(d, from, to, software))
-            return;
-        (DeviceIsLinkEncryptor(d) ? r.linkTo : r.plainTo)[(size_t)from] |= 1ull << to;
-    });
     ForEachTargetNetwork(entryNetwork, [&](int id) { r.targetMask |= 1ull << id; });
     static std::vector<uint64_t> to;   // kept: this runs for every service of a search
     to.assign((size_t)n, 0);
@@ -494,10 +534,20 @@ const Reach &BuildReach(int software, int entryNetwork)
     return r;
 }
 
+// The Reach asked last (a search asks the same one at nearly every step);
+// none after the table is cleared.
+const Reach *lastReach = nullptr;
+uint64_t lastReachKey = 0;
+
 const Reach &ReachOf(int software, int entryNetwork)
 {
-    auto built = reachOf.find(ReachKey(software, entryNetwork));
-    return built != reachOf.end() ? built->second : BuildReach(software, entryNetwork);
+    uint64_t key = ReachKey(software, entryNetwork);
+    if (lastReach && lastReachKey == key)
+        return *lastReach;
+    auto built = reachOf.find(key);
+    lastReach = built != reachOf.end() ? &built->second : &BuildReach(software, entryNetwork);
+    lastReachKey = key;
+    return *lastReach;
 }
 
 // Where the expansion of a network may complain: a device on it whose
@@ -556,18 +606,43 @@ void ClosedNetworks(std::vector<char> &closed)
     }
 }
 
-// The same networks as a mask (with at most 64 networks).
+// The same networks as a mask (with at most 64 networks). Walked from the
+// oldest hop on, the newest hop into a network decides as it does from the
+// newest back; the mask after each hop is kept with what it read of the
+// hop, so that of a route grown or shortened at its end only the new hops
+// are walked (a kept entry counts only while its hop reads the same).
+struct ClosedAfter {
+    const AttackRouteHop *hop;
+    int32_t networkOut, kind, componentId;
+    uint8_t emailMark;
+    uint64_t closed;
+};
+std::vector<ClosedAfter> closedAfter;
+
 uint64_t ClosedMask()
 {
-    uint64_t closed = 0, seen = 0;
     std::vector<AttackRouteHop *> &hops = RouteWorkingHops();
-    for (auto it = hops.rbegin(); it != hops.rend(); ++it) {
-        int out = (*it)->networkOut;
-        if (out < 0 || out >= NetworkCount() || (*it)->emailMark || (seen >> out & 1))
-            continue;
-        seen |= 1ull << out;
-        if (!IsLinkHop(*it))
-            closed |= 1ull << out;
+    size_t n = hops.size(), same = 0;
+    while (same < n && same < closedAfter.size()) {
+        const ClosedAfter &c = closedAfter[same];
+        const AttackRouteHop *hop = hops[same];
+        if (c.hop != hop || c.networkOut != hop->networkOut || c.kind != hop->kind ||
+            c.componentId != hop->componentId || c.emailMark != hop->emailMark)
+            break;
+        same++;
+    }
+    closedAfter.resize(same);
+    uint64_t closed = same > 0 ? closedAfter[same - 1].closed : 0;
+    for (size_t i = same; i < n; i++) {
+        const AttackRouteHop *hop = hops[i];
+        int out = hop->networkOut;
+        if (out >= 0 && out < NetworkCount() && !hop->emailMark) {
+            if (IsLinkHop(hop))
+                closed &= ~(1ull << out);
+            else
+                closed |= 1ull << out;
+        }
+        closedAfter.push_back({hop, hop->networkOut, hop->kind, hop->componentId, hop->emailMark, closed});
     }
     return closed;
 }
@@ -699,6 +774,10 @@ void RouteBoundsBegin(const RouteSearch &s, bool shortcuts)
     eligible = s.gateways == 0 && !s.sent && !AnyVPNClient();
     active = shortcuts && eligible;
     reachOf.clear();
+    lastReach = nullptr;
+    stepMasks.clear();
+    linkDevice.assign((size_t)(Enterprise.totalDevices > 0 ? Enterprise.totalDevices : 0), 0);
+    closedAfter.clear();
     tellingBuilt = false;
     if (active) {
         search = s;
@@ -850,8 +929,12 @@ void RouteFrameLeave(RouteFrame *f)
         return;
     f->open = false;
     bool usable = true;
-    std::vector<int> closed;
-    std::vector<Block> kept;
+    // Kept between calls (this runs after every expansion; it does not
+    // nest).
+    static std::vector<int> closed;
+    static std::vector<Block> kept;
+    closed.clear();
+    kept.clear();
     for (size_t i = f->blockStart; i < blocks.size(); i++) {
         const Block &b = blocks[i];
         if (b.hop >= f->hops)

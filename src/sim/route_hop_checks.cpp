@@ -446,6 +446,9 @@ bool FilterRuleBlocksService(int direction, int nearComputer, std::vector<RouteB
                              int deviceId, int type, int netIn, int netOut, int farComputer)
 {
     *noException = true;
+    // Most devices filter nothing: neither check below would find a rule.
+    if (!FilterDeviceHasRules(deviceId))
+        return false;
     FilterRule *inItem = nullptr, *outItem = nullptr;
     bool inBlocks = FilterCheck(deviceId, type, netIn, direction, nearComputer, &inItem);
     bool outBlocks = FilterCheck(deviceId, type, netOut, 1 - direction, farComputer, &outItem);
@@ -523,6 +526,9 @@ int FilterDeviceNextNetworks(IDSet *S, std::vector<RouteBlocked> *list, Device *
     if (IDSetIsEmpty(serviceTypes))
         return result;
     int deviceId = DeviceGetId(device);
+    // A device without rules blocks nothing toward any network.
+    if (!FilterDeviceHasRules(deviceId))
+        return result;
     Computer *targetComputer = target >= 0 ? ComputerGetById(target) : nullptr;
     Computer *last = lastComputer >= 0 ? ComputerGetById(lastComputer) : nullptr;
     // The networks of S that still exist, in ascending order as the live

@@ -261,7 +261,21 @@ void RouteThroughDevice(const RouteSearch &s, Device *device, int fromKind, int 
     int protectedNetwork = vpn ? ProtectedNetworkOfDevice(deviceId) : INVALID_ID;
     RouteHopList *T0 = RouteHopList::copy(T);
     bool plainDevice = !DeviceIsLinkEncryptor(device) && !vpn;
-    IDSet *S = plainDevice ? AllNetworks(device->networks) : IDSetCreate(4);
+    // A plain device's next networks are its own, which the filters below
+    // only remove from: a set on the stack (this runs for every device of
+    // every step) unless the device has many networks.
+    int32_t plainSlots[16];
+    IDSet plainNetworks{0, 0, plainSlots};
+    IDSet *S;
+    if (plainDevice && IDSetSize(device->networks) <= 16) {
+        int n = IDSetSize(device->networks);
+        for (int i = 0; i < n; i++)
+            plainSlots[i] = IDSetGet(device->networks, i);
+        plainNetworks.size = plainNetworks.capacity = n;
+        S = &plainNetworks;
+    } else {
+        S = plainDevice ? AllNetworks(device->networks) : IDSetCreate(4);
+    }
     bool paired = false, entering = false, broken = false, subverted = false, opened = false;
     int linkStrength = 0;
     RouteHopEntry closed;
@@ -368,7 +382,8 @@ void RouteThroughDevice(const RouteSearch &s, Device *device, int fromKind, int 
         RouteExpandNetwork(s, lastComputer, entryNetwork, X, deviceId, ROUTE_KIND_DEVICE, T);
         AttackRouteRemoveHop(H);
     }
-    IDSetDestroy(S);
+    if (S != &plainNetworks)
+        IDSetDestroy(S);
     RouteHopListFree(&T0);
     _routeTunnelEvent = savedEvent;
     _routeTunnelGateway = savedGateway;

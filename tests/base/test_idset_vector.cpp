@@ -76,8 +76,17 @@ TEST_F(IdSetTest, OperationSequencesGiveSortedMembersAndCapacity)
     }
 }
 
-// Long random runs of adds, removes, unions and copies against a std::set:
-// the members and the slot layout (free slots first, members ascending).
+IDSet *SetOf(std::initializer_list<int> ids, int extraCapacity = 0)
+{
+    IDSet *set = IDSetCreate(extraCapacity);
+    for (int id : ids)
+        IDSetAdd(set, id);
+    return set;
+}
+
+// Long random runs of adds, removes, unions, intersections and copies
+// against a std::set: the members, the slot layout (free slots first,
+// members ascending) and membership.
 TEST_F(IdSetTest, RandomOperationsKeepTheMembersAndTheSlotLayout)
 {
     uint32_t seed = 12345;
@@ -103,6 +112,23 @@ TEST_F(IdSetTest, RandomOperationsKeepTheMembersAndTheSlotLayout)
             if (next(8) == 0) {
                 IDSetCopy(other, set);
                 otherExpected = expected;
+            } else if (next(4) == 0) {
+                // Into a third set holding something else, then in place.
+                IDSet *common = SetOf({7, 299}, (int)next(4));
+                IDSetIntersection(set, other, common);
+                std::vector<int> both;
+                for (int x : expected)
+                    if (otherExpected.count(x))
+                        both.push_back(x);
+                EXPECT_EQ(Members(common), both) << step;
+                for (int i = 0; i < common->capacity - common->size; i++)
+                    EXPECT_EQ(common->items[i], -1) << step;
+                IDSetDestroy(common);
+                if (next(3) == 0) {
+                    bool intoSet = next(2) == 0;
+                    IDSetIntersection(set, other, intoSet ? set : other);
+                    (intoSet ? expected : otherExpected) = std::set<int>(both.begin(), both.end());
+                }
             }
             break;
         case 3:
@@ -120,6 +146,8 @@ TEST_F(IdSetTest, RandomOperationsKeepTheMembersAndTheSlotLayout)
             ASSERT_EQ(set->items[i], -1) << "free slot " << i << " at step " << step;
         int32_t index = -1;
         EXPECT_EQ(IDSetIndexOf(set, id, &index), expected.count(id) == 1) << step;
+        for (int probe : {id, (int)next(300), -1})
+            EXPECT_EQ(IDSetIsMember(set, probe), expected.count(probe) == 1) << "probe " << probe << " step " << step;
         if (expected.count(id)) {
             EXPECT_EQ(IDSetGet(set, index), id) << step;
         }
@@ -169,13 +197,6 @@ TEST_F(IdSetTest, ForEachVisitsAscendingAndStopsAtFirstResult)
     IDSetDestroy(set);
 }
 
-IDSet *SetOf(std::initializer_list<int> ids, int extraCapacity = 0)
-{
-    IDSet *set = IDSetCreate(extraCapacity);
-    for (int id : ids)
-        IDSetAdd(set, id);
-    return set;
-}
 
 TEST_F(IdSetTest, SetAlgebraWithAliasedOutputs)
 {

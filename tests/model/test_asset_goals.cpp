@@ -102,6 +102,28 @@ TEST_F(GoalTest, AccessModesAndTheirFatalCheck)
     EXPECT_NE(crash.find("game\\asset"), std::string::npos);
 }
 
+// An id outside the table is fatal, with the check and the line it has
+// always named; a free slot inside it is none.
+TEST_F(GoalTest, BadGoalIdsAreFatal)
+{
+    struct Case {
+        int id;
+        const char *text, *line;
+    } cases[] = {
+        {-1, "id >= 0", "Line: 30\n"},
+        {-7, "id >= 0", "Line: 30\n"},
+        {Enterprise.totalAssetGoals, "id < Enterprise.totalAssetGoals", "Line: 31\n"},
+    };
+    for (const Case &c : cases) {
+        std::string crash = modeltest::CrashText([&] { AssetGoalGetById(c.id); });
+        SCOPED_TRACE(crash);
+        EXPECT_NE(crash.find(c.text), std::string::npos) << c.id;
+        EXPECT_NE(crash.find("game\\asset"), std::string::npos) << c.id;
+        EXPECT_NE(crash.find(c.line), std::string::npos) << c.id;
+    }
+    EXPECT_EQ(AssetGoalGetById(report), &Enterprise.assetGoals[report]);
+}
+
 TEST_F(GoalTest, FindUsingIgnoresUsersWhoFailedTheGoal)
 {
     int web = -1;

@@ -73,6 +73,26 @@ TEST_F(PolicyTest, Lookups)
     EXPECT_NE(crash.find("game\\policy"), std::string::npos);
 }
 
+// A keyword read again from the same buffer after the buffer changed: each
+// look-up answers for what the buffer holds now, whatever was found there
+// before.
+TEST_F(PolicyTest, LookupsFromOneBufferFollowItsText)
+{
+    char buffer[64];
+    const char *texts[] = {"LocalAuthentication:", "LocalAuthentication:", "RemoteAuthentication:",
+                           "localauthentication:", "PasswordLength:", "cm:strong", "LocalAuthentication:",
+                           "", "END", "PasswordLength:None"};
+    for (const char *text : texts) {
+        snprintf(buffer, sizeof buffer, "%s", text);
+        EXPECT_EQ(PolicyFind(buffer), PolicyFind(text)) << text;   // the literal: another address
+    }
+    snprintf(buffer, sizeof buffer, "%s", "cm:strong");
+    EXPECT_EQ(PolicyFind(buffer), 75);
+    snprintf(buffer, sizeof buffer, "%s", "PasswordLength:None");
+    EXPECT_EQ(PolicyFind(buffer), 77);
+    EXPECT_NE(PolicyFind("LocalAuthentication:"), PolicyFind("RemoteAuthentication:"));
+}
+
 TEST_F(PolicyTest, Predicates)
 {
     for (int id = 0; id < POLICY_COUNT; id++) {

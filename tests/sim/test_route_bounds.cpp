@@ -11,19 +11,24 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "base/dslist.h"
 #include "base/idset.h"
 #include "base/mem.h"
 #include "base/textstr.h"
 #include "model/asset.h"
 #include "model/computer.h"
+#include "model/device.h"
 #include "model/enterprise.h"
 #include "model/game_clock.h"
+#include "model/network.h"
 #include "model/user.h"
 #include "model/zones.h"
+#include "scenario/filter_section.h"
 #include "scenario/organization_options.h"
 #include "platform/game_rand.h"
 #include "scenario/scenario_loader.h"
@@ -95,35 +100,22 @@ int FirstWorker()
     return INVALID_ID;
 }
 
-// The load as the game makes it, then the searches: between every two
-// computers, at the strengths of a user's traffic, a weak attacker and (on
-// a few computers) one that uses stepping stones, with no service type and with one, for the
-// attacker and for a worker whose complaint is empty (so that it can still
-// complain) or already made; then from each computer to the Internet.
-void LoadAndSearch(const std::string &file, const std::string &out)
+// Every user's complaint, after a re-evaluation.
+void MixAllComplaints()
 {
-    size_t slash = file.rfind('/');
-    std::string folder = file.substr(0, slash);
-    interactiveMode = false;
-    uiEnabled = false;
-    memInit(10);
-    textStrInit();
-    SetWorkspaceDir(folder.c_str());
-    SetOutputDir(out.c_str());
-    GameClockReset();
-    OpenGameLog((out + "/route_bounds.log").c_str());
-    EnterpriseInit();
-    AttackEngineReset();
-    TriggerSystemInit("", folder.c_str(), 1, "", 0);
-    ovSrand(1);
-    LoadScenarioFile(file.c_str());
-    PostProcessScenario();
-    StaffCostUpdate();
-    SimulationStart(0);
-    ZonesUpdateStrength();
-    AttackOrderAssets();
-    EnterpriseUpdate(1, 0, 1, 0, 1);
+    for (int i = 0; i < Enterprise.totalUsers; i++)
+        if (User *u = UserGetById(i))
+            if (u->exists)
+                MixComplaint(i);
+}
 
+// The searches: between every two computers, at the strengths of a user's
+// traffic, a weak attacker and (on a few computers) one that uses stepping
+// stones, with no service type and with one, for the attacker and for a
+// worker whose complaint is empty (so that it can still complain) or
+// already made; then from each computer to the Internet.
+void SearchAll()
+{
     std::vector<int> computers = LiveComputers();
     int worker = FirstWorker();
     IDSet *none = IDSetCreate(1);
@@ -171,7 +163,90 @@ void LoadAndSearch(const std::string &file, const std::string &out)
     IDSetDestroy(files);
 }
 
-Walk WalkIn(const std::string &file, bool plain)
+void *RuleAlloc(size_t size) { return calloc(1, size); }
+void RuleFree(void *address) { free(address); }
+
+void Reevaluate()
+{
+    Enterprise.changeCounter++;
+    EnterpriseUpdate(1, 0, 1, 0, 1);
+    MixAllComplaints();
+}
+
+// Changes what the searches' answers depend on, each change followed by a
+// re-evaluation (the goal checks search again): a device that filtered
+// nothing starts blocking the file service on its first network, a device
+// that filtered lets everything through, and a device that joins networks
+// leaves one of them.
+void ChangeModel()
+{
+    Device *quiet = nullptr, *filtering = nullptr, *joining = nullptr;
+    for (int i = 0; i < IDSetSize(Enterprise.deviceIds); i++) {
+        Device *d = DeviceGetById(IDSetGet(Enterprise.deviceIds, i));
+        if (!d || IDSetSize(d->networks) < 2 || !DeviceJoinsNetworks(d))
+            continue;
+        bool rules = d->filterRules && DSListCount(d->filterRules) > 0;
+        if (rules && !filtering)
+            filtering = d;
+        else if (!rules && !quiet)
+            quiet = d;
+        else if (!rules && !joining)
+            joining = d;
+    }
+    if (quiet) {
+        FilterRule rule{12, nullptr};
+        FilterEntry entry{IDSetGet(quiet->networks, 0), FILTER_INBOUND, DSListCreate(RuleAlloc, RuleFree), 0};
+        DSListAppend(entry.rules, DSListNewNodeCopy(entry.rules, &rule, sizeof rule));
+        if (!quiet->filterRules)
+            quiet->filterRules = DSListCreate(RuleAlloc, RuleFree);
+        DSListAppend(quiet->filterRules, DSListNewNodeCopy(quiet->filterRules, &entry, sizeof entry));
+        Reevaluate();
+    }
+    if (filtering) {
+        DSListRemoveAll(filtering->filterRules);
+        Reevaluate();
+    }
+    if (joining) {
+        NetworkRemoveDevice(NetworkGetById(IDSetGet(joining->networks, 0)), DeviceGetId(joining));
+        Reevaluate();
+    }
+}
+
+// The load as the game makes it, then the searches; with change, the model
+// changed after them and the searches again.
+void LoadAndSearch(const std::string &file, const std::string &out, bool change)
+{
+    size_t slash = file.rfind('/');
+    std::string folder = file.substr(0, slash);
+    interactiveMode = false;
+    uiEnabled = false;
+    memInit(10);
+    textStrInit();
+    SetWorkspaceDir(folder.c_str());
+    SetOutputDir(out.c_str());
+    GameClockReset();
+    OpenGameLog((out + "/route_bounds.log").c_str());
+    EnterpriseInit();
+    AttackEngineReset();
+    TriggerSystemInit("", folder.c_str(), 1, "", 0);
+    ovSrand(1);
+    LoadScenarioFile(file.c_str());
+    PostProcessScenario();
+    StaffCostUpdate();
+    SimulationStart(0);
+    ZonesUpdateStrength();
+    AttackOrderAssets();
+    EnterpriseUpdate(1, 0, 1, 0, 1);
+    if (change)
+        MixAllComplaints();
+    SearchAll();
+    if (change) {
+        ChangeModel();
+        SearchAll();
+    }
+}
+
+Walk WalkIn(const std::string &file, bool plain, bool change = false)
 {
     Walk walk;
     std::string out = ovtest::MakeTempDir("bounds");
@@ -188,7 +263,7 @@ Walk WalkIn(const std::string &file, bool plain)
         // have counted too).
         uint64_t skippedBefore = RouteBoundsPruned() + RouteBoundsMemoHits() + RouteBoundsReachPruned();
         uint64_t searchesBefore = AttackRouteSearchCount();
-        LoadAndSearch(file, out);
+        LoadAndSearch(file, out, change);
         Walk w;
         w.ended = true;
         w.digest = AttackRouteReadDigest();
@@ -248,5 +323,31 @@ TEST(RouteBounds, FastReadsAndComplainsAsPlainOnLoadedScenarios)
         if (c.bounded) {
             EXPECT_GT(fast.skipped, 0u);
         }
+    }
+}
+
+// The fast search keeps what it worked out for one search only, and no
+// answer of a search outlives a change of the model: with filter rules
+// added where there were none and taken away where there were some, and a
+// device gone from a network, between the searches and the re-evaluations,
+// the fast search still reads and complains as the plain one.
+TEST(RouteBounds, FastReadsAsPlainAcrossModelChanges)
+{
+    for (const char *file : {OV_BINARY_DIR "/bench/gen/small4.sdf", OV_BINARY_DIR "/bench/gen/small4h.sdf"}) {
+        SCOPED_TRACE(file);
+        if (access(file, R_OK) != 0) {
+            ADD_FAILURE() << "missing " << file << " (the build writes the generated scenarios)";
+            continue;
+        }
+        Walk plain = WalkIn(file, true, true), fast = WalkIn(file, false, true);
+        Walk unchanged = WalkIn(file, false, false);
+        ASSERT_TRUE(plain.ended);
+        ASSERT_TRUE(fast.ended);
+        ASSERT_TRUE(unchanged.ended);
+        EXPECT_EQ(plain.searches, fast.searches);
+        EXPECT_EQ(plain.digest, fast.digest);
+        EXPECT_EQ(plain.said, fast.said);
+        // The second walk searched a changed model.
+        EXPECT_GT(fast.searches, unchanged.searches);
     }
 }

@@ -411,7 +411,11 @@ bool StepMayPass(Device *d, int in, int out, int software)
         return false;
     if (TypesBlocked(d, in, out))
         return false;
-    bool skipFilter = s.readTrojan && LetsEverythingPass(deviceId, out, 1) && LetsEverythingPass(deviceId, in, 0);
+    // The walk skips the filter of an unfiltered step once the source was
+    // entered by a Trojan horse read, which the start loop finds only after
+    // the bounds began: any read at an attack strength may have it.
+    bool mayReadTrojan = s.readTrojan || (s.level != 0 && s.mode == 1);
+    bool skipFilter = mayReadTrojan && LetsEverythingPass(deviceId, out, 1) && LetsEverythingPass(deviceId, in, 0);
     if (skipFilter || software == -2)
         return true;
     // What the filter test below would answer without asking: no service

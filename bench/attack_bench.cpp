@@ -5,7 +5,7 @@
 // search and for the plain one, and whether what callers read of every
 // route table was equal.
 //
-//   attack_bench [--plain-limit=SECONDS] [--fast-only] file.sdf...
+//   attack_bench [--plain-limit=SECONDS] [--fast-only] [--digests] file.sdf...
 //
 // Every measurement runs in a child process from the same loaded state
 // (the attack kinds change the organisation), so kinds do not disturb one
@@ -13,6 +13,8 @@
 // told) is stopped and reported as not finishing. The workspace list is
 // read from the scenario's folder. Exit code 0 when every plain run that
 // finished read equal to the fast one, 1 otherwise, 2 for a bad command line.
+// --digests prints the fast search's digest of what callers read on each
+// line, to compare two builds where the plain search does not end.
 // The event log goes to a folder under TMPDIR (/tmp unless set); each
 // scenario's line names the machine's load average as it started.
 // ATTACK_BENCH_NO_COPY=1 leaves out the page copying before each
@@ -76,6 +78,7 @@ struct Result {
 
 const uint32_t SEED = 1;
 std::string logPath;
+bool printDigests = false;   // --digests: the fast search's read digest on each line
 
 double CpuNow()
 {
@@ -242,7 +245,11 @@ void Line(const char *what, const Result &fast, const Result &plain, bool plainR
         snprintf(plainText, sizeof plainText, "plain %9.2f ms (cpu %8.2f) %6llu searches, read %s", plain.ms,
                  plain.cpuMs, plain.searches, equal ? "equal" : "DIFFERENT");
     }
-    printf("  %-30s %s  successes %-3d | %s\n", what, fastText, fast.successes, plainText);
+    if (printDigests && fast.finished)
+        printf("  %-30s %s  successes %-3d | %s | read %016llx\n", what, fastText, fast.successes, plainText,
+               fast.digest);
+    else
+        printf("  %-30s %s  successes %-3d | %s\n", what, fastText, fast.successes, plainText);
     fflush(stdout);
 }
 
@@ -289,7 +296,7 @@ void Scenario(const std::string &file, int limit, bool plainRun, bool *unequal)
 
 int Usage()
 {
-    fprintf(stderr, "usage: attack_bench [--plain-limit=SECONDS] [--fast-only] file.sdf...\n");
+    fprintf(stderr, "usage: attack_bench [--plain-limit=SECONDS] [--fast-only] [--digests] file.sdf...\n");
     return 2;
 }
 
@@ -305,6 +312,8 @@ int main(int argc, char **argv)
             limit = atoi(argv[i] + 14);
         else if (strcmp(argv[i], "--fast-only") == 0)
             plainRun = false;
+        else if (strcmp(argv[i], "--digests") == 0)
+            printDigests = true;
         else if (argv[i][0] == '-')
             return Usage();
         else

@@ -18,6 +18,8 @@ Writes into the folder (made when missing):
               router; both with the vault network that no device joins;
   small4w.sdf small4 with sixty more networks that nothing joins, so that
               the organisation has more networks than a 64-bit set holds;
+  small4l.sdf small4h with a link-encryptor line beside a router link, as
+              long as it, whose protected routes the search finds first;
   gen-workspaces.txt  the workspace list they name.
 
 The output is the same for every run (a fixed seed per scenario).
@@ -380,14 +382,15 @@ def mesh6h():
     return s.end()
 
 
-def small(name, seed, hubs, spare=0):
+def small(name, seed, hubs, spare=0, crypts=False):
     s = Scenario(name, seed)
     rand = s.rand
     routers = 4
     lans = ["LAN %d" % i for i in range(routers + 1)]
     links = ["Link %d-%d" % (a, b) for a in range(routers) for b in range(a + 1, routers)]
     s.header("four meshed routers%s and a vault no device joins" % (", hubs" if hubs else ", a filtered target"))
-    s.networks(lans + links + ["Target LAN", "Vault 0"] + ["Spare %d" % i for i in range(spare)])
+    s.networks(lans + links + ["Target LAN", "Vault 0"] + ["Spare %d" % i for i in range(spare)] +
+               (["Wire 0"] if crypts else []))
     s.zone()
     assets = s.assets(16, lambda i: 20 + (i * 17) % 60)
     goals = s.goals(assets, 16)
@@ -396,6 +399,14 @@ def small(name, seed, hubs, spare=0):
     s.computer("Target", ["Target LAN"], server=True, assets=assets[12:14])
     s.computer("Vault1", ["Vault 0"], server=True, assets=assets[14:])
     s.computer("Vault2", ["Vault 0"], user=users[0])
+    if crypts:
+        # A link-encryptor line beside the router link between LANs 1 and
+        # 2, as long as it and first in the devices' order: the search
+        # finds a protected route first and a plain one of the same length
+        # after it, which the sort puts first.
+        for name, plain in (("Crypt 1", lans[1]), ("Crypt 2", lans[2])):
+            s.device(name, "Paint It Black", [plain, "Wire 0"],
+                     extra=("LEEncryptedNetwork: Wire 0 :end", "LEUnencryptedNetwork: %s :end" % plain))
     for r in range(routers):
         nets = [lans[r]] + ["Link %d-%d" % (min(r, o), max(r, o)) for o in range(routers) if o != r]
         if r == 0:
@@ -423,7 +434,8 @@ def main():
     os.makedirs(folder, exist_ok=True)
     files = {"max50.sdf": max50(), "mesh8.sdf": mesh8(), "mesh6h.sdf": mesh6h(),
              "small4.sdf": small("small4", 4, False), "small4h.sdf": small("small4h", 5, True),
-             "small4w.sdf": small("small4w", 4, False, spare=60)}
+             "small4w.sdf": small("small4w", 4, False, spare=60),
+             "small4l.sdf": small("small4l", 5, True, crypts=True)}
     seats = "WORKSPACELIST\n" + "".join("%d %d N x\n" % seat for seat in SEATS)
     files[WORKSPACE_FILE] = seats
     for name, text in files.items():

@@ -15,14 +15,14 @@ if(benchmark_FOUND)
 endif()
 
 # The generated benchmark scenarios (max50, mesh8, mesh6h, the route
-# tests' small4, small4h and small4w, and their workspace list) in build/bench/gen/,
+# tests' small4, small4h, small4w and small4l, and their workspace list) in build/bench/gen/,
 # written by our own generator.
 find_package(Python3 COMPONENTS Interpreter)
 if(Python3_Interpreter_FOUND)
   set(ov_bench_gen ${CMAKE_BINARY_DIR}/bench/gen)
   add_custom_command(
     OUTPUT ${ov_bench_gen}/max50.sdf ${ov_bench_gen}/mesh8.sdf ${ov_bench_gen}/mesh6h.sdf
-           ${ov_bench_gen}/small4.sdf ${ov_bench_gen}/small4h.sdf ${ov_bench_gen}/small4w.sdf
+           ${ov_bench_gen}/small4.sdf ${ov_bench_gen}/small4h.sdf ${ov_bench_gen}/small4w.sdf ${ov_bench_gen}/small4l.sdf
            ${ov_bench_gen}/gen-workspaces.txt
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/bench/gen_scenario.py ${ov_bench_gen}
     DEPENDS ${CMAKE_SOURCE_DIR}/bench/gen_scenario.py

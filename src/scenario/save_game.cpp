@@ -16,6 +16,7 @@
 #include "model/game_clock.h"
 #include "model/packet_xform.h"
 #include "platform/plat_file.h"
+#include "platform/plat_timer.h"
 #include "scenario/save_writers.h"
 #include "scenario/scenario_state.h"
 #include "shell/command_line.h"
@@ -53,10 +54,14 @@ void ReportSaveFailure(const char *name, const char *path = nullptr, int cause =
 void WriteHeader(FILE *out)
 {
     fputs("// Game generated save game file\n", out);
-    time_t now = time(nullptr);
-    char realTime[64];
-    const char *stamp = ctime(&now);
-    snprintf(realTime, sizeof realTime, "%s", stamp ? stamp : "\n");
+    // The platform's wall clock: on the virtual clock of a test it is the
+    // clock's fixed start plus its ticks, so the same game saves the same
+    // bytes.
+    int64_t seconds = 0;
+    PlatGetTime(&seconds, nullptr);
+    time_t now = (time_t)seconds;
+    char realTime[64], stamp[32];
+    snprintf(realTime, sizeof realTime, "%s", ctime_r(&now, stamp) ? stamp : "\n");
     char gameTime[64];
     SaveGameTimeText(gameTime, sizeof gameTime);
     fprintf(out, "// Real Time: %s// Game Time: %s\n//\n", realTime, gameTime);

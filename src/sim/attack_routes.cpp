@@ -30,6 +30,7 @@
 static const char *ROUTE_SOURCE = "game\\attack";
 
 int _routeBestLength = ROUTE_BEST_START;
+bool _routeBestSettled = false;
 int _routeTunnelEvent = 0;
 int _routeTunnelGateway = INVALID_ID;
 
@@ -365,6 +366,7 @@ static bool AttackRouteIsDuplicate()
 }
 
 static void FreeRow(AttackRoute &row);
+static int LinkProtectedHops(const AttackRoute &row);
 
 static void MoveRow(AttackRoute *to, AttackRoute *from);
 
@@ -417,7 +419,15 @@ void AttackRouteCommit()
     row.reasons = source ? source->reasons : 0;
     row.services = source && source->services ? IDSetClone(source->services) : nullptr;
     CopyText(row.text, sizeof row.text, source ? source->text : "");
-    _routeBestLength = std::min(_routeBestLength, AttackRouteLength(&row));
+    // A row of the best length without a link-protected hop sorts before
+    // every later row of that length (equal rows keep their order).
+    int length = AttackRouteLength(&row);
+    bool plain = LinkProtectedHops(row) == 0;
+    if (length < _routeBestLength)
+        _routeBestSettled = plain;
+    else if (length == _routeBestLength)
+        _routeBestSettled = _routeBestSettled || plain;
+    _routeBestLength = std::min(_routeBestLength, length);
     RouteTriedListClear();
 }
 
@@ -619,6 +629,7 @@ AttackRoute *AttackRouteFind(Computer *source, Asset *asset, int targetId, int m
     RouteAccessForget();
     *count = 0;
     _routeBestLength = ROUTE_BEST_START;
+    _routeBestSettled = false;
     _routeTunnelEvent = 0;
     _routeTunnelGateway = INVALID_ID;
     if (!source && (!asset || asset->computerId == INVALID_ID))

@@ -132,6 +132,9 @@ struct RouteSearch {
 };
 
 extern int _routeBestLength;
+// A stored row of the best length sorts before any later row of that
+// length: only a shorter row could still come first.
+extern bool _routeBestSettled;
 extern int _routeTunnelEvent;
 extern int _routeTunnelGateway;
 bool RouteIsAttackerComputer(int computerId);

@@ -13,7 +13,9 @@
 //    still needed cannot come within the best length found (or, where
 //    nothing is left to say, within a cap walked again one longer while
 //    it found nothing); rows of that length and shorter are all found, in
-//    the same order;
+//    the same order. Once a row of the best length without a link-protected
+//    hop is stored, nothing of that length can sort before it, and an
+//    expansion that cannot come in shorter is skipped too;
 //  - while nothing has been found, an expansion that found nothing is
 //    remembered with what it depended on: its network, the step it came
 //    from, the last computer, the entry network, the filter direction, the
@@ -863,7 +865,8 @@ bool RouteBoundsPrune(int network, int entryNetwork)
     }
     if (_routeBestLength >= ROUTE_BEST_START)
         return false;
-    if (d >= FAR || RouteWorkingLength() + std::max(1, d) + 1 > _routeBestLength) {
+    int least = RouteWorkingLength() + std::max(1, d) + 1;
+    if (d >= FAR || least > _routeBestLength || (_routeBestSettled && least >= _routeBestLength)) {
         boundPrunes++;
         return true;
     }

@@ -29,6 +29,7 @@
 #include "office/workspace_table.h"
 #include "scenario/hire_pool.h"
 #include "scenario/parse_errors.h"
+#include "platform/plat_timer.h"
 #include "scenario/save_game.h"
 #include "scenario/scenario_dump.h"
 #include "scenario/scenario_loader.h"
@@ -774,11 +775,17 @@ TEST_F(SaveGameTest, EveryClassRoundTripsWithItsFloatsTextsAndNumbers)
         EXPECT_EQ(question.Parameter[4], 0);
         EXPECT_EQ(triggerTable[54].Profile, (1ull << 3) | (1ull << 40) | (1ull << 63));
     };
+    // On the virtual clock the header's real time is the clock's too: the
+    // three saves are the same bytes, header included.
+    PlatClockReset(20);
     std::string first = RoundTrip(Fixture("trigger_roundtrip.sdf"), 3, check);
+    PlatClockReset(-1);
     EXPECT_NE(first.find("FrequencyInDays: 14.3000002 :end"), std::string::npos);
     EXPECT_NE(first.find("SecondTriggerText: \n(PARAGRAPH) The second text"), std::string::npos);
     EXPECT_NE(first.find("Parameter: 05 :end"), std::string::npos);
-    EXPECT_EQ(WithoutRealTime(ovtest::ReadFile(dir + "/rt2.sdf")), WithoutRealTime(ovtest::ReadFile(dir + "/rt3.sdf")));
+    EXPECT_NE(first.find(" 2001\n// Game Time: "), std::string::npos) << first.substr(0, 120);
+    for (const char *name : {"/rt2.sdf", "/rt3.sdf"})
+        EXPECT_TRUE(ovtest::ReadFile(dir + name) == first) << name;
 }
 
 // An unknown class is listed on every load of the game, saved or not; a

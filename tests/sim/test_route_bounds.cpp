@@ -303,6 +303,10 @@ TEST(RouteBounds, FastReadsAndComplainsAsPlainOnLoadedScenarios)
         // More networks than a 64-bit set holds: the reach test's walk
         // over lists instead of masks.
         {OV_BINARY_DIR "/bench/gen/small4w.sdf", true},
+        // A protected route found before a plain one of the same length,
+        // which the sort puts first: a stored row of the best length ends
+        // the search for others of that length only when it is plain.
+        {OV_BINARY_DIR "/bench/gen/small4l.sdf", true},
         {OV_SOURCE_DIR "/tests/scenario/data/all_keys.sdf", false},
         {OV_GAME_DIR "/mini-attack.sdf", true},
     };

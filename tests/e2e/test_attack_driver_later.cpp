@@ -21,12 +21,19 @@ ovtest::RunResult Drive(const std::string &dir, const std::string &arguments)
     return RunCommand(dir, "OV_SEED=1 timeout 600 '" + kDriver + "' -L . " + arguments);
 }
 
+// A folder of its own holding the game folder's scenarios and lists.
+std::string GameFolderCopy(const char *name)
+{
+    std::string dir = MakeTempDir(name);
+    RunCommand(dir, "cp '" OV_GAME_DIR "'/*.sdf '" OV_GAME_DIR "'/*.txt . 2>/dev/null; true");
+    return dir;
+}
+
 TEST(AttackDriverLaterKinds, EveryKindEndsCleanlyAndTheSameWayTwice)
 {
     if (!ovtest::FileExists(kDriver))
         GTEST_SKIP() << "attackrun is not built";
-    std::string dir = MakeTempDir("attackrun-later");
-    RunCommand(dir, "cp '" OV_GAME_DIR "'/*.sdf '" OV_GAME_DIR "'/*.txt . 2>/dev/null; true");
+    std::string dir = GameFolderCopy("attackrun-later");
     for (const char *kind : {"1", "2", "8", "10", "15", "16", "21"}) {
         SCOPED_TRACE(kind);
         std::string arguments = std::string("mini-attack.sdf ") + kind + " 200";
@@ -45,8 +52,7 @@ TEST(AttackDriverLaterKinds, TheRelayBooksThroughTheRouter)
 {
     if (!ovtest::FileExists(kDriver))
         GTEST_SKIP() << "attackrun is not built";
-    std::string dir = MakeTempDir("attackrun-router");
-    RunCommand(dir, "cp '" OV_GAME_DIR "'/*.sdf '" OV_GAME_DIR "'/*.txt . 2>/dev/null; true");
+    std::string dir = GameFolderCopy("attackrun-router");
     ovtest::RunResult r = Drive(dir, "mini-attack.sdf 8 200");
     ASSERT_EQ(r.exitCode, 0) << r.out;
     EXPECT_EQ(r.out.find("successes 0"), std::string::npos) << r.out;
@@ -62,8 +68,7 @@ TEST(AttackDriverLaterKinds, TheOutsiderBreaksInOnlyOverALeasedLine)
 {
     if (!ovtest::FileExists(kDriver))
         GTEST_SKIP() << "attackrun is not built";
-    std::string dir = MakeTempDir("attackrun-outsider");
-    RunCommand(dir, "cp '" OV_GAME_DIR "'/*.sdf '" OV_GAME_DIR "'/*.txt . 2>/dev/null; true");
+    std::string dir = GameFolderCopy("attackrun-outsider");
     ovtest::RunResult closed = Drive(dir, "-n 5 mini-attack.sdf 18 400");
     ASSERT_EQ(closed.exitCode, 0) << closed.out;
     EXPECT_NE(closed.out.find("successes 0"), std::string::npos) << closed.out;

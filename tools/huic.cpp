@@ -968,8 +968,11 @@ int Dump(const std::string &in)
         w.integer("header", r.hasHeader);
         w.image(r.texture, r.background);
         std::string cols;
-        for (int i = 0; i < r.columns && i < (int)HUI_MAX_LISTBOX_COLUMNS; i++)
-            cols += (i ? "," : "") + std::to_string(r.widths[i]);
+        for (int i = 0; i < r.columns && i < (int)HUI_MAX_LISTBOX_COLUMNS; i++) {
+            if (i)
+                cols += ',';
+            cols += std::to_string(r.widths[i]);
+        }
         if (!cols.empty())
             w.key("cols", cols);
         printf("%s\n", w.s.c_str());

@@ -645,7 +645,11 @@ static bool NamePath(const char *name, char *out, size_t outSize)
         return false;
     if (strlen(assetDir) + strlen(name) > ASSET_DIR_MAX)
         FatalError("asset table filename too long ", assetDir, 0);
-    snprintf(out, outSize, "%s%s.tbl", assetDir, name);
+    int n = snprintf(out, outSize, "%s%s.tbl", assetDir, name);
+    if (n < 0 || (size_t)n >= outSize) {
+        out[0] = '\0';
+        return false;
+    }
     return true;
 }
 

@@ -82,7 +82,11 @@ static std::vector<int> diagnosedComputers;
 
 static void CopyEntry(char *to, const char *text)
 {
-    size_t n = text ? strnlen(text, MENU_ENTRY_SIZE - 1) : 0;
+    // A bounded scan of our own: the entries are often short literals,
+    // which strnlen's bound would read past in the optimiser's view.
+    size_t n = 0;
+    while (text && n < MENU_ENTRY_SIZE - 1 && text[n])
+        n++;
     if (n)
         memcpy(to, text, n);
     to[n] = '\0';

@@ -75,12 +75,20 @@ static int Find(const char *keyword)
     return pid;
 }
 
+// Room kept after a setting's text for its price: a long name is cut
+// rather than the price that follows it.
+static int TextRoom(size_t size)
+{
+    const size_t priceRoom = 24;
+    return size > priceRoom ? (int)(size - priceRoom) : 0;
+}
+
 void FormatPhysicalCost(char *out, size_t size, const char *text, int cost)
 {
     if (cost > 0)
-        snprintf(out, size, "%s $%d", text, cost);
+        snprintf(out, size, "%.*s $%d", TextRoom(size), text, cost);
     else if (cost < 0)
-        snprintf(out, size, "%s refund|$%d", text, -cost);
+        snprintf(out, size, "%.*s refund|$%d", TextRoom(size), text, -cost);
     else
         snprintf(out, size, "%s", text);
 }
@@ -91,7 +99,7 @@ void FormatSettingCost(char *out, size_t size, const char *text, int cost)
         cost *= 2;
     else if (strstr(text, "[ ]| Allow Passwords on"))
         cost /= 2;
-    snprintf(out, size, "%s |$%d", text, cost);
+    snprintf(out, size, "%.*s |$%d", TextRoom(size), text, cost);
 }
 
 static void Row(char *out, size_t size, const char *prefix, int pid, int cost)

@@ -113,7 +113,8 @@ bool DumpEvents(const char *file)
         for (const char *stamp : {"<dtimeGame>", "<dtimeReal>"}) {
             size_t at;
             while ((at = s.find(stamp)) != std::string::npos) {
-                std::string close = std::string("</") + (stamp + 1);
+                std::string close = "</";
+                close += stamp + 1;
                 size_t end = s.find(close, at);
                 s.erase(at, end == std::string::npos ? std::string::npos : end + close.size() - at);
             }
@@ -121,7 +122,8 @@ bool DumpEvents(const char *file)
         size_t to = s.find_last_not_of(" \t");
         if (to == std::string::npos)
             continue;
-        record += " " + s.substr(0, to + 1);
+        record += ' ';
+        record.append(s, 0, to + 1);
     }
     fclose(f);
     return true;

@@ -184,8 +184,10 @@ std::string RouteQuestionKey(Computer *source, Asset *asset, int targetId, int m
     v.push_back(reachWithoutAccess);
     v.push_back(filterDirection);
     v.push_back(goalId);
-    // The user's complaint: a search complains only into an empty one.
-    User *user = userId >= 0 ? UserGetById(userId) : nullptr;
+    // The user's complaint (the attacker's when none is named): a search
+    // complains only into an empty one.
+    int complainer = userId == INVALID_ID ? UserFind("Attacker") : userId;
+    User *user = complainer >= 0 ? UserGetById(complainer) : nullptr;
     v.push_back(user && user->complaint[0] ? 1 : 0);
     // An attacker's search, or one that may carry a sent e-mail, reads the
     // exposure caches (the remote-access checks); the user's legitimate

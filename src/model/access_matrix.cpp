@@ -23,6 +23,7 @@
 #include "model/zones.h"
 #include "office/characters.h"
 #include "scenario/organization_options.h"
+#include "sim/route_store.h"
 
 static const char *const ACCESS_TABLE_SOURCE = "game\\accessTable";
 
@@ -592,6 +593,8 @@ void AccessMatrixBuild()
         else
             AddGuestZones(user, userId);
     }
+    // The searches read the matrix: none answered before it stands.
+    RouteStoreForget();
 }
 
 void UserAccessMatrixDump()

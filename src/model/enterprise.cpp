@@ -28,6 +28,7 @@
 #include "office/office.h"
 #include "office/fire_effects.h"
 #include "sim/economy.h"
+#include "sim/route_store.h"
 
 EnterpriseRecord Enterprise;
 int32_t gamePoolId = HM_MEM_INVALID_POOL_ID;
@@ -76,6 +77,8 @@ void EnterpriseInit()
 
 void EnterpriseFree()
 {
+    // Stored route answers hold sets of the pools freed below.
+    RouteStoreForget();
     ConfigClear();
     OSFreeSoftwareSets();
     HardwareFree();

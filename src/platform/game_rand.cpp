@@ -20,6 +20,8 @@ void ovSrand(uint32_t seed)
     randState = seed;
 }
 
+uint32_t ovRandState() { return randState; }
+
 void ovSeedFromTime()
 {
     const char *text = getenv("OV_SEED");

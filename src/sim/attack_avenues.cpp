@@ -116,17 +116,51 @@ bool NetworkExcluded(const Zone *zone, int networkId)
 // The networks an attacker in the zone can reach: the zone's own and, for
 // the main zone with networks everywhere, every network that spans
 // several zones.
+// Per network id, how many zones hold it and whether one of them is in the
+// main office (offsite 0) or off site (1): NetworkInSeveralZones,
+// NetworkInMainOffice and the off-site test of NetworkGetUse for every
+// network in one walk over the zones' sets.
+struct NetworkZones {
+    std::vector<int> zones;
+    std::vector<char> main, offsite;
+};
+
+void NetworkZonesNow(NetworkZones *out)
+{
+    size_t n = (size_t)(Enterprise.totalNetworks > 0 ? Enterprise.totalNetworks : 0);
+    out->zones.assign(n, 0);
+    out->main.assign(n, 0);
+    out->offsite.assign(n, 0);
+    for (int i = 0; i < IDSetSize(Enterprise.zoneIds); i++) {
+        Zone *zone = ZoneGetById(IDSetGet(Enterprise.zoneIds, i));
+        if (!zone || !zone->networkSet)
+            continue;
+        bool away = ZoneIsOffsite(zone);
+        for (int k = 0; k < IDSetSize(zone->networkSet); k++) {
+            int id = IDSetGet(zone->networkSet, k);
+            if (id < 0 || (size_t)id >= n)
+                continue;
+            out->zones[(size_t)id]++;
+            (away ? out->offsite : out->main)[(size_t)id] = 1;
+        }
+    }
+}
+
 std::vector<int> ZoneNetworks(const Zone *zone, int zoneId)
 {
     std::vector<int> out;
     for (int i = 0; zone->networkSet && i < IDSetSize(zone->networkSet); i++)
         out.push_back(IDSetGet(zone->networkSet, i));
-    if (zoneId == ZoneGetMainId() && NetworksEverywhere)
+    if (zoneId == ZoneGetMainId() && NetworksEverywhere) {
+        static NetworkZones held;   // kept: the wire tap asks for every user and asset
+        NetworkZonesNow(&held);
         for (int i = 0; i < IDSetSize(Enterprise.networkIds); i++) {
             int n = IDSetGet(Enterprise.networkIds, i);
-            if (NetworkInSeveralZones(n) && std::find(out.begin(), out.end(), n) == out.end())
+            bool several = n >= 0 && (size_t)n < held.zones.size() && held.zones[(size_t)n] > 1;
+            if (several && std::find(out.begin(), out.end(), n) == out.end())
                 out.push_back(n);
         }
+    }
     return out;
 }
 
@@ -661,9 +695,14 @@ bool AttackWireTap(Asset *asset, User *user, int mode, int level, int cost, bool
         return false;
     IDSet *tried = IDSetCreate(8);
     bool ok = false;
+    // A tap that fails changes no zone: the zones' networks are read once.
+    static NetworkZones held;
+    NetworkZonesNow(&held);
     for (int i = 0; i < IDSetSize(Enterprise.networkIds) && !ok; i++) {
         int n = IDSetGet(Enterprise.networkIds, i);
-        if (n == internetNetworkId || !NetworkInMainOffice(n) || NetworkGetUse(n) != 2)
+        bool known = n >= 0 && (size_t)n < held.main.size();
+        // In a main-office zone and in an off-site one (NetworkGetUse 2).
+        if (n == internetNetworkId || !known || !held.main[(size_t)n] || !held.offsite[(size_t)n])
             continue;
         IDSetAdd(tried, n);
         ok = WireTapOnNetwork(nullptr, asset, level, n, mode, user, cost, record, reasons);

@@ -21,6 +21,7 @@
 #include "sim/attack_routes.h"
 #include "sim/email_goals.h"
 #include "sim/later_avenues.h"
+#include "sim/route_store.h"
 
 namespace {
 
@@ -134,6 +135,7 @@ void TrialPut(Computer *on, int emailId)
     const uint64_t counter = Enterprise.changeCounter;
     ComputerPutAsset(on, emailId, "attack");
     Enterprise.changeCounter = counter;
+    RouteStoreForget();
 }
 
 void TrialRemove(Computer *from, int emailId)
@@ -141,6 +143,7 @@ void TrialRemove(Computer *from, int emailId)
     const uint64_t counter = Enterprise.changeCounter;
     ComputerRemoveAsset(from, emailId, "attack");
     Enterprise.changeCounter = counter;
+    RouteStoreForget();
 }
 
 // The e-mail placed on an endpoint for an attack on that computer.

@@ -36,6 +36,7 @@
 #include "sim/email_goal_kinds.h"
 #include "sim/email_goal_profiles.h"
 #include "sim/email_goals.h"
+#include "sim/route_store.h"
 
 namespace {
 
@@ -351,6 +352,7 @@ bool CreateOne(const MissingAssetEntry &entry, MissingAssetList *missing)
             ComputerRemoveAsset(ComputerGetById(id), assetId, "tryMissing");
             Rollback(asset, &snapshot);
             Enterprise.changeCounter = counter;
+            RouteStoreForget();
         }
     }
 

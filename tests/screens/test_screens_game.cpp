@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "expected_file.h"
 #include "test_support.h"
@@ -259,6 +260,47 @@ TEST(ScreensGame, ASaveOverAnExistingFileAsksAndNeverReplacesTheScenario)
     ASSERT_TRUE(FileExists(r.dir + "/game/packetLogs") || FileExists(r.dir + "/game"));
     std::string list = Widget(r.dumps["list"], "FileOPenPU.hui:596");
     EXPECT_TRUE(Has(list, "items=[\"..\",\"data\",\"encylo\",\"java\",\"out\",\"game.sdf\",")) << list;
+}
+
+// The lines in this order in the text (others between them).
+static bool InOrder(const std::string &text, const std::vector<std::string> &lines)
+{
+    size_t at = 0;
+    for (const std::string &l : lines) {
+        at = text.find(l, at);
+        if (at == std::string::npos)
+            return false;
+        at += l.size();
+    }
+    return true;
+}
+
+// A saved game without its real-time line (the wall clock of the save).
+static std::string WithoutRealTime(const std::string &saved)
+{
+    size_t at = saved.find("\n// Real Time: ");
+    if (at == std::string::npos)
+        return saved;
+    size_t end = saved.find('\n', at + 1);
+    return saved.substr(0, at) + saved.substr(end);
+}
+
+// Save, load, save, load, save: the three files are the same bytes (but
+// for the wall-clock line), with a guard walking to his post and an IT
+// worker away from his desk in the first.
+TEST(ScreensGame, SaveLoadSaveLoadSaveWritesTheSameFile)
+{
+    GameRun r = RunGame("saveloadsave", "saveloadsave.script",
+                        "cp '" OV_SOURCE_DIR "/tests/screens/screens.sdf' .", " -Fscreens.sdf");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    ASSERT_TRUE(InOrder(r.trace, {"file save \"a.sdf\"", "file row 5 \"a.sdf\"", "file load", "file save \"b.sdf\"",
+                                  "file row 6 \"b.sdf\"", "file load", "file save \"c.sdf\""}))
+        << r.trace;
+    std::string a = ReadFile(r.dir + "/a.sdf"), b = ReadFile(r.dir + "/b.sdf"), c = ReadFile(r.dir + "/c.sdf");
+    ASSERT_FALSE(a.empty());
+    EXPECT_TRUE(Has(a, "ViewAmountAngle: "));
+    EXPECT_EQ(WithoutRealTime(b), WithoutRealTime(a));
+    EXPECT_EQ(WithoutRealTime(c), WithoutRealTime(b));
 }
 
 namespace {

@@ -575,12 +575,12 @@ Device *LinkEncryptorFindPeer(Device *device)
     return nullptr;
 }
 
-void LinkEncryptorConnectNetwork(Device *device, int networkId)
+void LinkEncryptorConnectNetwork(Device *device, int networkId, float cost)
 {
     OV_CHECK(device != nullptr, "device != NULL", DEVICE_SOURCE, __LINE__);
     int before = IDSetSize(device->networks);
     Network *network = NetworkGetById(networkId);
-    if (!network || !NetworkAddDevice(network, DeviceGetId(device)))
+    if (!network || !NetworkAddDevice(network, DeviceGetId(device), cost))
         return;
     // A third network changes neither end.
     if (device->plainNetwork == INVALID_ID)

@@ -126,7 +126,7 @@ void KeyLifeSet(int index, int value); // ignored outside 0..3
 void LinkEncryptorUpdateKeyAge(Device *device);
 bool LinkEncryptorsArePaired(Device *a, Device *b);
 Device *LinkEncryptorFindPeer(Device *device);
-void LinkEncryptorConnectNetwork(Device *device, int networkId);
+void LinkEncryptorConnectNetwork(Device *device, int networkId, float cost = 0);
 
 const char *DeviceGetVPNKeyType(Device *device);
 void DeviceSetVPNKeyType(Device *device, const char *text);

@@ -23,6 +23,7 @@
 #include "scenario/organization_options.h"
 #include "scenario/scenario_loader.h"
 #include "shell/event_log.h"
+#include "sim/economy.h"
 #include "sim/email_goal_kinds.h"
 #include "sim/route_protection.h"
 #include "sim/route_hop_list.h"
@@ -48,7 +49,7 @@ void Reevaluate()
     EnterpriseUpdate(1, 1, 0, 0, 1);
 }
 
-void LogConnection(int type, int code, const char *member, const Network *network)
+void LogConnection(int type, int code, const char *member, const Network *network, float cost = 0)
 {
     LogEvent e;
     e.type = type;
@@ -56,12 +57,26 @@ void LogConnection(int type, int code, const char *member, const Network *networ
     ClearLogEvent(&e);
     e.texts[0] = member;
     e.texts[1] = network->name;
+    e.amount = cost;
     LogGameEvent(&e);
 }
 
 Zone *ZoneOf(int zoneId)
 {
     return zoneId == INVALID_ID ? nullptr : ZoneGetById(zoneId);
+}
+
+// A zone's price of its first connection to the network, paid: taken from
+// the cash and the zone asks it no more.
+void PayZoneNetworkCost(int zoneId, const Network *network, float cost)
+{
+    if (cost <= 0)
+        return;
+    EconomyState.cash -= cost;
+    Zone *zone = ZoneOf(zoneId);
+    for (int i = 0; zone && i < zone->networkCostCount && i < ZONE_NETWORK_COST_COUNT; i++)
+        if (textStrCompareNoCase(zone->NetworkCost[i].Name, network->name) == 0)
+            zone->NetworkCost[i].Cost = 0;
 }
 
 void RemoveComputerLinks(Network *network, Computer *computer, int computerId, bool reevaluate = true)
@@ -287,7 +302,7 @@ bool ComputerOnSharedNetwork(Computer *computer)
 // ---------------------------------------------------------------------------
 // Connections
 
-bool NetworkAddComputer(Network *network, int computerId)
+bool NetworkAddComputer(Network *network, int computerId, float cost)
 {
     OV_CHECK(network != nullptr, "network != NULL", NETWORK_SOURCE, __LINE__);
     int networkId = NetworkGetId(network);
@@ -299,7 +314,8 @@ bool NetworkAddComputer(Network *network, int computerId)
         return false;
     if (IDSetIsMember(network->computers, computerId))
         return true;
-    LogConnection(23, 30, computer->name, network);
+    PayZoneNetworkCost(computer->zone, network, cost);
+    LogConnection(23, 30, computer->name, network, cost);
     IDSetAdd(network->computers, computerId);
     if (computer->state != COMPUTER_STATE_OFF)
         computer->state = COMPUTER_STATE_NETWORKED;
@@ -336,7 +352,7 @@ bool NetworkDetachComputer(Network *network, int computerId)
     return true;
 }
 
-bool NetworkAddDevice(Network *network, int deviceId)
+bool NetworkAddDevice(Network *network, int deviceId, float cost)
 {
     OV_CHECK(network != nullptr, "network != NULL", NETWORK_SOURCE, __LINE__);
     Device *device = DeviceGetById(deviceId);
@@ -346,7 +362,8 @@ bool NetworkAddDevice(Network *network, int deviceId)
     if (IDSetIsMember(network->devices, deviceId))
         return true;
     int networkId = NetworkGetId(network);
-    LogConnection(23, 35, device->name, network);
+    PayZoneNetworkCost(device->zone, network, cost);
+    LogConnection(23, 35, device->name, network, cost);
     IDSetAdd(network->devices, deviceId);
     device->networked = 1;
     IDSetAdd(device->networks, networkId);

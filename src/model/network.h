@@ -70,10 +70,12 @@ bool NetworkHasIDS(int networkId);
 bool NetworkIsSmartcard(int networkId);
 bool ComputerOnSharedNetwork(Computer *computer);
 
-// Connections. A second connect of a member changes nothing.
-bool NetworkAddComputer(Network *network, int computerId);
+// Connections. A second connect of a member changes nothing. cost is the
+// zone's price of its first connection to the network: paid (and written
+// on the connect record) only when the member is connected by this call.
+bool NetworkAddComputer(Network *network, int computerId, float cost = 0);
 void NetworkRemoveComputer(Network *network, int computerId);
-bool NetworkAddDevice(Network *network, int deviceId);
+bool NetworkAddDevice(Network *network, int deviceId, float cost = 0);
 void NetworkRemoveDevice(Network *network, int deviceId);
 // The same disconnections without the guards of static networks and
 // members: the removal of a component or device takes it off everything.

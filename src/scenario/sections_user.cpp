@@ -358,6 +358,32 @@ static void FinishUser(int id, const UserParseRecord *p)
     LogGameEvent(&event);
 }
 
+// A saved game's user comes back where it stood, facing its way, in its
+// walk or pose and with its behaviour state, however its job places a new
+// one (a guard at its post, an IT worker at its desk).
+static void RestoreSavedPlace(User *user, const UserParseRecord *p)
+{
+    if (!user || p->StartX == -1.0f)
+        return;
+    user->AIHI_MODE = (uint16_t)p->AIHI_MODE;
+    if (user->character) {
+        user->character->position[0] = p->StartX;
+        user->character->position[2] = p->StartY;
+        user->character->facing = p->Angle;
+        user->character->animState = p->ANIM_MODE;
+        user->character->anim.mode = p->ANIM_MODE;
+    }
+    user->AIdest = p->AIdest;
+    user->nextAIHImode = (uint16_t)p->nextAIHImode;
+    user->nextDestX = p->nextDestX;
+    user->nextDestY = p->nextDestY;
+    user->waitingForUser = p->waitingForUser;
+    user->ZoneEntering = p->ZoneEntering;
+    user->CheckPointFail = p->CheckPointFail;
+    user->CheckPointFailCount = p->CheckPointFailCount;
+    user->Good2Go = p->Good2Go;
+}
+
 // Workers, receptionists and visitors.
 static int CreateWorker(const UserParseRecord *p, int job)
 {
@@ -382,22 +408,7 @@ static int CreateWorker(const UserParseRecord *p, int job)
     user->PosIndex = p->PosIndex;
     user->StartIndex = p->StartIndex;
     user->sex = p->sex;
-    if (p->StartX != -1.0f) {
-        user->AIHI_MODE = (uint16_t)p->AIHI_MODE;
-        if (user->character) {
-            user->character->animState = p->ANIM_MODE;
-            user->character->anim.mode = p->ANIM_MODE;
-        }
-        user->AIdest = p->AIdest;
-        user->nextAIHImode = (uint16_t)p->nextAIHImode;
-        user->nextDestX = p->nextDestX;
-        user->nextDestY = p->nextDestY;
-        user->waitingForUser = p->waitingForUser;
-        user->ZoneEntering = p->ZoneEntering;
-        user->CheckPointFail = p->CheckPointFail;
-        user->CheckPointFailCount = p->CheckPointFailCount;
-        user->Good2Go = p->Good2Go;
-    }
+    RestoreSavedPlace(user, p);
     if (p->DaysTillAvailable != -1 && HideUsers && !(job == USERJOB_VISITOR && p->Visiting[0]))
         UserHideCharacter(user);
 
@@ -462,6 +473,7 @@ int ReadUser(TextReader *r)
         user->PosIndex = p.PosIndex;
         user->StartIndex = p.StartIndex;
         user->sex = p.sex;
+        RestoreSavedPlace(user, &p);
     } else if (job == USERJOB_SECURITY) {
         HirePoolAppend(&p);
         if (p.DaysTillAvailable != -1)
@@ -472,6 +484,7 @@ int ReadUser(TextReader *r)
         if (!guard)
             return 0;
         id = UserGetId(guard);
+        RestoreSavedPlace(guard, &p);
     } else {
         id = CreateWorker(&p, job);
         if (id < 0)

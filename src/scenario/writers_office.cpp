@@ -1,5 +1,6 @@
 // Writers of the products catalogue, the networks, the workspaces, the
 // departments and the camera: its start view, its state and its viewpoints.
+#include <cmath>
 #include <cstring>
 
 #include "base/idset.h"
@@ -185,7 +186,8 @@ void WriteCamera(FILE *out)
     fprintf(out, "     ViewCenterX: %d :end\n", centreX);
     fprintf(out, "     ViewCenterY: %d :end\n", centreY);
     fprintf(out, "     ViewAmountZoom: %d :end\n", CameraState.zoomLevel);
-    fprintf(out, "     ViewAmountAngle: %d :end\n", (int)(CameraState.targetYaw / TWO_PI * 360.0f));
+    // Rounded: the degrees read back as radians give the same degrees.
+    fprintf(out, "     ViewAmountAngle: %ld :end\n", lroundf(CameraState.targetYaw / TWO_PI * 360.0f));
     fputs(":end\n\n", out);
 }
 

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "hmui/button.h"
+#include "hmui/dialog.h"
 #include "hmui/listbox.h"
 #include "hmui/scrollbar.h"
 #include "hmui/textbox.h"
@@ -47,6 +48,31 @@ static bool EndsWithSdf(const std::string &name)
     return name.size() >= 4 && strcasecmp(name.c_str() + name.size() - 4, ".sdf") == 0;
 }
 
+// The first line every saved game of ours begins with.
+static const char kSavedGameLine[] = "// Game generated save game file";
+
+static bool FileIsSavedGame(const std::string &path)
+{
+    FILE *f = fopen(path.c_str(), "rb");
+    if (!f)
+        return false;
+    char line[64] = {};
+    bool ours = fgets(line, sizeof line, f) && strncmp(line, kSavedGameLine, sizeof kSavedGameLine - 1) == 0 &&
+                (line[sizeof kSavedGameLine - 1] == '\n' || line[sizeof kSavedGameLine - 1] == '\r');
+    fclose(f);
+    return ours;
+}
+
+// The folder a save keeps beside itself (its packet logs): no folder to
+// browse.
+static bool IsSaveFolder(const fs::path &folder)
+{
+    std::error_code ec;
+    fs::path sdf = folder;
+    sdf += ".sdf";
+    return fs::is_directory(folder / "packetLogs", ec) && fs::is_regular_file(sdf, ec);
+}
+
 std::vector<std::string> FileListFolder(const std::string &folder)
 {
     std::vector<std::string> folders, files;
@@ -57,7 +83,8 @@ std::vector<std::string> FileListFolder(const std::string &folder)
             continue;
         std::error_code tc;
         if (it->is_directory(tc)) {
-            if (strcasecmp(name.c_str(), "logs") != 0 && name.find("saved_") == std::string::npos)
+            if (strcasecmp(name.c_str(), "logs") != 0 && name.find("saved_") == std::string::npos &&
+                !IsSaveFolder(it->path()))
                 folders.push_back(name);
         } else if (EndsWithSdf(name)) {
             files.push_back(name);
@@ -133,6 +160,38 @@ static void LoadClicked(HMUIButton *, void *)
     PolicyForgetScenarioList();
 }
 
+static std::string pendingSave;   // the name an overwrite question is about
+static HMUIDialogBox *overwriteBox = nullptr;
+
+static void WriteSave(const std::string &name)
+{
+    if (!SaveGameFileIn(browse.string().c_str(), name.c_str())) {
+        ScreenClink();
+        return;
+    }
+    Close();
+}
+
+static void OverwriteAccepted()
+{
+    ScreenTrace("file overwrite \"%s\" yes", pendingSave.c_str());
+    std::string name = pendingSave;
+    pendingSave.clear();
+    // The box leaves the focus stack first, so that the popup closed by
+    // the save takes its own entry off.
+    uiPopFocusOf(overwriteBox);
+    overwriteBox = nullptr;
+    if (!name.empty() && !popup.window->isHidden())
+        WriteSave(name);
+}
+
+static void OverwriteDeclined()
+{
+    ScreenTrace("file overwrite \"%s\" no", pendingSave.c_str());
+    pendingSave.clear();
+    overwriteBox = nullptr;
+}
+
 static void SaveClicked(HMUIButton *, void *)
 {
     std::string name = FileSaveName(NameBox()->getText() ? NameBox()->getText() : "");
@@ -141,11 +200,27 @@ static void SaveClicked(HMUIButton *, void *)
         ScreenClink();
         return;
     }
-    if (!SaveGameFileIn(browse.string().c_str(), name.c_str())) {
-        ScreenClink();
+    // An existing file is replaced only when it is a saved game and the
+    // player says so.
+    std::error_code ec;
+    fs::path target = browse / name;
+    if (fs::exists(target, ec)) {
+        char text[1200];
+        if (!fs::is_regular_file(target, ec) || !FileIsSavedGame(target.string())) {
+            ScreenClink();
+            snprintf(text, sizeof text, "%s is not a saved game and cannot be replaced. Choose another name.",
+                     name.c_str());
+            ScreenTrace("file save refused \"%s\"", name.c_str());
+            new HMUIDialogBox(text, nullptr, HMUI_DIALOG_FLAG_MODAL, nullptr);
+            return;
+        }
+        snprintf(text, sizeof text, "%s already exists. Do you want to replace it?", name.c_str());
+        pendingSave = name;
+        overwriteBox = new HMUIDialogBox(text, OverwriteAccepted, HMUI_DIALOG_FLAG_CANCEL | HMUI_DIALOG_FLAG_MODAL,
+                                         OverwriteDeclined);
         return;
     }
-    Close();
+    WriteSave(name);
 }
 
 static void CancelClicked(HMUIButton *, void *)

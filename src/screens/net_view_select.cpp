@@ -232,13 +232,13 @@ static bool AskCost(int kind, int id, int network)
     return true;
 }
 
-static void ConnectDevice(Device *d, Network *network, int networkId)
+static void ConnectDevice(Device *d, Network *network, int networkId, float cost = 0)
 {
     if (DeviceIsLinkEncryptor(d)) {
-        LinkEncryptorConnectNetwork(d, networkId);
+        LinkEncryptorConnectNetwork(d, networkId, cost);
         return;
     }
-    if (NetworkAddDevice(network, DeviceGetId(d))) {
+    if (NetworkAddDevice(network, DeviceGetId(d), cost)) {
         for (int k = 0; k < netView.plugCount; k++)
             if (netView.plugs[k].network == networkId)
                 netView.plugs[k].button->setState(HMUI_BUTTON_DOWN);
@@ -328,24 +328,21 @@ void ConfirmNetworkCost()
     Zone *zone = ZoneOf(kind, id);
     if (!network || !network->exists || !zone)
         return;
-    for (int i = 0; i < zone->networkCostCount && i < ZONE_NETWORK_COST_COUNT; i++) {
-        ZoneNetworkCost &entry = zone->NetworkCost[i];
-        if (strcasecmp(entry.Name, network->name) == 0 && entry.Cost > 0) {
-            EconomyState.cash -= entry.Cost;
-            ScreenTrace("netview cost paid %.2f", entry.Cost);
-            entry.Cost = 0;
-        }
-    }
+    // The connection pays the cost (and writes it on its record) once it
+    // is made; a refused one costs nothing.
+    float cost = ZoneCost(zone, network->name);
     NetDropCables();
     if (kind == NET_ICON_COMPUTER) {
         Computer *c = ComputerGetById(id);
-        if (c && c->exists && NetworkAddComputer(network, id))
+        if (c && c->exists && NetworkAddComputer(network, id, cost))
             GrantPublic(c, networkId);
     } else {
         Device *d = DeviceGetById(id);
         if (d && d->exists)
-            ConnectDevice(d, network, networkId);
+            ConnectDevice(d, network, networkId, cost);
     }
+    if (cost > 0 && ZoneCost(ZoneOf(kind, id), network->name) <= 0)
+        ScreenTrace("netview cost paid %.2f", cost);
     AfterChange();
 }
 

@@ -189,12 +189,35 @@ void PressChoiceButton(int settingId)
     group.pressed = i;
 }
 
-static void ReleasePasswordButtons()
+// The member of the group the set holds, -1 none.
+static int HeldMember(int g, IDSet *held)
 {
-    for (int g = GROUP_LENGTH; g <= GROUP_CHANGE; g++)
-        for (int i = 0; i < groups[g].count; i++)
-            B(groups[g].buttons[i])->setState(HMUI_BUTTON_UP);
-    groups[GROUP_LENGTH].pressed = -1;
+    for (int i = 0; held && i < groups[g].count; i++)
+        if (IDSetIsMember(held, groupSettings[g][i]))
+            return i;
+    return -1;
+}
+
+// The groups first..last show what the set holds: its member pressed,
+// every other button released, none pressed when it holds none.
+static void ShowHeldChoices(IDSet *held, int first, int last)
+{
+    for (int g = first; g <= last; g++) {
+        ChoiceGroup &group = groups[g];
+        group.pressed = HeldMember(g, held);
+        for (int i = 0; i < group.count; i++)
+            B(group.buttons[i])->setState(i == group.pressed ? HMUI_BUTTON_DOWN : HMUI_BUTTON_UP);
+    }
+}
+
+static IDSet *ShownSet()
+{
+    if (PolicyScreenMode() == POLICY_MODE_ZONE) {
+        Zone *zone = PolicyShownZone();
+        return zone ? zone->policySet : nullptr;
+    }
+    Computer *computer = PolicyShownComputer();
+    return computer ? computer->settings : nullptr;
 }
 
 static void ChoiceClicked(HMUIButton *button, void *data)
@@ -240,7 +263,10 @@ static void ChoiceClicked(HMUIButton *button, void *data)
         return;
     }
     int pid = groupSettings[g][clicked];
-    if (clicked == group.pressed) {
+    // What the shown object holds decides, never a button left pressed
+    // from another object.
+    int previous = HeldMember(g, ShownSet());
+    if (clicked == previous) {
         if (g == GROUP_LENGTH) {
             button->setState(HMUI_BUTTON_UP);
             SetHeld(pid, false);
@@ -249,11 +275,20 @@ static void ChoiceClicked(HMUIButton *button, void *data)
             group.pressed = -1;
         } else {
             button->setState(HMUI_BUTTON_DOWN);
+            group.pressed = clicked;
         }
         ScreenThump(128);
         return;
     }
-    int previous = group.pressed;
+    // The new setting is bought first: a refused purchase leaves the
+    // previous choice, its money and the log as they were.
+    SetHeld(pid, true);
+    if (!Buy(pid, true)) {
+        SetHeld(pid, false);
+        ShowHeldChoices(ShownSet(), g, g);
+        ScreenTrace("policy choice %d refused", button->id);
+        return;
+    }
     if (previous >= 0) {
         B(group.buttons[previous])->setState(HMUI_BUTTON_UP);
         SetHeld(groupSettings[g][previous], false);
@@ -266,21 +301,7 @@ static void ChoiceClicked(HMUIButton *button, void *data)
             Buy(none, false);
         }
     }
-    SetHeld(pid, true);
-    if (!Buy(pid, true)) {
-        // the purchase was refused: the previous choice stands again
-        SetHeld(pid, false);
-        button->setState(HMUI_BUTTON_UP);
-        if (previous >= 0) {
-            SetHeld(groupSettings[g][previous], true);
-            B(group.buttons[previous])->setState(HMUI_BUTTON_DOWN);
-        }
-        group.pressed = previous;
-        ScreenTrace("policy choice %d refused", button->id);
-        return;
-    }
-    button->setState(HMUI_BUTTON_DOWN);
-    group.pressed = clicked;
+    ShowHeldChoices(ShownSet(), g, g);
     ScreenTrace("policy choice %d", button->id);
     ScreenThump(128);
 }
@@ -347,21 +368,12 @@ void FillZonePhysicalList(Zone *zone)
     ThumbOf(LIST_PHYSICAL);
 }
 
-static void PressHeldFamilies(IDSet *held)
-{
-    for (int i = 0; i < IDSetSize(held); i++) {
-        int pid = IDSetGet(held, i);
-        if (PolicyGetById(pid)->kind & POLICY_KIND_EXCLUSIVE)
-            PressChoiceButton(pid);
-    }
-}
-
 void FillZoneProceduralList(Zone *zone)
 {
     if (!zone)
         return;
     FillList(LIST_PROCEDURAL, false);
-    PressHeldFamilies(zone->policySet);
+    ShowHeldChoices(zone->policySet, 0, GROUP_COUNT - 1);
     TickHeld(LIST_PROCEDURAL, zone->policySet);
     ThumbOf(LIST_PROCEDURAL);
 }
@@ -371,7 +383,7 @@ void FillZoneTechnicalList(Zone *zone)
     if (!zone)
         return;
     FillList(LIST_TECHNICAL, false);
-    PressHeldFamilies(zone->policySet);
+    ShowHeldChoices(zone->policySet, 0, GROUP_COUNT - 1);
     TickHeld(LIST_TECHNICAL, zone->policySet);
     ThumbOf(LIST_TECHNICAL);
 }
@@ -394,10 +406,11 @@ void FillComponentProceduralList(Computer *computer)
         return;
     FillList(LIST_PROCEDURAL, false);
     GreyColumns(LIST_PROCEDURAL, computer);
-    ReleasePasswordButtons();
     bool enforced = ServerEnforces(computer);
-    if (!enforced)
-        PressHeldFamilies(computer->settings);
+    // A server that enforces the password policy leaves its three groups
+    // showing nothing.
+    ShowHeldChoices(enforced ? nullptr : computer->settings, GROUP_LENGTH, GROUP_CHANGE);
+    ShowHeldChoices(computer->settings, GROUP_BROWSER, GROUP_EMAIL);
     TickHeld(LIST_PROCEDURAL, computer->settings);
     ThumbOf(LIST_PROCEDURAL);
 }
@@ -415,8 +428,8 @@ void FillComponentTechnicalList(Computer *computer)
         if (PolicyIsAuthentication(pid))
             IDSetRemove(held, pid);
     }
-    if (!enforced)
-        PressHeldFamilies(held);
+    ShowHeldChoices(enforced ? nullptr : held, GROUP_LENGTH, GROUP_CHANGE);
+    ShowHeldChoices(held, GROUP_BROWSER, GROUP_EMAIL);
     TickHeld(LIST_TECHNICAL, held);
     IDSetDestroy(held);
     ThumbOf(LIST_TECHNICAL);

@@ -843,7 +843,7 @@ void WriteLogElement(FILE *out, const LogEvent *event, const LogElementContext *
     case 20: UserValue(x, "train", "\t\t<level>%d</level>\n", x.i(1)); break;
     case 21: BackgroundCheck(x); break;
     case 22: AssetMoved(x); break;
-    case 23: ComponentLine(x, "\t<networkConnect>%s</networkConnect>\n"); break;
+    case 23: ComponentLine(x, "\t<networkConnect>%s</networkConnect>\n", false); break;
     case 24: ComponentLine(x, "\t<networkDisconnect>%s</networkDisconnect>\n"); break;
     case 25: Accounts(x, "accountAdd"); break;
     case 26: Accounts(x, "accountRemove"); break;

@@ -152,16 +152,17 @@ void AccountChange(Computer *computer, const char *block, bool add)
     ComputerUpdateAssetsRights(computer);
 }
 
+// cost: the zone's price of the connection the record paid.
 void ConnectNetwork(Computer *computer, Device *device, int computerId, int deviceId, const char *networkName,
-                    bool connect)
+                    bool connect, float cost = 0)
 {
     Network *network = KnownNetworkGetById(NetworkFind(networkName));
     if (!network)
         return;
     if (device)
-        connect ? (void)NetworkAddDevice(network, deviceId) : NetworkRemoveDevice(network, deviceId);
+        connect ? (void)NetworkAddDevice(network, deviceId, cost) : NetworkRemoveDevice(network, deviceId);
     else if (computer)
-        connect ? (void)NetworkAddComputer(network, computerId) : NetworkRemoveComputer(network, computerId);
+        connect ? (void)NetworkAddComputer(network, computerId, cost) : NetworkRemoveComputer(network, computerId);
 }
 
 } // namespace
@@ -820,7 +821,7 @@ void ReplayApplyComponent(const char *text)
     } else if (device && child("appFilter")) {
         ReplayApplyFilterRules(deviceId, block);
     } else if (Child(text, "networkConnect", value, sizeof value)) {
-        ConnectNetwork(computer, device, computerId, deviceId, value, true);
+        ConnectNetwork(computer, device, computerId, deviceId, value, true, (float)IntField(text, "cost", 0));
     } else if (Child(text, "networkDisconnect", value, sizeof value)) {
         ConnectNetwork(computer, device, computerId, deviceId, value, false);
         relog = true;

@@ -434,6 +434,39 @@ TEST_F(NetViewModel, AMemberWithoutAnIconIsLeftOutOfTheCables)
 // Internet (the first network, red) is a line up to a cloud; LAN1's cost
 // of the main office is asked once and paid; its lone member is framed in
 // LAN1's green; a server of the other zone joins on the lane between them.
+namespace {
+// The cash of a log's last record that writes one.
+std::string LastCash(const std::string &log)
+{
+    size_t at = log.rfind("<cash>");
+    if (at == std::string::npos)
+        return "";
+    size_t end = log.find("</cash>", at);
+    return log.substr(at + 6, end - at - 6);
+}
+} // namespace
+
+// The zone's network cost is paid once the connection is made, written on
+// its connect record, and a replay of that log pays it again: the same
+// cash at the end.
+TEST(NetViewGame, ANetworkCostIsLoggedAndReplaysToTheSameCash)
+{
+    GameRun r = RunNetView("netcost", "netcost.script", "netview.sdf");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_TRUE(Has(Line(r.dumps["paid"], "InfoPanel.hui:201 "), "Money: $59750"));
+    const std::string paid = "<name>Alice Workstation</name>\n\t<networkConnect>LAN1</networkConnect>\n"
+                             "\t<cost>250</cost><cash>59750</cash>";
+    EXPECT_EQ(Count(r.log, paid), 1) << r.log;
+    EXPECT_EQ(LastCash(r.log), "59750");
+    RunResult replay = RunCommand(r.dir, "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy OV_MSGBOX=stderr "
+                                         "OV_CLOCK_STEP_MS=10 OV_SEED=1 OV_INSTANCE_NAME=netview-netcost-replay "
+                                         "timeout 300 ./ostravelle -B -S -Fnetview.sdf -Xout/run-001.log::-1 -Lout/rep");
+    ASSERT_EQ(replay.exitCode, 0) << replay.out;
+    std::string replayed = ReadFile(r.dir + "/out/rep-001.log");
+    EXPECT_EQ(Count(replayed, paid), 1) << replayed;
+    EXPECT_EQ(LastCash(replayed), "59750");
+}
+
 TEST(NetViewGame, ScreensScenarioPlugsCostFrameAndLane)
 {
     GameRun r = RunNetView("screens", "netview_screens.script", "screens.sdf");

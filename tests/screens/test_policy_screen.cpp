@@ -4,6 +4,8 @@
 // the callback trace and the event log), and the label range rule.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -483,4 +485,55 @@ TEST(PolicyScreen, AddAllPastTheRowsMovesTheShownRows)
     EXPECT_TRUE(Has(left, "\"Crew 30\"")) << left;
     EXPECT_TRUE(Has(r.dumps["closed"], "atRest=1"));
     ExpectFiles(r, "auth_all", {"profile-closed", "all", "closed"});
+}
+
+// The buttons of every choice group as a dump shows them: "id=state ...".
+static std::string ChoiceStates(const std::string &dump)
+{
+    std::string out;
+    for (int id : {247, 248, 249, 255, 256, 257, 263, 264, 265, 276, 523, 524, 525, 526, 527, 528}) {
+        std::string w = Widget(dump, "policyscreen.hui:" + std::to_string(id));
+        size_t at = w.find("state=");
+        out += std::to_string(id) + "=" + (at == std::string::npos ? "?" : w.substr(at + 6, 1)) + " ";
+    }
+    return out;
+}
+
+static int MoneyValue(const std::string &dump)
+{
+    std::string m = Money(dump);
+    return m.empty() ? -1 : atoi(m.c_str() + strlen("Money: $"));
+}
+
+TEST(PolicyScreen, ChoiceButtonsShowWhatTheObjectHoldsAndChargeOnlyTheNewSetting)
+{
+    PolicyRun r = RunPolicy("choices", "choices.script");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    const std::string none = "247=2 248=2 249=2 255=2 256=2 257=2 263=2 264=2 265=2 276=2 523=2 524=2 525=2 "
+                             "526=2 527=2 528=2 ";
+    const std::string chosen = "247=2 248=1 249=2 255=2 256=1 257=2 263=2 264=1 265=2 276=2 523=2 524=1 525=2 "
+                               "526=2 527=1 528=2 ";
+    // nothing held, nothing pressed; the clicked ones pressed; the next
+    // zone and computer hold none and show none
+    EXPECT_EQ(ChoiceStates(r.dumps["zone"]), none);
+    EXPECT_EQ(ChoiceStates(r.dumps["zone-chosen"]), chosen);
+    EXPECT_EQ(ChoiceStates(r.dumps["other-zone"]), none);
+    EXPECT_EQ(ChoiceStates(r.dumps["component"]), none);
+    EXPECT_EQ(ChoiceStates(r.dumps["component-chosen"]), chosen);
+    EXPECT_EQ(ChoiceStates(r.dumps["next-component"]), none);
+    // the log holds ten purchases and no removal, and the cash fell by
+    // exactly what they cost
+    EXPECT_EQ(Count(r.log, "<value>false</value>"), 0u) << r.log;
+    EXPECT_EQ(Count(r.log, "<value>true</value>"), 10u);
+    for (const char *field : {"PasswordCharacterSet:Moderate", "PasswordLength:Medium", "PasswordChangeFrequency:six",
+                              "BrowserSettings:Normal", "EmailSettings:Normal"})
+        EXPECT_EQ(Count(r.log, std::string("<field>") + field + "</field>"), 2u) << field;
+    int charged = 0;
+    for (size_t at = 0; (at = r.log.find("</newProtection>", at)) != std::string::npos; at++) {
+        size_t cost = r.log.find("<cost>", at);
+        ASSERT_NE(cost, std::string::npos);
+        charged += atoi(r.log.c_str() + cost + 6);
+    }
+    EXPECT_GT(charged, 0);
+    EXPECT_EQ(MoneyValue(r.dumps["zone"]) - MoneyValue(r.dumps["next-component"]), charged);
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "expected_file.h"
 #include "test_support.h"
@@ -219,8 +220,8 @@ TEST(ScreensGame, SaveThroughThePopupAndLoadItBack)
     std::string list = Widget(r.dumps["list"], "FileOPenPU.hui:596");
     EXPECT_TRUE(Has(list, "\"game.sdf\"")) << list;
     EXPECT_TRUE(Has(list, "\"mini.sdf\"")) << list;
-    // the press on row 6 chose the item that row shows
-    EXPECT_TRUE(Has(r.trace, "file row 6 \"game.sdf\"")) << r.trace;
+    // the press on row 5 chose the item that row shows
+    EXPECT_TRUE(Has(r.trace, "file row 5 \"game.sdf\"")) << r.trace;
     // loaded back: the popup is off the focus stack, the new game's briefing
     // is the one modal entry, and a second log was begun
     const std::string &loaded = r.dumps["loaded"];
@@ -228,6 +229,78 @@ TEST(ScreensGame, SaveThroughThePopupAndLoadItBack)
     EXPECT_TRUE(Has(loaded, "window Brief_Screen.hui hidden=0"));
     EXPECT_TRUE(Has(loaded, "window FileOPenPU.hui hidden=1"));
     EXPECT_TRUE(FileExists(r.dir + "/out/run-002.log") || FileExists(r.dir + "/out/run-002.logtmp"));
+}
+
+// A save never replaces a file the player did not mean to: the shipped
+// scenario is refused with a box and stays byte-equal; a saved game is
+// replaced only after a yes; the save's own folder is not listed.
+TEST(ScreensGame, ASaveOverAnExistingFileAsksAndNeverReplacesTheScenario)
+{
+    GameRun r = RunGame("overwrite", "overwrite.script");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(ReadFile(r.dir + "/mini.sdf"), ReadFile(std::string(OV_GAME_DIR) + "/mini.sdf"));
+    EXPECT_TRUE(Has(r.dumps["refused"], "dialog text=\"mini.sdf is not a saved game and cannot be replaced."))
+        << r.dumps["refused"].substr(0, 300);
+    EXPECT_TRUE(Has(r.dumps["after-refused"], "focusMode=4 focusDepth=1"));
+    EXPECT_TRUE(Has(r.dumps["after-refused"], "window FileOPenPU.hui hidden=0"));
+    EXPECT_TRUE(Has(r.dumps["asked"], "dialog text=\"game.sdf already exists. Do you want to replace it?\""))
+        << r.dumps["asked"].substr(0, 300);
+    // the no keeps the popup up and writes nothing; the yes writes and closes
+    EXPECT_TRUE(Has(r.dumps["declined"], "window FileOPenPU.hui hidden=0"));
+    EXPECT_TRUE(Has(r.dumps["replaced"], "focusMode=1 focusDepth=0")) << r.dumps["replaced"].substr(0, 300);
+    EXPECT_TRUE(Has(r.dumps["replaced"], "window FileOPenPU.hui hidden=1"));
+    size_t saves = 0;
+    for (size_t at = 0; (at = r.log.find("<saveFile>", at)) != std::string::npos; at++)
+        saves++;
+    EXPECT_EQ(saves, 2u) << r.log;
+    size_t no = r.trace.find("file overwrite \"game.sdf\" no"), yes = r.trace.find("file overwrite \"game.sdf\" yes");
+    EXPECT_NE(no, std::string::npos) << r.trace;
+    EXPECT_NE(yes, std::string::npos) << r.trace;
+    EXPECT_LT(no, yes);
+    ASSERT_TRUE(FileExists(r.dir + "/game/packetLogs") || FileExists(r.dir + "/game"));
+    std::string list = Widget(r.dumps["list"], "FileOPenPU.hui:596");
+    EXPECT_TRUE(Has(list, "items=[\"..\",\"data\",\"encylo\",\"java\",\"out\",\"game.sdf\",")) << list;
+}
+
+// The lines in this order in the text (others between them).
+static bool InOrder(const std::string &text, const std::vector<std::string> &lines)
+{
+    size_t at = 0;
+    for (const std::string &l : lines) {
+        at = text.find(l, at);
+        if (at == std::string::npos)
+            return false;
+        at += l.size();
+    }
+    return true;
+}
+
+// A saved game without its real-time line (the wall clock of the save).
+static std::string WithoutRealTime(const std::string &saved)
+{
+    size_t at = saved.find("\n// Real Time: ");
+    if (at == std::string::npos)
+        return saved;
+    size_t end = saved.find('\n', at + 1);
+    return saved.substr(0, at) + saved.substr(end);
+}
+
+// Save, load, save, load, save: the three files are the same bytes (but
+// for the wall-clock line), with a guard walking to his post and an IT
+// worker away from his desk in the first.
+TEST(ScreensGame, SaveLoadSaveLoadSaveWritesTheSameFile)
+{
+    GameRun r = RunGame("saveloadsave", "saveloadsave.script",
+                        "cp '" OV_SOURCE_DIR "/tests/screens/screens.sdf' .", " -Fscreens.sdf");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    ASSERT_TRUE(InOrder(r.trace, {"file save \"a.sdf\"", "file row 5 \"a.sdf\"", "file load", "file save \"b.sdf\"",
+                                  "file row 6 \"b.sdf\"", "file load", "file save \"c.sdf\""}))
+        << r.trace;
+    std::string a = ReadFile(r.dir + "/a.sdf"), b = ReadFile(r.dir + "/b.sdf"), c = ReadFile(r.dir + "/c.sdf");
+    ASSERT_FALSE(a.empty());
+    EXPECT_TRUE(Has(a, "ViewAmountAngle: "));
+    EXPECT_EQ(WithoutRealTime(b), WithoutRealTime(a));
+    EXPECT_EQ(WithoutRealTime(c), WithoutRealTime(b));
 }
 
 namespace {

@@ -201,7 +201,7 @@ static const struct {
     {"FileOPenPU.hui", 604},
 };
 
-bool ModalEscape()
+bool ModalEscape(bool press)
 {
     if (!screensBuilt)
         return false;
@@ -221,6 +221,8 @@ bool ModalEscape()
                 if (pairs[k].id != popup.closeId || !pairs[k].widget || !*pairs[k].widget)
                     continue;
                 HMUIButton *close = (HMUIButton *)*pairs[k].widget;
+                if (!press)
+                    return true;
                 ScreenTrace("escape %s", layout);
                 if (close->clickCallback)
                     close->clickCallback(close, close->getUserData());

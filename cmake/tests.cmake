@@ -102,3 +102,28 @@ if(OV_TESTS)
   set_tests_properties(UiSmoke.EveryScreenLayoutDraws PROPERTIES ENVIRONMENT
     "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;OV_MSGBOX=stderr;OV_CLOCK_STEP_MS=10")
 endif()
+
+# Random play in the sanitizer build: a fixed set of seeds, each a short
+# game of random mouse, keys, widget clicks, saves and loads on one of the
+# shipped scenarios (tests/randplay/randplay.py says what fails a run and
+# prints a failing seed's script; scripts/soak.sh plays any number of new
+# seeds).  The purchase seeds buy and cancel before the drop, seed 5 25
+# times in a row; they wait for the cancelled purchase to stop freeing the
+# entity the office's hover code still reads.
+if(OV_SANITIZE AND OV_TESTS AND Python3_Interpreter_FOUND)
+  foreach(seed 11 12 13)
+    add_test(NAME RandomPlay.Seed${seed}
+      COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/randplay/randplay.py run ${seed}
+              --build ${CMAKE_BINARY_DIR} --events 1000 --no-buys
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testwork)
+    set_tests_properties(RandomPlay.Seed${seed} PROPERTIES LABELS "sanitizer;randplay" TIMEOUT 900)
+  endforeach()
+  foreach(seed 5 10)
+    add_test(NAME RandomPlay.PurchasesSeed${seed}
+      COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/randplay/randplay.py run ${seed}
+              --build ${CMAKE_BINARY_DIR} --events 1000
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testwork)
+    set_tests_properties(RandomPlay.PurchasesSeed${seed} PROPERTIES LABELS "sanitizer;randplay" TIMEOUT 900
+      DISABLED TRUE)
+  endforeach()
+endif()

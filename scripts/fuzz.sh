@@ -130,6 +130,16 @@ for target in hrf explode image wav hui catalog htb anb layout menu_answer sdf; 
   (cd "$dir" && "$build/fuzz/fuzz_$target" -runs="$n" -seed=1 -max_len="$len" -rss_limit_mb=2048 -timeout=20 \
      -print_final_stats=0 "$work/$target") > "$work/fuzz_$target.log" 2>&1 || status=1
   tail -n 3 "$work/fuzz_$target.log"
+  # The scenario loader runs in the fuzzer's process: its coverage over the
+  # shipped scenarios must be the loader's, not a fork's few edges.
+  if [ "$target" = sdf ] && [ "$status" -eq 0 ]; then
+    edges=$(grep -o 'cov: [0-9]*' "$work/fuzz_sdf.log" | tail -n 1 | cut -d' ' -f2)
+    echo "fuzz_sdf: ${edges:-0} edges on the shipped scenarios and what grew from them"
+    if [ "${edges:-0}" -le 1000 ]; then
+      echo "fuzz_sdf sees ${edges:-0} edges, not more than 1000: the loader is not under the fuzzer's eye"
+      status=1
+    fi
+  fi
   if [ "$status" -ne 0 ]; then
     echo "fuzz_$target found a problem; see $work/fuzz_$target.log"
     break

@@ -263,8 +263,14 @@ bool ReadOfficeLayout(const char *fileName, int site, int kind)
             FreeLines(&l);
             BadLayout(fileName, line + 1, "a row without its row number");
         }
-        if (main && rowNumber != y)
-            FatalError("0", "CreateOffice", 136);
+        if (main && rowNumber != y) {
+            // a row left out or numbered wrong: the office would be built
+            // shifted, and the file and line say where
+            char reason[96];
+            snprintf(reason, sizeof reason, "row %ld where row %d belongs", rowNumber, y);
+            FreeLines(&l);
+            BadLayout(fileName, line + 1, reason);
+        }
         p = end;
         if (*p)
             p++;    // the separator

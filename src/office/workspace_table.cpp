@@ -160,12 +160,13 @@ void ReadWorkspaceList(const char *name)
             parseErrorCount++;
             break;
         }
-        if (x < 0 || y < 0 || x > WORKSPACE_MAX_CELL || y > WORKSPACE_MAX_CELL) {
-            // the line keeps its index, at a cell the walk grid holds
-            ReportParseError("Workspace list: a cell outside 0..297: ", where);
+        if (x < WORKSPACE_MIN_CELL || y < WORKSPACE_MIN_CELL || x > WORKSPACE_MAX_CELL || y > WORKSPACE_MAX_CELL) {
+            // the line keeps its index, at a cell where the walk grid holds
+            // the workspace and its furniture (offsets of up to two cells)
+            ReportParseError("Workspace list: a cell outside 2..297: ", where);
             parseErrorCount++;
-            x = x < 0 ? 0 : x > WORKSPACE_MAX_CELL ? WORKSPACE_MAX_CELL : x;
-            y = y < 0 ? 0 : y > WORKSPACE_MAX_CELL ? WORKSPACE_MAX_CELL : y;
+            x = x < WORKSPACE_MIN_CELL ? WORKSPACE_MIN_CELL : x > WORKSPACE_MAX_CELL ? WORKSPACE_MAX_CELL : x;
+            y = y < WORKSPACE_MIN_CELL ? WORKSPACE_MIN_CELL : y > WORKSPACE_MAX_CELL ? WORKSPACE_MAX_CELL : y;
         }
         AddWorkspace(facing, x, y);
     }

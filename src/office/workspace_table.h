@@ -11,6 +11,7 @@ enum {
     WORKSPACE_DEVICE_SLOTS = 3,
     WORKSPACE_ID_DEVICE_SLOTS = 3,
     WORKSPACE_CELL_LIMIT = 1000,
+    WORKSPACE_MIN_CELL = 2,         // the furniture reaches two cells down and left
     WORKSPACE_MAX_CELL = 297,       // list cells beyond are parse errors
     WORKSPACE_FILE_NAME_SIZE = 256,
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ enum ScriptEvent {
 // The widget events the game carries out.
 const char *const kWidgetEvents[] = {"click", "clickrow", "dbl", "rclick", "hover", "type", "dump", "shot"};
 PlatScriptWidgetEvent widgetEventHandler = nullptr;
+void (*scriptStopHandler)() = nullptr;
 PlatScriptWidgetBusy widgetBusyHandler = nullptr;
 
 // What a value of an event is.
@@ -229,6 +231,11 @@ int ParseLine(char *text, int lineNumber, ScriptLine *rec)
         for (const char *name : kWidgetEvents) {
             if (strcmp(w[2], name) != 0)
                 continue;
+            // "rclick X Y" is the right click at a pixel, "rclick L:ID" the
+            // widget's
+            int64_t x, y;
+            if (strcmp(name, "rclick") == 0 && n == 5 && ParseCoordinate(w[3], &x) && ParseCoordinate(w[4], &y))
+                break;
             int64_t when;
             if (!ParseNumber(w[1], false, &when) || (strcmp(w[0], "at") == 0 && when > 0xFFFFFFFFLL))
                 return Fail(lineNumber, "bad number '%s'", w[1]);
@@ -413,6 +420,8 @@ void Inject(const ScriptLine &line)
         if (error) {
             fprintf(stderr, "input script line %d: %s\n", line.lineNumber, error);
             fflush(stderr);
+            if (scriptStopHandler)
+                scriptStopHandler();   // the game closes what it has open
             exit(2);
         }
         break;
@@ -432,6 +441,13 @@ bool PlatInputScriptStart()
     FILE *f = fopen(path, "r");
     if (!f) {
         fprintf(stderr, "input script: cannot open %s: %s\n", path, strerror(errno));
+        return false;
+    }
+    struct stat st;
+    if (fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+        // a folder opens, and reads as an empty script
+        fprintf(stderr, "input script: %s is not a file\n", path);
+        fclose(f);
         return false;
     }
     std::vector<ScriptLine> lines;
@@ -489,6 +505,8 @@ void PlatInputScriptSetWidgetHandler(PlatScriptWidgetEvent run, PlatScriptWidget
     widgetEventHandler = run;
     widgetBusyHandler = busy;
 }
+
+void PlatInputScriptSetStopHandler(void (*stop)()) { scriptStopHandler = stop; }
 
 void PlatScriptMove(int32_t x, int32_t y) { PlatInputMouseMove(x, y); }
 

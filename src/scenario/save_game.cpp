@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <string>
 
 #include <sys/stat.h>
@@ -49,6 +50,29 @@ void ReportSaveFailure(const char *name, const char *path = nullptr, int cause =
     ReportNonFatal("The game could not be saved as ", path && path[0] ? path : name ? name : "", cause);
     if (javaRunning)
         JavaShowMessage(text, SAVE_REPORT_SECONDS);
+}
+
+// A save killed before its rename leaves "<name>.XXXXXX" beside its final
+// name: the next save of that name removes what earlier ones left.
+void RemoveStaleTemporaries(const char *path)
+{
+    std::error_code ec;
+    std::filesystem::path final(path);
+    std::string stem = final.filename().string() + ".";
+    std::filesystem::path folder = final.has_parent_path() ? final.parent_path() : std::filesystem::path(".");
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (name.size() != stem.size() + 6 || name.compare(0, stem.size(), stem) != 0)
+            continue;
+        bool pattern = true;
+        for (size_t i = stem.size(); i < name.size(); i++)
+            pattern = pattern && isalnum((unsigned char)name[i]);
+        std::error_code kind;
+        if (pattern && it->is_regular_file(kind)) {
+            std::error_code gone;
+            std::filesystem::remove(it->path(), gone);
+        }
+    }
 }
 
 void WriteHeader(FILE *out)
@@ -208,6 +232,7 @@ bool SaveGameFileIn(const char *folder, const char *name)
     // The save is written beside its final name and renamed into place once
     // it is whole on disk: a save that fails part-way (a full disk) leaves
     // the previous one as it was.
+    RemoveStaleTemporaries(path);
     char temporary[FILE_NAME_SIZE + 8];
     if (snprintf(temporary, sizeof temporary, "%s.XXXXXX", path) >= (int)sizeof temporary) {
         ReportSaveFailure(name, path, ENAMETOOLONG);

@@ -102,6 +102,46 @@ const SectionRow *FindSection(const char *token)
     return nullptr;
 }
 
+static char *ReadWholeFile(FILE *f, int32_t *size);
+
+bool ScenarioFileCheck(const char *path, char *why, int whySize)
+{
+    FILE *f = PlatFileOpen(path, "rb");
+    if (!f) {
+        snprintf(why, (size_t)whySize, "it cannot be read");
+        return false;
+    }
+    int32_t size = 0;
+    char *text = ReadWholeFile(f, &size);
+    fclose(f);
+    static TextReader reader;
+    TextReaderInit(&reader, text, size);
+    char token[TEXT_TOKEN_SIZE], last[TEXT_TOKEN_SIZE] = "";
+    int sections = 0;
+    bool organization = false, ended = false;
+    while (NextToken(&reader, token) >= 0) {
+        if (TextEqualsNoCase(token, ":EndOfFile")) {
+            ended = true;
+            break;
+        }
+        if (FindSection(token))
+            sections++;
+        if (TextEqualsNoCase(token, "ORGANIZATION:"))
+            organization = true;
+        snprintf(last, sizeof last, "%s", token);
+    }
+    free(text);
+    if (sections == 0)
+        snprintf(why, (size_t)whySize, "it holds no section: it is empty or not a scenario");
+    else if (!organization)
+        snprintf(why, (size_t)whySize, "it holds no organization section");
+    else if (!ended && !TextEqualsNoCase(last, ":end"))
+        snprintf(why, (size_t)whySize, "it ends inside a section: the file was cut short");
+    else
+        return true;
+    return false;
+}
+
 int QuitReading(TextReader *)
 {
     debugPrint("Abort reading scenario file\n");
@@ -275,6 +315,7 @@ void LoadScenarioFile(const char *path)
 
     EconomyState.staffCost = 10000;
 
+    int sections = 0;
     if (NextToken(&reader, sdfToken) >= 0) {
         while (!TextEqualsNoCase(sdfToken, ":EndOfFile")) {
             const SectionRow *row = FindSection(sdfToken);
@@ -282,7 +323,13 @@ void LoadScenarioFile(const char *path)
                 ReportParseError("Main Loader: Unmatched _kfm Token", sdfToken);
                 parseErrorCount++;
             } else {
+                sections++;
                 row->handler(&reader);
+                // A handler that met the end of the text before its ":end"
+                // read a file cut short (a save that stopped part-way).
+                if (!TextEqualsNoCase(sdfToken, ":end") && !TextEqualsNoCase(sdfToken, ":EndOfFile") &&
+                    !TextEqualsNoCase(sdfToken, row->keyword) && TextReaderAtEnd(&reader))
+                    ReportCounted("Scenario Loader: the file ends inside the section", row->keyword);
                 if (ScenarioInfo.stopReading)
                     break;
             }
@@ -294,6 +341,8 @@ void LoadScenarioFile(const char *path)
     }
 
     free(text);
+    if (sections == 0)
+        ReportCounted("Scenario Loader: the file holds no section (empty, or not a scenario)", path);
     scenarioLoaded = true;
     ReportParseSummary(path);
 

@@ -11,6 +11,10 @@ enum { SECTION_TABLE_SIZE = 40 };
 // Reads and parses the file; parse errors are counted and listed.  A file
 // that cannot be opened is fatal ("Could not find SDF file ").
 void LoadScenarioFile(const char *path);
+// Whether a file can replace a running game: it holds a section, an
+// organization section among them, and does not end inside a section
+// (the last token is ":end" or ":EndOfFile").  false with the reason in why.
+bool ScenarioFileCheck(const char *path, char *why, int whySize);
 // Resolves the deferred references queued while reading.
 void PostProcessScenario();
 // The scenario's offsite offices (the office switch buttons show then).

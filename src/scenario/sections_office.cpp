@@ -1,5 +1,6 @@
 // Networks, workspace kinds, departments and the camera: its start view,
 // its viewpoints and the camera state a saved game remembers.
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -178,6 +179,8 @@ int ReadCamera(TextReader *r)
     return 0;
 }
 
+enum { VIEWPOINT_COORD_LIMIT = 1000 };
+
 int ReadViewpoint(TextReader *r)
 {
     ViewPoint v;
@@ -202,6 +205,15 @@ int ReadViewpoint(TextReader *r)
                 continue;
             if (!ReadFloatValue(k.out, r, sdfToken))
                 return -1;
+            // the office world spans some 900 units: a point far beyond
+            // (or no number at all) would leave the camera nowhere
+            if (!std::isfinite(*k.out) || fabsf(*k.out) > (float)VIEWPOINT_COORD_LIMIT) {
+                char where[96];
+                snprintf(where, sizeof where, "%s line %d", k.key, (int)r->lineCount + 1);
+                ReportCounted("Viewpoint Loader: a coordinate outside -1000..1000, clamped", where);
+                float limit = (float)VIEWPOINT_COORD_LIMIT;
+                *k.out = std::isnan(*k.out) ? 0.0f : *k.out > 0 ? limit : -limit;
+            }
             done = true;
             break;
         }

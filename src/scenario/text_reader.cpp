@@ -269,3 +269,11 @@ bool NextElement(TextReader *r, char *label, char *text)
     NextLabel(r, closed);
     return result;
 }
+
+bool TextReaderAtEnd(const TextReader *r)
+{
+    static TextReader probe;
+    probe = *r;
+    char token[TEXT_TOKEN_SIZE];
+    return NextToken(&probe, token) < 0;
+}

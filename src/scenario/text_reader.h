@@ -53,6 +53,10 @@ int ReadLine(TextReader *r);
 // and its trailing blanks, or -1 at the end of the text (out is then "").
 int NextToken(TextReader *r, char *out, int outSize = TEXT_TOKEN_SIZE);
 
+// True when no token is left: NextToken would answer -1.  The reader does
+// not move.
+bool TextReaderAtEnd(const TextReader *r);
+
 // The next label (the characters between '<' and '>') into out, which holds
 // at least TEXT_LABEL_MAX + 1 bytes.  Returns the position in line after the
 // '>', or -1 at the end of the text.  A label of more than 256 characters is

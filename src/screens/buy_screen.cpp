@@ -417,11 +417,13 @@ void CloseBuyScreen()
     bool wasOpen = !buy.window->isHidden();
     buy.window->hide();
     currentScreen = SCREEN_OFFICE;
-    uiSetFocusMode(HMUI_FOCUS_NORMAL);
-    uiPopFocusOf(buy.window);
     modalDialogOpen = false;
-    if (wasOpen)
-        ScreenTrace("buy close");
+    if (!wasOpen)
+        return;   // the focus belongs to whatever is up, not to a closed buy screen
+    uiPopFocusOf(buy.window);
+    if (uiFocusDepth() == 0)
+        uiSetFocusMode(HMUI_FOCUS_NORMAL);
+    ScreenTrace("buy close");
 }
 
 bool IsBuyScreenOpen() { return screensBuilt && buy.window && !buy.window->isHidden(); }

@@ -17,6 +17,7 @@
 #include "hmui/textbox.h"
 #include "hmui/window.h"
 #include "scenario/save_game.h"
+#include "scenario/scenario_loader.h"
 #include "screens/other_screens.h"
 #include "screens/screen_builders.h"
 #include "screens/screen_services.h"
@@ -24,6 +25,7 @@
 #include "shell/game_flags.h"
 #include "shell/game_main.h"
 #include "shell/game_window.h"
+#include "shell/java_bridge.h"
 
 namespace fs = std::filesystem;
 
@@ -151,6 +153,21 @@ static void LoadClicked(HMUIButton *, void *)
         return;
     }
     std::string path = (browse / (NameBox()->getText() ? NameBox()->getText() : "")).string();
+    // A file that would load as an empty or partial game never replaces
+    // the running one: the popup stays and says why.
+    char why[160];
+    if (!ScenarioFileCheck(path.c_str(), why, (int)sizeof why)) {
+        ScreenTrace("file load refused \"%s\": %s", path.c_str(), why);
+        ScreenClink();
+        char text[512];
+        snprintf(text, sizeof text, "%s cannot be loaded: %s.\nThe game goes on as it was.",
+                 fs::path(path).filename().string().c_str(), why);
+        if (javaRunning)
+            JavaShowMessage(text, 0);
+        else
+            fprintf(stderr, "ostravelle: %s\n", text);
+        return;
+    }
     Close();
     // The load pauses the game it replaces and starts the new one paused,
     // as a new game starts; the pause acts only over the office, so leave

@@ -90,6 +90,10 @@ void CloseObjectives();
 bool IsBuyScreenOpen();
 bool IsStaffScreenOpen();
 void CloseBuyScreen();
+// Escape over a popup opened through ModalOpen: presses the close button
+// of the popup that holds the focus (only when press).  false when no such
+// popup is up.
+bool ModalEscape(bool press);
 
 // Info panel
 void InfoPanelSelect(int mode, int object);

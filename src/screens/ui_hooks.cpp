@@ -33,7 +33,10 @@ enum PendingKind { PENDING_NONE, PENDING_CLICK, PENDING_DOUBLE, PENDING_RIGHT, P
 static PendingKind pending = PENDING_NONE;
 static int pendingFrames = 0;
 static int32_t pendingX = 0, pendingY = 0;
-static uint32_t pendingUntil = 0;
+// A hover's milliseconds still to wait, counted down from the ticks that
+// pass, so a wait longer than the 32-bit tick counter does not wrap.
+static uint64_t hoverLeft = 0;
+static uint32_t hoverLast = 0;
 static std::string pendingShot;
 static int settleFrames = 0;
 
@@ -241,7 +244,8 @@ static const char *RunWidgetEvent(int, const char *event, const char *args)
             return reason;
         }
         pending = PENDING_HOVER;
-        pendingUntil = PlatGetTicks() + (uint32_t)ms;
+        hoverLeft = (uint64_t)ms;
+        hoverLast = PlatGetTicks();
     }
     PlatScriptMove(x, y);
     pendingX = x;
@@ -277,10 +281,15 @@ void UiHooksFrame()
     case PENDING_CLICK: PlatScriptClick(0, pendingX, pendingY); break;
     case PENDING_DOUBLE: PlatScriptDoubleClick(0, pendingX, pendingY); break;
     case PENDING_RIGHT: PlatScriptClick(1, pendingX, pendingY); break;
-    case PENDING_HOVER:
-        if (PlatGetTicks() < pendingUntil)
+    case PENDING_HOVER: {
+        uint32_t now = PlatGetTicks(), passed = now - hoverLast;
+        hoverLast = now;
+        if (passed < hoverLeft) {
+            hoverLeft -= passed;
             return;
+        }
         break;
+    }
     case PENDING_SHOT:
         if (!gfxWriteScreenshot(pendingShot.c_str()))
             fprintf(stderr, "shot: could not write %s\n", pendingShot.c_str());

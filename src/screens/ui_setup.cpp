@@ -12,6 +12,7 @@
 #include "base/check.h"
 #include "base/debug.h"
 #include "engine/sound_effects.h"
+#include "hmui/button.h"
 #include "hmui/catalog.h"
 #include "hmui/cursor.h"
 #include "hmui/hmui.h"
@@ -174,13 +175,63 @@ void ModalClose(HMUIWindow *window, int saved)
         return;
     bool wasShown = !window->isHidden();
     window->hide();
+    // A tab screen saved when the popup opened may have gone while it was
+    // up (Escape, a trigger, a loaded game): with the office tab pressed
+    // the office is what shows, and it gets the keys and the clicks.
+    bool tabScreen = (saved >= SCREEN_OFFICE && saved <= SCREEN_GAME_PANEL) || saved == SCREEN_OBJECTIVES;
     if (saved >= 0)
-        currentScreen = saved;
+        currentScreen = tabScreen && NavCurrentTab() == 4 ? SCREEN_OFFICE : saved;
     uiPopFocusOf(window);
     if (uiFocusDepth() == 0)
         uiSetFocusMode(HMUI_FOCUS_NORMAL);
     if (wasShown)
         ScreenTrace("modal close %d", window->id);
+}
+
+// The close button of each popup that opens through ModalOpen: Escape
+// presses it on the popup that holds the focus, so the popup goes as its
+// own button takes it (drawn, focus and the screen it covered together).
+static const struct {
+    const char *layout;
+    int closeId;
+} kPopupCloseButtons[] = {
+    {"BuySoftware.hui", 146}, {"IT_ManageScreen.hui", 60},  {"AssignAssetScreen.hui", 500},
+    {"MACBACKScreen.hui", 507}, {"AuthServerScreen.hui", 678}, {"MACMLScreen.hui", 444},
+    {"SLMacScreen.hui", 512},   {"LePopBackHold.hui", 703},   {"ACLHolder.hui", 159},
+    {"FileOPenPU.hui", 604},
+};
+
+bool ModalEscape(bool press)
+{
+    if (!screensBuilt)
+        return false;
+    HMUIWidget *top = uiGetFocusedWidget();
+    if (!top || top->isHidden())
+        return false;
+    for (int i = 0; i < ScreenWindowCount(); i++) {
+        const char *layout = "";
+        HMUIBuildPair *pairs = nullptr;
+        int count = 0;
+        if (ScreenWindowAt(i, &layout, &pairs, &count) != top)
+            continue;
+        for (const auto &popup : kPopupCloseButtons) {
+            if (strcmp(layout, popup.layout) != 0)
+                continue;
+            for (int k = 0; k < count; k++) {
+                if (pairs[k].id != popup.closeId || !pairs[k].widget || !*pairs[k].widget)
+                    continue;
+                HMUIButton *close = (HMUIButton *)*pairs[k].widget;
+                if (!press)
+                    return true;
+                ScreenTrace("escape %s", layout);
+                if (close->clickCallback)
+                    close->clickCallback(close, close->getUserData());
+                return true;
+            }
+        }
+        return false;
+    }
+    return false;
 }
 
 float ScreenThumbFraction(int visible, int total)

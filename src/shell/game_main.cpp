@@ -27,6 +27,7 @@
 #include "office/office.h"
 #include "platform/plat_event.h"
 #include "platform/plat_file.h"
+#include "platform/plat_inputscript.h"
 #include "platform/plat_instance.h"
 #include "platform/plat_locale.h"
 #include "platform/plat_msgqueue.h"
@@ -325,6 +326,9 @@ int GameStartup(const char *commandLine, int showCommand)
         fprintf(stderr, "ostravelle: the input script (OV_INPUT_SCRIPT) cannot be used\n");
         return 2;
     }
+    // A widget line that cannot be carried out stops the run mid-game: the
+    // event log is closed first, as at every other end.
+    PlatInputScriptSetStopHandler(CloseGameLog);
     // The event log's folder receives the crash report and the parse-error
     // list: make it when it is not there yet.
     if (GetOutputDir()[0])

@@ -305,7 +305,11 @@ static void CharCommand(int ch)
             if (!javaDialogOpen)
                 modalDialogOpen = false;
             int s = currentScreen;
-            if (s == 2 || s == 3 || s == 10 || s == 13 || s == 16) {
+            // (while a Java dialog waits, which its close button may have
+            // asked, the popup stays as it is)
+            if (ModalEscape(!javaDialogOpen)) {
+                // the popup on top went as its close button takes it
+            } else if (s == 2 || s == 3 || s == 10 || s == 13 || s == 16) {
                 if (InfoPanelHasPendingAction())
                     InfoPanelCancelAction();
             } else {

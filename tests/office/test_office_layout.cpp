@@ -96,6 +96,9 @@ TEST_F(LayoutTest, BrokenLayoutsEndTheProgramAndAMissingOneIsReported)
         {"D 294 10 11 12\n", "(line 1: D record outside 6..293)"},
         {"D 12 10 11 12\n12 |_|_\n11 ......\n", "(line 2: a row shorter than the site)"},
         {"D 12 10 10 11\n12 |_|_\n", "(line 3: the file ends before its last row)"},
+        // a row left out, and one numbered wrong, of the main office
+        {"D 12 10 10 11\n12 ....\n10 ....\n", "(line 3: row 10 where row 11 belongs)"},
+        {"D 12 10 10 11\n21 ....\n11 ....\n10 ....\n", "(line 2: row 21 where row 12 belongs)"},
     };
     for (const Case &c : cases) {
         std::string path = dir + "/broken.txt";

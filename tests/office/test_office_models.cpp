@@ -493,13 +493,40 @@ TEST(Workspace, TheFiftyFirstLineAndACellBeyondTheGridAreParseErrors)
     EXPECT_FLOAT_EQ(WorkspaceAt(1)->facing, 0.0f);   // a bad letter keeps the facing before
     EXPECT_EQ(WorkspaceAt(2)->cellX, 20);
     std::string errors = ovtest::ReadFile(dir + "/ParseErrors.txt");
-    EXPECT_NE(errors.find("a cell outside 0..297"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("a cell outside 2..297"), std::string::npos) << errors;
     EXPECT_NE(errors.find("a facing letter"), std::string::npos) << errors;
     EXPECT_NE(errors.find("more than 50 workspaces"), std::string::npos) << errors;
     int x = -5, y = -5;
     float direction = -1;
     GetWorkspaceSeatCell(60, &x, &y, &direction);   // outside the table: untouched
     EXPECT_EQ(x, -5);
+    SetWorkspaceDir("");
+}
+
+// A workspace at cell 0 or 1 would put its furniture below the grid (the
+// cell wrapped and ended the game with "Bad workspace defined for index
+// 0", naming no file): the list names file and line and moves it to 2.
+TEST(Workspace, ACellBelowTheFurnitureReachIsListedByLineAndMovedIn)
+{
+    std::string dir = ovtest::MakeTempDir("wslow");
+    ovtest::WriteFile(dir + "/list.txt", "WORKSPACELIST\n20 20 N D\n0 0 W D\n1 40 S D\n");
+    SetWorkspaceDir(dir.c_str());
+    SetOutputDir(dir.c_str());
+    CloseParseErrorList();
+    WorkspaceTableReset();
+    ReadWorkspaceList("list.txt");
+    CloseParseErrorList();
+    ASSERT_EQ(WorkspaceCount(), 3);
+    EXPECT_EQ(WorkspaceAt(1)->cellX, 2);
+    EXPECT_EQ(WorkspaceAt(1)->cellY, 2);
+    EXPECT_EQ(WorkspaceAt(2)->cellX, 2);
+    EXPECT_EQ(WorkspaceAt(2)->cellY, 40);
+    std::string errors = ovtest::ReadFile(dir + "/ParseErrors.txt");
+    EXPECT_NE(errors.find("a cell outside 2..297"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("list.txt line 2]"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("list.txt line 3"), std::string::npos) << errors;
+    for (int i = 0; i < WorkspaceCount(); i++)
+        EXPECT_TRUE(GetWorkspace(i, nullptr)) << i;
     SetWorkspaceDir("");
 }
 

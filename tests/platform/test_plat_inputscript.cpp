@@ -87,6 +87,8 @@ TEST(PlatInputScript, EveryEventGoesThroughTheWin32Order)
         {"pass 0 lclick 10 20", {{WM_MOUSEMOVE, 0}, {WM_LBUTTONDOWN, MK_LBUTTON}, {WM_LBUTTONUP, 0}}},
         {"pass 0 move 10 20\npass 0 ldbl 10 20",
          {{WM_MOUSEMOVE, 0}, {WM_LBUTTONDOWN, MK_LBUTTON}, {WM_LBUTTONUP, 0}, {WM_LBUTTONDBLCLK, MK_LBUTTON}, {WM_LBUTTONUP, 0}}},
+        // a right click at a pixel, not a widget event
+        {"pass 0 rclick 7 8", {{WM_MOUSEMOVE, 0}, {WM_RBUTTONDOWN, MK_RBUTTON}, {WM_RBUTTONUP, 0}}},
         {"pass 0 rdbl 5 5",
          {{WM_MOUSEMOVE, 0}, {WM_RBUTTONDOWN, MK_RBUTTON}, {WM_RBUTTONUP, 0}, {WM_RBUTTONDBLCLK, MK_RBUTTON}, {WM_RBUTTONUP, 0}}},
         {"pass 0 key CONTROL\npass 0 rdown 1 1\npass 0 rup 1 1",
@@ -214,5 +216,11 @@ TEST(PlatInputScript, ARejectedScriptInjectsNothing)
     err = CaptureStderr([] { EXPECT_FALSE(PlatInputScriptStart()); });
     unsetenv("OV_INPUT_SCRIPT");
     EXPECT_EQ(err.rfind("input script: cannot open /nonexistent/ovtest-script.txt", 0), 0u) << err;
+
+    // a folder opens as a file would, and read as an empty script
+    setenv("OV_INPUT_SCRIPT", "/", 1);
+    err = CaptureStderr([] { EXPECT_FALSE(PlatInputScriptStart()); });
+    unsetenv("OV_INPUT_SCRIPT");
+    EXPECT_EQ(err, "input script: / is not a file\n");
     EXPECT_TRUE(PlatInputScriptStart());   // no script named: nothing to do
 }

@@ -296,6 +296,25 @@ TEST_F(SaveGameTest, SaveFolderHoldsTheScenarioFolderAndBadNamesAreRefused)
     EXPECT_FALSE(SaveGameFileIn((dir + "/missing/folder").c_str(), "x.sdf"));
 }
 
+// A save killed before its rename left its working file beside the final
+// name for good: the next save of that name removes it, and leaves alone
+// what is not one of its working files.
+TEST_F(SaveGameTest, TheNextSaveOfANameRemovesTheWorkingFilesAKilledOneLeft)
+{
+    std::string scenario = Write("mini.sdf", "ORGANIZATION:\n Name: Mini :end\n:end\n:EndOfFile\n");
+    Load(scenario);
+    for (const char *left : {"game2.sdf.Ab12Cd", "game2.sdf.zzzzzz", "game2.sdf.keep", "game2.sdf.Ab12Cd7",
+                             "other.sdf.Ab12Cd"})
+        ovtest::WriteFile(dir + "/" + left, "half a save");
+    ASSERT_TRUE(SaveGameFileIn(dir.c_str(), "game2.sdf"));
+    EXPECT_TRUE(ovtest::FileExists(dir + "/game2.sdf"));
+    EXPECT_FALSE(ovtest::FileExists(dir + "/game2.sdf.Ab12Cd"));
+    EXPECT_FALSE(ovtest::FileExists(dir + "/game2.sdf.zzzzzz"));
+    EXPECT_TRUE(ovtest::FileExists(dir + "/game2.sdf.keep"));
+    EXPECT_TRUE(ovtest::FileExists(dir + "/game2.sdf.Ab12Cd7"));
+    EXPECT_TRUE(ovtest::FileExists(dir + "/other.sdf.Ab12Cd"));
+}
+
 // A save into another folder, with the working folder moved there (as the
 // save screen does), copies the folder of the scenario that was loaded,
 // not a folder of that name under the working folder of the moment.

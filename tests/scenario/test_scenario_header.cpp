@@ -353,6 +353,22 @@ TEST_F(ScenarioTest, CameraViewpointsAndTheEleventhViewpoint)
         << Errors();
 }
 
+// A viewpoint far outside the office world (1e30 left the camera nowhere)
+// is listed with its key and line and clamped to the world's reach.
+TEST_F(ScenarioTest, AViewpointBeyondTheWorldIsListedByLineAndClamped)
+{
+    Load("VIEWPOINT:\n FromX: 1e30 :end\n FromY: 20 :end\n ToX: -5000 :end\n ToZ: 60 :end\n:end\n");
+    ASSERT_EQ(ViewPointCount, 1);
+    EXPECT_EQ(parseErrorCount, 2);
+    EXPECT_FLOAT_EQ(ViewPoints[0].FromX, 1000.0f);
+    EXPECT_FLOAT_EQ(ViewPoints[0].FromY, 20.0f);
+    EXPECT_FLOAT_EQ(ViewPoints[0].ToX, -1000.0f);
+    EXPECT_NE(Errors().find("Viewpoint Loader: a coordinate outside -1000..1000, clamped:[FromX: line 2]"),
+              std::string::npos)
+        << Errors();
+    EXPECT_NE(Errors().find("[ToX: line 4]"), std::string::npos) << Errors();
+}
+
 // Out-of-range camera and skin values from a file are listed and clamped
 // to what the office can show.
 TEST_F(ScenarioTest, OutOfRangeZoomViewpointAndSkinAreParseErrors)

@@ -59,11 +59,12 @@ TEST_F(ScenarioTest, UnknownTopLevelTokensAreListedAndCountedOnce)
     EXPECT_STREQ(ScenarioInfo.sdfId, "demo");
 }
 
-TEST_F(ScenarioTest, AnEmptyFileGivesOnlyTheScratchAssetAndNoErrorList)
+TEST_F(ScenarioTest, AnEmptyFileGivesOnlyTheScratchAssetAndListsThatItHoldsNoSection)
 {
     Load("");
-    EXPECT_EQ(parseErrorCount, 0);
-    EXPECT_FALSE(ErrorFileExists());
+    EXPECT_EQ(parseErrorCount, 1);
+    ASSERT_EQ(ErrorLines().size(), 1u);
+    EXPECT_EQ(ErrorLines()[0].rfind("Scenario Loader: the file holds no section", 0), 0u) << ErrorLines()[0];
     EXPECT_TRUE(scenarioLoaded);
     ASSERT_EQ(IDSetSize(Enterprise.assetIds), 1);
     Asset *key = AssetGetById(IDSetGet(Enterprise.assetIds, 0));
@@ -85,6 +86,45 @@ TEST_F(ScenarioTest, ReadingStopsAtEndOfFileOrAtTheEndOfTheText)
     EXPECT_STREQ(ScenarioInfo.sdfId, "third");
     EXPECT_EQ(IDSetSize(Enterprise.assetIds), 1);
     EXPECT_EQ(softwareCount, BUILTIN_SOFTWARE_COUNT);
+}
+
+// A file that is no scenario at all, or one cut short inside a section,
+// says so in the list instead of loading as an empty or partial game; the
+// check the load popup makes first refuses both, and a file without an
+// organization.
+TEST_F(ScenarioTest, NoSectionOrACutSectionIsListedAndRefusedByTheCheck)
+{
+    struct Case {
+        const char *text;
+        const char *listed;   // the one error line's start, null: no error
+        const char *refused;  // the check's reason, null: accepted
+    } cases[] = {
+        {"", "Scenario Loader: the file holds no section", "holds no section"},
+        {"\x01\x7f garbage words here\n", "Main Loader: Unmatched _kfm Token", "holds no section"},
+        {"ORGANIZATION:\n Name: Acme :end\n:end\nSDFID: whole :end\n:EndOfFile\n", nullptr, nullptr},
+        {"ORGANIZATION:\n Name: Acme :end\n:end\nSDFID: cut", "Scenario Loader: the file ends inside the section:[SDFID:]",
+         "ends inside a section"},
+        {"SDFID: noorg :end\n", nullptr, "no organization section"},
+    };
+    for (const Case &c : cases) {
+        Load(c.text);
+        std::vector<std::string> lines = ErrorLines();
+        if (!c.listed) {
+            EXPECT_EQ(parseErrorCount, 0) << c.text;
+        } else {
+            ASSERT_FALSE(lines.empty()) << c.text;
+            bool found = false;
+            for (const std::string &l : lines)
+                found = found || l.rfind(c.listed, 0) == 0;
+            EXPECT_TRUE(found) << c.text << " -> " << lines[0];
+        }
+        std::string path = dir + "/check.sdf";
+        ovtest::WriteFile(path, c.text);
+        char why[160] = "";
+        EXPECT_EQ(ScenarioFileCheck(path.c_str(), why, sizeof why), c.refused == nullptr) << c.text;
+        if (c.refused)
+            EXPECT_NE(std::string(why).find(c.refused), std::string::npos) << why;
+    }
 }
 
 TEST_F(ScenarioTest, QuitReadingKeepsTheEarlierSectionsOnlyForThatLoad)

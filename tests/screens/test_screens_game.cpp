@@ -207,6 +207,10 @@ TEST(ScreensGame, AnUnknownWidgetStopsTheScriptByLine)
     GameRun r = RunGame("badwidget", "bad_widget.script");
     EXPECT_EQ(r.exitCode, 2) << r.out;
     EXPECT_TRUE(Has(r.out, "input script line 2: no widget navbar:999")) << r.out;
+    // the run stopped mid-game with its event log closed, not left as the
+    // working file
+    EXPECT_TRUE(Has(r.log, "</OstravelleeventLog>")) << r.log.substr(0, 300);
+    EXPECT_FALSE(FileExists(r.dir + "/out/run-001.logtmp"));
 }
 
 TEST(ScreensGame, SaveThroughThePopupAndLoadItBack)

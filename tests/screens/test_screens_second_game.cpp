@@ -20,6 +20,7 @@ struct GameRun {
     std::string out, log, trace, sounds, transcript;
     std::string ui;                             // the whole dump file
     std::map<std::string, std::string> dumps;   // by tag
+    std::string dir;                            // the game copy it ran in
 };
 
 bool Has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
@@ -39,7 +40,7 @@ GameRun RunScreens(const char *tag, const std::string &script, const std::string
                    const std::string &prep = "")
 {
     GameRun r;
-    std::string dir = MakeTempDir(tag);
+    std::string dir = r.dir = MakeTempDir(tag);
     RunCommand(dir, "cp -r '" OV_GAME_DIR "'/. . && cp '" OV_SOURCE_DIR "/tests/screens/screens.sdf' . && mkdir -p out");
     if (!prep.empty())
         RunCommand(dir, prep);
@@ -386,4 +387,68 @@ TEST(ScreensSecond, TheNetworkTabSkipsAMemberOfAHiddenOffice)
     EXPECT_FALSE(Has(open, "\nnetcable c0-"));
     EXPECT_FALSE(Has(open, "-c0\n"));
     EXPECT_TRUE(Has(r.dumps["back"], "atRest=1"));
+}
+
+// Escape over each popup the modal opener shows closes it as its own
+// close button does (drawn, focus and screen together): the game tab's
+// Save then opens the save popup, modal, with nothing else on the focus
+// stack; a tab pressed under it changes nothing, and the next Escape after
+// the save popup's goes back to the office.
+TEST(ScreensSecond, EscapeClosesEachPopupAndTheGameTabSaveStillOpens)
+{
+    GameRun r = RunScreens("escape", "escape.script", "escape.answers");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    const struct {
+        const char *name, *layout;
+    } popups[] = {{"staff", "IT_ManageScreen.hui"},     {"acl", "ACLHolder.hui"},
+                  {"clearances", "MACBACKScreen.hui"},  {"single", "SLMacScreen.hui"},
+                  {"multi", "MACMLScreen.hui"},         {"auth", "AuthServerScreen.hui"},
+                  {"buysoftware", "BuySoftware.hui"},   {"assign", "AssignAssetScreen.hui"},
+                  {"linkenc", "LePopBackHold.hui"},     {"load", "FileOPenPU.hui"}};
+    for (const auto &p : popups) {
+        std::string window = std::string("window ") + p.layout + " hidden=";
+        const std::string &open = r.dumps[std::string("open-") + p.name];
+        ASSERT_TRUE(Has(open, window + "0")) << p.name << " did not open\n" << open.substr(0, 300);
+        EXPECT_TRUE(Has(open, "focusMode=4 focusDepth=1")) << p.name << "\n" << open.substr(0, 200);
+        const std::string &esc = r.dumps[std::string("esc-") + p.name];
+        EXPECT_FALSE(Has(esc, window + "0")) << p.name << " stayed drawn";
+        EXPECT_TRUE(Has(esc, "focusMode=1 focusDepth=0")) << p.name << "\n" << esc.substr(0, 200);
+        const std::string &save = r.dumps[std::string("save-") + p.name];
+        EXPECT_TRUE(Has(save, "currentScreen=8 ")) << p.name << "\n" << save.substr(0, 200);
+        EXPECT_TRUE(Has(save, "focusMode=4 focusDepth=1")) << p.name << "\n" << save.substr(0, 200);
+        EXPECT_TRUE(Has(save, "window FileOPenPU.hui hidden=0")) << p.name;
+        EXPECT_TRUE(Has(Widget(save, "FileOPenPU.hui:607"), "Save File")) << p.name;
+    }
+    const std::string &under = r.dumps["tab-under-save"];
+    EXPECT_TRUE(Has(under, "currentScreen=8 ")) << under.substr(0, 200);
+    EXPECT_TRUE(Has(under, "focusMode=4 focusDepth=1")) << under.substr(0, 200);
+    EXPECT_TRUE(Has(under, "window FileOPenPU.hui hidden=0"));
+    EXPECT_TRUE(Has(under, "window gameview.hui hidden=0"));
+    EXPECT_TRUE(Has(r.dumps["esc-save"], "currentScreen=8 "));
+    EXPECT_TRUE(Has(r.dumps["esc-save"], "focusMode=1 focusDepth=0"));
+    EXPECT_TRUE(Has(r.dumps["office"], "currentScreen=2 "));
+    EXPECT_TRUE(Has(r.dumps["office"], "window gameview.hui hidden=1"));
+}
+
+// A file that would load as an empty or partial game is refused by the
+// load popup, which stays up and says why; the running game goes on (no
+// second event log was begun).
+TEST(ScreensSecond, TheLoadPopupRefusesAnEmptyAndACutFileAndKeepsTheGame)
+{
+    GameRun r = RunScreens("damaged", "damaged.script", "",
+                           ": > aaa_empty.sdf && head -c 7000 screens.sdf > aaa_cut.sdf");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    std::string list = Widget(r.dumps["list"], "FileOPenPU.hui:596");
+    ASSERT_TRUE(Has(list, ",\"aaa_cut.sdf\",\"aaa_empty.sdf\",")) << list;
+    EXPECT_TRUE(Has(r.trace, "file row 6 \"aaa_empty.sdf\"")) << r.trace;
+    EXPECT_TRUE(Has(r.trace, "file row 5 \"aaa_cut.sdf\"")) << r.trace;
+    for (const char *tag : {"empty", "cut"}) {
+        const std::string &d = r.dumps[tag];
+        EXPECT_TRUE(Has(d, "window FileOPenPU.hui hidden=0")) << tag;
+        EXPECT_TRUE(Has(d, "window Brief_Screen.hui hidden=1")) << tag << ": a new game's briefing";
+    }
+    EXPECT_TRUE(Has(r.transcript, "aaa_empty.sdf cannot be loaded: it holds no section")) << r.transcript;
+    EXPECT_TRUE(Has(r.transcript, "aaa_cut.sdf cannot be loaded: it ends inside a section")) << r.transcript;
+    EXPECT_FALSE(FileExists(r.dir + "/out/run-002.log") || FileExists(r.dir + "/out/run-002.logtmp"));
+    EXPECT_TRUE(Has(r.log, "</OstravelleeventLog>"));
 }

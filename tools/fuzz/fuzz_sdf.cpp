@@ -1,4 +1,5 @@
-// libFuzzer target: the scenario loader on one text, as sdfdump loads it.
+// libFuzzer target: the scenario loader on one text, as sdfdump loads it,
+// in the fuzzer's own process so that its coverage guides the inputs.
 // A mistake in the text must be listed in ParseErrors.txt and leave the
 // program running; the only fatal errors allowed are broken invariants that
 // name their section and key in the list first.  A crash, a hang or any
@@ -8,9 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "base/mem.h"
 #include "base/textstr.h"
@@ -50,7 +48,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         textStrInit();
         SetWorkspaceDir("");
         SetOutputDir("");
-        EnterpriseInit();
         fatalErrorHook = OnFatal;
         started = true;
     }
@@ -61,31 +58,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     fwrite(data, 1, size, f);
     fclose(f);
-    fflush(nullptr);
-    // Each text is loaded in a child of the freshly started harness, so a
-    // load that ended early leaves nothing half made behind for the next
-    // one; a crash or a trap in the child is a finding of the parent.
-    pid_t child = fork();
-    if (child < 0)
-        return 0;
-    if (child == 0) {
-        TriggerSystemInit("", "", 1, "", 0);
-        ovSrand(1);
-        scenarioFatalNamed = false;
-        try {
-            LoadScenarioFile("fuzz-input.sdf");
-            PostProcessScenario();
-        } catch (const LoadEnded &) {
-        }
-        CloseParseErrorList();
-        _exit(0);
+    // Each text is loaded in this process, so the fuzzer sees the loader's
+    // code it ran; the model is made anew before each load, as the game
+    // does before it loads a file during play, so a load that ended early
+    // leaves nothing half made behind for the next one.
+    if (EnterpriseExists())
+        EnterpriseFree();
+    AttackRoutesReset();
+    EconomyResetState();
+    memset(&Enterprise, 0, sizeof Enterprise);
+    ResetWorkspaces();
+    EnterpriseInit();
+    AttackEngineReset();
+    TriggerSystemInit("", "", 1, "", 0);
+    ovSrand(1);
+    scenarioFatalNamed = false;
+    try {
+        LoadScenarioFile("fuzz-input.sdf");
+        PostProcessScenario();
+    } catch (const LoadEnded &) {
     }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        fprintf(stderr, "the load of this input ended abnormally (status %d)\n", status);
-        __builtin_trap();
-    }
+    CloseParseErrorList();
     return 0;
 }

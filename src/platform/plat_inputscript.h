@@ -72,6 +72,9 @@
 typedef const char *(*PlatScriptWidgetEvent)(int lineNumber, const char *event, const char *args);
 typedef bool (*PlatScriptWidgetBusy)();
 void PlatInputScriptSetWidgetHandler(PlatScriptWidgetEvent run, PlatScriptWidgetBusy busy);
+// true when the script read by PlatInputScriptStart writes a frame (a shot
+// line): its frames must be drawn.
+bool PlatInputScriptShoots();
 // What the handler injects: a move, a button (0 left, 1 right) pressed and
 // released, a double click, a typed character.
 void PlatScriptMove(int32_t x, int32_t y);

@@ -12,9 +12,11 @@ source "$(dirname "$0")/scripts/setup.sh"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy OV_MSGBOX=stderr
 jobs=${OV_JOBS:-$(nproc)}
 export OV_BUILD_JOBS=$jobs OV_FUZZ_JOBS=${OV_FUZZ_JOBS:-$jobs}
-# ccache keys on paths below the checkout, so another clone of the tree
-# (a CI checkout in a fresh folder) reuses what an earlier one compiled.
-export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$OV_ROOT}
+# ccache keys on paths below the checkout and not on the build folder, so
+# another clone of the tree (a CI checkout in a fresh folder) reuses what an
+# earlier one compiled (its debug information then names the first one's
+# folder).
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$OV_ROOT} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 
 stage_names=()
 stage_seconds=()

@@ -1,6 +1,14 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
+# The test programs mostly drive the library, which keeps the build type's
+# optimisation: in the plain build (RelWithDebInfo) the test sources are
+# compiled at OV_TEST_OPT with line tables only (OV_TEST_DEBUG), which halves
+# their compile time; every build parses gtest once a program (a
+# precompiled header).
+set(OV_TEST_OPT "-O1" CACHE STRING "Optimisation of the test sources in a RelWithDebInfo build")
+set(OV_TEST_DEBUG "-g1" CACHE STRING "Debug information of the test sources")
+
 # One test program per folder under tests/ (mirroring src/).
 file(GLOB ov_test_dirs LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/tests/*)
 foreach(dir ${ov_test_dirs})
@@ -11,6 +19,11 @@ foreach(dir ${ov_test_dirs})
       add_executable(test_${name} ${test_sources})
       target_link_libraries(test_${name} PRIVATE ovcore GTest::gtest GTest::gtest_main)
       target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+      target_compile_options(test_${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:${OV_TEST_OPT}> ${OV_TEST_DEBUG})
+      target_precompile_headers(test_${name} PRIVATE <gtest/gtest.h> <string> <vector>)
+      if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(test_${name} PRIVATE -fpch-preprocess)
+      endif()
       target_compile_definitions(test_${name} PRIVATE
         OV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" OV_GAME_DIR="${OV_GAME_DIR}"
         OV_BINARY_DIR="${CMAKE_BINARY_DIR}")

@@ -11,11 +11,15 @@ build="$root/build-fuzz"
 runs="${OV_FUZZ_RUNS:-100000}"
 # A scenario load costs far more than one archive read.
 sdf_runs="${OV_FUZZ_SDF_RUNS:-3000}"
+# The build and the fuzzers run OV_FUZZ_JOBS at a time (default: the cores
+# this process may use); each fuzzer's inputs and findings are its own, so
+# running side by side changes none of them.
+jobs="${OV_FUZZ_JOBS:-$(nproc)}"
 mkdir -p "$build"
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DOV_FUZZ=ON -DOV_TESTS=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo > "$build/configure.log" 2>&1 || { cat "$build/configure.log"; exit 1; }
-cmake --build "$build" -j "${OV_FUZZ_JOBS:-4}" --target fuzz_hrf fuzz_explode fuzz_image fuzz_wav fuzz_hui fuzz_catalog fuzz_sdf \
+cmake --build "$build" -j "$jobs" --target fuzz_hrf fuzz_explode fuzz_image fuzz_wav fuzz_hui fuzz_catalog fuzz_sdf \
   fuzz_htb fuzz_anb fuzz_layout fuzz_menu_answer hrfpack texgen wavgen huic catalogc officegen
 
 # Seed corpus: small archives (stored, imploded in both literal modes and
@@ -113,26 +117,41 @@ cp "$work"/office/game/*.txt "$root"/tests/scenario/data/*.txt "$work/sdf-run/"
 mkdir -p "$work/layout-run"
 export ASAN_OPTIONS=detect_leaks=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-status=0
 # Menu answers: the shapes the Java dialog gives, and broken ones.
 mkdir -p "$work/menu_answer"
 for a in 'Trouble Shoot|Malware Scan|' 'Find user|Alice|' 'Networks|Connect|LAN' 'Buy Stuff|Buy Server|' \
          'Details of this physical zone||' '|' '||' '|||' 'Scrap' ''; do
   printf '%s' "$a" > "$work/menu_answer/$(printf '%s' "$a" | md5sum | cut -c1-8)"
 done
-for target in hrf explode image wav hui catalog htb anb layout menu_answer sdf; do
-  n="$runs" len=4096 dir="$work"
+# fuzz_one TARGET: its runs, its log in $work/fuzz_TARGET.log and its exit
+# code in $work/fuzz_TARGET.rc
+fuzz_one() {
+  local target=$1 n="$runs" len=4096 dir="$work" rc=0
   [ "$target" = htb ] && len=30000
   [ "$target" = layout ] && len=20000 dir="$work/layout-run"
   [ "$target" = menu_answer ] && len=3000
   if [ "$target" = sdf ]; then n="$sdf_runs" len=65536 dir="$work/sdf-run"; fi
-  echo "== fuzz_$target: $n runs =="
   (cd "$dir" && "$build/fuzz/fuzz_$target" -runs="$n" -seed=1 -max_len="$len" -rss_limit_mb=2048 -timeout=20 \
-     -print_final_stats=0 "$work/$target") > "$work/fuzz_$target.log" 2>&1 || status=1
+     -print_final_stats=0 "$work/$target") > "$work/fuzz_$target.log" 2>&1 || rc=$?
+  echo "$rc" > "$work/fuzz_$target.rc"
+}
+targets=(hrf explode image wav hui catalog htb anb layout menu_answer sdf)
+for target in "${targets[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do
+    wait -n || true
+  done
+  fuzz_one "$target" &
+done
+wait
+status=0
+for target in "${targets[@]}"; do
+  n="$runs"
+  [ "$target" = sdf ] && n="$sdf_runs"
+  echo "== fuzz_$target: $n runs =="
   tail -n 3 "$work/fuzz_$target.log"
   # The scenario loader runs in the fuzzer's process: its coverage over the
   # shipped scenarios must be the loader's, not a fork's few edges.
-  if [ "$target" = sdf ] && [ "$status" -eq 0 ]; then
+  if [ "$target" = sdf ] && [ "$(cat "$work/fuzz_sdf.rc" 2>/dev/null)" = 0 ]; then
     edges=$(grep -o 'cov: [0-9]*' "$work/fuzz_sdf.log" | tail -n 1 | cut -d' ' -f2)
     echo "fuzz_sdf: ${edges:-0} edges on the shipped scenarios and what grew from them"
     if [ "${edges:-0}" -le 1000 ]; then
@@ -140,9 +159,9 @@ for target in hrf explode image wav hui catalog htb anb layout menu_answer sdf; 
       status=1
     fi
   fi
-  if [ "$status" -ne 0 ]; then
+  if [ "$(cat "$work/fuzz_$target.rc" 2>/dev/null)" != 0 ]; then
     echo "fuzz_$target found a problem; see $work/fuzz_$target.log"
-    break
+    status=1
   fi
 done
 exit "$status"

@@ -34,11 +34,12 @@ ov_install_packages() {
   fi
 }
 
-# ov_build DIR [cmake options...]: configure and build everything
+# ov_build DIR [cmake options...]: configure and build everything, with
+# OV_BUILD_JOBS jobs (default: the cores this process may use)
 ov_build() {
   local dir=$1; shift
   cmake -S "$OV_ROOT" -B "$OV_ROOT/$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$OV_ROOT/$dir" -j "$(nproc)"
+  cmake --build "$OV_ROOT/$dir" -j "${OV_BUILD_JOBS:-$(nproc)}"
 }
 
 # ov_build_game DIR: configure and build the game folder only, with one

@@ -54,6 +54,7 @@ static D3DFORMAT desktopFormat = D3DFMT_X8R8G8B8;
 static uint64_t framesPresented = 0;
 static std::string screenshotPath;
 static uint64_t screenshotFrame = 0;
+static bool framesUnseen = false;
 
 void gfxResetFrameStats() { memset(&gfxFrameStats, 0, sizeof gfxFrameStats); }
 int gfxGetErrorCode() { return gfxErrorCode; }
@@ -296,6 +297,7 @@ bool gfxCreateDevice(PlatHwnd window, int displayMode, bool windowed)
         return false;
     }
     gfxDevice = dev;
+    gfxDevice->SetFramesUnseen(framesUnseen);
     D3DCAPS9 caps;
     if (D3D_FAILED(gfxDevice->GetDeviceCaps(&caps))) {
         gfxErrorCode = VOSTERR_NOCREATEDEVICE;
@@ -408,6 +410,7 @@ bool gfxShutdown()
     gfxDeviceState = 0;
     gfxErrorCode = VOSTERR_DEBUG1;
     gfxWindow = nullptr;
+    framesUnseen = false;
     return true;
 }
 
@@ -647,8 +650,30 @@ uint32_t gfxBytesPerPixel(D3DFORMAT format, uint32_t width, uint32_t height)
 
 bool gfxReadBack(std::vector<uint32_t> &argb, int *width, int *height)
 {
+    if (framesUnseen) {
+        // whoever reads now was not foreseen: no frame to give, but the
+        // frames from here on are drawn
+        fprintf(stderr, "gfx: a frame was read that was not drawn; drawing from the next frame\n");
+        gfxSetFramesUnseen(false);
+        return false;
+    }
     return gfxDevice && gfxDevice->ReadBack(argb, width, height);
 }
+
+void gfxSetFramesUnseen(bool unseen)
+{
+    const char *shot = getenv("OV_SCREENSHOT");
+    const char *force = getenv("OV_DRAW_UNSEEN");
+    if ((shot && *shot) || (force && *force && strcmp(force, "0") != 0))
+        unseen = false;
+    if (unseen && !framesUnseen)
+        debugPrint("GFX:frames unseen: not drawn\n");
+    framesUnseen = unseen;
+    if (gfxDevice)
+        gfxDevice->SetFramesUnseen(unseen);
+}
+
+bool gfxFramesUnseen() { return framesUnseen; }
 
 bool gfxWriteScreenshot(const char *path)
 {

@@ -147,6 +147,13 @@ void gfxDebugSimulateDeviceLoss(int state);
 bool gfxReadBack(std::vector<uint32_t> &argb, int *width, int *height);
 // Writes the last frame as a TGA file.
 bool gfxWriteScreenshot(const char *path);
+// Frames nobody reads (a headless game that writes no screenshot): the
+// device keeps every state and answer but draws nothing (see
+// Gl9Device::SetFramesUnseen).  OV_SCREENSHOT, or OV_DRAW_UNSEEN set to
+// anything but 0, keeps every frame drawn.  A read-back while frames are
+// unseen gets no frame and turns drawing back on.
+void gfxSetFramesUnseen(bool unseen);
+bool gfxFramesUnseen();
 // Frames presented since the device was created.
 uint64_t gfxFramesPresented();
 

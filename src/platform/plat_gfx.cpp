@@ -692,6 +692,8 @@ HRESULT Gl9Device::Clear(DWORD count, const D3DRECT *rects, DWORD flags, D3DCOLO
         mask |= GL_STENCIL_BUFFER_BIT;
     if (!mask)
         return D3DERR_INVALIDCALL;
+    if (d->unseen)
+        return D3D_OK;
     glBindFramebuffer(GL_FRAMEBUFFER, d->fbo);
     glClearColor(((colour >> 16) & 0xFF) / 255.0f, ((colour >> 8) & 0xFF) / 255.0f, (colour & 0xFF) / 255.0f, 1.0f);
     glClearDepth(z);
@@ -741,6 +743,11 @@ HRESULT Gl9Device::EndScene()
 HRESULT Gl9Device::Present(const RECT *, const RECT *, PlatHwnd, const void *)
 {
     Gl9DeviceImpl *d = impl;
+    if (d->unseen) {
+        d->frame++;
+        d->counters.presents++;
+        return D3D_OK;
+    }
     int dw = 0, dh = 0;
     PlatGLGetDrawableSize(d->window, &dw, &dh);
     if (dw > 0 && dh > 0) {
@@ -759,6 +766,8 @@ HRESULT Gl9Device::Present(const RECT *, const RECT *, PlatHwnd, const void *)
 bool Gl9Device::ReadBack(std::vector<uint32_t> &argb, int *width, int *height)
 {
     Gl9DeviceImpl *d = impl;
+    if (d->unseen)
+        return false;
     argb.assign((size_t)d->width * d->height, 0);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, d->fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
@@ -771,6 +780,9 @@ bool Gl9Device::ReadBack(std::vector<uint32_t> &argb, int *width, int *height)
         *height = d->height;
     return glGetError() == GL_NO_ERROR;
 }
+
+void Gl9Device::SetFramesUnseen(bool unseen) { impl->unseen = unseen; }
+bool Gl9Device::FramesUnseen() { return impl->unseen; }
 
 const Gl9Counters &Gl9Device::Counters() { return impl->counters; }
 void Gl9Device::ResetCounters() { impl->counters = {}; }
@@ -1997,6 +2009,24 @@ bool BindStreams(Gl9DeviceImpl *d)
     return true;
 }
 
+// An unseen frame's draw: the answer of PrepareDraw and BindStreams (with
+// streams) without asking GL.  A buffer streamed through the ring must fit a
+// region; what is not sent stays dirty for the next drawn frame.
+bool UnseenDrawAccepted(Gl9DeviceImpl *d, bool streams)
+{
+    Gl9VertexDeclaration *decl = d->decl;
+    if (!decl)
+        return false;
+    for (int s = 0; streams && s < GL9_STREAMS; s++) {
+        if (!(decl->streamMask & (1u << s)))
+            continue;
+        Gl9VertexBuffer *vb = d->streams[s].vb;
+        if (!vb || ((vb->desc.Usage & D3DUSAGE_DYNAMIC) && (!d->ring.mapped || vb->bits.size() > d->ring.regionSize)))
+            return false;
+    }
+    return true;
+}
+
 void CountDraw(Gl9DeviceImpl *d, D3DPRIMITIVETYPE type, uint32_t prims)
 {
     d->counters.draws++;
@@ -2010,6 +2040,12 @@ HRESULT Gl9Device::DrawPrimitive(D3DPRIMITIVETYPE type, uint32_t startVertex, ui
 {
     Gl9DeviceImpl *d = impl;
     uint32_t n = VertexCount(type, primitiveCount);
+    if (d->unseen) {
+        if (!n || !UnseenDrawAccepted(d, true))
+            return D3DERR_INVALIDCALL;
+        CountDraw(d, type, primitiveCount);
+        return D3D_OK;
+    }
     if (!n || !PrepareDraw(d) || !BindStreams(d))
         return D3DERR_INVALIDCALL;
     glDrawArrays(PrimitiveMode(type), startVertex, n);
@@ -2023,11 +2059,17 @@ HRESULT Gl9Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int32_t baseVerte
     Gl9DeviceImpl *d = impl;
     uint32_t n = VertexCount(type, primitiveCount);
     Gl9IndexBuffer *ib = d->indices;
-    if (!n || !ib || !PrepareDraw(d) || !BindStreams(d))
+    if (!n || !ib || !(d->unseen ? UnseenDrawAccepted(d, true) : PrepareDraw(d) && BindStreams(d)))
         return D3DERR_INVALIDCALL;
     uint32_t size = ib->desc.Format == D3DFMT_INDEX32 ? 4 : 2;
     if ((uint64_t)(startIndex + n) * size > ib->desc.Size)
         return D3DERR_INVALIDCALL;
+    if (d->unseen) {
+        if ((ib->desc.Usage & D3DUSAGE_DYNAMIC) && (!d->ring.mapped || ib->bits.size() > d->ring.regionSize))
+            return D3DERR_INVALIDCALL;
+        CountDraw(d, type, primitiveCount);
+        return D3D_OK;
+    }
     uint32_t buffer;
     size_t offset;
     if (!Source(d, ib, &buffer, &offset))
@@ -2044,16 +2086,21 @@ HRESULT Gl9Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t primitiveCoun
 {
     Gl9DeviceImpl *d = impl;
     uint32_t n = VertexCount(type, primitiveCount);
-    if (!n || !vertices || !stride || !PrepareDraw(d))
+    if (!n || !vertices || !stride || !(d->unseen ? UnseenDrawAccepted(d, false) : PrepareDraw(d)))
         return D3DERR_INVALIDCALL;
     size_t bytes = (size_t)n * stride;
-    size_t at = RingAlloc(d->ring, bytes);
-    if (at == SIZE_MAX)
-        return D3DERR_INVALIDCALL;
-    memcpy(d->ring.mapped + at, vertices, bytes);
-    d->counters.ringBytes += bytes;
-    BindStream(d->decl, 0, d->ring.buffer, at, stride);
-    glDrawArrays(PrimitiveMode(type), 0, n);
+    if (d->unseen) {
+        if (!d->ring.mapped || bytes > d->ring.regionSize)
+            return D3DERR_INVALIDCALL;
+    } else {
+        size_t at = RingAlloc(d->ring, bytes);
+        if (at == SIZE_MAX)
+            return D3DERR_INVALIDCALL;
+        memcpy(d->ring.mapped + at, vertices, bytes);
+        d->counters.ringBytes += bytes;
+        BindStream(d->decl, 0, d->ring.buffer, at, stride);
+        glDrawArrays(PrimitiveMode(type), 0, n);
+    }
     CountDraw(d, type, primitiveCount);
     // as Direct3D does, stream 0 is unset afterwards
     Hold(d->streams[0].vb, (Gl9VertexBuffer *)nullptr);
@@ -2068,10 +2115,21 @@ HRESULT Gl9Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t minInd
     Gl9DeviceImpl *d = impl;
     uint32_t n = VertexCount(type, primitiveCount);
     if (!n || !indices || !vertices || !stride || !numVertices ||
-        (indexFormat != D3DFMT_INDEX16 && indexFormat != D3DFMT_INDEX32) || !PrepareDraw(d))
+        (indexFormat != D3DFMT_INDEX16 && indexFormat != D3DFMT_INDEX32) ||
+        !(d->unseen ? UnseenDrawAccepted(d, false) : PrepareDraw(d)))
         return D3DERR_INVALIDCALL;
     uint32_t isize = indexFormat == D3DFMT_INDEX32 ? 4 : 2;
     size_t vbytes = (size_t)(minIndex + numVertices) * stride, ibytes = (size_t)n * isize;
+    if (d->unseen) {
+        // two allocations that each fit a region always find room
+        if (!d->ring.mapped || vbytes > d->ring.regionSize || ibytes > d->ring.regionSize)
+            return D3DERR_INVALIDCALL;
+        CountDraw(d, type, primitiveCount);
+        Hold(d->streams[0].vb, (Gl9VertexBuffer *)nullptr);
+        d->streams[0].offset = d->streams[0].stride = 0;
+        Hold(d->indices, (Gl9IndexBuffer *)nullptr);
+        return D3D_OK;
+    }
     size_t vat = RingAlloc(d->ring, vbytes);
     size_t iat = vat == SIZE_MAX ? SIZE_MAX : RingAlloc(d->ring, ibytes);
     if (iat == SIZE_MAX || iat < vat)   // the ring moved between the two: start again in the new region

@@ -462,6 +462,12 @@ public:
     // Forces TestCooperativeLevel's answer: 1 usable, 2 lost, 3 lost and
     // ready to be reset (tests of the restore path).
     void SimulateState(int state);
+    // Frames nobody reads (the null renderer): while unseen, Clear, the draws
+    // and Present check their arguments, keep every state, reference and the
+    // draw and present counters as a drawn frame does and answer the same,
+    // but give GL no drawing; ReadBack has no frame then and answers false.
+    void SetFramesUnseen(bool unseen);
+    bool FramesUnseen();
     const Gl9Counters &Counters();
     void ResetCounters();
 

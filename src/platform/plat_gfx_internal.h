@@ -109,6 +109,7 @@ struct Gl9DeviceImpl {
     DWORD behaviour = 0;
     int simulatedState = 1;
     bool inScene = false;
+    bool unseen = false;          // frames nobody reads: no drawing goes to GL
     uint32_t fbo = 0, colourRb = 0, depthRb = 0;
     int width = 1024, height = 768;
 

@@ -489,6 +489,14 @@ void PlatInputScriptPoll(uint64_t idlePasses, uint32_t ticks)
     }
 }
 
+bool PlatInputScriptShoots()
+{
+    for (const WidgetLine &w : widgetLines)
+        if (w.event == "shot")
+            return true;
+    return false;
+}
+
 bool PlatInputScriptPending()
 {
     return scriptNext < scriptLines.size();

@@ -75,6 +75,9 @@ void PlatInputScriptSetWidgetHandler(PlatScriptWidgetEvent run, PlatScriptWidget
 // Called before a widget event's error ends the run (exit code 2), so the
 // game can close its event log.
 void PlatInputScriptSetStopHandler(void (*stop)());
+// true when the script read by PlatInputScriptStart writes a frame (a shot
+// line): its frames must be drawn.
+bool PlatInputScriptShoots();
 // What the handler injects: a move, a button (0 left, 1 right) pressed and
 // released, a double click, a typed character.
 void PlatScriptMove(int32_t x, int32_t y);

@@ -365,6 +365,9 @@ int GameStartup(const char *commandLine, int showCommand)
     if (!gfxInit(1, gameWindow, fixedSizeWindow))
         FatalError("Unable to access Direct3D Acceleration.  Try updating video driver from system manufacturer.", "", 0);
     graphicsReady = true;
+    // Without a window on a screen and with no frame written out, nobody
+    // sees a frame: the device leaves the drawing out.
+    gfxSetFramesUnseen(PlatIsHeadless() && !PlatInputScriptShoots());
     PlatInvalidateWindow(gameWindow);
 
     if (graphicsError == 0) {

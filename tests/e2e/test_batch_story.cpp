@@ -31,13 +31,15 @@ struct GameRun {
     std::string log;
 };
 
-// One batch game without an input script on the virtual clock.
-GameRun Play(const std::string &tag, const char *scenario)
+// One batch game without an input script on the virtual clock (its frames
+// not drawn unless extra says OV_DRAW_UNSEEN=1).
+GameRun Play(const std::string &tag, const char *scenario, const std::string &extra = "")
 {
     std::string dir = MakeTempDir(tag.c_str());
     RunCommand(dir, "cp '" OV_GAME_DIR "'/*.HRF '" OV_GAME_DIR "'/*.sdf '" OV_GAME_DIR "'/*.txt '" OV_GAME_DIR "'/*.anb . 2>/dev/null; true");
     std::string env = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy OV_MSGBOX=stderr OV_SEED=1 "
-                      "OV_CLOCK_STEP_MS=20 OV_INSTANCE_NAME=e2e-story-" + tag + "-" + std::to_string(getpid()) + " ";
+                      "OV_CLOCK_STEP_MS=20 OV_INSTANCE_NAME=e2e-story-" + tag + "-" + std::to_string(getpid()) + " " +
+                      extra;
     ovtest::RunResult r = RunCommand(dir, env + "timeout 600 " + kGame + " -B -S -F" + scenario + " -Lout/w");
     return {r.exitCode, ReadFile(dir + "/out/w-001.log")};
 }
@@ -65,8 +67,8 @@ TEST(BatchStory, TheDemoIsWonAndEndsByItself)
     EXPECT_NE(r.log.find("<name>Welcome</name>"), std::string::npos);
     EXPECT_LT(r.log.find("<triggerType>WIN_TRIGGER</triggerType>"), r.log.find("<end>win</end>"));
     EXPECT_EQ(r.log.substr(r.log.size() - 21), "</OstravelleeventLog>");
-    // The same seed gives the same game.
-    GameRun again = Play("win2", "mini.sdf");
+    // The same seed gives the same game, whether its frames are drawn or not.
+    GameRun again = Play("win2", "mini.sdf", "OV_DRAW_UNSEEN=1 ");
     EXPECT_EQ(WithoutRealTime(again.log), WithoutRealTime(r.log));
 }
 

@@ -54,18 +54,30 @@ TEST(PlatClock, StepComesFromTheEnvironment)
     EXPECT_FALSE(PlatClockIsVirtual());
 }
 
+// On a loaded machine any real time may pass between two steps: only the
+// order of the readings is asserted.
 TEST(PlatClock, RealClockRunsAndSleeps)
 {
     PlatClockReset(0);
     uint32_t t0 = PlatGetTicks();
     uint64_t c0 = PlatGetPerformanceCounter();
     PlatSleep(30);
+    uint64_t c1 = PlatGetPerformanceCounter();
     uint32_t t1 = PlatGetTicks();
+    uint64_t c2 = PlatGetPerformanceCounter();
     EXPECT_GE(t1 - t0, 30u);
-    EXPECT_LT(t1 - t0, 2000u);
-    EXPECT_GE(PlatGetPerformanceCounter() - c0, 30u * 1000000u);
-    PlatClockIdleStep();   // nothing on the real clock
-    EXPECT_LT(PlatGetTicks() - t1, 1000u);
+    EXPECT_GE(c1 - c0, 30u * 1000000u);
+    // the ticks are the counter's milliseconds, read between its readings
+    EXPECT_LE(c1 / 1000000u, t1);
+    EXPECT_LE(t1, c2 / 1000000u);
+    // the idle steps of the virtual clock move nothing on the real one: the
+    // ticks after a thousand of them still lie within the counter's
+    for (int i = 0; i < 1000; i++)
+        PlatClockIdleStep();
+    uint32_t t2 = PlatGetTicks();
+    uint64_t c3 = PlatGetPerformanceCounter();
+    EXPECT_LE(c2 / 1000000u, t2);
+    EXPECT_LE(t2, c3 / 1000000u);
     int64_t s;
     int ms;
     PlatGetTime(&s, &ms);

@@ -21,7 +21,10 @@
 #include "shell/game_flags.h"
 #include "shell/java_bridge.h"
 #include "sim/economy.h"
+#include "model/game_clock.h"
+#include "triggers/trigger_pass.h"
 #include "triggers/trigger_tables.h"
+#include "triggers/triggers.h"
 
 namespace {
 
@@ -288,4 +291,46 @@ TEST_F(BuiltScreens, TheGamePanelShowsItsPolicyListUnderTheClearances)
     CloseGamePanel();
     EXPECT_FALSE(GamePanelShowsPolicyList());
     currentScreen = 2;
+}
+
+// A ticker trigger on a condition that stays true: its line holds it while
+// it crawls; once the line has gone it fires again.
+TEST_F(BuiltScreens, ATickerTriggerFiresAgainOnceItsLineIsGone)
+{
+    NumTriggersInSystem = NumConditionsInSystem = 0;
+    Condition always;
+    ConditionInit(&always);
+    snprintf(always.Tagname, sizeof always.Tagname, "Always");
+    always.kind = ConditionKindFromKeyword("Custom", &always.configuration);
+    always.Parameter[0] = 0;
+    int condition = AddCondition(&always);
+    Trigger ticker;
+    TriggerTagInit(&ticker);
+    snprintf(ticker.TriggerName, sizeof ticker.TriggerName, "Again");
+    snprintf(ticker.TriggerText, sizeof ticker.TriggerText, "Again on the ticker.");
+    ticker.kind = TriggerKindFromKeyword("TickerTrigger");
+    ticker.FrequencyInDays = 0;
+    ticker.TicksTillValid = 0;
+    ticker.NumConditions = 1;
+    ticker.conditions[0] = ConditionSlot{condition, 0, 0, 0, -1, 0, -1};
+    int index = AddTrigger(&ticker);
+    customConditionFlags[0] = 1;
+    int minute = 0;
+    auto pass = [&] {
+        minute += 5;
+        GameClock.elapsedMinutes = minute;
+        GameClock.minutePassed = 1;
+        UpdateTriggers(0);
+        GameClock.minutePassed = 0;
+        return triggerTable[index].TimesGoneOff;
+    };
+    EXPECT_EQ(pass(), 1);
+    EXPECT_TRUE(Shown().count("Again on the ticker."));
+    EXPECT_EQ(pass(), 1) << "the line is still shown";
+    RunOut(3000);
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(pass(), 2) << "the line is gone";
+    EXPECT_EQ(pass(), 2);
+    customConditionFlags[0] = 0;
+    NumTriggersInSystem = NumConditionsInSystem = 0;
 }

@@ -61,7 +61,7 @@ int gfxGetErrorCode() { return gfxErrorCode; }
 void gfxSetErrorCode(int code) { gfxErrorCode = code; }
 uint64_t gfxFramesPresented() { return framesPresented; }
 
-static void Beep() {}
+static void Beep() { PlatBeep(); }
 
 // OV_SCREENSHOT=<file>:<frame>: the frame (counted from 1) is written as a TGA.
 static void ReadScreenshotSetting()

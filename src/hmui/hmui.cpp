@@ -9,11 +9,13 @@
 #include <new>
 
 #include "base/call_record.h"
+#include "base/dslist.h"
 #include "engine/gfx.h"
 #include "hmui/catalog.h"
 #include "hmui/dialog.h"
 #include "hmui/tooltip.h"
 #include "hmui/ui_manager.h"
+#include "hmui/window.h"
 #include "hmui/widget.h"
 
 namespace {
@@ -71,7 +73,22 @@ HMUIWidget *HMUIDialogBox(const char *text, HMUICallback ok, int flags, HMUICall
     return new struct HMUIDialogBox(text, ok, flags, cancel);
 }
 
-bool uiIsDragging() { return false; }
+bool uiIsDragging()
+{
+    if (!uiIsActive() || uiIsDisabled() || !uiManager.leftButtonHeld)
+        return false;
+    // a scroll-bar thumb that holds the mouse, or a window moved by it
+    if (uiManager.hover && uiManager.hover->hasMouseCapture())
+        return true;
+    if (uiManager.windowList)
+        for (HMUIWidget **node = (HMUIWidget **)DSListFirst(uiManager.windowList); node;
+             node = (HMUIWidget **)DSListNext(node)) {
+            HMUIWindow *w = (HMUIWindow *)*node;
+            if (w->dragging && w->draggable && !w->hidden)
+                return true;
+        }
+    return false;
+}
 
 // The world's fill: lines (wireframe) or solid faces, on the device.
 void SetWireframe(bool on)

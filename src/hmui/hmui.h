@@ -18,6 +18,8 @@ void uiRemoveAllToolTips();
 // The screens' window procedure (src/screens): offers a mouse or keyboard
 // message to the toolkit; true when consumed.
 bool IsMouseOverUi(uint32_t message, PlatWParam wParam, PlatLParam lParam);
+// A toolkit drag is under way: a thumb holds the mouse or a window moves
+// with it while the left button is held.
 bool uiIsDragging();
 void uiGetClientOrigin(PlatPoint *point);
 void SetWireframe(bool on);

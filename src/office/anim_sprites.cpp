@@ -420,6 +420,20 @@ bool LoadStatusIcons()
     return true;
 }
 
+void ForgetPoolSprites()
+{
+    FreeInstances();
+    for (int i = 0; i < pool.size; i++)
+        if (pool.slots[i].sprite) {
+            gfxFree(pool.slots[i].sprite);
+            pool.slots[i].sprite = nullptr;
+        }
+    for (StatusIcon &icon : icons) {
+        icon.textureId = -1;
+        icon.loaded = 0;
+    }
+}
+
 const StatusIcon *StatusIconByCode(int code)
 {
     FillIcons();

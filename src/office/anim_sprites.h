@@ -55,6 +55,9 @@ struct AnimInstance {
 
 // Drops every live instance and makes count free slots without sprites.
 void CreateSpritePool(int count, float frameTimeSeconds);
+// After the device went with its banks: the billboards and the pool's
+// sprites are dropped and the icons' textures forgotten, nothing released.
+void ForgetPoolSprites();
 // A new billboard of the named row, or none when the pool has no slot for
 // it. An unknown row name is an internal error.
 AnimInstance *CreateAnimInstance(const char *rowName, const float position[3], AnimInstanceFn onUpdate,

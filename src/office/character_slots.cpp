@@ -127,6 +127,20 @@ void ResetCharacterSlots()
     }
 }
 
+void ForgetCharacterSlotHandles()
+{
+    laserTexture = TEXTURE_INVALID_ID;
+    // the slots' first poses were copied from models of the old device
+    for (int slot = 0; slot < CHARACTER_SLOTS; slot++) {
+        CharacterSlot &s = CharacterSlots[slot];
+        if (!s.base)
+            continue;
+        HML_DropModelHandles(s.base->tree);
+        HML_FreeInstance(s.base);
+        s.base = nullptr;
+    }
+}
+
 void InitWorldGrid(int)
 {
     if (!gfxDevice)

@@ -39,6 +39,9 @@ const char *SlotSkin(int slot, int mainOffice);
 // graphics device only.  A missing or refused animation set or model ends
 // the program.
 void InitWorldGrid(int flag);
+// After the device went with its banks: the slots' own texture (the laser
+// scope) and first poses are forgotten, nothing released.
+void ForgetCharacterSlotHandles();
 void LoadCharacterModel(int slot, int characterBuffer, int shadowBuffer);
 void LoadCharacterAnimations(int slot);
 // Reads a set from a file; false with the reason (missing, short, refused).

@@ -32,6 +32,7 @@
 #include "office/office_frame.h"
 #include "office/camera_state.h"
 #include "office/character_draw.h"
+#include "office/character_slots.h"
 #include "office/characters.h"
 #include "office/mouse_camera.h"
 #include "office/view_mouse.h"
@@ -47,6 +48,7 @@
 #include "screens/buy_screen.h"
 #include "screens/net_view.h"
 #include "screens/policy_screen.h"
+#include "screens/screen_services.h"
 #include "screens/screens.h"
 #include "shell/java_bridge.h"
 
@@ -475,21 +477,39 @@ static bool FrameCallback()
     return true;
 }
 
+// What the world kept of the device that went: ids and objects of its
+// banks, which the new banks give out again to others.  Forgotten, never
+// released.
+static void ForgetWorldDeviceHandles()
+{
+    gridCrossMade = false;
+    particleTexture = TEXTURE_INVALID_ID;
+    ForgetWorldLighting();
+    ForgetPoolSprites();
+    ForgetCharacterSlotHandles();
+    gfxForgetMaterial();
+}
+
 bool CreateWorldDeviceObjects()
 {
-    // GL keeps the device: the world's objects are rebuilt in place, which
-    // is what a lost device would need after its reset
-    ForgetGridCross();
     if (!ReleaseEntityDeviceObjects() || !RestoreShapeDeviceObjects() || !RestoreEntityDeviceObjects())
         return false;
-    return BuildGridCross();
+    gfxFreeStateBlocks();
+    if (!LoadParticleTexture() || !InitWorldLighting() || !InitSprites())
+        return false;
+    InitWorldGrid(1);
+    ReloadUiResources();
+    return true;
 }
 
 static bool RestoreCallback()
 {
     PlatHwnd window = PlatGetGameWindow();
-    return gfxReleaseDevice() && gfxCreateDevice(window, 1, gfxPresentParams.Windowed != 0) &&
-           gfxCreateResources(1, true) && gfxCreateFont() && CreateWorldDeviceObjects();
+    if (!gfxReleaseDevice())
+        return false;
+    ForgetWorldDeviceHandles();
+    return gfxCreateDevice(window, 1, gfxPresentParams.Windowed != 0) && gfxCreateResources(1, true) &&
+           gfxCreateFont() && CreateWorldDeviceObjects();
 }
 
 bool RenderFrame()

@@ -22,7 +22,8 @@ enum ScriptEvent {
 };
 
 // The widget events the game carries out.
-const char *const kWidgetEvents[] = {"click", "clickrow", "dbl", "rclick", "hover", "type", "dump", "shot"};
+const char *const kWidgetEvents[] = {"click", "clickrow", "dbl",  "rclick",    "hover",
+                                     "type",  "dump",     "shot", "losedevice"};
 PlatScriptWidgetEvent widgetEventHandler = nullptr;
 void (*scriptStopHandler)() = nullptr;
 PlatScriptWidgetBusy widgetBusyHandler = nullptr;

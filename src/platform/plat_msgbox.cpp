@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include "platform/plat_window.h"
 
@@ -26,7 +27,20 @@ int WriteToStderr(const char *title, const char *text)
     return PLAT_IDOK;
 }
 
+int beepCount = 0;
+
 } // namespace
+
+void PlatBeep()
+{
+    beepCount++;
+    if (isatty(2)) {
+        fputc('\a', stderr);
+        fflush(stderr);
+    }
+}
+
+int PlatBeepCount() { return beepCount; }
 
 int PlatMessageBox(const char *title, const char *text, int flags)
 {

@@ -222,7 +222,12 @@ void BuildQuitBox()
 // file popup) keeps the screen value, and the keys typed there are not the
 // panel's restart and back keys.
 bool IsGamePanelShown() { return currentScreen == SCREEN_GAME_PANEL && uiFocusDepth() == 0; }
-bool GamePanelShowsPolicyList() { return false; }
+// The panel's policy list: the clearances or groups opened over the shown
+// game panel.
+bool GamePanelShowsPolicyList()
+{
+    return screensBuilt && panel.window && !panel.window->isHidden() && currentScreen == SCREEN_CLEARANCES;
+}
 
 void OpenGamePanel()
 {

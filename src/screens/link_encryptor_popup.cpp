@@ -36,7 +36,7 @@ static const char kTitleHelp[] = "Use link encryptors to encrypt all data over a
                                  "an encryption key!";
 static const char kEncryptedHelp[] = "This should name the network whose traffic is to be encrypted.";
 static const char kPlainHelp[] = "This should name the network whose traffic is in plain text (not encrypted).";
-[[maybe_unused]] static const char kSwapHelp[] = "Use this to reverse the Encrypted Link and the Unencrypted Link.";
+static const char kSwapHelp[] = "Use this to reverse the Encrypted Link and the Unencrypted Link.";
 static const char kKeySetHelp[] = "All link encryptors must share the same key in order to communicate.";
 static const char kSoftwareKeysHelp[] = "This link encryptor has software controlled key distribution";
 
@@ -150,6 +150,7 @@ void BuildLinkEncryptorPopup()
     }
     HMUIButton *swap = (HMUIButton *)ScreenWidget(&popup, 691);
     swap->setClickCallback(SwapClicked);
+    ScreenSetHelp(swap, kSwapHelp);
     ((HMUIButton *)ScreenWidget(&popup, 703))->setClickCallback(CloseClicked);
     ScreenWidget(&popup, 687)->setHidden(0);
 }

@@ -78,6 +78,8 @@ int TickerPost(const char *text, int id);
 int TickerPostText(const char *text);
 void TickerCancel(int id, bool hideNow);
 bool TickerMessageShown(int id);
+// Shown, or still queued to enter the strip (a cancelled chunk is not).
+bool TickerMessageWaiting(int id);
 void TickerUpdate();
 void ResetTicker();
 

@@ -177,6 +177,18 @@ bool TickerMessageShown(int id)
     return false;
 }
 
+bool TickerMessageWaiting(int id)
+{
+    if (TickerMessageShown(id))
+        return true;
+    if (!screensBuilt)
+        return false;
+    for (int s = 0; s < TICKER_SLOTS; s++)
+        if (slotBusy[s] && slotId[s] == id)
+            return true;
+    return false;
+}
+
 void TickerUpdate()
 {
     if (!screensBuilt)

@@ -29,7 +29,7 @@
 static FILE *dumpFile = nullptr;
 static int dumpCount = 0;
 
-enum PendingKind { PENDING_NONE, PENDING_CLICK, PENDING_DOUBLE, PENDING_RIGHT, PENDING_HOVER, PENDING_SHOT };
+enum PendingKind { PENDING_NONE, PENDING_CLICK, PENDING_DOUBLE, PENDING_RIGHT, PENDING_HOVER, PENDING_SHOT, PENDING_LOSE };
 static PendingKind pending = PENDING_NONE;
 static int pendingFrames = 0;
 static int32_t pendingX = 0, pendingY = 0;
@@ -194,6 +194,12 @@ static const char *RunWidgetEvent(int, const char *event, const char *args)
         pendingFrames = 1;
         return nullptr;
     }
+    if (strcmp(event, "losedevice") == 0) {
+        // the device answers "lost, ready to be reset" before the next frame
+        pending = PENDING_LOSE;
+        pendingFrames = 1;
+        return nullptr;
+    }
     if (strcmp(event, "type") == 0) {
         size_t n = strlen(args);
         if (n < 2 || args[0] != '"' || args[n - 1] != '"')
@@ -294,6 +300,7 @@ void UiHooksFrame()
         if (!gfxWriteScreenshot(pendingShot.c_str()))
             fprintf(stderr, "shot: could not write %s\n", pendingShot.c_str());
         break;
+    case PENDING_LOSE: gfxDebugSimulateDeviceLoss(3); break;
     default: break;
     }
     pending = PENDING_NONE;

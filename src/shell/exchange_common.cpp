@@ -112,6 +112,30 @@ bool ExchangeCertAnswerAcceptable()
     return ExchangeCheckAnswer(path, "myCerts") == ANSWER_READY;
 }
 
+bool ExchangeAnswerFits(const char *path, const char *root, const char *label, int limit, const char *what)
+{
+    TextReader reader;
+    memset(&reader, 0, sizeof reader);
+    if (!LoadXmlFile(path, root, &reader))
+        return true;   // the reader itself tells what is wrong with it
+    int count = 0;
+    ChildWalker w("");
+    char name[TEXT_LABEL_MAX + 1];
+    while (NextElement(&reader, name, w.text))
+        if (strcmp(name, label) == 0)
+            count++;
+    XmlFileRelease(&reader);
+    if (count <= limit)
+        return true;
+    char message[1400];
+    snprintf(message, sizeof message,
+             "The dialog's answer was refused and nothing was changed: %s holds %d %s, at most %d fit.", path, count,
+             what, limit);
+    debugPrint("%s\n", message);
+    JavaShowMessage(message, 0);
+    return false;
+}
+
 void ExchangeRelease(TextReader *reader) { XmlFileRelease(reader); }
 
 ChildWalker::ChildWalker(const char *parentText)

@@ -34,6 +34,9 @@ bool ExchangeOpenFinish(const char *path, const char *root, TextReader *reader, 
 // The certificate answer that comes with a data dialog's answer: false
 // when it is there and refused, so that the data answer is refused with it.
 bool ExchangeCertAnswerAcceptable();
+// A finish file holds at most limit top-level elements of the label (what
+// names them for the player); more are refused with a message, never cut.
+bool ExchangeAnswerFits(const char *path, const char *root, const char *label, int limit, const char *what);
 void ExchangeRelease(TextReader *reader);
 
 // Walks the children of an element text in order.

@@ -446,7 +446,8 @@ bool ReadSslServerData(PKIApp *copy, int componentId)
     if (!copy)
         return false;
     TextReader reader;
-    if (!ExchangeOpenFinish(SslFinishPath(), "sslData", &reader) || !ExchangeCertAnswerAcceptable()) {
+    if (!ExchangeOpenFinish(SslFinishPath(), "sslData", &reader) || !ExchangeCertAnswerAcceptable() ||
+        !ExchangeAnswerFits(SslFinishPath(), "sslData", "sslAsset", PKI_SSL_ASSET_LIMIT, "SSL assets")) {
         ExchangeRelease(&reader);
         return false;
     }

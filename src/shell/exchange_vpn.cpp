@@ -342,7 +342,8 @@ bool ReadVpnGatewayData(int deviceId)
     // The answer is checked as a whole, the certificates with it, before
     // anything is cleared.
     TextReader reader;
-    if (!ExchangeOpenFinish(VpnFinishFilePath(), "vpnData", &reader) || !ExchangeCertAnswerAcceptable()) {
+    if (!ExchangeOpenFinish(VpnFinishFilePath(), "vpnData", &reader) || !ExchangeCertAnswerAcceptable() ||
+        !ExchangeAnswerFits(VpnFinishFilePath(), "vpnData", "profile", VPN_PROFILE_LIMIT, "connection profiles")) {
         ExchangeRelease(&reader);
         return false;
     }
@@ -392,7 +393,8 @@ bool ReadVpnClientData(int computerId)
     if (!computer)
         return false;
     TextReader reader;
-    if (!ExchangeOpenFinish(VpnFinishFilePath(), "vpnData", &reader) || !ExchangeCertAnswerAcceptable()) {
+    if (!ExchangeOpenFinish(VpnFinishFilePath(), "vpnData", &reader) || !ExchangeCertAnswerAcceptable() ||
+        !ExchangeAnswerFits(VpnFinishFilePath(), "vpnData", "profile", VPN_PROFILE_LIMIT, "connection profiles")) {
         ExchangeRelease(&reader);
         return false;
     }

@@ -548,13 +548,17 @@ PlatLResult GameWndProc(PlatHwnd window, uint32_t message, PlatWParam wParam, Pl
         if (!IsMouseOverUi(message, wParam, lParam))
             leftButtonDown = leftClicked = true;
         return 0;
-    case WM_LBUTTONUP:
+    case WM_LBUTTONUP: {
         leftButtonDown = false;
-        if (!uiIsDragging() && IsMouseOverUi(message, wParam, lParam))
+        // the toolkit sees the release that ends its drag, and so does the
+        // office behind it
+        bool toolkitDrag = uiIsDragging();
+        if (IsMouseOverUi(message, wParam, lParam) && !toolkitDrag)
             return 0;
         leftReleased = true;
         uiRemoveAllToolTips();
         return 0;
+    }
     case WM_RBUTTONDOWN:
         if (!IsMouseOverUi(message, wParam, lParam))
             rightButtonDown = rightClicked = true;

@@ -37,6 +37,7 @@
 #include "model/user_thoughts.h"
 #include "model/zones.h"
 #include "office/entity.h"
+#include "office/guard_zone_checks.h"
 #include "platform/game_rand.h"
 #include "screens/screens.h"
 #include "shell/command_line.h"
@@ -987,6 +988,8 @@ bool GoalCheck(int *reached, User *user, AssetGoal *goal, int *level, int *avail
         if (goalCheckVerbose)
             debugPrint("    Computer: %s claimed by %s for goal %s\n", ComputerGetById(*workstation)->name, user->Name,
                        goal->name);
+        // a walker with nothing left to visit plans again
+        CheckVisitorTarget(userId);
         ok = true;
     } while (false);
 

@@ -895,9 +895,9 @@ void RunConditionEvaluator(Condition *c)
         Computer *target = UserComputer(u);
         if (!computer || !target)
             break;
-        static IDSet *reach;
-        if (!reach)
-            reach = IDSetCreate(4);
+        // one set an evaluation: a set kept across evaluations would outlive
+        // the pool of the game that made it
+        IDSet *reach = IDSetCreate(4);
         int label = k == 82 && t3[0] ? ClearanceFind(t3) : -1;
         for (int i = 0; i < IDSetSize(computer->networks) && !c->truth; i++) {
             int network = IDSetGet(computer->networks, i);
@@ -921,6 +921,7 @@ void RunConditionEvaluator(Condition *c)
                 c->truth = r->connectType == CONNECT_SINGLE_LABEL && labelled;
             }
         }
+        IDSetDestroy(reach);
         break;
     }
     case 73: {

@@ -31,8 +31,6 @@ enum { SCREEN_MESSAGE = 1, SCREEN_OFFICE = 2 };
 // lost its focus stops the clock but holds no trigger.
 static bool JavaWaiting() { return javaDialogWait; }
 
-void TriggerPassReset() {}
-
 static bool DialogSafe(int kind) { return kind == 7 || kind == 12 || kind == 19 || kind == 20 || kind == 76; }
 static bool CertificateAction(int kind) { return kind == 57 || kind == 60 || kind == 61 || kind == 62; }
 
@@ -100,7 +98,13 @@ static void ClearEffect(Trigger *t)
 bool RecheckTriggerEffect(int index)
 {
     Trigger *t = TriggerGet(index);
-    if (!t || !t->effectSet || t->recheckChange == Enterprise.changeCounter)
+    if (!t || !t->effectSet)
+        return false;
+    // A ticker line that has crawled off ends the effect whether or not the
+    // model changed meanwhile: its leaving is no model change.
+    if (t->kind == 4 && !TickerMessageWaiting(t->effectHandle))
+        ClearEffect(t);
+    if (!t->effectSet || t->recheckChange == Enterprise.changeCounter)
         return false;
     if (t->kind == 28) {
         Character *c = UserCharacter(t->TriggerText);

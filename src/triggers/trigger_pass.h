@@ -52,7 +52,6 @@ void DrawRandomValue(Condition *c);
 // ---- the pass
 // The engine's state outside the tables (attack log, pause lock text).
 void TriggerEngineResetState();
-void TriggerPassReset();
 void UpdateTrigger(int index);
 bool TriggerIsDue(int index, int commit);
 void ComputeTriggerDelay(int index);

@@ -491,7 +491,6 @@ void TriggerSystemInit(const char *saveGameDir, const char *workspacePath, int b
     // with the clock of the game it replaces.
     memset(&phaseStartClock, 0, sizeof phaseStartClock);
     loadedPhaseStartMinutes = -1;
-    TriggerPassReset();
     TriggerEngineResetState();
     ReadAnsweredList(gameDataDir);
 }

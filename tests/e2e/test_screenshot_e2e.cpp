@@ -53,3 +53,38 @@ TEST(GameScreenshot, AMalformedSettingIsIgnoredWithOneLine)
         EXPECT_FALSE(FileExists(dir + "/out/g.tga")) << bad;
     }
 }
+
+// The graphics device lost in the running game and given back: the first
+// frame after the loss is the frame before it, pixel for pixel (the world's
+// lights, textures and sprites, the widgets' pictures and texts).  Two
+// frames before the loss are equal too, so the picture stands still.
+TEST(GameScreenshot, AFrameAfterALostDeviceIsTheFrameBeforeIt)
+{
+    std::string dir = MakeTempDir("lost");
+    RunCommand(dir, "cp -r '" OV_GAME_DIR "'/. . && mkdir -p out");
+    // nothing crawls on the ticker of the briefing
+    std::string scenario = ReadFile(dir + "/mini.sdf");
+    size_t at = scenario.find("TriggerClass: TickerTrigger :end");
+    ASSERT_NE(at, std::string::npos);
+    scenario.replace(at, 32, "TriggerClass: LogTrigger :end");
+    WriteFile(dir + "/still.sdf", scenario);
+    WriteFile(dir + "/lose.txt", "pass 40 shot out/first.tga\n"
+                                 "pass 41 shot out/before.tga\n"
+                                 "pass 42 losedevice\n"
+                                 "pass 43 shot out/after.tga\n"
+                                 "pass 60 close\n");
+    auto r = RunCommand(dir, "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy OV_MSGBOX=stderr OV_CLOCK_STEP_MS=10 "
+                             "OV_JAVA_MODE=script OV_INPUT_SCRIPT=lose.txt OV_INSTANCE_NAME=e2e-lost-$$ "
+                             "timeout 600 ./ostravelle -S -Fstill.sdf -Yjava -Zdata -Lout/run");
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    for (const char *shot : {"first", "before", "after"})
+        ASSERT_TRUE(FileExists(dir + "/out/" + shot + ".tga")) << shot << "\n" << r.out;
+    std::string first = ReadFile(dir + "/out/first.tga"), before = ReadFile(dir + "/out/before.tga"),
+                after = ReadFile(dir + "/out/after.tga");
+    EXPECT_EQ(before.size(), 18u + 1024u * 768u * 4u);
+    EXPECT_TRUE(first == before) << "the picture moves by itself: no comparison possible";
+    EXPECT_TRUE(after == before) << "the frame after the loss differs from the one before it";
+    // the briefing's box is there, not the bare background
+    auto probe = RunCommand(dir, kProbe + " out/after.tga 512,384=FF353523");
+    EXPECT_NE(probe.exitCode, 0) << probe.out;
+}

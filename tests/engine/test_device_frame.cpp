@@ -7,6 +7,7 @@
 
 #include "base/call_record.h"
 #include "engine_support.h"
+#include "platform/plat_msgbox.h"
 #include "platform/plat_msgqueue.h"
 
 using namespace enginetest;
@@ -133,7 +134,9 @@ TEST(ErrorBox, EachCodeShowsItsBoxAndClosesOrNot)
     for (const Case &c : cases) {
         PlatMsgQueueReset();
         gfxErrorCode = c.code;
+        int beeps = PlatBeepCount();
         std::string err = CaptureStderr([] { gfxReportError(); });
+        EXPECT_EQ(PlatBeepCount(), beeps + 1) << "every report beeps first: " << c.code;
         std::string want = c.text ? std::string("[msgbox] Error: ") + c.text : std::string();
         EXPECT_EQ(err, want) << c.code;
         bool closed = false;

@@ -16,6 +16,8 @@
 #include "hmui/tooltip.h"
 #include "hmui/widget_access.h"
 #include "hmui/window.h"
+#include "shell/game_flags.h"
+#include "shell/game_window.h"
 
 namespace {
 
@@ -72,6 +74,52 @@ TEST_F(Window, ADraggedWindowMovesWithItsChildrenAndEnterFiresTheDefault)
     EXPECT_EQ(Key(HMUI_EVENT_KEY_UP, 13), 1);
     EXPECT_EQ(fired, 1);
     uiPopFocus();
+}
+
+// The window procedure's left release: a toolkit drag ends in the toolkit
+// and reaches the shell as a release too; a click on a window that does not
+// move is the toolkit's alone.
+TEST_F(Window, TheReleaseOfAToolkitDragReachesTheShell)
+{
+    HMUIWindow *w = new HMUIWindow(3, 100, 100, 300, 200, "window.tga", 0, 0, 64, 64, 1, "Title");
+    uiAttachToRoot(w);
+    HMUIWindow *fixed = new HMUIWindow(3, 500, 100, 200, 200, "window.tga", 0, 0, 64, 64, 0, "Fixed");
+    uiAttachToRoot(fixed);
+    bool wasEnabled = uiEnabled;
+    uiEnabled = true;
+    auto send = [&](uint32_t message, int x, int y) {
+        Pointer(x, y);
+        GameWndProc(nullptr, message, message == WM_LBUTTONDOWN ? (PlatWParam)MK_LBUTTON : 0, PlatMakeLParam(x, y));
+    };
+    struct Case {
+        const char *what;
+        int x, y;
+        bool dragging, released;
+        int movedX;
+    } cases[] = {
+        {"a dragged window", 200, 120, true, true, 30},
+        {"a window that does not move", 600, 120, false, false, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        HMUIWindow *target = c.dragging ? w : fixed;
+        int x0 = target->x;
+        leftReleased = false;
+        EXPECT_FALSE(uiIsDragging());
+        send(WM_MOUSEMOVE, c.x, c.y);
+        send(WM_LBUTTONDOWN, c.x, c.y);
+        send(WM_MOUSEMOVE, c.x + 15, c.y + 5);
+        send(WM_MOUSEMOVE, c.x + 30, c.y + 10);
+        EXPECT_EQ(uiIsDragging(), c.dragging);
+        send(WM_LBUTTONUP, c.x + 30, c.y + 10);
+        EXPECT_EQ(leftReleased, c.released);
+        EXPECT_FALSE(uiIsDragging());
+        EXPECT_EQ(target->dragging, 0) << "the toolkit saw the release";
+        send(WM_MOUSEMOVE, c.x + 60, c.y + 40);
+        EXPECT_EQ(target->x - x0, c.movedX) << "moves with the pointer only while held";
+    }
+    leftReleased = false;
+    uiEnabled = wasEnabled;
 }
 
 int okCalls = 0;

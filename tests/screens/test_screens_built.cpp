@@ -21,7 +21,10 @@
 #include "shell/game_flags.h"
 #include "shell/java_bridge.h"
 #include "sim/economy.h"
+#include "model/game_clock.h"
+#include "triggers/trigger_pass.h"
 #include "triggers/trigger_tables.h"
+#include "triggers/triggers.h"
 
 namespace {
 
@@ -227,4 +230,107 @@ TEST_F(BuiltScreens, ObjectivePhaseButtonsShowFiveAndFollowThePress)
     NumObjectivesInSystem = 0;
     NumGamePhasesInSystem = 0;
     currentPhase = 0;
+}
+
+// A message is waiting while a line shows it or a slot still holds it; a
+// cancelled chunk waits no more, and one that crawled off is gone.
+TEST_F(BuiltScreens, TickerMessageWaitsWhileQueuedOrShown)
+{
+    int shown = TickerPost("on the strip", -1);
+    int queued = TickerPost("behind it", -1);
+    int cancelled = TickerPost("called off", -1);
+    TickerCancel(cancelled, false);
+    EXPECT_TRUE(TickerMessageShown(shown));
+    EXPECT_FALSE(TickerMessageShown(queued));
+    EXPECT_TRUE(TickerMessageWaiting(shown));
+    EXPECT_TRUE(TickerMessageWaiting(queued));
+    EXPECT_FALSE(TickerMessageWaiting(cancelled));
+    EXPECT_FALSE(TickerMessageWaiting(999));
+    RunOut(3000);
+    EXPECT_FALSE(TickerMessageWaiting(shown));
+    EXPECT_FALSE(TickerMessageWaiting(queued));
+}
+
+// The link encryptor popup's labels and its swap button give their help
+// when the mouse enters them.
+TEST_F(BuiltScreens, LinkEncryptorPopupHelpOnTheSwapButton)
+{
+    BuildLinkEncryptorPopup();
+    const struct {
+        int id;
+        const char *help;
+    } rows[] = {
+        {691, "Use this to reverse the Encrypted Link and the Unencrypted Link."},
+        {688, "This should name the network whose traffic is to be encrypted."},
+    };
+    for (const auto &r : rows) {
+        HMUIWidget *w = ScreenFindWidget("LePopBackHold", r.id);
+        ASSERT_NE(w, nullptr) << r.id;
+        pendingToolTipText[0] = '\0';
+        HMUIEvent e;
+        e.clear();
+        e.type = HMUI_EVENT_ENTER;
+        e.category = HMUI_CATEGORY_MOUSE;
+        w->handleEvent(&e);
+        EXPECT_STREQ(pendingToolTipText, r.help) << r.id;
+    }
+    pendingToolTipText[0] = '\0';
+}
+
+// The game tab's help page follows its policy list: the clearances or groups
+// opened over the shown panel; the panel alone, or the list with the panel
+// gone, is not it.
+TEST_F(BuiltScreens, TheGamePanelShowsItsPolicyListUnderTheClearances)
+{
+    BuildGamePanel();
+    currentScreen = SCREEN_GAME_PANEL;
+    OpenGamePanel();
+    EXPECT_FALSE(GamePanelShowsPolicyList());
+    currentScreen = SCREEN_CLEARANCES;
+    EXPECT_TRUE(GamePanelShowsPolicyList());
+    CloseGamePanel();
+    EXPECT_FALSE(GamePanelShowsPolicyList());
+    currentScreen = 2;
+}
+
+// A ticker trigger on a condition that stays true: its line holds it while
+// it crawls; once the line has gone it fires again.
+TEST_F(BuiltScreens, ATickerTriggerFiresAgainOnceItsLineIsGone)
+{
+    NumTriggersInSystem = NumConditionsInSystem = 0;
+    Condition always;
+    ConditionInit(&always);
+    snprintf(always.Tagname, sizeof always.Tagname, "Always");
+    always.kind = ConditionKindFromKeyword("Custom", &always.configuration);
+    always.Parameter[0] = 0;
+    int condition = AddCondition(&always);
+    Trigger ticker;
+    TriggerTagInit(&ticker);
+    snprintf(ticker.TriggerName, sizeof ticker.TriggerName, "Again");
+    snprintf(ticker.TriggerText, sizeof ticker.TriggerText, "Again on the ticker.");
+    ticker.kind = TriggerKindFromKeyword("TickerTrigger");
+    ticker.FrequencyInDays = 0;
+    ticker.TicksTillValid = 0;
+    ticker.NumConditions = 1;
+    ticker.conditions[0] = ConditionSlot{condition, 0, 0, 0, -1, 0, -1};
+    int index = AddTrigger(&ticker);
+    customConditionFlags[0] = 1;
+    int minute = 0;
+    auto pass = [&] {
+        minute += 5;
+        GameClock.elapsedMinutes = minute;
+        GameClock.minutePassed = 1;
+        UpdateTriggers(0);
+        GameClock.minutePassed = 0;
+        return triggerTable[index].TimesGoneOff;
+    };
+    EXPECT_EQ(pass(), 1);
+    EXPECT_TRUE(Shown().count("Again on the ticker."));
+    EXPECT_EQ(pass(), 1) << "the line is still shown";
+    RunOut(3000);
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(pass(), 2) << "the line is gone";
+    EXPECT_EQ(pass(), 2);
+    customConditionFlags[0] = 0;
+    NumTriggersInSystem = NumConditionsInSystem = 0;
 }

@@ -581,6 +581,56 @@ TEST_F(ExchangeFiles, SslFinishDocumentCases)
     PKIAppFieldsFree(&copy);
 }
 
+// An answer with more connection profiles or SSL assets than the record
+// holds is refused as a whole (nothing cleared, nothing cut); one that just
+// fits is taken whole.
+TEST_F(ExchangeFiles, AnswersLongerThanTheirRecordAreRefusedWhole)
+{
+    auto profiles = [](int n) {
+        std::string body = "<vpnData>";
+        for (int i = 0; i < n; i++)
+            body += "<profile><lanName>Office LAN</lanName><hostName>h" + std::to_string(i) +
+                    "</hostName><protection>EA</protection></profile>";
+        return body + "</vpnData>\n";
+    };
+    WriteFile(CertFinishPath(), "<myCerts></myCerts>\n");
+    ComputerVPNBlock(laptop)->profileCount = 0;
+    ConnectionProfile kept{"*", "*", "EA", "*", "Desk", "k", ""};
+    ASSERT_TRUE(VpnProfileListAppend(ComputerVPNBlock(laptop), &kept));
+    std::string before = BlockText(ComputerVPNBlock(laptop));
+    WriteFile(VpnFinishFilePath(), profiles(VPN_PROFILE_LIMIT + 1));
+    EXPECT_FALSE(ReadVpnClientData(laptop));
+    EXPECT_EQ(BlockText(ComputerVPNBlock(laptop)), before);
+    EXPECT_FALSE(ReadVpnGatewayData(gateway));
+    WriteFile(VpnFinishFilePath(), profiles(VPN_PROFILE_LIMIT));
+    ASSERT_TRUE(ReadVpnClientData(laptop));
+    EXPECT_EQ(ComputerVPNBlock(laptop)->profileCount, VPN_PROFILE_LIMIT);
+    ComputerVPNBlock(laptop)->profileCount = 0;
+
+    int ssh = Server("Shell Host", {6});
+    PKIApp *server = ServerPKIAppGet(ssh, 6, true);
+    ASSERT_NE(server, nullptr);
+    auto assets = [](int n) {
+        std::string body = "<sslData><myCA>SELF-SIGNED</myCA>";
+        for (int i = 0; i < n; i++)
+            body += "<sslAsset><profile><domain>nowhere</domain><group>*</group></profile></sslAsset>";
+        return body + "</sslData>\n";
+    };
+    PKIApp copy{};
+    PKIAppFieldsCopy(&copy, server);
+    copy.sslAssetCount = 1;
+    copy.myCA = INVALID_ID;
+    WriteFile(SslFinishPath(), assets(PKI_SSL_ASSET_LIMIT + 1));
+    EXPECT_FALSE(ReadSslServerData(&copy, ssh));
+    EXPECT_EQ(copy.sslAssetCount, 1);
+    EXPECT_EQ(copy.myCA, INVALID_ID);
+    WriteFile(SslFinishPath(), assets(PKI_SSL_ASSET_LIMIT));
+    ASSERT_TRUE(ReadSslServerData(&copy, ssh));
+    EXPECT_EQ(copy.sslAssetCount, PKI_SSL_ASSET_LIMIT);
+    EXPECT_EQ(copy.myCA, ssh);
+    PKIAppFieldsFree(&copy);
+}
+
 // ---- discovery, IDS and the golden start files ----
 
 TEST_F(ExchangeFiles, GoldenStartFilesOfASmallOffice)

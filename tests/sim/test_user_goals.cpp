@@ -14,6 +14,8 @@
 #include "model/rights.h"
 #include "model/group.h"
 #include "model/policy.h"
+#include "office/clips.h"
+#include "office/worker_behaviour.h"
 #include "shell/event_log.h"
 #include "sim/goal_workstations.h"
 #include "sim/user_goals.h"
@@ -333,4 +335,38 @@ TEST_F(GoalsTest, SettingsBurden)
     U(ann)->HISupportSkill = 100;
     Check();
     EXPECT_EQ(U(ann)->Happiness, 100);
+}
+
+// A goal done re-checks the worker's visit: a walker whose visit target is
+// gone plans again; one who still visits someone, or who sits at work,
+// keeps what he does.
+TEST_F(GoalsTest, AGoalDoneRechecksTheWalkersVisit)
+{
+    struct Case {
+        const char *what;
+        int activity, mode;
+        const char *visiting;
+        int after;
+    } cases[] = {
+        {"walking with nothing to visit: re-plans", ACTIVITY_FREE, ANIM_MODE_WALKING_1, "", ACTIVITY_REPLAN},
+        {"standing up with nothing to visit: re-plans", ACTIVITY_FREE, ANIM_MODE_STANDING_UP, "", ACTIVITY_REPLAN},
+        {"walking to a colleague: goes on", ACTIVITY_FREE, ANIM_MODE_WALKING_1, "Bob", ACTIVITY_FREE},
+        {"idle: stays", ACTIVITY_FREE, ANIM_MODE_IDLE, "", ACTIVITY_FREE},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        int ann = Worker("Ann");
+        Worker("Bob");
+        int desk = Desk("Desk", ann, true);
+        int goal = Goal("Write", {PlacedAsset("Doc", desk)}, {ann});
+        ASSERT_NE(U(ann)->character, nullptr);
+        U(ann)->AIHI_MODE = c.activity;
+        U(ann)->character->anim.mode = c.mode;
+        snprintf(U(ann)->Visiting, sizeof U(ann)->Visiting, "%s", c.visiting);
+        Check();
+        EXPECT_FALSE(Failed(ann, goal));
+        EXPECT_EQ(U(ann)->AIHI_MODE, c.after);
+    }
 }

@@ -3,6 +3,7 @@
 // section.  The caller creates the model tables first and runs
 // PostProcessScenario right after.
 #pragma once
+#include <cstdint>
 
 struct TextReader;
 
@@ -11,6 +12,9 @@ enum { SECTION_TABLE_SIZE = 40 };
 // Reads and parses the file; parse errors are counted and listed.  A file
 // that cannot be opened is fatal ("Could not find SDF file ").
 void LoadScenarioFile(const char *path);
+// While LoadScenarioFile reads its file: the number (from 1) of the file's
+// line the reader stands in; 0 outside the reading.
+int32_t ScenarioReadingLine();
 // Resolves the deferred references queued while reading.
 void PostProcessScenario();
 // The scenario's offsite offices (the office switch buttons show then).

@@ -941,3 +941,18 @@ TEST_F(SaveGameTest, FilteredAssetsAndFilterOrderComeBack)
     });
     EXPECT_NE(first.find("          filtered: true :end\n"), std::string::npos) << first;
 }
+
+// The list in the output folder speaks for the last load: a load with an
+// error writes it, a load without one takes away the one left before.
+TEST_F(SaveGameTest, ALoadWithoutErrorsTakesAwayAnEarlierList)
+{
+    std::string mini = ovtest::ReadFile(OV_SOURCE_DIR "/content/game/mini.sdf");
+    std::string broken = mini;
+    broken.insert(broken.rfind(":EndOfFile"), "NOSUCHSECTION: :end\n");
+    Load(Write("broken.sdf", broken));
+    EXPECT_GT(parseErrorCount, 0);
+    EXPECT_NE(Errors().find("NOSUCHSECTION"), std::string::npos);
+    Load(Write("mini.sdf", mini));
+    EXPECT_EQ(parseErrorCount, 0);
+    EXPECT_FALSE(ovtest::FileExists(dir + "/ParseErrors.txt"));
+}

@@ -14,3 +14,9 @@ foreach(recipe ${ov_sound_recipes})
 endforeach()
 add_custom_target(game_sounds ALL DEPENDS ${ov_sound_outputs})
 add_dependencies(ostravelle game_sounds)
+
+# Whether a sound device opens here, as the game opens it (run.sh asks).
+add_executable(soundprobe tools/soundprobe.cpp src/platform/plat_sound.cpp src/platform/plat_event.cpp)
+target_include_directories(soundprobe PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(soundprobe PRIVATE PkgConfig::SDL2 Threads::Threads)
+set_target_properties(soundprobe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)

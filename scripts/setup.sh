@@ -42,9 +42,10 @@ ov_build() {
   cmake --build "$OV_ROOT/$dir" -j "${OV_BUILD_JOBS:-$(nproc)}"
 }
 
-# ov_build_game DIR: configure and build the game folder only, with one
-# progress line; the compiler's output is shown only when the build fails
-# (all of it is kept in DIR/build-output.txt).
+# ov_build_game DIR: configure and build the game folder, the sound probe
+# and the scenario tools (sdfdump, attackrun), with one progress line; the
+# compiler's output is shown only when the build fails (all of it is kept in
+# DIR/build-output.txt).  `cmake --build DIR` builds every other tool.
 ov_build_game() {
   local dir=$1; shift
   local out="$OV_ROOT/$dir"
@@ -58,7 +59,7 @@ ov_build_game() {
   fi
   local rc=0 tty=0
   [ -t 1 ] && tty=1
-  cmake --build "$out" -j "$(nproc)" --target ostravelle 2>&1 | tee -a "$log" | {
+  cmake --build "$out" -j "$(nproc)" --target ostravelle soundprobe sdfdump attackrun 2>&1 | tee -a "$log" | {
     steps=0 total=0
     while IFS= read -r line; do
       if [[ $line =~ ^\[([0-9]+)/([0-9]+)\] ]]; then

@@ -110,15 +110,20 @@ void ClockAdvance()
         c.minutePassed = 1;
     }
 
-    bool newDay = false;
-    if (c.minute >= 60) {
-        // Minutes beyond the hour gathered in one advance are dropped.
-        c.minute = 0;
+    // Minutes beyond the hour carry into the next hours: at high speed one
+    // advance can gather several hours, and the clock's face must keep up
+    // with the elapsed minutes.
+    int newDays = 0;
+    while (c.minute >= 60) {
+        c.minute -= 60;
         if (c.hour == 11) {
             c.isAM = !c.isAM;
-            newDay = c.isAM != 0;
+            if (c.isAM)
+                newDays++;
         }
         c.hour++;
+        if (c.hour > 12)
+            c.hour = 1;
     }
     if (c.hour > 12)
         c.hour = 1;
@@ -128,7 +133,7 @@ void ClockAdvance()
     if (!c.isAM)
         c.secondOfDay += (float)SECONDS_PER_HALF_DAY;
 
-    if (newDay) {
+    for (; newDays > 0; newDays--) {
         c.dayCount++;
         EconomyClearDailyTotals();
         c.day++;

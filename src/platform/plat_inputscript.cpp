@@ -519,13 +519,22 @@ void PlatInputScriptSetStopHandler(void (*stop)()) { scriptStopHandler = stop; }
 
 void PlatScriptMove(int32_t x, int32_t y) { PlatInputMouseMove(x, y); }
 
-void PlatScriptClick(int button, int32_t x, int32_t y) { ButtonEvents(button, true, true, x, y); }
+// A widget's click is one step of the screens' scripts: its release comes
+// right behind its press, as the frames the script counts expect.
+void PlatScriptClick(int button, int32_t x, int32_t y)
+{
+    PlatInputClicksTogether(true);
+    ButtonEvents(button, true, true, x, y);
+    PlatInputClicksTogether(false);
+}
 
 void PlatScriptDoubleClick(int button, int32_t x, int32_t y)
 {
     PlatInputForgetClick();
+    PlatInputClicksTogether(true);
     ButtonEvents(button, true, true, x, y);
     ButtonEvents(button, true, true, x, y);
+    PlatInputClicksTogether(false);
 }
 
 void PlatScriptChar(uint32_t c)

@@ -23,6 +23,9 @@ void PlatInputKey(uint32_t vk, bool down, const uint32_t *chars, int charCount);
 void PlatInputMouseMove(int32_t x, int32_t y);
 // button 0 left, 1 right.  A press at a new spot is preceded by a move.
 void PlatInputMouseButton(int button, bool down, int32_t x, int32_t y);
+// While set, the releases fed in are taken right behind their presses, with
+// no frame between (the scripted widget clicks, whose steps count frames).
+void PlatInputClicksTogether(bool on);
 void PlatInputForgetClick();                // the next press is never a double click
 void PlatInputWheel(int32_t delta);         // delta in wheel units (120 a notch)
 void PlatInputFocus(bool gained);           // WM_SETFOCUS / WM_KILLFOCUS

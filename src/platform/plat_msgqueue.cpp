@@ -30,6 +30,7 @@ struct InputRec {
     uint32_t chars[kMaxKeyChars];
     int charCount;
     bool acceptsText;   // a key down whose characters come from SDL text input
+    bool together;      // a release taken right behind its press
     uint64_t serial;
 };
 
@@ -46,6 +47,24 @@ uint64_t inputSerial = 0;
 
 bool paintPending = false;
 uint64_t idlePolls = 0;
+// The buttons whose press was taken since the last poll that found nothing
+// (the game's idle pass, its frame, follows such a poll).  A release of one
+// of them waits for that pass, so that a press and a release that came
+// together (a quick click, a tap) are seen by a frame as a press and then
+// as a release, not as nothing.
+uint32_t pressesSinceIdle = 0;
+bool clicksTogether = false;
+
+uint32_t ButtonBitOf(uint32_t message)
+{
+    switch (message) {
+    case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK: return MK_LBUTTON;
+    case WM_RBUTTONDOWN: case WM_RBUTTONUP: case WM_RBUTTONDBLCLK: return MK_RBUTTON;
+    default: return 0;
+    }
+}
+
+bool IsButtonUp(uint32_t message) { return message == WM_LBUTTONUP || message == WM_RBUTTONUP; }
 
 // The key down last taken from the queue, for TranslateMessage.
 struct LastKeyRec {
@@ -385,7 +404,9 @@ void QueueButton(int button, bool down, int32_t x, int32_t y)
         buttonsHeld &= ~bit;
         message = button == 0 ? WM_LBUTTONUP : WM_RBUTTONUP;
     }
-    InputAppend(message, MouseKeys(), PlatMakeLParam(x, y));
+    InputRec *r = InputAppend(message, MouseKeys(), PlatMakeLParam(x, y));
+    if (r && !down)
+        r->together = clicksTogether;
 }
 
 void QueueWheel(int32_t delta)
@@ -621,6 +642,11 @@ void PlatInputMouseButton(int button, bool down, int32_t x, int32_t y)
     QueueButton(button, down, x, y);
 }
 
+void PlatInputClicksTogether(bool on)
+{
+    clicksTogether = on;
+}
+
 uint32_t PlatGetMouseButtons()
 {
     return buttonsHeld & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON);
@@ -709,12 +735,16 @@ bool PlatPeekMessage(PlatMsg *msg, bool remove)
             return true;
         }
     }
-    if (inputCount > 0) {
+    bool releaseWaits = inputCount > 0 && IsButtonUp(InputAt(0)->msg.message) && !InputAt(0)->together &&
+                        (pressesSinceIdle & ButtonBitOf(InputAt(0)->msg.message)) != 0;
+    if (inputCount > 0 && !releaseWaits) {
         InputRec *r = InputAt(0);
         PlatMsg m = r->msg;
         if (msg)
             *msg = m;
         if (remove) {
+            if (!IsButtonUp(m.message))
+                pressesSinceIdle |= ButtonBitOf(m.message);
             if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) {
                 lastKey.valid = true;
                 lastKey.translated = false;
@@ -739,6 +769,12 @@ bool PlatPeekMessage(PlatMsg *msg, bool remove)
     }
     if (TakeTimer(msg, remove))
         return true;
+    pressesSinceIdle = 0;
+    // The pass a waiting release asks for is one more frame, not one more
+    // idle poll: input scripts count the polls, and the virtual clock
+    // stands for it.
+    if (releaseWaits)
+        return false;
     idlePolls++;
     PlatClockIdleStep();
     return false;
@@ -912,6 +948,8 @@ void PlatMsgQueueReset()
     inputHead = inputCount = 0;
     paintPending = false;
     idlePolls = 0;
+    pressesSinceIdle = 0;
+    clicksTogether = false;
     memset(&lastKey, 0, sizeof lastKey);
     memset(keyHeld, 0, sizeof keyHeld);
     buttonsHeld = 0;

@@ -12,10 +12,18 @@ int32_t parseErrorCount = 0;
 
 static FILE *errorList = nullptr;
 static bool *listOpened = nullptr;
+static void (*errorHook)(const char *, const char *) = nullptr;
+// The list was opened since the current load began.
+static bool listedThisLoad = false;
 
 void ParseErrorListWatch(bool *opened)
 {
     listOpened = opened;
+}
+
+void ParseErrorListHook(void (*fn)(const char *message, const char *token))
+{
+    errorHook = fn;
 }
 
 static bool OpenErrorList()
@@ -26,6 +34,7 @@ static bool OpenErrorList()
     errorList = PlatFileOpen(path, "w");
     if (!errorList)
         return false;
+    listedThisLoad = true;
     fprintf(errorList, "Parse Errors found (this list saved in %s)\n", path);
     if (listOpened)
         *listOpened = true;
@@ -49,6 +58,8 @@ void ReportParseError(const char *message, const char *token)
         fprintf(errorList, "%s\n", message);
     }
     fflush(errorList);
+    if (errorHook)
+        errorHook(message, token);
 }
 
 // Weekday, month, day, time of day and year: 24 characters, the same in
@@ -80,11 +91,21 @@ void ReportParseSummary(const char *path)
     ReportParseError(line);
 }
 
+void ParseErrorListBegin()
+{
+    listedThisLoad = errorList != nullptr;
+}
+
 void CloseParseErrorList()
 {
     if (errorList)
         fclose(errorList);
     errorList = nullptr;
+    char path[512], found[1024];
+    if (!listedThisLoad && OutputFilePath(path, sizeof path, "ParseErrors.txt") &&
+        PlatFileResolve(found, sizeof found, path))
+        remove(found);
+    listedThisLoad = false;
 }
 
 bool ParseErrorListOpen()

@@ -224,6 +224,7 @@ static void ResetForLoad()
 
     OfficeGridClear();
     parseErrorCount = 0;
+    ParseErrorListBegin();
     ZoneSetMainId(-1);
     gameOver = false;
     triggerPassesStopped = false;
@@ -287,6 +288,21 @@ static void StartCameraFromViewpoint()
     CameraStartView.centreY = (int)(v->ToZ / 3);
 }
 
+// The reader of the file LoadScenarioFile is reading, for the line numbers
+// an author's tool gives the parse errors.
+static const TextReader *readingNow = nullptr;
+
+int32_t ScenarioReadingLine()
+{
+    if (!readingNow || !readingNow->data)
+        return 0;
+    int32_t line = 1;
+    for (int32_t i = 0; i < readingNow->lineStart && i < readingNow->size; i++)
+        if (readingNow->data[i] == '\n')
+            line++;
+    return line;
+}
+
 void LoadScenarioFile(const char *path)
 {
     FILE *f = PlatFileOpen(path, "rb");
@@ -312,6 +328,7 @@ void LoadScenarioFile(const char *path)
     fclose(f);
     static TextReader reader;
     TextReaderInit(&reader, text, size);
+    readingNow = &reader;
 
     EconomyState.staffCost = 10000;
 
@@ -340,6 +357,7 @@ void LoadScenarioFile(const char *path)
         }
     }
 
+    readingNow = nullptr;
     free(text);
     if (sections == 0)
         ReportCounted("Scenario Loader: the file holds no section (empty, or not a scenario)", path);

@@ -3,6 +3,7 @@
 // section.  The caller creates the model tables first and runs
 // PostProcessScenario right after.
 #pragma once
+#include <cstdint>
 
 struct TextReader;
 
@@ -15,6 +16,9 @@ void LoadScenarioFile(const char *path);
 // organization section among them, and does not end inside a section
 // (the last token is ":end" or ":EndOfFile").  false with the reason in why.
 bool ScenarioFileCheck(const char *path, char *why, int whySize);
+// While LoadScenarioFile reads its file: the number (from 1) of the file's
+// line the reader stands in; 0 outside the reading.
+int32_t ScenarioReadingLine();
 // Resolves the deferred references queued while reading.
 void PostProcessScenario();
 // The scenario's offsite offices (the office switch buttons show then).

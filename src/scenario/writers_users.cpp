@@ -6,6 +6,7 @@
 #include "model/asset_goal.h"
 #include "model/clearance.h"
 #include "model/enterprise.h"
+#include "model/game_clock.h"
 #include "model/group.h"
 #include "model/user.h"
 #include "model/zones.h"
@@ -141,7 +142,10 @@ void WriteCandidate(FILE *out, const UserParseRecord *p)
     Int(out, "Cost:", p->Cost);
     Text(out, "Gender:", GenderWord(p->sex));
     SaveParagraphText(out, p->UserDescription, "UserDescription");
-    Int(out, "DaysTillAvailable:", p->DaysTillAvailable);
+    // The pool counts availability in days of this game, and a loaded game
+    // starts its day count again at 0: what is left is saved.
+    int32_t daysLeft = p->DaysTillAvailable - GameClock.dayCount;
+    Int(out, "DaysTillAvailable:", daysLeft > 0 ? daysLeft : 0);
     fputs(":end //  User\n\n", out);
 }
 

@@ -107,6 +107,40 @@ void LoadBriefingText()
     box->setText(ScenarioInfo.shortBriefing);
 }
 
+bool BriefingScrollLines(int lines)
+{
+    if (!screensBuilt || brief.window->isHidden())
+        return false;
+    HMUITextBox *box = (HMUITextBox *)ScreenWidget(&brief, 67);
+    if (!box || !box->overflows())
+        return false;
+    for (; lines > 0 && box->getFirstLine() + box->getVisibleLines() < box->getLineCount(); lines--)
+        box->scrollDown();
+    for (; lines < 0 && box->getFirstLine() > 0; lines++)
+        box->scrollUp();
+    return true;
+}
+
+bool BriefingScrollKey(uint32_t key)
+{
+    if (!screensBuilt || brief.window->isHidden())
+        return false;
+    HMUITextBox *box = (HMUITextBox *)ScreenWidget(&brief, 67);
+    int page = box ? box->getVisibleLines() - 1 : 1;
+    if (page < 1)
+        page = 1;
+    int all = box ? box->getLineCount() : 0;
+    switch (key) {
+    case VK_DOWN: return BriefingScrollLines(1);
+    case VK_UP: return BriefingScrollLines(-1);
+    case VK_NEXT: return BriefingScrollLines(page);
+    case VK_PRIOR: return BriefingScrollLines(-page);
+    case VK_END: return BriefingScrollLines(all);
+    case VK_HOME: return BriefingScrollLines(-all);
+    default: return false;
+    }
+}
+
 void OpenBriefing()
 {
     RecordCall("OpenBriefing");

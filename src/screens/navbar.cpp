@@ -461,11 +461,18 @@ void BuildNavBar()
     static const struct {
         int id;
         const char *help;
-    } kHelp[] = {{ZOOM_IN, "Zoom in. <z>"},
+    } kHelp[] = {{PAN_FORWARD, "Move camera forward (hold to keep moving). <w>"},
+                 {PAN_BACK, "Move camera back (hold to keep moving). <s>"},
+                 {PAN_LEFT, "Move camera left (hold to keep moving). <a>"},
+                 {PAN_RIGHT, "Move camera right (hold to keep moving). <d>"},
+                 {ROTATE_LEFT, "Turn camera left (hold to keep turning). <q>"},
+                 {ROTATE_RIGHT, "Turn camera right (hold to keep turning). <e>"},
+                 {NEXT_VIEWPOINT, "Camera to next viewpoint. <Tab>"},
+                 {ZOOM_IN, "Zoom in. <z>"},
                  {ZOOM_OUT, "Zoom out. <x>"},
                  {RAISE, "Raise camera <r>"},
                  {LOWER, "Lower camera. <t>"},
-                 {NEXT_COMPUTER, "Camera to next computer. <c>"},
+                 {NEXT_COMPUTER, "Camera to next computer. <m>"},
                  {NEXT_DEVICE, "Camera to next device. <n>"},
                  {NEXT_USER, "Camera to next user. <u>"}};
     for (int id : {PAN_FORWARD, PAN_BACK, PAN_LEFT, PAN_RIGHT, ROTATE_LEFT, ROTATE_RIGHT, NEXT_SITE,

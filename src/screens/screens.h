@@ -60,6 +60,12 @@ int NavCurrentTab();   // the id of the tab shown pressed
 void OpenBriefing();
 void CloseBriefing();
 void LoadBriefingText();
+// While the briefing is shown and its text is longer than its box, moves
+// the text by lines (below 0 up); true when the briefing took the move.
+// The keys Up, Down, PageUp, PageDown, Home and End and the mouse wheel
+// scroll it, the parse-error list above all.
+bool BriefingScrollLines(int lines);
+bool BriefingScrollKey(uint32_t key);
 bool IsQuitDialogUp();
 void CloseQuitDialog();
 void UpdateQuitText();

@@ -61,8 +61,6 @@ static const PlatAccel accelerators[] = {
 };
 
 static int idlePassCounter;
-static uint32_t lastReplaySeconds;
-static bool firstReplayStep = true;
 
 bool JoinCommandLine(int argc, char **argv, char *out, unsigned size)
 {
@@ -382,7 +380,15 @@ int GameStartup(const char *commandLine, int showCommand)
     }
 
     if (soundEnabled && soundInit(gameWindow, 10, 10, 10) != 0) {
-        JavaShowMessage("Sound driver not installed, or disabled in BIOS.  Enable sound or try another computer.Or edit the Ostravelle/game/exec/inifile.txt and set the sound entry to NOSOUND ", 0);
+        // The way out names this game's own configuration file and option.
+        char text[sizeof workingDirectory + 400];
+        snprintf(text, sizeof text,
+                 "Sound driver not installed, or disabled in BIOS.  Enable sound or try another computer.  "
+                 "Or start the game with the option -S (no sound), or edit inifile.txt in the game folder "
+                 "(%s/inifile.txt) and set the sound entry to NOSOUND (Sound: NOSOUND :end).",
+                 workingDirectory);
+        fprintf(stderr, "%s\n", text);
+        JavaShowMessage(text, 0);
         FatalError("0", "dedirevir", 854);
     }
 
@@ -553,24 +559,6 @@ void GameIdlePass()
             graphicsError = 1;
     }
 
-    if (replayRunning &&
-        ((uint32_t)(GameClock.elapsedSeconds - lastReplaySeconds) > 500 || GameIsPaused() || modalDialogOpen ||
-         firstReplayStep)) {
-        if (ReplayStep(GameClock) < 0)
-            replayRunning = false;
-        else
-            firstReplayStep = false;
-        lastReplaySeconds = GameClock.elapsedSeconds;
-        if (replayResumeRequest && GameIsPaused()) {
-            GameTogglePause();
-            Enterprise.changeCounter++;
-            replayResumeRequest = false;
-            EnterpriseUpdate(1, 0, 1, 1, 1);
-        }
-        if (!replayRunning)
-            UnattendedReplayEnded();
-    }
-
     if (idlePassCounter > 50) {
         EnterpriseUpdate(0, 1, 1, 1, 1);
         idlePassCounter = 0;
@@ -581,6 +569,23 @@ void GameIdlePass()
     if (!GameIsPaused()) {
         RunCharacterCallbacks();
         UpdateBuildingDoors();
+    }
+
+    // The replay's actions come due at their own game time: the log is
+    // asked on every pass, after the pass's characters and doors have
+    // moved, where the recorded game took the player's input (between two
+    // passes).  Stepping it less often applied a pause a pass late.
+    if (replayRunning) {
+        if (ReplayStep(GameClock) < 0)
+            replayRunning = false;
+        if (replayResumeRequest && GameIsPaused()) {
+            GameTogglePause();
+            Enterprise.changeCounter++;
+            replayResumeRequest = false;
+            EnterpriseUpdate(1, 0, 1, 1, 1);
+        }
+        if (!replayRunning)
+            UnattendedReplayEnded();
     }
 
     leftClicked = leftReleased = rightClicked = rightReleased = false;

@@ -513,6 +513,8 @@ PlatLResult GameWndProc(PlatHwnd window, uint32_t message, PlatWParam wParam, Pl
     }
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
+        if (message == WM_KEYDOWN && BriefingScrollKey((uint32_t)wParam))
+            return 0;
         if (!IsMouseOverUi(message, wParam, lParam))
             KeyDown(wParam);
         return PlatDefWindowProc(window, message, wParam, lParam);
@@ -575,6 +577,8 @@ PlatLResult GameWndProc(PlatHwnd window, uint32_t message, PlatWParam wParam, Pl
             rightButtonDown = rightClicked = rightDoubleClicked = true;
         return 0;
     case WM_MOUSEWHEEL:
+        if (BriefingScrollLines((int16_t)((wParam >> 16) & 0xFFFF) > 0 ? -3 : 3))
+            return 0;
         if ((int16_t)((wParam >> 16) & 0xFFFF) > 0)
             ZoomIn();
         else

@@ -20,6 +20,8 @@ char helpDocument[256];
 bool helpDocumentSet = false;
 char helpFolder[HELP_FOLDER_SIZE];
 bool pdfViewerAvailable = false;
+// The player was told that no program opens the help pages.
+static bool openerMissingSaid = false;
 const char *pdfDownloadAddress = "https://www.pdfreaders.org/";
 
 namespace {
@@ -159,7 +161,18 @@ void ShowEncyclopedia(const char *topic)
     char folder[4096];
     EncyclopediaFolder(folder, sizeof folder);
     WriteDebugFile(folder);
-    OpenInEncyclopedia(topic);
+    if (OpenInEncyclopedia(topic) || openerMissingSaid)
+        return;
+    // Nothing opens the pages here: said once, with where they are.
+    openerMissingSaid = true;
+    const char *opener = getenv("OV_OPEN_CMD");
+    char text[4096 + 512];
+    snprintf(text, sizeof text,
+             "No program to open the help pages was found (%s).  Install xdg-utils or set OV_OPEN_CMD; "
+             "the pages are in %s.",
+             opener && *opener ? opener : "xdg-open", folder);
+    fprintf(stderr, "ostravelle: %s\n", text);
+    JavaShowMessage(text, 0);
 }
 
 void ShowHelpPage(int page)

@@ -133,6 +133,13 @@ int ZoneOfPseudoUser(int userId)
 
 void LogGoalFailure(const char *goal, const char *users, const char *reason, double amount)
 {
+    // A failure always says why: where no check left a complaint, the
+    // goal and the users that miss it.
+    char fallback[512];
+    if (!reason || !reason[0]) {
+        snprintf(fallback, sizeof fallback, "%s cannot meet the goal %s.", users ? users : "", goal ? goal : "");
+        reason = fallback;
+    }
     LogEvent event;
     event.type = LOG_TYPE_GOAL;
     event.code = LOG_CODE_GOAL_FAILURE;
@@ -402,6 +409,14 @@ void ApplyPenalties(GoalPenaltyList *penalties, float hours, int reportGoalFailu
         std::string names;
         std::string ticker = PenaltyTickerText(entry, &names);
         User *last = UserGetById(entry.users.back());
+        // The reason is the complaint of the last user that has one (the
+        // last user's own may have been cleared by a later check).
+        const char *reason = last->complaint;
+        for (int userId : entry.users)
+            if (UserGetById(userId)->complaint[0])
+                reason = UserGetById(userId)->complaint;
+        if (!reason[0])
+            reason = ticker.c_str();
         for (int userId : entry.users) {
             User *user = UserGetById(userId);
             if (UserAssetUsage *usage = UserGetAssetUsage(user, entry.goalId))
@@ -413,7 +428,7 @@ void ApplyPenalties(GoalPenaltyList *penalties, float hours, int reportGoalFailu
                 UserPostTicker(last, ticker.c_str());
                 last->tickerHours = 0;
             }
-            LogGoalFailure(goal->name, names.c_str(), last->complaint, amount * hours / HOURS_PER_MONTH);
+            LogGoalFailure(goal->name, names.c_str(), reason, amount * hours / HOURS_PER_MONTH);
         }
         if (extendedDebugOutput)
             debugPrint("%s\n", ticker.c_str());

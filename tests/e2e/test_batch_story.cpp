@@ -57,6 +57,22 @@ std::string WithoutRealTime(const std::string &log)
     return out;
 }
 
+// The game time (dtimeGame) of the first entry holding what, in minutes
+// of its year (the demo's story stays within one); -1 without one.
+long EntryMinutes(const std::string &log, const std::string &what)
+{
+    size_t at = log.find(what);
+    if (at == std::string::npos)
+        return -1;
+    size_t stamp = log.rfind("<dtimeGame>", at);
+    if (stamp == std::string::npos)
+        return -1;
+    std::string t = log.substr(stamp + 11, 14);
+    static const int before[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+    int month = std::stoi(t.substr(4, 2)), day = std::stoi(t.substr(6, 2));
+    return ((long)(before[(month - 1) % 12] + day - 1) * 24 + std::stoi(t.substr(8, 2))) * 60 + std::stoi(t.substr(10, 2));
+}
+
 TEST(BatchStory, TheDemoIsWonAndEndsByItself)
 {
     GameRun r = Play("win", "mini.sdf");
@@ -67,6 +83,15 @@ TEST(BatchStory, TheDemoIsWonAndEndsByItself)
     EXPECT_NE(r.log.find("<name>Welcome</name>"), std::string::npos);
     EXPECT_LT(r.log.find("<triggerType>WIN_TRIGGER</triggerType>"), r.log.find("<end>win</end>"));
     EXPECT_EQ(r.log.substr(r.log.size() - 21), "</OstravelleeventLog>");
+    // The win of a 72-hour condition comes 72 game hours after the start on
+    // the clock the log shows (its hours keep the minutes a fast pass
+    // gathers), within the pass that finds it.
+    long start = EntryMinutes(r.log, "<start>"), won = EntryMinutes(r.log, "<end>win</end>");
+    ASSERT_GE(start, 0);
+    EXPECT_GE(won - start, 72 * 60) << won - start;
+    EXPECT_LE(won - start, 72 * 60 + 15) << won - start;
+    // Every goal failure says why.
+    EXPECT_EQ(CountOf(r.log, "<reason></reason>"), 0);
     // The same seed gives the same game, whether its frames are drawn or not.
     GameRun again = Play("win2", "mini.sdf", "OV_DRAW_UNSEEN=1 ");
     EXPECT_EQ(WithoutRealTime(again.log), WithoutRealTime(r.log));

@@ -2,7 +2,9 @@
 // mini.sdf in a copy of the game folder.  A right click on a workstation
 // sends its menu to the Java menu dialog and the scripted answer runs a
 // malware scan; a left drag moves the workstation to another desk, and
-// another carries a worker to a free desk.
+// another carries a worker to a free desk.  Quick clicks, whose press and
+// release come in the same pass, place a bought workstation and open a
+// computer menu.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -70,6 +72,28 @@ TEST(OfficeMouseGame, ALeftDragCarriesAWorkerToAFreeDesk)
     std::string entry = log.substr(assign, end - assign);
     EXPECT_NE(entry.find("<name>Alice Archer</name>"), std::string::npos) << entry;
     EXPECT_NE(entry.find("<position>5</position>"), std::string::npos) << entry;
+}
+
+// A press and its release in one pass are seen as the press and the
+// release they are: a bought workstation is placed by a quick click, and a
+// quick right click opens the computer menu.
+TEST(OfficeMouseGame, QuickClicksPlaceABoughtComputerAndOpenAComputerMenu)
+{
+    std::string dir = GameCopy("mouse-quick");
+    WriteFile(dir + "/quick.answers", "menu \"Trouble Shoot|Malware Scan|\"\n");
+    auto r = RunCommand(dir, Env("e2e-mouse-quick", "'" OV_SOURCE_DIR "/tests/e2e/quick_clicks.script'") +
+                                 "OV_JAVA_MODE=script OV_JAVA_ANSWERS=quick.answers OV_JAVA_TRANSCRIPT=out/t.txt "
+                                 "timeout 600 ./ostravelle -Lout/m -Yjava -Zdata");
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    std::string log = ReadFile(dir + "/out/m-001.log");
+    size_t buy = log.find("<buy>");
+    ASSERT_NE(buy, std::string::npos) << log.substr(0, 3000);
+    std::string entry = log.substr(buy, log.find("</buy>", buy) - buy);
+    EXPECT_NE(entry.find("<position>5</position>"), std::string::npos) << entry;
+    std::string transcript = ReadFile(dir + "/out/t.txt");
+    size_t menu = transcript.find("OVmenus.showMenu1(\"Computer: ");
+    ASSERT_NE(menu, std::string::npos) << transcript;
+    EXPECT_NE(log.find("<scan>"), std::string::npos);
 }
 
 }  // namespace

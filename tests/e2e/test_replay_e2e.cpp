@@ -278,6 +278,40 @@ TEST(ReplayGame, ARealRecordingReplaysToTheSameSavedGame)
     EXPECT_EQ(Count(replayed, "<resume></resume>"), 2);
 }
 
+// A player's pause and resume recorded on a short clock step (10 ms) replay
+// in the pass they were recorded in, and the replay reaches the
+// recording's saved game.
+TEST(ReplayGame, AShortClockStepReplaysToTheSameSavedGame)
+{
+    if (!FileExists(kDump))
+        GTEST_SKIP() << "sdfdump is not built";
+    std::string dir = MakeTempDir("e2e-replay-step");
+    RunCommand(dir, "cp '" OV_GAME_DIR "'/*.HRF '" OV_GAME_DIR "'/*.txt '" OV_GAME_DIR "'/*.anb . 2>/dev/null; true");
+    // The save comes 20 game minutes after the start (the player's resume
+    // plays at speed 1: some 420 passes).
+    std::string scenario = ScenarioWithSave(dir);
+    std::string text = ReadFile(dir + "/" + scenario);
+    const std::string twoHours = "Parameter: 2 :end\n          Parameter: 0 :end\n          Parameter: 0 :end";
+    size_t at = text.find(twoHours);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, twoHours.size(), "Parameter: 20 :end\n          Parameter: 0 :end\n          Parameter: 1 :end");
+    WriteFile(dir + "/" + scenario, text);
+    WriteFile(dir + "/keys.txt", "pass 3 char p\npass 6 char p\npass 600 close\n");
+    ovtest::RunResult recording = RunCommand(
+        dir, Env("step") + "OV_CLOCK_STEP_MS=10 OV_INPUT_SCRIPT=keys.txt timeout 300 " + kGame + " -B -S -F" +
+                 scenario + " -Lout/rec");
+    ASSERT_EQ(recording.exitCode, 0) << recording.out;
+    ASSERT_TRUE(FileExists(dir + "/endsave")) << recording.out;
+    RunCommand(dir, "mv endsave recorded.save");
+    ovtest::RunResult replay = RunCommand(dir, Env("step2") + "OV_CLOCK_STEP_MS=10 timeout 300 " + kGame + " -B -S -F" +
+                                                   scenario + " -Xout/rec-001.log::-1 -Lout/rep");
+    ASSERT_EQ(replay.exitCode, 0) << replay.out;
+    ASSERT_TRUE(FileExists(dir + "/endsave")) << replay.out;
+    std::string recordedDump = Dump(dir, "recorded.save");
+    EXPECT_NE(recordedDump.find("elapsed minutes "), std::string::npos) << recordedDump;
+    EXPECT_EQ(Dump(dir, "endsave"), recordedDump);
+}
+
 // A log whose game ends paused (the player quit while paused, or the log
 // stops after a pause) ends the batch replay there, with exit code 0.
 TEST(ReplayGame, ALogEndingPausedEndsTheBatchReplay)

@@ -77,13 +77,18 @@ TEST_F(ClockTest, AdvanceTable)
     const Case cases[] = {
         {"1000 ms at speed 1 is 288 s", {3, 10, 9, 0, true, 0}, 1, 1000, 1, 3, 10, 9, 4, true, 0, 4, true},
         {"a short frame passes no minute", {3, 10, 9, 0, true, 0}, 1, 100, 1, 3, 10, 9, 0, true, 0, 0, false},
-        {"speed 128 moves the hour by one only", {3, 10, 9, 0, true, 0}, 128, 1000, 1, 3, 10, 10, 0, true, 0, 614, true},
-        {"minutes past the hour are dropped", {3, 10, 9, 45, true, 0}, 7, 1000, 1, 3, 10, 10, 0, true, 0, 33, true},
-        {"11 PM to 12 AM is a new day", {3, 10, 11, 59, false, 0}, 1, 1000, 1, 3, 11, 12, 0, true, 1, 4, true},
-        {"11 AM to 12 PM is no new day", {3, 10, 11, 59, true, 0}, 1, 1000, 1, 3, 10, 12, 0, false, 0, 4, true},
-        {"12 to 1 keeps AM", {3, 10, 12, 59, true, 0}, 1, 1000, 1, 3, 10, 1, 0, true, 0, 4, true},
-        {"Dec 31 rolls to Jan 1", {12, 31, 11, 59, false, 0}, 1, 1000, 1, 1, 1, 12, 0, true, 1, 4, true},
-        {"Feb 28 rolls to Mar 1", {2, 28, 11, 59, false, 0}, 1, 1000, 1, 3, 1, 12, 0, true, 1, 4, true},
+        {"speed 128 carries 614 minutes into ten hours", {3, 10, 9, 0, true, 0}, 128, 1000, 1, 3, 10, 7, 14, false, 0, 614, true},
+        {"minutes past the hour carry over", {3, 10, 9, 45, true, 0}, 7, 1000, 1, 3, 10, 10, 18, true, 0, 33, true},
+        {"speed 128 over midnight is one new day", {3, 10, 11, 30, false, 0}, 128, 1000, 1, 3, 11, 9, 44, true, 1, 614, true},
+        {"speed 128 over noon is no new day", {3, 10, 11, 30, true, 0}, 128, 1000, 1, 3, 10, 9, 44, false, 0, 614, true},
+        {"Dec 31 at speed 128 rolls the year", {12, 31, 8, 0, false, 0}, 128, 1000, 1, 1, 1, 6, 14, true, 1, 614, true},
+        {"72 passes at speed 128 keep the face with the elapsed time", {3, 10, 12, 0, true, 0}, 128, 1000, 72,
+         4, 9, 5, 16, false, 30, 72 * 614 + 28, true},
+        {"11 PM to 12 AM is a new day", {3, 10, 11, 59, false, 0}, 1, 1000, 1, 3, 11, 12, 3, true, 1, 4, true},
+        {"11 AM to 12 PM is no new day", {3, 10, 11, 59, true, 0}, 1, 1000, 1, 3, 10, 12, 3, false, 0, 4, true},
+        {"12 to 1 keeps AM", {3, 10, 12, 59, true, 0}, 1, 1000, 1, 3, 10, 1, 3, true, 0, 4, true},
+        {"Dec 31 rolls to Jan 1", {12, 31, 11, 59, false, 0}, 1, 1000, 1, 1, 1, 12, 3, true, 1, 4, true},
+        {"Feb 28 rolls to Mar 1", {2, 28, 11, 59, false, 0}, 1, 1000, 1, 3, 1, 12, 3, true, 1, 4, true},
         {"a frame over 1000 ms counts 1000", {3, 10, 9, 0, true, 0}, 1, 5000, 1, 3, 10, 9, 4, true, 0, 4, true},
         {"five passes", {3, 10, 9, 0, true, 0}, 1, 1000, 5, 3, 10, 9, 24, true, 0, 24, true},
     };
@@ -113,8 +118,8 @@ TEST_F(ClockTest, SecondsAndDayFraction)
     EXPECT_FLOAT_EQ(GameClock.secondOfDay, 9 * 3600 + 4 * 60 + 48);
     Start({3, 10, 3, 0, false, 0}, 128);
     ClockAdvance();
-    EXPECT_FLOAT_EQ(GameClock.second, 24.0f);   // 36864 s = 614 min 24 s
-    EXPECT_FLOAT_EQ(GameClock.secondOfDay, 43200 + 4 * 3600 + 24);
+    EXPECT_FLOAT_EQ(GameClock.second, 24.0f);   // 36864 s = 614 min 24 s: 3 PM + 10 h 14 min
+    EXPECT_FLOAT_EQ(GameClock.secondOfDay, 1 * 3600 + 14 * 60 + 24);
     EXPECT_FLOAT_EQ(GameClock.dayFraction, GameClock.secondOfDay / 86400.0f);
 }
 

@@ -304,3 +304,29 @@ TEST(PlatSignals, ASignalRepeatedAfterTheDelayEndsAProcessThatNoLongerPolls)
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), SIGINT);
 }
+
+// A press and its release that come together (a quick click, a tap) are
+// taken with a poll that finds nothing between them, so that the game's
+// idle pass (its frame) sees the button down before it sees it up; other
+// buttons and later input wait behind the release, in order.
+TEST_F(PlatMsgQueue, AReleaseWaitsForAnIdlePollAfterItsPress)
+{
+    PushButton(true, SDL_BUTTON_LEFT, 40, 30);
+    PushButton(false, SDL_BUTTON_LEFT, 40, 30);
+    PushButton(true, SDL_BUTTON_RIGHT, 40, 30);
+    PushButton(false, SDL_BUTTON_RIGHT, 40, 30);
+    std::vector<uint32_t> got;
+    PlatMsg m;
+    for (int i = 0; i < 12; i++) {
+        if (!PlatPeekMessage(&m, true)) {
+            got.push_back(0);   // an idle poll
+            continue;
+        }
+        if (m.message != WM_SETCURSOR)
+            got.push_back(m.message);
+    }
+    while (!got.empty() && got.back() == 0)
+        got.pop_back();
+    std::vector<uint32_t> want = {WM_MOUSEMOVE, WM_LBUTTONDOWN, 0, WM_LBUTTONUP, WM_RBUTTONDOWN, 0, WM_RBUTTONUP};
+    EXPECT_EQ(got, want);
+}

@@ -540,6 +540,37 @@ TEST_F(SaveGameTest, UsersComeBackAsTheyWere)
     EXPECT_EQ(saved.compare(at - 6, 6, "User:\n"), 0);
 }
 
+// A game saved on its third day keeps the days its candidates still wait:
+// a loaded game counts its days from 0 again, so the save holds what is
+// left (one day for Ian Later, who comes on day 4; none for one whose day
+// has passed), and the hiring list reads the same after the load.
+TEST_F(SaveGameTest, TheHirePoolKeepsTheDaysLeft)
+{
+    struct Case {
+        int dayAtSave, daysLeft;
+    };
+    const Case cases[] = { { 3, 1 }, { 0, 4 }, { 6, 0 } };
+    for (const Case &c : cases) {
+        SCOPED_TRACE("saved on day " + std::to_string(c.dayAtSave));
+        Load(Fixture("save_users.sdf"));
+        ASSERT_EQ(parseErrorCount, 0) << Errors();
+        GameClock.dayCount = c.dayAtSave;
+        std::string saved = Save("pool.sdf");
+        EXPECT_NE(saved.find("     DaysTillAvailable: " + std::to_string(c.daysLeft) + " :end\n:end //  User"),
+                  std::string::npos);
+        Load(dir + "/pool.sdf");
+        ASSERT_EQ(parseErrorCount, 0) << Errors();
+        int found = 0;
+        for (int i = 0; i < NumberInHirePool; i++) {
+            if (strcmp(HirePool[i].Name, "Ian Later") != 0)
+                continue;
+            found++;
+            EXPECT_EQ(HirePool[i].DaysTillAvailable - GameClock.dayCount, c.daysLeft);
+        }
+        EXPECT_EQ(found, 1);
+    }
+}
+
 // What the player changed comes back: a switched-off computer, the drive
 // and re-image counters, the hire pool, a zone description with a break,
 // the money, and the same catalogue of products and configurations.
@@ -928,4 +959,19 @@ TEST_F(SaveGameTest, FilteredAssetsAndFilterOrderComeBack)
         EXPECT_LT(in, out);
     });
     EXPECT_NE(first.find("          filtered: true :end\n"), std::string::npos) << first;
+}
+
+// The list in the output folder speaks for the last load: a load with an
+// error writes it, a load without one takes away the one left before.
+TEST_F(SaveGameTest, ALoadWithoutErrorsTakesAwayAnEarlierList)
+{
+    std::string mini = ovtest::ReadFile(OV_SOURCE_DIR "/content/game/mini.sdf");
+    std::string broken = mini;
+    broken.insert(broken.rfind(":EndOfFile"), "NOSUCHSECTION: :end\n");
+    Load(Write("broken.sdf", broken));
+    EXPECT_GT(parseErrorCount, 0);
+    EXPECT_NE(Errors().find("NOSUCHSECTION"), std::string::npos);
+    Load(Write("mini.sdf", mini));
+    EXPECT_EQ(parseErrorCount, 0);
+    EXPECT_FALSE(ovtest::FileExists(dir + "/ParseErrors.txt"));
 }

@@ -194,3 +194,49 @@ TEST(ScenarioMistakes, OnceFatalMistakesDropTheirItem)
 }
 
 }  // namespace
+
+// What the tool tells an author beyond the list: each error with the line
+// of the file it was found in, the catalogue of valid names for a name it
+// lacks, and a warning where a text runs on into a key (a missing :end,
+// which is no parse error at all).  The list itself keeps its texts.
+TEST(ScenarioMistakes, TheToolGivesLinesCataloguesAndRunOnTexts)
+{
+    if (!ovtest::FileExists(OV_BINARY_DIR "/tools/sdfdump"))
+        GTEST_SKIP() << "sdfdump is not built";
+    std::string scenario = std::string(kOrganization) +                              // line 1
+                           kOffice +                                                 // line 2
+                           "ZONE: Name: Lab :end ULC: 5 30 :end LRC: 35 5 :end\n"    // line 3
+                           "     KeySet: -3 :end :end\n" +                           // line 4
+                           "NETWORK: name: LAN :end :end\n"                          // line 5
+                           "USER: Name: Ann :end PosIndex: 0 :end :end\n"            // line 6
+                           "COMPONENT: name: Desk PC :end HW: Blato Desktop Selekt :end\n"  // line 7
+                           "     OS: Populos V9 Desktop :end posindex: 0 :end User: Ann :end :end\n"
+                           "CONDITIONS:\n"
+                           "     Condition: Tagname: Soon :end ConditionClass: TimeCondition :end\n"
+                           "          Parameter: 1 :end Parameter: 0 :end Parameter: 0 :end :end\n"
+                           ":end\n"
+                           "TRIGGERS:\n"
+                           "     Trigger: TriggerName: Broke :end TriggerClass: MessageTrigger :end\n"
+                           "          TriggerText: The money ran out.\n"                 // line 15
+                           "          ConditionList: Soon :end\n"                        // line 16
+                           "          FrequencyInDays: 999 :end :end\n"
+                           ":end\n";
+    ToolRun run = RunTool(scenario);
+    EXPECT_NE(run.out.find("line 4: Zone Loader: KeySet: a key number below 0, dropped:[-3]\n"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.errors.find("\nZone Loader: KeySet: a key number below 0, dropped:[-3]\n"), std::string::npos)
+        << run.errors;
+    size_t hw = run.out.find("hardware for computer:[Desk PC]\n");
+    ASSERT_NE(hw, std::string::npos) << run.out;
+    // found where the component's block ends
+    EXPECT_EQ(run.out.compare(run.out.rfind('\n', hw) + 1, 8, "line 8: "), 0) << run.out;
+    EXPECT_NE(run.out.find("(the valid names are listed in " OV_SOURCE_DIR "/content/data/catalogue/hardware.tsv)",
+                           hw),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("warning: line 15: the text of TriggerText: runs on into the key ConditionList: "
+                           "(line 16): a missing :end?\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.errors.find("warning"), std::string::npos) << run.errors;
+}

@@ -164,7 +164,9 @@ TEST(StartUpFailures, NoSoundDriverIsFatal)
             GameStartup("-B", 1);
             _exit(0);
         },
-        ::testing::ExitedWithCode(255), "");
+        // The way out names the option and this game folder's own file.
+        ::testing::ExitedWithCode(255),
+        "start the game with the option -S \\(no sound\\), or edit inifile.txt in the game folder \\(.*nosound.*/inifile.txt\\)");
     std::string crash = ReadFile(dir + "/crash.txt");
     EXPECT_NE(crash.find("File: dedirevir\n   Line: 854\n   Error: 0\n"), std::string::npos) << crash;
 }

@@ -160,3 +160,36 @@ TEST_F(HelpViewer, TutorialEntryLongerThanTwoCharactersSetsTheDocument)
 }
 
 } // namespace
+
+// Without a program to open the pages the player is told once where they
+// are, not every time nothing opens.
+TEST_F(HelpViewer, AMissingOpenerIsSaidOnce)
+{
+    setenv("OV_OPEN_CMD", (dir + "/missing-opener").c_str(), 1);
+    testing::internal::CaptureStderr();
+    ShowHelpPage(9);
+    ShowHelpPage(0);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(Opened().empty());
+    size_t first = said.find("No program to open the help pages was found (" + dir + "/missing-opener)");
+    ASSERT_NE(first, std::string::npos) << said;
+    EXPECT_NE(said.find("the pages are in " + dir + "/encylo"), std::string::npos) << said;
+    EXPECT_EQ(said.find("No program to open", first + 1), std::string::npos) << said;
+}
+
+// The keyboard page the game ships names every key the game answers to.
+TEST(HelpPages, TheKeyboardPageNamesEveryKey)
+{
+    std::string page = ovtest::ReadFile(OV_SOURCE_DIR "/content/game/encylo/Keyboard.html");
+    const char *const keys[] = {
+        "<td>Space, p, P</td>", "<td>c</td>", "<td>Control+C</td>", "<td>v</td>", "<td>h, H</td>",
+        "<td>w, s</td>", "<td>a, d</td>", "<td>q, e</td>", "<td>z, x</td>", "<td>r, t</td>",
+        "<td>1 to 9</td>", "<td>Tab, +, =</td>", "<td>u, U</td>", "<td>i, I</td>", "<td>m, M</td>",
+        "<td>n</td>", "<td>l, L</td>", "<td>Esc</td>", "<td>Return</td>", "<td>Up, Down</td>",
+        "<td>PageUp, PageDown, Home, End</td>", "<td>F1</td>", "<td>E</td>", "<td>k, K</td>",
+        "<td>Shift+F10</td>", "<td>Alt+?</td>", "<td>b</td>", "<td>&gt;</td>", "<td>[</td>", "<td>?</td>",
+        "<td>g, G</td>", "<td>F, f</td>", "<td>F9</td>", "<td>F4</td>", "up to 16", "up to 128",
+    };
+    for (const char *key : keys)
+        EXPECT_NE(page.find(key), std::string::npos) << key;
+}

@@ -495,8 +495,11 @@ bool CreateWorldDeviceObjects()
     if (!ReleaseEntityDeviceObjects() || !RestoreShapeDeviceObjects() || !RestoreEntityDeviceObjects())
         return false;
     gfxFreeStateBlocks();
-    if (!LoadParticleTexture() || !InitWorldLighting() || !InitSprites())
+    if (!LoadParticleTexture() || !InitWorldLighting())
         return false;
+    // a status icon whose picture cannot be read again is not drawn; the
+    // world draws on without it
+    InitSprites();
     InitWorldGrid(1);
     ReloadUiResources();
     return true;

@@ -149,6 +149,8 @@ void DetectPdfViewer()
 {
     const char *opener = getenv("OV_OPEN_CMD");
     pdfViewerAvailable = OnPath(opener && *opener ? opener : "xdg-open");
+    // once each start-up
+    openerMissingSaid = false;
 }
 
 void ShowEncyclopedia(const char *topic)

@@ -335,6 +335,33 @@ TEST(ScreensGame, OneTooltipAfterTheMouseRestsAndNoneAfterItLeaves)
     EXPECT_TRUE(Has(r.dumps["left"], "tooltips 0 pending=\"\"")) << r.dumps["left"].substr(0, 300);
 }
 
+// The parse-error list is longer than the briefing box: the keys and the
+// wheel scroll it (the box shows 17 lines of it).
+TEST(ScreensGame, TheParseErrorListScrolls)
+{
+    std::string bad;
+    for (int i = 0; i < 60; i++)
+        bad += "NOSUCHSECTION" + std::to_string(i) + ": :end\n";
+    GameRun r = RunGame("parse-scroll", "parse_scroll.script",
+                        "python3 -c \"import sys; t=open('mini.sdf').read(); "
+                        "open('bad.sdf','w').write(t.replace(':EndOfFile', sys.argv[1] + ':EndOfFile'))\" '" + bad + "'",
+                        " -Fbad.sdf");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    auto first = [&](const char *tag) {
+        const std::string &d = r.dumps[tag];
+        size_t at = d.find("Brief_Screen.hui:67 ");
+        if (at == std::string::npos)
+            return std::string();
+        size_t f = d.find(" first=", at);
+        return d.substr(f + 7, d.find(' ', f + 7) - f - 7);
+    };
+    EXPECT_TRUE(Has(r.dumps["top"], "currentScreen=1")) << r.dumps["top"].substr(0, 200);
+    EXPECT_EQ(first("top"), "0");
+    EXPECT_EQ(first("paged"), "17");
+    EXPECT_EQ(first("wheeled"), "20");
+    EXPECT_EQ(first("home"), "0");
+}
+
 TEST(ScreensGame, DemoScreensAWholeGameFromBriefingToQuit)
 {
     GameRun r;

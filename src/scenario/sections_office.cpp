@@ -203,13 +203,16 @@ int ReadViewpoint(TextReader *r)
         for (const FloatKey &k : floats) {
             if (!TextEqualsNoCase(sdfToken, k.key))
                 continue;
+            int keyLine = 1;   // the file's line of the key, for the list
+            for (int32_t i = 0; i < r->lineStart && i < r->size; i++)
+                keyLine += r->data[i] == '\n';
             if (!ReadFloatValue(k.out, r, sdfToken))
                 return -1;
             // the office world spans some 900 units: a point far beyond
             // (or no number at all) would leave the camera nowhere
             if (!std::isfinite(*k.out) || fabsf(*k.out) > (float)VIEWPOINT_COORD_LIMIT) {
                 char where[96];
-                snprintf(where, sizeof where, "%s line %d", k.key, (int)r->lineCount + 1);
+                snprintf(where, sizeof where, "%s line %d", k.key, keyLine);
                 ReportCounted("Viewpoint Loader: a coordinate outside -1000..1000, clamped", where);
                 float limit = (float)VIEWPOINT_COORD_LIMIT;
                 *k.out = std::isnan(*k.out) ? 0.0f : *k.out > 0 ? limit : -limit;

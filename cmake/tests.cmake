@@ -3,10 +3,11 @@ include(GoogleTest)
 
 # The test programs mostly drive the library, which keeps the build type's
 # optimisation: in the plain build (RelWithDebInfo) the test sources are
-# compiled at OV_TEST_OPT with line tables only (OV_TEST_DEBUG), which halves
-# their compile time; every build parses gtest once a program (a
-# precompiled header).
-set(OV_TEST_OPT "-O1" CACHE STRING "Optimisation of the test sources in a RelWithDebInfo build")
+# compiled at OV_TEST_OPT (-O0, as the sanitizer build compiles them; -O1
+# would warn where -O2 and -O0 do not) with line tables only
+# (OV_TEST_DEBUG), which more than halves their compile time; every build
+# parses gtest once a program (a precompiled header).
+set(OV_TEST_OPT "-O0" CACHE STRING "Optimisation of the test sources in a RelWithDebInfo build")
 set(OV_TEST_DEBUG "-g1" CACHE STRING "Debug information of the test sources")
 
 # One test program per folder under tests/ (mirroring src/).

@@ -3,7 +3,8 @@
 # build/office/models) and the layouts and workspace lists (copied into
 # the game folder).
 add_executable(officegen tools/officegen/officegen.cpp tools/officegen/officegen_check.cpp
-  tools/officegen/officegen_characters.cpp tools/officegen/officegen_floorscan.cpp)
+  tools/officegen/officegen_characters.cpp tools/officegen/officegen_floorscan.cpp
+  tools/officegen/officegen_reach.cpp)
 target_link_libraries(officegen PRIVATE ovcore)
 target_include_directories(officegen PRIVATE ${CMAKE_SOURCE_DIR}/tools)
 set_target_properties(officegen PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
@@ -36,7 +37,7 @@ if(OV_TESTS)
     COMMAND sh -c "rm -rf og && $<TARGET_FILE:officegen> --src ${CMAKE_SOURCE_DIR}/content/office --out og/a && $<TARGET_FILE:officegen> --src ${CMAKE_SOURCE_DIR}/content/office --out og/b && diff -r og/a og/b"
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testwork)
   add_test(NAME OfficeGen.CheckReadsTheGameFolder
-    COMMAND sh -c "$<TARGET_FILE:officegen> --check ${OV_GAME_DIR} | grep -x '73 object models (8 buildings), 6 layouts, workspace lists OK' && $<TARGET_FILE:officegen> --check ${OV_GAME_DIR} | grep -x '8 character models, 8 animation sets: F=2048, meshes match, pose check OK' && $<TARGET_FILE:officegen> --check ${OV_GAME_DIR} | grep -x 'floor scans of 8 buildings match their layouts'")
+    COMMAND sh -c "$<TARGET_FILE:officegen> --check ${OV_GAME_DIR} | grep -x '73 object models (8 buildings), 6 layouts, workspace lists OK' && $<TARGET_FILE:officegen> --check ${OV_GAME_DIR} | grep -x '8 character models, 8 animation sets: F=2048, meshes match, pose check OK' && $<TARGET_FILE:officegen> --check ${OV_GAME_DIR} | grep -x 'floor scans of 8 buildings match their layouts' && $<TARGET_FILE:officegen> --check ${OV_GAME_DIR} | grep -x 'seat reach: 4 scenarios, 288 seat-to-place ways, none blocked'")
   # the built and furnished grid of each office version
   foreach(n 0 1 2 3 4)
     add_test(NAME GridPrintout.OfficeVersion${n}MatchesItsGolden

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <strings.h>
 
 #include "base/debug.h"
@@ -237,6 +238,42 @@ bool WalkCharacterTo(int userId, int goalX, int goalY)
     }
 }
 
+// The walls of the office are drawn on the cells' low edges (cell c spans
+// world 3c to 3c + 3 in the building model), while a world point's cell
+// rounds to the nearest third, so a point the cell tests pass can stand up
+// to 1.5 units behind a drawn wall.  This test walks the segment, and the
+// two beside it half a unit to either side, through the cells as they are
+// drawn: a wall between two drawn cells in a row blocks it.
+static bool DrawnLineClear(float x0, float z0, float x1, float z1)
+{
+    float dx = x1 - x0, dz = z1 - z0;
+    float d = sqrtf(dx * dx + dz * dz);
+    float px = d > 0 ? -dz / d * 0.5f : 0, pz = d > 0 ? dx / d * 0.5f : 0;
+    for (int side = -1; side <= 1; side++) {
+        float ax = x0 + px * (float)side, az = z0 + pz * (float)side;
+        PathCell last = {(int)floorf(ax / 3.0f), (int)floorf(az / 3.0f)};
+        for (float t = 0.15f;; t += 0.15f) {
+            float f = d > 0 && t < d ? t / d : 1.0f;
+            PathCell cell = {(int)floorf((ax + dx * f) / 3.0f), (int)floorf((az + dz * f) / 3.0f)};
+            if (cell.x < 0 || cell.y < 0 || cell.x >= OFFICE_GRID_SIZE - 1 || cell.y >= OFFICE_GRID_SIZE - 1)
+                return false;
+            if (cell.x != last.x || cell.y != last.y) {
+                if (abs(cell.x - last.x) > 1 || abs(cell.y - last.y) > 1 || !CanStepBetween(last, cell))
+                    return false;
+                // a corner crossed: both ways round it must be open
+                if (cell.x != last.x && cell.y != last.y &&
+                    (!CanStepBetween(last, PathCell{cell.x, last.y}) || !CanStepBetween(PathCell{cell.x, last.y}, cell)) &&
+                    (!CanStepBetween(last, PathCell{last.x, cell.y}) || !CanStepBetween(PathCell{last.x, cell.y}, cell)))
+                    return false;
+                last = cell;
+            }
+            if (f >= 1.0f)
+                break;
+        }
+    }
+    return true;
+}
+
 bool InsertDetour(int userId, float x, float z)
 {
     Character *c = UserCharacter(userId);
@@ -248,6 +285,9 @@ bool InsertDetour(int userId, float x, float z)
         return false;
     float tx = PointX(s, s->pathLeft), tz = PointZ(s, s->pathLeft);
     if (!LineIsClear(c->position[0], c->position[2], x, z) || !LineIsClear(x, z, tx, tz))
+        return false;
+    // nor may the step aside lead behind a wall as the office draws it
+    if (!DrawnLineClear(c->position[0], c->position[2], x, z) || !DrawnLineClear(x, z, tx, tz))
         return false;
     float dx = tx - x, dz = tz - z;
     if (sqrtf(dx * dx + dz * dz) > 1.5f) {
@@ -287,6 +327,14 @@ void AvoidOtherWalkers(int userId)
         float dx = o->position[0] - c->position[0], dz = o->position[2] - c->position[2];
         if (dx * dx + dz * dz >= 144.0f)
             continue;
+        // one standing at the end of this walk (a guard at the door the
+        // walker goes to) cannot be passed by stepping aside: the walker
+        // would circle the goal for ever
+        if (o->velocity[0] == 0 && o->velocity[2] == 0 && s->path.count > 0) {
+            float gx = s->path.x[0] - o->position[0], gz = s->path.z[0] - o->position[2];
+            if (gx * gx + gz * gz < 2.25f)
+                continue;
+        }
         bool meet = false;
         for (int j = 0; j < 80 && !meet; j++) {
             float ax = c->position[0] + (float)j * c->velocity[0], az = c->position[2] + (float)j * c->velocity[2];
@@ -441,6 +489,9 @@ static void WalkOneFrame(Character *c, bool unhide)
         if (d <= 0.15f) {
             s->pathLeft--;
             s->detours = 0;
+            // a finished walk has no goal left to retry or to wait for
+            if (s->pathLeft == 0)
+                s->goalX = s->goalY = -1;
         }
         if (d < 1e-4f) {
             // Standing on the point (the start of every walk): it gives no

@@ -28,6 +28,7 @@
 #include "office/office_layout.h"
 #include "office/workspace_slots.h"
 #include "office/workspace_table.h"
+#include "scenario/scenario_loader.h"
 #include "scenario/scenario_state.h"
 #include "screens/screens.h"
 #include "shell/fatal.h"
@@ -264,15 +265,26 @@ void ResetUser(Trigger *t)
     u->Good2Go = INVALID_ID;
     u->Visiting[0] = '\0';
     u->VisitingComputer[0] = '\0';
+    // the checkpoint animation code: no device clip is owed any more
+    u->AIdest = 0;
     if (Character *c = u->character) {
         AnimState &s = c->anim;
+        // a path search suspended for this character would hold the one
+        // search of the office for a walk nobody waits for any more
+        if (s.mode == ANIM_MODE_SEARCH_SUSPENDED)
+            AbortPathSearches();
         s.frame = s.endFrame = 0;
         s.walkSpeed = 0;
         s.walkFrames = 0;
         s.pathLeft = 0;
+        s.path.count = 0;
         s.detours = 0;
         s.finished = 0;
         s.clip = -1;
+        s.nextMode = 0;
+        s.goalX = s.goalY = -1;
+        s.retryTimer = 0;
+        c->velocity[0] = c->velocity[1] = c->velocity[2] = 0;
         int ws = u->StartIndex >= 0 ? u->StartIndex : u->PosIndex;
         Workspace seat;
         if (ws >= 0 && GetWorkspaceSeat(ws, &seat)) {

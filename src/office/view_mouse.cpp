@@ -27,12 +27,14 @@
 #include "office/workspace_slots.h"
 #include "office/workspace_table.h"
 #include "scenario/organization_options.h"
+#include "screens/buy_screen.h"
 #include "screens/link_encryptor_popup.h"
 #include "screens/screen_entry_by_id.h"
 #include "screens/screen_services.h"
 #include "screens/screens.h"
 #include "screens/user_screen.h"
 #include "shell/game_window.h"
+#include "shell/java_bridge.h"
 #include "shell/shell_utils_hover.h"
 
 static bool prevLeft = false;
@@ -256,10 +258,22 @@ static bool FloorPass(const PickResult *pick)
 bool HandleViewMouse(PickResult *pick)
 {
     // the shell opens and clears a pending menu in the pass that raised it
-    if (currentScreen != 2)
+    if (currentScreen != 2) {
+        // another screen took the player from a purchase still under the
+        // mouse: it goes back
+        if (placingEntityId >= 0 && !javaDialogOpen)
+            CancelPendingPurchase();
         return false;
+    }
     PickResult local;
     PickResult *r = pick ? pick : &local;
+    if (placingEntityId >= 0 && rightReleased) {
+        // a right click puts the bought object back
+        rightReleased = false;
+        rightButtonDown = false;
+        CancelPendingPurchase();
+        return true;
+    }
     if (placingEntityId >= 0 || movingEntityId >= 0) {
         MoveComponentWithMouse(r);
         return true;

@@ -22,6 +22,7 @@
 #include "office/character_walk.h"
 #include "office/characters.h"
 #include "office/clips.h"
+#include "office/guard_zone_checks.h"
 #include "office/office_layout.h"
 #include "office/office_pick.h"
 #include "office/workspace_slots.h"
@@ -496,7 +497,9 @@ void LogModeChange(int userId, int mode)
     LogGameEvent(&e);
 }
 
-bool CellNotClaimed(int x, int y, int userId)
+// Whether another character holds the cell, leaving out the door guard
+// of the zone (none for -2).
+static bool CellHeldByOther(int x, int y, int userId, int guardedZone)
 {
     for (int id = 0; Enterprise.users && id < Enterprise.totalUsers; id++) {
         if (id == userId)
@@ -504,14 +507,23 @@ bool CellNotClaimed(int x, int y, int userId)
         User *o = UserGetById(id);
         if (!o->exists || !o->character || o->DaysTillAvailable >= 0)
             continue;
+        if (guardedZone >= 0 && o->postZone == guardedZone && o->character->behaviour == GuardAtDoorBehaviour)
+            continue;
         const AnimState *s = &o->character->anim;
         if (s->path.count > 0 && s->path.count <= CHARACTER_PATH_POINTS && WorldToCell(s->path.x[0]) == x &&
             WorldToCell(s->path.z[0]) == y)
-            return false;
+            return true;
         if (s->mode == ANIM_MODE_IDLE && CharacterCellX(o->character) == x && CharacterCellY(o->character) == y)
-            return false;
+            return true;
     }
-    return true;
+    return false;
+}
+
+bool CellNotClaimed(int x, int y, int userId) { return !CellHeldByOther(x, y, userId, INVALID_ID); }
+
+bool DoorCellNotClaimed(int zoneId, int x, int y, int userId)
+{
+    return !CellHeldByOther(x, y, userId, zoneId >= 0 ? zoneId : INVALID_ID);
 }
 
 bool NoIdleCharacterAt(int x, int y, int userId)
@@ -622,7 +634,7 @@ bool WalkToWithEntryCheck(int x, int y, int userId, bool checkEntry)
         if (z && DoorOf(u->ZoneEntering, &doorX, &doorY, &kind)) {
             int qx = z->UserQueuePosX, qy = z->UserQueuePosY;
             bool queue = qx >= 0 && qy >= 0;
-            if (CellNotClaimed(doorX, doorY, userId)) {
+            if (DoorCellNotClaimed(u->ZoneEntering, doorX, doorY, userId)) {
                 if (queue && !NoIdleCharacterAt(qx, qy, userId)) {
                     s->mode = ANIM_MODE_WAITING;
                     u->AIdest = 0;
@@ -704,10 +716,16 @@ void GoToExitSpot(int userId)
     while (i < count && taken[i])
         i++;
     if (i == count) {
-        // nowhere to go: one who stood up from the desk sits down again
-        u->AIHI_MODE = ACTIVITY_AT_DESK;
-        if (s->mode == ANIM_MODE_STANDING_UP)
+        // Nowhere to go: one who stood up from the desk sits down again;
+        // one on its feet walks back to its desk, or idles on where it is
+        // and tries again later.
+        if (s->mode == ANIM_MODE_STANDING_UP) {
+            u->AIHI_MODE = ACTIVITY_AT_DESK;
             s->mode = ANIM_MODE_SITTING;
+        } else if (!GoToOwnDesk(userId)) {
+            u->AIHI_MODE = ACTIVITY_FREE;
+            s->mode = ANIM_MODE_IDLE;
+        }
         return;
     }
     taken[i] = true;
@@ -887,6 +905,13 @@ void StepCharacterBehaviour(int userId)
                 s->mode = ANIM_MODE_TYPING;
         } else if (mode == ANIM_MODE_END_WALK || mode == ANIM_MODE_END_WALK_2) {
             s->mode = ANIM_MODE_SITTING;
+        } else if (mode == ANIM_MODE_IDLE || mode == ANIM_MODE_WAITING || mode == ANIM_MODE_SPECIAL_IDLE) {
+            // on its feet away from the desk (a walk that did not start):
+            // to the desk again, else free
+            if (!DeskOrWander(userId)) {
+                u->AIHI_MODE = ACTIVITY_FREE;
+                s->mode = ANIM_MODE_IDLE;
+            }
         }
         break;
     case ACTIVITY_LEAVING:
@@ -952,9 +977,13 @@ void StepCharacterBehaviour(int userId)
     case ACTIVITY_TO_FIXED_CELL:
         if (mode == ANIM_MODE_SITTING || mode == ANIM_MODE_TYPING || mode == ANIM_MODE_FRUSTRATED) {
             s->mode = ANIM_MODE_STANDING_UP;
-        } else if (mode == ANIM_MODE_STANDING_UP || mode == ANIM_MODE_IDLE || mode == ANIM_MODE_START_WALK) {
+        } else if ((mode == ANIM_MODE_STANDING_UP || mode == ANIM_MODE_IDLE || mode == ANIM_MODE_START_WALK) &&
+                   s->goalX >= 0 && s->goalY >= 0) {
             WalkOrRetry(userId, s, s->goalX, s->goalY, ANIM_MODE_STANDING_UP);
-        } else if (mode == ANIM_MODE_END_WALK || mode == ANIM_MODE_END_WALK_2) {
+        } else if (mode == ANIM_MODE_END_WALK || mode == ANIM_MODE_END_WALK_2 || mode == ANIM_MODE_STANDING_UP ||
+                   mode == ANIM_MODE_IDLE || mode == ANIM_MODE_START_WALK) {
+            // arrived, or the cell was reached before (a finished walk
+            // clears its goal)
             u->AIHI_MODE = ACTIVITY_ARRIVED;
             s->mode = ANIM_MODE_IDLE;
             u->AIdest = 0;
@@ -966,6 +995,29 @@ void StepCharacterBehaviour(int userId)
     }
     UpdateDoorForUser(userId);
     LogIfChanged(userId, before, s);
+}
+
+// IT staff at the door of a zone they are entering: the door check lets
+// them in (cleared for the zone, they go on to what they came for) or
+// turns them away (they stop trying and stand free).  Anywhere else a walk
+// that ended leaves them idle, to plan again.
+static void ITStaffAtDoor(int userId, User *u, Character *c)
+{
+    AnimState *s = &c->anim;
+    s->mode = ANIM_MODE_IDLE;
+    int x, y, kind;
+    if (u->ZoneEntering < 0 || !DoorOf(u->ZoneEntering, &x, &y, &kind))
+        return;
+    if (abs(CharacterCellX(c) - x) > 1 || abs(CharacterCellY(c) - y) > 1)
+        return;
+    u->AIdest = 0;
+    if (ZoneEntryCheck(u)) {
+        u->Good2Go = u->ZoneEntering;
+        u->AIHI_MODE = ACTIVITY_ARRIVED;
+        return;
+    }
+    u->ZoneEntering = INVALID_ID;
+    u->AIHI_MODE = ACTIVITY_FREE;
 }
 
 void StepITStaffBehaviour(int userId)
@@ -1030,22 +1082,26 @@ void StepITStaffBehaviour(int userId)
     case ACTIVITY_ENTERING_ZONE:
         if (seated) {
             s->mode = ANIM_MODE_IDLE;
-        } else if (mode == ANIM_MODE_IDLE) {
-            if (!u->Stay) {
+        } else if (mode == ANIM_MODE_IDLE || mode == ANIM_MODE_WAITING || mode == ANIM_MODE_SPECIAL_IDLE) {
+            // waiting at a door held by another ends like an idle clip: the
+            // walk is planned again, through the door once it is free
+            if (u->Stay)
+                s->mode = ANIM_MODE_IDLE;
+            else {
                 if (!day && Random(1000) > 750 && u->officeIndex == 0)
                     GoToExitSpot(userId);
                 else
                     WanderInOffice(userId);
             }
         } else if (walkEnded) {
-            s->mode = ANIM_MODE_IDLE;
+            ITStaffAtDoor(userId, u, c);
         }
         break;
     case ACTIVITY_TO_FIXED_CELL:
         // sent to a zone's queue on the way: it walks there, then goes on
-        if (mode == ANIM_MODE_IDLE || mode == ANIM_MODE_STANDING_UP)
+        if ((mode == ANIM_MODE_IDLE || mode == ANIM_MODE_STANDING_UP) && s->goalX >= 0 && s->goalY >= 0)
             WalkOrRetry(userId, s, s->goalX, s->goalY, ANIM_MODE_IDLE);
-        else if (walkEnded) {
+        else if (walkEnded || mode == ANIM_MODE_IDLE || mode == ANIM_MODE_STANDING_UP) {
             u->AIHI_MODE = ACTIVITY_FREE;
             s->mode = ANIM_MODE_IDLE;
         }
@@ -1056,8 +1112,11 @@ void StepITStaffBehaviour(int userId)
             if (VisitedUser(u) >= 0)
                 WalkToVisitedUser(userId, VisitedUser(u));
             else if (VisitedComputer(u) < 0) {
-                if (!ZoneUnder(c))
-                    WanderInOffice(userId);
+                // nothing to visit: free again (an idle one wanders)
+                if (ZoneUnder(c) || !WanderInOffice(userId)) {
+                    u->AIHI_MODE = ACTIVITY_FREE;
+                    s->mode = ANIM_MODE_IDLE;
+                }
             } else {
                 WalkToVisitedComputer(userId, VisitedComputer(u));
             }
@@ -1089,7 +1148,9 @@ void ChooseClipIT(int userId)
         AvoidOtherWalkers(userId);
         if (s->finished) {
             switch (s->mode) {
-            case ANIM_MODE_IDLE: StartIdleClipIT(s); break;
+            case ANIM_MODE_IDLE:
+            case ANIM_MODE_WAITING:
+            case ANIM_MODE_SPECIAL_IDLE: StartIdleClipIT(s); break;
             case ANIM_MODE_START_WALK:
                 StartClip("start walk IT", s);
                 s->mode = ANIM_MODE_WALKING_2;

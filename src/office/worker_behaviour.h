@@ -78,6 +78,9 @@ bool ScanRing(int left, int right, int bottom, int top, RingCellTest test, const
 bool FindSpotNear(int x, int y, int userId, int *spotX, int *spotY, int *code);
 // No other present character walks to the cell or idles on it.
 bool CellNotClaimed(int x, int y, int userId);
+// The same for the door cell of a zone: the zone's own door guard, who
+// stands at the door to check who comes in, leaves it free.
+bool DoorCellNotClaimed(int zoneId, int x, int y, int userId);
 // No other character idles on the cell.
 bool NoIdleCharacterAt(int x, int y, int userId);
 // Day by the game clock (6:00 to 18:00), or always with the night hidden.

@@ -25,6 +25,7 @@
 #include "office/entity.h"
 #include "office/entity_list.h"
 #include "office/office.h"
+#include "office/placement_cancel.h"
 #include "platform/plat_types.h"
 #include "screens/screen_services.h"
 #include "screens/screens.h"
@@ -373,6 +374,8 @@ void BuildBuyScreen(bool firstTime)
 
 void DestroyBuyItems()
 {
+    // a purchase still under the mouse goes back before its model is freed
+    CancelPendingPurchase();
     if (!screensBuilt || !buy.window)
         return;
     if (!buy.window->isHidden())
@@ -458,21 +461,62 @@ static bool CashOrLoan(int price)
     return true;
 }
 
+// Takes the bought object of an entity out of the model with the entity:
+// a computer or ID device, a network device or reader, or a piece of
+// furniture (only an entity).  False for an entity no purchase makes.
+static bool RemoveBoughtObject(Entity *entity)
+{
+    switch (entity->type) {
+    case 1:
+    case 9:
+        ComputerRemove(entity->modelId, true);
+        return true;
+    case 7:
+    case 8:
+        DeviceRemove(entity->modelId);
+        return true;
+    case 3:
+        RemoveEntity(entity->id);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A purchase taken back before its drop: the object and its entity go, and
+// a loan taken for it stays unbooked and is given back.
 static void Undo(const BuyItem *item, int objectId, int entityId)
 {
-    if (item->kind == BUY_KIND_FURNITURE) {
-        if (entityId >= 0)
-            RemoveEntity(entityId);
-    } else if (item->category == BUY_NETWORK_DEVICE) {
+    Entity *entity = entityId >= 0 ? FindEntity(entityId) : nullptr;
+    if (entity)
+        RemoveBoughtObject(entity);
+    else if (item->category == BUY_NETWORK_DEVICE && objectId >= 0)
         DeviceRemove(objectId);
-    } else {
+    else if (item->kind != BUY_KIND_FURNITURE && objectId >= 0)
         ComputerRemove(objectId, true);
-    }
-    // a loan taken for it stays unbooked and is given back
     if (EconomyState.pendingLoan > 0) {
         EconomyState.cash -= EconomyState.pendingLoan;
         EconomyState.pendingLoan = 0;
     }
+}
+
+void CancelPendingPurchase()
+{
+    int entityId = PlacingEntityId();
+    if (entityId < 0)
+        return;
+    int computers = Enterprise.numComputers, devices = Enterprise.numDevices;
+    Entity *entity = FindEntity(entityId);
+    if (entity) {
+        entity->moving = 0;
+        if (!RemoveBoughtObject(entity))
+            FatalError("0", "UISCREEN\\InfoPanel", 640);
+    }
+    // the placement ends here, and with it any loan taken for the purchase
+    CancelPlacement();
+    ShowBuyButton();
+    ScreenTrace("buy cancelled entity %d computers %d->%d devices %d->%d", entityId, computers,
+                Enterprise.numComputers, devices, Enterprise.numDevices);
 }
 
 bool BuySelectedItem(const BuyItem *item)

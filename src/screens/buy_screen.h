@@ -51,6 +51,10 @@ struct BuyItem {
 
 // Creates the object of an item and enters placement: true on success.
 bool BuySelectedItem(const BuyItem *item);
+// Takes back the purchase waiting to be dropped, if any: the model object
+// goes with its entity, the placement ends and the Buy button is back.
+// Every way a placement of a bought object ends without a drop comes here.
+void CancelPendingPurchase();
 
 // The catalogue as the screen lists it, without any window (tests): the
 // items in order; the count.

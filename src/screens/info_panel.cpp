@@ -28,9 +28,9 @@
 #include "office/entity.h"
 #include "office/entity_list.h"
 #include "office/office.h"
-#include "office/placement_cancel.h"
 #include "scenario/organization_options.h"
 #include "screens/attack_log_button.h"
+#include "screens/buy_screen.h"
 #include "screens/other_screens.h"
 #include "screens/screen_builders.h"
 #include "screens/screen_services.h"
@@ -631,11 +631,9 @@ bool InfoPanelHasPendingAction() { return PlacingEntityId() >= 0; }
 
 void InfoPanelCancelKey()
 {
-    int placing = PlacingEntityId();
-    if (placing >= 0) {
-        RemoveEntity(placing);
-        CancelPlacement();
-    }
+    // the purchase goes back with its model object, as the buy screen's
+    // own undo takes it back
+    CancelPendingPurchase();
     ShowBuyButton();
 }
 

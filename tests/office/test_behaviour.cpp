@@ -1,10 +1,13 @@
 // The behaviour of workers, IT staff and guards on a small model of their
 // own: the door-check codes and what a door check leads to, the clip mode
 // sequences at the end of a walk with one log record per mode change,
-// door guards and their refusal clips, and the zone recheck.
+// door guards and their refusal clips, and the zone recheck; nobody stays
+// stuck: a worker with no exit spot left at night, IT staff at a guarded
+// door.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -501,6 +504,88 @@ TEST_F(Behaviour, DayCycleNineExitSpotsAtNightTheTenthStaysAndAllAreBackInTheMor
         int x, y;
         ExitSpotCell(i, &x, &y);
         EXPECT_FALSE(ExitSpotTaken(x, y)) << i;
+    }
+}
+
+// A worker on its feet at 23:00 that draws the way home while every exit
+// spot is taken goes back to its desk (or idles on and tries again): by
+// 08:00 it is at home or seated at its desk, never standing where it drew.
+TEST_F(Behaviour, DayCycleAStandingWorkerWithNoExitSpotLeftIsHomeOrAtItsDeskByMorning)
+{
+    OfficeType.mainOffice = MAIN_OFFICE_LARGE;
+    int ws = AddWorkspace(0, 30, 25);
+    ASSERT_GE(ws, 0);
+    WorkspaceAt(ws)->furnished = 1;
+    WorkspaceAt(ws)->computers[0] = 0;
+    // every exit spot taken by others already on their way home
+    for (int i = 0; i < ExitSpotCount(); i++) {
+        int x, y;
+        ExitSpotCell(i, &x, &y);
+        GoToExitSpot(MakeUser(USERJOB_ENGINEER, USER_MALE, x + 1, y));
+        ASSERT_TRUE(ExitSpotTaken(x, y)) << i;
+    }
+    for (int sex : {USER_MALE, USER_FEMALE}) {
+        int id = MakeUser(USERJOB_ENGINEER, sex, 20, 30);
+        User *u = UserGetById(id);
+        u->PosIndex = ws;
+        u->baseHappiness = 100;
+        u->AIHI_MODE = ACTIVITY_FREE;
+        AnimState *s = Anim(id);
+        s->mode = ANIM_MODE_IDLE;
+        Finish(s);
+        // nine game hours at 40 ticks a game minute
+        for (int t = 0; t < 9 * 60 * 40; t++) {
+            GameClock.dayFraction = fmodf(23.0f / 24.0f + (float)t / (24 * 60 * 40), 1.0f);
+            Tick(id);
+        }
+        bool home = u->AIHI_MODE == ACTIVITY_AWAY;
+        bool seated = u->AIHI_MODE == ACTIVITY_AT_DESK &&
+                      (s->mode == ANIM_MODE_SITTING || s->mode == ANIM_MODE_TYPING || s->mode == ANIM_MODE_FRUSTRATED);
+        EXPECT_TRUE(home || seated) << "sex " << sex << ": activity " << u->AIHI_MODE << " mode " << s->mode;
+        // it left the cell it drew the way home on
+        EXPECT_FALSE(WorldToCell(u->character->position[0]) == 20 && WorldToCell(u->character->position[2]) == 30);
+        ResetEntityList();
+    }
+}
+
+// IT staff sent into a zone whose door guard stands on the door cell: the
+// guard does not hold the door against its own zone's entrants, so within
+// a game hour (300 animation ticks) the listed one is inside and the
+// unlisted one has given up, and neither waits on.
+TEST_F(Behaviour, GuardAnITStaffMemberSentThroughAGuardedDoorGetsInOrGivesUpWithinAnHour)
+{
+    Zone *z = ZoneGetById(lab);
+    z->DoorGuardPosX = 41;
+    z->DoorGuardPosY = 20;
+    z->doorGuardPosted = 1;
+    for (bool listed : {true, false}) {
+        ResetEntityList();
+        int guard = MakeUser(USERJOB_SECURITY, USER_MALE, 41, 20);
+        z = ZoneGetById(lab);
+        z->doorGuard = guard;
+        UserGetById(guard)->postZone = lab;
+        UserGetById(guard)->AIHI_MODE = ACTIVITY_FREE;
+        Anim(guard)->mode = ANIM_MODE_IDLE;
+        ASSERT_EQ(UserGetById(guard)->character->behaviour, GuardAtDoorBehaviour);
+        int id = MakeUser(USERJOB_TECH, USER_MALE, 36, 20);
+        User *u = UserGetById(id);
+        if (listed)
+            IDSetAdd(u->zoneSet, lab);
+        u->Stay = 0;
+        ASSERT_TRUE(WalkToWithEntryCheck(50, 25, id, true) || Anim(id)->mode == ANIM_MODE_WAITING);
+        ASSERT_EQ(u->ZoneEntering, lab);
+        bool in = false, gaveUp = false;
+        for (int t = 0; t < 300 && !in && !gaveUp; t++) {
+            Tick(guard);
+            Tick(id);
+            in = ZoneAtPosition(u->character->position[0], 0, u->character->position[2]) == ZoneGetById(lab) &&
+                 u->Good2Go == lab;
+            gaveUp = u->ZoneEntering == INVALID_ID && Anim(id)->mode != ANIM_MODE_WAITING;
+        }
+        if (listed)
+            EXPECT_TRUE(in) << "mode " << Anim(id)->mode << " activity " << u->AIHI_MODE;
+        else
+            EXPECT_TRUE(gaveUp) << "mode " << Anim(id)->mode << " activity " << u->AIHI_MODE;
     }
 }
 

@@ -255,6 +255,37 @@ TEST_F(WalkerTest, DetoursAreBoundedAndNeedClearLines)
     EXPECT_EQ(s->pathLeft, 3);
 }
 
+// A wall stands on its cell's low edge: the wall on the low-x side of cell
+// 20 is drawn at world x 60, yet a point at x 59.6 still rounds into cell
+// 20.  A step aside to such a point, behind the wall a walker goes along,
+// is refused; the same step on the near side is taken.
+TEST_F(WalkerTest, DetoursNeverStandBehindADrawnWall)
+{
+    for (int y = 0; y < 40; y++)
+        OfficeGridSetWall(20, y, 2);
+    FakeUsers u(1);
+    u.place(0, 20, 10);
+    AnimState *s = u.anim(0);
+    float x = u.characters[0].position[0], z = u.characters[0].position[2];
+    ASSERT_EQ(WorldToCell(59.6f), 20);
+    struct Case {
+        float detourX;
+        bool taken;
+    };
+    const Case cases[] = {{59.6f, false}, {61.0f, true}};
+    for (const Case &c : cases) {
+        s->path.count = s->pathLeft = 2;
+        s->path.x[0] = s->path.x[1] = x;
+        s->path.z[0] = z + 30;
+        s->path.z[1] = z + 9;
+        s->detours = 0;
+        EXPECT_EQ(InsertDetour(0, c.detourX, z + 4), c.taken) << c.detourX;
+        if (!c.taken) {
+            EXPECT_EQ(s->pathLeft, 2);
+        }
+    }
+}
+
 TEST_F(WalkerTest, HiddenAndWaitingCharacters)
 {
     FakeUsers u(2);

@@ -258,6 +258,38 @@ TEST_F(OfficeActions, ResetUserKeepsThePauseItFound)
     EXPECT_FALSE(GameIsPaused());
 }
 
+// What the reset clears: the door the user was passing, its visit, the
+// device clip it owed (the checkpoint animation code) and the walk it was
+// on, down to the goal a retry would lead back to.
+TEST_F(OfficeActions, ResetUserClearsTheDoorStateAndTheWalk)
+{
+    Load(Trigger("Back", "ResetUser", "TriggerText: Alice Archer :end"));
+    User *alice = Named("Alice Archer");
+    AnimState &s = alice->character->anim;
+    alice->ZoneEntering = 1;
+    alice->Good2Go = 1;
+    alice->AIdest = 50;
+    snprintf(alice->Visiting, sizeof alice->Visiting, "%s", "Bob Baker");
+    s.pathLeft = 3;
+    s.path.count = 3;
+    s.nextMode = ANIM_MODE_START_WALK;
+    s.goalX = 60;
+    s.goalY = 30;
+    s.retryTimer = 500;
+    alice->character->velocity[0] = 0.2f;
+    FireTrigger(0);
+    EXPECT_EQ(alice->ZoneEntering, INVALID_ID);
+    EXPECT_EQ(alice->Good2Go, INVALID_ID);
+    EXPECT_EQ(alice->AIdest, 0);
+    EXPECT_STREQ(alice->Visiting, "");
+    EXPECT_EQ(s.pathLeft, 0);
+    EXPECT_EQ(s.path.count, 0);
+    EXPECT_EQ(s.goalX, -1);
+    EXPECT_EQ(s.goalY, -1);
+    EXPECT_EQ(s.retryTimer, 0.0f);
+    EXPECT_EQ(alice->character->velocity[0], 0.0f);
+}
+
 TEST_F(OfficeActions, CameraWalksIconsTexturesAndTabs)
 {
     Load(Trigger("Cam", "CameraToUser", "TriggerText: Bob Baker :end " + Params({0, 30, 9})) +

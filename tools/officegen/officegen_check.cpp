@@ -4,6 +4,7 @@
 #include "officegen_check.h"
 #include "officegen_characters.h"
 #include "officegen_floorscan.h"
+#include "officegen_reach.h"
 
 #include <cstdio>
 #include <cstring>
@@ -105,5 +106,6 @@ int OfficegenCheck(const char *gameDir)
     if (!device)
         fprintf(stderr, "officegen: no graphics device for the floor scans\n");
     int characters = CheckCharacters();
-    return scans ? 1 : characters;
+    int reach = CheckSeatReach();
+    return scans || reach ? 1 : characters;
 }

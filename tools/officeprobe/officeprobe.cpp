@@ -43,6 +43,11 @@
 //                                                      flight; doors: each panel and chair; fires: each
 //                                                      emitter; entities: each one's kind, position and
 //                                                      hidden flag); the shot is then optional
+//                   [--days D [--step M]]              then D days of the people from that clock, a
+//                                                      sample each M game minutes (15): every line of
+//                                                      the activities dump, each step across a wall,
+//                                                      who stands on one cell for more than 3 hours
+//                                                      away from desk and home, and the counts
 //   officeprobe camera FILE --keys K,K... [--frames N] each key's camera command through the game
 //                                                      window, N frames (1) of the world with the
 //                                                      camera's step after it (K:N for that key;
@@ -129,7 +134,8 @@ int Usage()
                     " walk --version N X0,Y0 X1,Y1 --dump trace | scenario FILE (--dump | --project ws:N | floor:N) |"
                     " run FILE [--frames N] [--hour H] [--grid 1] [--no-characters] [--project user:N]..."
                     " [--dump sprites]"
-                    " [--clock HH:MM] [--ticks N] [--dump activities,camera,doors,fires,entities] [--shot OUT] |"
+                    " [--clock HH:MM] [--ticks N] [--dump activities,camera,doors,fires,entities] [--days D [--step M]]"
+                    " [--shot OUT] |"
                     " pick FILE --mouse X,Y | scanfloor --shape N [--version V] | buy FILE --config NAME --drop X,Y |"
                     " trigger FILE NAME [--frames N] | camera FILE --keys K,K... [--frames N] |"
                     " script FILE [--scenario SDF] --dump placement,events,cash\n");
@@ -497,6 +503,8 @@ struct RunOptions {
     bool dumpSprites = false;       // the live billboards after the frames
     std::vector<TickPhase> phases;  // animation ticks at clocks, after the frames
     std::string dumps;              // the dumps after the ticks
+    int days = 0;                   // a watch of the people over days, from the start clock
+    int stepMinutes = 15;           // the watch's sample interval
 };
 
 // The middle of the character's torso in the world, under the pose it is
@@ -531,6 +539,93 @@ bool ChestOf(const Character *c, gfxVector *out)
         return true;
     }
     return false;
+}
+
+// Days of the office's life from the clock as it stands, one sample of
+// every character every step (75 animation ticks a quarter hour, 300 a
+// game hour): each sample's line, then the findings.  A person counts as
+// stuck when it stays on one cell for more than three game hours while
+// neither at its desk (activity 2) nor at home (0); guards, who stand at
+// their posts, are left out.  Every animation tick's move of every
+// character is tested against the walls of the grid.
+void WatchDays(int days, int stepMinutes)
+{
+    const int ticksPerHour = 300;
+    int steps = days * 24 * 60 / stepMinutes, ticks = ticksPerHour * stepMinutes / 60;
+    int users = Enterprise.users ? Enterprise.totalUsers : 0;
+    std::vector<int> lastX(users, -1), lastY(users, -1), run(users, 0), longest(users, 0), crossings(users, 0);
+    float start = GameClock.dayFraction * 24.0f;
+    PathSetBudgetOverride(PATH_BUDGET_UNLIMITED);
+    gamePaused = false;
+    for (int step = 0; step < steps; step++) {
+        float hour = fmodf(start + (float)step * (float)stepMinutes / 60.0f, 24.0f);
+        GameClock.secondOfDay = hour * 3600.0f;
+        GameClock.dayFraction = hour / 24.0f;
+        for (int t = 0; t < ticks; t++) {
+            std::vector<PathCell> before(users);
+            for (int id = 0; id < users; id++) {
+                Character *c = UserGetById(id)->exists ? UserGetById(id)->character : nullptr;
+                before[id] = c ? PathCell{WorldToCell(c->position[0]), WorldToCell(c->position[2])} : PathCell{-1, -1};
+            }
+            CharacterTick();
+            for (int id = 0; id < users; id++) {
+                Character *c = UserGetById(id)->exists ? UserGetById(id)->character : nullptr;
+                if (!c || before[id].x < 0 || c->hidden)
+                    continue;
+                PathCell now = {WorldToCell(c->position[0]), WorldToCell(c->position[2])};
+                PathCell b = before[id];
+                if ((now.x != b.x || now.y != b.y) && abs(now.x - b.x) <= 1 && abs(now.y - b.y) <= 1 &&
+                    !CanStepBetween(b, now)) {
+                    if (crossings[id]++ < 5)
+                        printf("wall crossed: user %d \"%s\" (%d, %d) -> (%d, %d) at %02d:%02d day %d\n", id,
+                               UserGetById(id)->Name, b.x, b.y, now.x, now.y, (int)hour,
+                               (int)((hour - (int)hour) * 60 + 0.5f), step * stepMinutes / 1440 + 1);
+                }
+            }
+        }
+        animTick = 0;
+        printf("clock %02d:%02d day %d\n", (int)hour, (int)((hour - (int)hour) * 60 + 0.5f),
+               step * stepMinutes / 1440 + 1);
+        DumpActivities();
+        for (int id = 0; id < users; id++) {
+            User *u = UserGetById(id);
+            if (!u->exists || !u->character || u->jobDesc == USERJOB_SECURITY)
+                continue;
+            Character *c = u->character;
+            int x = WorldToCell(c->position[0]), y = WorldToCell(c->position[2]);
+            bool settled = u->AIHI_MODE == ACTIVITY_AT_DESK || u->AIHI_MODE == ACTIVITY_AWAY;
+            if (!settled && x == lastX[id] && y == lastY[id])
+                run[id]++;
+            else
+                run[id] = 0;
+            lastX[id] = x;
+            lastY[id] = y;
+            if (run[id] > longest[id])
+                longest[id] = run[id];
+        }
+    }
+    int people = 0, stuck = 0, walls = 0, crossers = 0, worst = 0;
+    for (int id = 0; id < users; id++) {
+        User *u = UserGetById(id);
+        if (!u->exists || !u->character)
+            continue;
+        walls += crossings[id];
+        crossers += crossings[id] > 0;
+        if (u->jobDesc == USERJOB_SECURITY)
+            continue;
+        people++;
+        int minutes = longest[id] * stepMinutes;
+        if (minutes > worst)
+            worst = minutes;
+        if (minutes > 180) {
+            stuck++;
+            printf("stuck: user %d \"%s\" %d game minutes on one cell, last activity %d mode %d\n", id, u->Name,
+                   minutes, u->AIHI_MODE, u->character->anim.mode);
+        }
+    }
+    printf("watch: %d days, %d samples, %d people (guards left out): %d stuck over 3 hours (longest %d minutes), "
+           "%d wall crossings by %d characters\n",
+           days, steps, people, stuck, worst, walls, crossers);
 }
 
 // The scenario's world through the game's own start-up steps and frames.
@@ -608,6 +703,8 @@ int Run(const char *file, const RunOptions &o)
             CharacterTick();
         animTick = 0;
     }
+    if (o.days > 0)
+        WatchDays(o.days, o.stepMinutes);
     if (!o.dumps.empty() && !Dump(o.dumps))
         return 2;
     if (shot.empty())
@@ -955,6 +1052,10 @@ int main(int argc, char **argv)
                 o.dumps = v;
             else if (a == "--shot")
                 o.shot = v;
+            else if (a == "--days" && atoi(v.c_str()) > 0)
+                o.days = atoi(v.c_str());
+            else if (a == "--step" && atoi(v.c_str()) > 0)
+                o.stepMinutes = atoi(v.c_str());
             else if (a == "--grid")
                 gridOverlayOn = atoi(v.c_str()) != 0;
             else if (a == "--project" && v.compare(0, 5, "user:") == 0 && v.size() > 5)
@@ -964,7 +1065,8 @@ int main(int argc, char **argv)
             else
                 return Usage();
         }
-        if ((o.shot.empty() && o.dumps.empty() && !o.dumpSprites && o.users.empty()) || o.frames < 1 || o.hour >= 24)
+        if ((o.shot.empty() && o.dumps.empty() && !o.dumpSprites && o.users.empty() && o.days == 0) || o.frames < 1 ||
+            o.hour >= 24)
             return Usage();
         return Run(argv[2], o);
     }

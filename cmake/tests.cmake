@@ -122,8 +122,7 @@ endif()
 # shipped scenarios (tests/randplay/randplay.py says what fails a run and
 # prints a failing seed's script; scripts/soak.sh plays any number of new
 # seeds).  The purchase seeds buy and cancel before the drop, seed 5 25
-# times in a row; they wait for the cancelled purchase to stop freeing the
-# entity the office's hover code still reads.
+# times in a row.
 if(OV_SANITIZE AND OV_TESTS AND Python3_Interpreter_FOUND)
   foreach(seed 11 12 13)
     add_test(NAME RandomPlay.Seed${seed}
@@ -137,7 +136,6 @@ if(OV_SANITIZE AND OV_TESTS AND Python3_Interpreter_FOUND)
       COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/randplay/randplay.py run ${seed}
               --build ${CMAKE_BINARY_DIR} --events 1000
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testwork)
-    set_tests_properties(RandomPlay.PurchasesSeed${seed} PROPERTIES LABELS "sanitizer;randplay" TIMEOUT 900
-      DISABLED TRUE)
+    set_tests_properties(RandomPlay.PurchasesSeed${seed} PROPERTIES LABELS "sanitizer;randplay" TIMEOUT 900)
   endforeach()
 endif()

@@ -122,8 +122,9 @@ TEST_F(ScenarioTest, NoSectionOrACutSectionIsListedAndRefusedByTheCheck)
         ovtest::WriteFile(path, c.text);
         char why[160] = "";
         EXPECT_EQ(ScenarioFileCheck(path.c_str(), why, sizeof why), c.refused == nullptr) << c.text;
-        if (c.refused)
+        if (c.refused) {
             EXPECT_NE(std::string(why).find(c.refused), std::string::npos) << why;
+        }
     }
 }
 

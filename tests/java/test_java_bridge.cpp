@@ -377,7 +377,9 @@ TEST(JavaGameProgram, BatchGameStartsTheClassesWithTheirArguments)
 TEST(JavaGameProgram, TerminateSignalStaysTheGamesWithTheMachineRunning)
 {
     // -Xrs: SIGTERM reaches the game's own handler, which closes the game
-    // as its window would be closed, event log included.
+    // as its window would be closed, event log included.  The game runs in
+    // the background list that enters its folder, so the wait for its
+    // transcript names the folder (the shell itself stays where it began).
     std::string dir = GameCopy("sigterm");
     ovtest::MakeScenarioEndless(dir + "/mini.sdf");
     WriteFile(dir + "/never.txt", "at 600000 close\n");
@@ -385,7 +387,8 @@ TEST(JavaGameProgram, TerminateSignalStaysTheGamesWithTheMachineRunning)
                              "OV_INSTANCE_NAME=java-sigterm-" + std::to_string(getpid()) +
                                  " OV_INPUT_SCRIPT=never.txt OV_JAVA_TRANSCRIPT=t.txt '" OV_GAME_DIR
                                  "/ostravelle' -B -S -Lout/run -Y'" + kJava +
-                                 "' -Zdata & pid=$!; for i in $(seq 1200); do grep -q OVcustomClass t.txt 2>/dev/null && break; "
+                                 "' -Zdata & pid=$!; for i in $(seq 1200); do grep -q OVcustomClass '" + dir +
+                                 "/t.txt' 2>/dev/null && break; "
                                  "sleep 0.1; done; sleep 0.5; kill -TERM $pid; wait $pid");
     EXPECT_EQ(r.exitCode, 0) << r.out;
     std::string log = ReadFile(dir + "/out/run-001.log");

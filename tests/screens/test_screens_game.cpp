@@ -145,10 +145,12 @@ TEST(ScreensGame, ALayoutCutShortStopsNamingTheFile)
     EXPECT_EQ(r.log.substr(r.log.find_last_not_of("\r\n") - 20, 21), "</OstravelleeventLog>") << r.log.substr(0, 200);
 }
 
+// Junk around two empty sections, an organization among them (a file with
+// none is refused by the popup): the load lists its errors.
 TEST(ScreensGame, AGarbageScenarioLoadedByThePopupListsItsErrorsAndTheGameRunsOn)
 {
     GameRun r = RunGame("garbage", "garbage.script",
-                        "printf 'this is no scenario\\n\\001\\002\\377 junk :end\\nCOMPUTERS: :end\\n' > a-garbage.sdf");
+                        "printf 'this is no scenario\\n\\001\\002\\377 junk :end\\nORGANIZATION: :end\\nCOMPUTERS: :end\\n' > a-garbage.sdf");
     ASSERT_EQ(r.exitCode, 0) << r.out;
     EXPECT_TRUE(Has(r.trace, "file row 5 \"a-garbage.sdf\"")) << r.trace;
     const std::string &loaded = r.dumps["loaded"];

@@ -227,7 +227,8 @@ std::vector<Row> GoldenRows()
         { "22/35", Ev(22, 35).t(0, "Plans").t(1, "WS2").t(2, "Player"),
           "<assetEvent>\n" T "\t<name>Plans</name>\n\t<moveType>Add : Player</moveType>\n\t<computerName>WS2</computerName>\n</assetEvent>\n" },
         // 23..33: component settings
-        { "23", Ev(23, 0).t(0, "WS1").t(1, "LAN").amount(5), C_OPEN("WS1") "\t<networkConnect>LAN</networkConnect>\n" C_CLOSE("0") },
+        // a connection carries the network cost it paid, which the replay charges
+        { "23", Ev(23, 0).t(0, "WS1").t(1, "LAN").amount(5), C_OPEN("WS1") "\t<networkConnect>LAN</networkConnect>\n" C_CLOSE("5") },
         { "24", Ev(24, 0).t(0, "WS1").t(1, "LAN"), C_OPEN("WS1") "\t<networkDisconnect>LAN</networkDisconnect>\n" C_CLOSE("0") },
         { "25/36", Ev(25, 36).t(0, "WS1").t(1, "Bob"), C_OPEN("WS1") "\t<accountAdd>\n\t\t<user>Bob</user>\n\t</accountAdd>\n" C_CLOSE("0") },
         { "25/37", Ev(25, 37).t(0, "WS1").t(1, "Staff"), C_OPEN("WS1") "\t<accountAdd>\n\t\t<group>Staff</group>\n\t</accountAdd>\n" C_CLOSE("0") },

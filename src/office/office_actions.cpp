@@ -371,11 +371,13 @@ void CameraToUser(const Trigger *t)
 {
     User *u = UserOrFatal(t->TriggerText);
     bool seated = t->Parameter[0] == 1;
-    if (t->Parameter[2] != -1)
-        CameraState.zoomLevel = ClampZoomLevel(t->Parameter[2]);
     if (t->Parameter[1] != -1)
         CameraState.autoTurn = false;
     CameraFollowUser(u, seated, (float)t->Parameter[1]);
+    // The follow starts at its closest zoom; the trigger's own zoom level
+    // comes after it, or it would never hold.
+    if (t->Parameter[2] != -1)
+        CameraState.zoomLevel = ClampZoomLevel(t->Parameter[2]);
     SetPendingCameraUser(UserGetId(u));
     SelectCharacter(u);
 }

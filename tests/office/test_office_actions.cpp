@@ -300,7 +300,8 @@ TEST_F(OfficeActions, CameraWalksIconsTexturesAndTabs)
          Trigger("Tex", "ObjectTexture", "TriggerText: dyn2red :end " + Params({1})) +
          Trigger("Tab", "ViewpointTab", Params({0, 1})) + Trigger("TabFar", "ViewpointTab", Params({12, 1})) +
          Trigger("Index", "SetCameraToIndex", Params({12})) + Trigger("Stay", "UserStay",
-                                                                       "TriggerText: Dan Dietz :end " + Params({1})));
+                                                                       "TriggerText: Dan Dietz :end " + Params({1})) +
+         Trigger("Near", "CameraToUser", "TriggerText: Bob Baker :end " + Params({0, 20, 3})));
     FireTrigger(0);
     EXPECT_TRUE(CameraState.cameraUserSel);
     EXPECT_EQ(CameraState.currentSelCameraUser, UserFind("Bob Baker"));
@@ -337,6 +338,14 @@ TEST_F(OfficeActions, CameraWalksIconsTexturesAndTabs)
 
     FireTrigger(8);
     EXPECT_TRUE(Named("Dan Dietz")->Stay);
+
+    // a zoom level the trigger names holds through the follow and its frames
+    FireTrigger(9);
+    EXPECT_EQ(CameraState.zoomLevel, 3);
+    for (int i = 0; i < 20; i++)
+        UpdateCamera();
+    EXPECT_EQ(CameraState.zoomLevel, 3);
+    EXPECT_EQ(CameraState.currentSelCameraUser, UserFind("Bob Baker"));
 }
 
 TEST_F(OfficeActions, BadShapeIndexOfAnObjectTextureEndsTheGame)

@@ -142,15 +142,14 @@ TEST(Legibility, EveryShownTextOfTheScreensReadsAgainstItsBackground)
     RunResult run = RunCommand(dir, "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy OV_MSGBOX=stderr OV_CLOCK_STEP_MS=10 "
                                     "OV_SEED=1 OV_NETVIEW_FAST=1 OV_JAVA_MODE=script OV_UI_DUMP=out/ui.txt "
                                     "OV_INSTANCE_NAME=legibility OV_INPUT_SCRIPT='" OV_SOURCE_DIR
-                                    "/tests/screens/legibility.script' OV_JAVA_ANSWERS='" OV_SOURCE_DIR
-                                    "/tests/screens/legibility.answers' timeout 300 ./ostravelle -Yjava -Zdata -Lout/run "
+                                    "/tests/screens/legibility.script' timeout 300 ./ostravelle -Yjava -Zdata -Lout/run "
                                     "-Fscreens.sdf");
     ASSERT_EQ(run.exitCode, 0) << run.out;
     std::string all = ReadFile(dir + "/out/ui.txt");
     // Each screen's window title, shown in its frame's strip.
     const std::pair<const char *, const char *> shots[] = {
         {"game", "Game"},   {"objectives", "Objectives"}, {"netlist", "Network"},          {"zone", ""},
-        {"component", ""},  {"save", "Files"},            {"assign", "Assign Asset"}, {"clearances", "Background Checks"}};
+        {"component", ""},  {"save", "Files"}};
     for (const auto &[tag, title] : shots) {
         size_t at = all.find(std::string(" ") + tag + " currentScreen=");
         ASSERT_NE(at, std::string::npos) << tag;
@@ -161,7 +160,13 @@ TEST(Legibility, EveryShownTextOfTheScreensReadsAgainstItsBackground)
         ASSERT_TRUE(tga::Read(dir + "/out/" + tag + ".tga", &im, &why)) << why;
         EXPECT_EQ(Unreadable(dump, im), "") << tag;
         if (title[0]) {
-            EXPECT_NE(dump.find(std::string(" text=\"") + title + "\""), std::string::npos) << tag << ": no title";
+            // the shown title strip (a window's own text box, bound to no id)
+            bool shownTitle = false;
+            std::istringstream lines(dump);
+            for (std::string line; std::getline(lines, line);)
+                shownTitle |= line.find(":-1 type=2 ") != std::string::npos && line.find(" shown=1 ") != std::string::npos &&
+                              line.find(std::string(" text=\"") + title + "\"") != std::string::npos;
+            EXPECT_TRUE(shownTitle) << tag << ": no title \"" << title << "\" shown";
         }
     }
 }

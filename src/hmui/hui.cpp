@@ -69,6 +69,9 @@ bool uiBuildFromFile(const char *path, HMUIWindow *window, HMUIBuildPair *pairs,
     if (h.hasControls)
         for (int32_t type = HMUI_CONTROL_WINDOW_TYPE; type <= HMUI_CONTROL_MENU_TYPE; type++)
             huiConstruct(window, pairs, count, type);
+    // A screen in the toolkit's own frame carries its title in the frame's strip.
+    if (h.title[0] && strcasecmp(h.frame, "window.tga") == 0)
+        window->showTitleStrip();
     for (int32_t i = 0; i < count; i++)
         if (!pairs[i].widget || !*pairs[i].widget)
             debugPrint("HMUI Warning: %s File Failed to create %s instance: %d\n", path, KindName(pairs[i].type),

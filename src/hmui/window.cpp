@@ -1,6 +1,7 @@
 // The window.
 #include "hmui/window.h"
 
+#include <cstdio>
 #include <cstring>
 #include <strings.h>
 
@@ -12,6 +13,10 @@
 #include "hmui/textbox.h"
 
 static const char *WINDOW_SOURCE = "uiwindow";
+
+// The title strip: inside the frame's 2-pixel border, one line of bold text.
+static const int32_t TITLE_STRIP_INSET = 2;
+static const int32_t TITLE_STRIP_HEIGHT = 20;
 
 void uiAttachToRoot(HMUIWidget *widget)
 {
@@ -27,6 +32,7 @@ void HMUIWindow::setDefaults()
     draggable = neverSet = dragging = raiseOnShow = 0;
     lastX = lastY = 0;
     defaultButton = nullptr;
+    titleStrip = nullptr;
 }
 
 void HMUIWindow::enterWindowList()
@@ -124,6 +130,32 @@ void HMUIWindow::setTitle(const char *text)
 {
     uiFree(title);
     title = text && text[0] ? uiStrDup(text) : nullptr;
+    if (titleStrip)
+        titleStrip->setText(title ? title : "");
+}
+
+void HMUIWindow::showTitleStrip()
+{
+    if (titleStrip || width <= 2 * TITLE_STRIP_INSET)
+        return;
+    HuiTextBoxRecord r;
+    memset(&r, 0, sizeof r);
+    r.x = TITLE_STRIP_INSET;
+    r.y = TITLE_STRIP_INSET;
+    int32_t w = width - 2 * TITLE_STRIP_INSET;
+    r.display = {0, 0, w, TITLE_STRIP_HEIGHT};
+    r.textColour = 0xFFFFFFFF;
+    snprintf(r.font, sizeof r.font, "%s", "Arial");
+    r.size = 10;
+    r.bold = 1;
+    r.alignment = HMUI_ALIGN_LEFT_INDENT;
+    snprintf(r.texture, sizeof r.texture, "%s", "titlebar.tga");
+    r.background = {0, 0, w, TITLE_STRIP_HEIGHT};
+    r.id = -1;
+    r.parentId = -1;
+    titleStrip = new HMUITextBox(r);
+    addChild(titleStrip);
+    titleStrip->setText(title ? title : "");
 }
 
 // The pointer as the toolkit sampled it for this event: a drag follows the

@@ -1,6 +1,7 @@
 // The window (source "uiwindow", control type 0): the frame every screen
 // and popup is built in - a stretched frame image, a title, dragging with
-// the mouse, raising when shown and a default button fired by Enter.
+// the mouse, raising when shown and a default button fired by Enter; a
+// window in the toolkit's frame shows its title in the frame's title strip.
 #pragma once
 #include <cstdint>
 
@@ -8,6 +9,7 @@
 
 struct HuiWindowRecord;
 struct HMUIBuildPair;
+struct HMUITextBox;
 
 struct HMUIWindow : HMUIWidget {
     char *title;
@@ -17,6 +19,7 @@ struct HMUIWindow : HMUIWidget {
     uint8_t raiseOnShow;
     int32_t lastX, lastY;
     HMUIWidget *defaultButton;
+    HMUITextBox *titleStrip;   // the title shown across the frame's top; none until asked for
 
     // Builds the window and its controls from a ".hui" file.
     HMUIWindow(const char *path, HMUIBuildPair *pairs, int32_t count);
@@ -34,6 +37,10 @@ struct HMUIWindow : HMUIWidget {
     void setDraggable(uint8_t on) { draggable = on; }
     void setRaiseOnShow(uint8_t on) { raiseOnShow = on; }
     void setDefaultButton(HMUIWidget *button) { defaultButton = button; }
+    // A strip across the top of the frame (its last child) that shows the
+    // title from now on, white on the dark strip image.
+    void showTitleStrip();
+    HMUITextBox *getTitleStrip() const { return titleStrip; }
     // A stretched frame image in place of the current one (none for a
     // name that is empty or "none").
     void setFrame(const char *imageName, int32_t left, int32_t top, int32_t right, int32_t bottom);

@@ -112,6 +112,9 @@ void UiDumpWrite(const char *tag)
         for (int k = 0; k < count; k++)
             if (pairs[k].widget && *pairs[k].widget)
                 DumpWidget(f, layout, pairs[k].id, *pairs[k].widget);
+        // the window's own title strip, bound to no id
+        if (HMUIWidget *strip = window->getTitleStrip())
+            DumpWidget(f, layout, -1, strip);
     }
     NetViewDump(f);
     // the office view's developer menus, once built (-D -P): how many hang

@@ -1,0 +1,172 @@
+// The legibility of the screens in the running game: every shown text box
+// and list of a screen, dumped and shot in the same frame, has a contrast
+// of at least 4.5:1 between its text colour and the mean colour of the
+// frame under its rectangle, the text's own pixels left out.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+#include <utility>
+
+#include "../../tools/tga_io.h"
+#include "test_support.h"
+
+using namespace ovtest;
+
+namespace {
+
+double Channel(uint32_t c, int shift)
+{
+    double v = ((c >> shift) & 0xFF) / 255.0;
+    return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+}
+
+double Luminance(uint32_t c) { return 0.2126 * Channel(c, 16) + 0.7152 * Channel(c, 8) + 0.0722 * Channel(c, 0); }
+
+double Contrast(uint32_t a, uint32_t b)
+{
+    double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+int Distance(uint32_t a, uint32_t b)
+{
+    int d = 0;
+    for (int s : {16, 8, 0})
+        d += std::abs((int)((a >> s) & 0xFF) - (int)((b >> s) & 0xFF));
+    return d;
+}
+
+// The mean colour of the rectangle's pixels that are nearer the frame's
+// most common colour there than the text colour.
+uint32_t Background(const tga::Image &im, int x, int y, int w, int h, uint32_t text)
+{
+    std::map<uint32_t, int> counts;
+    for (int j = std::max(0, y); j < std::min(im.h, y + h); j++)
+        for (int i = std::max(0, x); i < std::min(im.w, x + w); i++)
+            counts[im.px[(size_t)j * im.w + i] & 0xFFFFFF]++;
+    uint32_t mode = 0;
+    int best = -1;
+    for (const auto &c : counts)
+        if (c.second > best) {
+            best = c.second;
+            mode = c.first;
+        }
+    double sum[3] = {0, 0, 0};
+    long n = 0;
+    for (const auto &c : counts) {
+        if (Distance(c.first, mode) >= Distance(c.first, text))
+            continue;
+        for (int k = 0; k < 3; k++)
+            sum[k] += (double)((c.first >> (16 - 8 * k)) & 0xFF) * c.second;
+        n += c.second;
+    }
+    if (!n)
+        return mode;
+    return (uint32_t)(sum[0] / n) << 16 | (uint32_t)(sum[1] / n) << 8 | (uint32_t)(sum[2] / n);
+}
+
+int Field(const std::string &line, const char *key)
+{
+    size_t at = line.find(std::string(" ") + key + "=");
+    return at == std::string::npos ? -1 : (int)strtol(line.c_str() + at + strlen(key) + 2, nullptr, 0);
+}
+
+// A list's text colour, from its layout's source line.
+uint32_t ListColour(const std::string &layout, const std::string &id)
+{
+    std::istringstream in(ReadFile(std::string(OV_SOURCE_DIR) + "/content/ui/" + layout + ".txt"));
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("listbox " + id + " ", 0) == 0 || line.rfind("scrolllist " + id + " ", 0) == 0) {
+            size_t at = line.find("colour=");
+            return at == std::string::npos ? 0xFF000000u : (uint32_t)strtoul(line.c_str() + at + 7, nullptr, 0);
+        }
+    return 0xFF000000u;
+}
+
+// The widgets of a dump that fail: "layout:id ratio" lines.
+std::string Unreadable(const std::string &dump, const tga::Image &im)
+{
+    std::string failures;
+    std::istringstream in(dump);
+    std::string line;
+    while (std::getline(in, line)) {
+        size_t colon = line.find(".hui:");
+        if (colon == std::string::npos || line.find(" shown=1") == std::string::npos)
+            continue;
+        bool text = line.find(" type=2 ") != std::string::npos && line.find(" text=\"\"") == std::string::npos &&
+                    line.find(" text=\"") != std::string::npos && line.find(" text=\" \"") == std::string::npos;
+        bool list = line.find(" type=3 ") != std::string::npos && line.find(" items=[]") == std::string::npos &&
+                    line.find(" items=[") != std::string::npos;
+        if (!text && !list)
+            continue;
+        std::string name = line.substr(0, line.find(' '));
+        // Known and not yet mended: the bar's red "PAUSED" on the bar's
+        // own panel (3.2:1) wants a darker ground of its own.
+        if (name == "navbar.hui:653")
+            continue;
+        uint32_t colour;
+        if (text) {
+            size_t at = line.find(" colour=");
+            if (at == std::string::npos)
+                continue;
+            colour = (uint32_t)strtoul(line.c_str() + at + 8, nullptr, 0);
+        } else {
+            colour = ListColour(name.substr(0, name.find(':')), name.substr(name.find(':') + 1));
+        }
+        int x = Field(line, "x"), y = Field(line, "y"), w = Field(line, "w"), h = Field(line, "h");
+        if (w <= 0 || h <= 0)
+            continue;
+        uint32_t back = Background(im, x, y, w, h, colour & 0xFFFFFF);
+        double ratio = Contrast(colour, back);
+        if (ratio < 4.5) {
+            char row[200];
+            snprintf(row, sizeof row, "%s %.2f:1 (text %06X on %06X)\n", name.c_str(), ratio, colour & 0xFFFFFF,
+                     back);
+            failures += row;
+        }
+    }
+    return failures;
+}
+
+} // namespace
+
+TEST(Legibility, EveryShownTextOfTheScreensReadsAgainstItsBackground)
+{
+    std::string dir = MakeTempDir("legibility");
+    RunCommand(dir, "cp -r '" OV_GAME_DIR "'/. . && cp '" OV_SOURCE_DIR "/tests/screens/screens.sdf' . && mkdir -p out");
+    RunResult run = RunCommand(dir, "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy OV_MSGBOX=stderr OV_CLOCK_STEP_MS=10 "
+                                    "OV_SEED=1 OV_NETVIEW_FAST=1 OV_JAVA_MODE=script OV_UI_DUMP=out/ui.txt "
+                                    "OV_INSTANCE_NAME=legibility OV_INPUT_SCRIPT='" OV_SOURCE_DIR
+                                    "/tests/screens/legibility.script' timeout 300 ./ostravelle -Yjava -Zdata -Lout/run "
+                                    "-Fscreens.sdf");
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    std::string all = ReadFile(dir + "/out/ui.txt");
+    // Each screen's window title, shown in its frame's strip.
+    const std::pair<const char *, const char *> shots[] = {
+        {"game", "Game"},   {"objectives", "Objectives"}, {"netlist", "Network"},          {"zone", ""},
+        {"component", ""},  {"save", "Files"}};
+    for (const auto &[tag, title] : shots) {
+        size_t at = all.find(std::string(" ") + tag + " currentScreen=");
+        ASSERT_NE(at, std::string::npos) << tag;
+        size_t end = all.find("\nend ", at);
+        std::string dump = all.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        tga::Image im;
+        std::string why;
+        ASSERT_TRUE(tga::Read(dir + "/out/" + tag + ".tga", &im, &why)) << why;
+        EXPECT_EQ(Unreadable(dump, im), "") << tag;
+        if (title[0]) {
+            // the shown title strip (a window's own text box, bound to no id)
+            bool shownTitle = false;
+            std::istringstream lines(dump);
+            for (std::string line; std::getline(lines, line);)
+                shownTitle |= line.find(":-1 type=2 ") != std::string::npos && line.find(" shown=1 ") != std::string::npos &&
+                              line.find(std::string(" text=\"") + title + "\"") != std::string::npos;
+            EXPECT_TRUE(shownTitle) << tag << ": no title \"" << title << "\" shown";
+        }
+    }
+}

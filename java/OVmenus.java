@@ -55,7 +55,9 @@ public final class OVmenus {
             int t = 0;
             for (int i = 0; i < n && top != null && i < top.length; i++) {
                 DefaultMutableTreeNode a = new DefaultMutableTreeNode(top[i]);
-                root.add(a);
+                // An empty slot keeps its place in the lists but shows nothing.
+                if (top[i] != null && !top[i].isEmpty())
+                    root.add(a);
                 int c = counts != null && i < counts.length ? counts[i] : 0;
                 for (int j = 0; j < c && second != null && s < m && s < second.length; j++, s++) {
                     DefaultMutableTreeNode b = new DefaultMutableTreeNode(second[s]);

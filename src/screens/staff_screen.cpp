@@ -95,7 +95,8 @@ void StaffCandidateTexts(int candidate, std::string *nameBox, std::string *value
     } else if (GameClock.dayCount >= p.DaysTillAvailable) {
         *nameBox += "Availability : Now!";
     } else {
-        snprintf(line, sizeof line, "Availability: In %d days\n", p.DaysTillAvailable - GameClock.dayCount);
+        int days = p.DaysTillAvailable - GameClock.dayCount;
+        snprintf(line, sizeof line, "Availability: In %d %s\n", days, days == 1 ? "day" : "days");
         *nameBox += line;
     }
     *nameBox += "\n";

@@ -58,16 +58,20 @@ void ComposeStatusLine(char *out, size_t size)
     text += piece;
     int costs = EconomyState.staffCost / 720;
     if (costs > 0) {
-        snprintf(piece, sizeof piece, "Costs: $%d /hr\n", costs);
+        snprintf(piece, sizeof piece, "Costs: $%d/hr\n", costs);
         text += piece;
     }
     if (EconomyState.budget > 0) {
-        snprintf(piece, sizeof piece, "Budget: $%d /hr\n", EconomyState.budget / 720);
+        snprintf(piece, sizeof piece, "Budget: $%d/hr\n", EconomyState.budget / 720);
         text += piece;
     }
     double v = EconomyState.goalPenalty / 720.0 + EconomyState.incomePerHour;
     if (beenUnpaused && v != 0) {
-        snprintf(piece, sizeof piece, v > 0 ? "Bonus: $%d /hr\n" : "Penalty: $%d /hr\n", Dollars(v));
+        // a penalty's minus sign goes before the dollar sign: "Penalty: -$11/hr"
+        if (v > 0)
+            snprintf(piece, sizeof piece, "Bonus: $%d/hr\n", Dollars(v));
+        else
+            snprintf(piece, sizeof piece, "Penalty: -$%d/hr\n", -Dollars(v));
         text += piece;
     }
     if ((ITWorkload > 100 ? 100 : ITWorkload) == 100)

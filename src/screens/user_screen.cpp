@@ -238,12 +238,12 @@ static void FillStatus(User *user)
     int check = user->backgroundCheck < 0 ? 0 : user->backgroundCheck > 3 ? 3 : user->backgroundCheck;
     snprintf(line, sizeof line, "!Background Check: |%s", kLevels[check]);
     list->addItem(line);
-    snprintf(line, sizeof line, "!Training:|%c%d", '%', user->InitialTraining);
+    snprintf(line, sizeof line, "!Training:|%d%%", user->InitialTraining);
     list->addItem(line);
-    snprintf(line, sizeof line, "!Productivity:|%c%d", '%', user->Productivity);
+    snprintf(line, sizeof line, "!Productivity:|%d%%", user->Productivity);
     list->addItem(line);
     int happiness = user->Happiness < 0 ? 0 : user->Happiness > 100 ? 100 : user->Happiness;
-    snprintf(line, sizeof line, "!Happiness:|%c%d", '%', happiness);
+    snprintf(line, sizeof line, "!Happiness:|%d%%", happiness);
     list->addItem(line);
     list->addItem("!Assigned Computer:");
     Computer *computer = user->computer >= 0 ? ComputerGetById(user->computer) : nullptr;

@@ -235,6 +235,12 @@ void CloseGameLog()
             fs::remove(fs::path(finalName), ignored);
         fprintf(stderr, "ostravelle: the event log cannot be copied to %s: %s (it stays in %s)\n", finalName,
                 ec.message().c_str(), working);
+        if (writeFailed) {
+            // The log was already lost to a failed write: the game ends as
+            // that failure says, not as a crash.
+            ReportNonFatal("Log copy error, failed to copy to: ", finalName, ec.value());
+            return;
+        }
         FatalErrorCause(ec.value());
         FatalError("Log copy error, failed to copy to: ", finalName, 0);
     }

@@ -9,6 +9,7 @@
 #include "sim/economy.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "base/call_record.h"
 #include "base/idset.h"
@@ -152,10 +153,13 @@ void StaffCostUpdate()
 
 void EconomyPurchaseReceipt(char *out, size_t size, const char *item, int dollars)
 {
+    const char *name = item ? item : "";
+    // "an" before a vowel: "an Analyst Workstation", "a Router"
+    bool vowel = name[0] && strchr("AEIOUaeiou", name[0]);
     snprintf(out, size,
-             "You just spent $%d dollars on a %s.\n\nPrevious Cash Balance: $%d\nCost Of This Purchase: $%d\n"
+             "You just spent $%d on %s %s.\n\nPrevious Cash Balance: $%d\nCost Of This Purchase: $%d\n"
              "New Cash Balance $%d\n\nTotal Spent On HW Today $%d\nTotal Spent On HW This Month $%d\n",
-             dollars, item ? item : "", (int)(EconomyState.cash + dollars), dollars, (int)EconomyState.cash,
+             dollars, vowel ? "an" : "a", name, (int)(EconomyState.cash + dollars), dollars, (int)EconomyState.cash,
              EconomyState.hwSpentToday, EconomyState.hwSpentMonth);
 }
 

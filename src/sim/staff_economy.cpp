@@ -73,7 +73,7 @@ void EconomyTrain(int level, User *user)
 
     gameWindowFocused = false;
     char text[MESSAGE_SIZE];
-    snprintf(text, sizeof text, "$%d is being spent to train %s .\n\nYou have $%d dollars left.\n", cost,
+    snprintf(text, sizeof text, "$%d is being spent to train %s.\n\nYou have $%d left.\n", cost,
              user->Name, (int)EconomyState.cash);
     JavaShowMessage(text, 0);
 }

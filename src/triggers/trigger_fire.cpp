@@ -106,6 +106,9 @@ static void GameEnd(Trigger *t, bool win)
         for (char *p = _quitText; *p; p++)
             if (*p == '\n' || *p == '\r')
                 *p = ' ';
+    } else if (win) {
+        // the box says the player won before the scenario's own end text
+        snprintf(_quitText, sizeof _quitText, "You won!%s%s", t->TriggerText[0] ? "  " : "", t->TriggerText);
     } else {
         CopyText(_quitText, (unsigned)(sizeof _quitText), t->TriggerText);
     }

@@ -403,7 +403,7 @@ TEST(ScreensGame, DemoScreensAWholeGameFromBriefingToQuit)
     ASSERT_NE(over, std::string::npos);
     std::string overDump = dump.substr(over, dump.find("\nend ", over) - over);
     EXPECT_TRUE(Has(overDump, "window Debrief_Screen.hui hidden=0")) << overDump.substr(0, 300);
-    EXPECT_TRUE(Has(overDump, "text=\"The plans were delivered and nobody saw them.\"")) << overDump.substr(0, 300);
+    EXPECT_TRUE(Has(overDump, "text=\"You won!  The plans were delivered and nobody saw them.\"")) << overDump.substr(0, 300);
     EXPECT_TRUE(Has(header("panel"), "currentScreen=8")) << header("panel");
     size_t panel = dump.find(" panel currentScreen=");
     ASSERT_NE(panel, std::string::npos);

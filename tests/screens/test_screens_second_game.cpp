@@ -148,8 +148,8 @@ TEST(ScreensSecond, HireStaffStarsTheHiredCandidateOnce)
     EXPECT_EQ(r.log.find("<hire>", hire + 1), std::string::npos);
     EXPECT_TRUE(Has(r.log, "<name>it1</name>"));
     EXPECT_TRUE(Has(r.log, "<cost>4000</cost>"));
-    EXPECT_TRUE(Has(r.dumps["staff-open"], "Costs: $8 /hr"));
-    EXPECT_TRUE(Has(r.dumps["hired"], "Costs: $13 /hr"));
+    EXPECT_TRUE(Has(r.dumps["staff-open"], "Costs: $8/hr"));
+    EXPECT_TRUE(Has(r.dumps["hired"], "Costs: $13/hr"));
     EXPECT_TRUE(Has(r.dumps["closed"], "atRest=1"));
     ExpectFiles(r, "staff", {"staff-open", "hired", "not-yet", "closed"});
 }
@@ -165,7 +165,7 @@ TEST(ScreensSecond, UserTrainingAndAVisitorsDoubleClick)
     EXPECT_TRUE(Has(Widget(alice, "userscreen.hui:188"),
                     "items=[\"! Lead engineer of the office.\\n\",\"!\",\"!Clearances:\",\"  Secret\",\"! \","
                     "\"!Groups: \",\"  Staff\",\"  Engineers\"]"));
-    EXPECT_TRUE(Has(Widget(r.dumps["trained"], "userscreen.hui:223"), "\"!Training:|%80\""));
+    EXPECT_TRUE(Has(Widget(r.dumps["trained"], "userscreen.hui:223"), "\"!Training:|80%\""));
     EXPECT_TRUE(Has(r.log, "<train>"));
     EXPECT_TRUE(Has(r.log, "<cost>1250</cost><cash>58750</cash>"));
     EXPECT_TRUE(Has(r.sounds, "HMS_kaching.wav 255"));
@@ -338,7 +338,7 @@ TEST(ScreensSecond, TheFloorMenuBuysAWorkstationAndAFreeDeskTakesIt)
                            "\t</buy>\n\t<cost>1800</cost><cash>58200</cash>"))
         << r.log;
     EXPECT_EQ(Money(dropped), "Money: $58200");
-    EXPECT_TRUE(Has(dropped, "dialog text=\"You just spent $1800 dollars on a Analyst Desktop."));
+    EXPECT_TRUE(Has(dropped, "dialog text=\"You just spent $1800 on an Analyst Desktop."));
     EXPECT_TRUE(Has(dropped, "\nfloatlabel text=\"-$1800\"\n")) << "the price floats up from the desk";
     EXPECT_TRUE(Has(Widget(dropped, "InfoPanel.hui:723"), "hidden=1")) << "the placement is over";
     EXPECT_TRUE(Has(dropped, "atRest=1"));

@@ -3,7 +3,9 @@
 // complete after a fatal error.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
+#include <csignal>
 
 #include <cstring>
 #include <regex>
@@ -456,6 +458,33 @@ TEST_F(EventLog, ACopyFailureIsFatalWithoutClosingTwice)
     EXPECT_NE(std::string::npos, crash.find("Error: Log copy error, failed to copy to: \n")) << crash;
     EXPECT_NE(std::string::npos, crash.find("File: " + dir + "/copy-001.log\n")) << crash;
     EXPECT_EQ(1u, Count(ovtest::ReadFile(dir + "/copy-001.logtmp"), CLOSING));
+}
+
+TEST_F(EventLog, ACopyFailureAfterAFailedWriteEndsAsTheWriteFailure)
+{
+    std::string name = dir + "/lost";
+    EXPECT_EXIT(
+        {
+            SetOutputDir(dir.c_str());
+            interactiveMode = false;
+            // A file size limit fails the header's flush, as a full disk
+            // does; it is lifted again for the reports.
+            signal(SIGXFSZ, SIG_IGN);
+            struct rlimit limit;
+            getrlimit(RLIMIT_FSIZE, &limit);
+            struct rlimit small = limit;
+            small.rlim_cur = 64;
+            setrlimit(RLIMIT_FSIZE, &small);
+            OpenGameLog(name.c_str());
+            setrlimit(RLIMIT_FSIZE, &limit);
+            mkdir((dir + "/lost-001.log").c_str(), 0755);
+            CloseGameLog();
+            _exit(GameLogWriteFailed() ? 4 : 1);
+        },
+        ::testing::ExitedWithCode(4), "the event log cannot be copied to");
+    std::string crash = ovtest::ReadFile(dir + "/crash.txt");
+    EXPECT_NE(std::string::npos, crash.find("Error: Log copy error, failed to copy to: \n")) << crash;
+    EXPECT_TRUE(ovtest::FileExists(dir + "/lost-001.logtmp"));
 }
 
 } // namespace

@@ -280,9 +280,11 @@ TEST_F(EconomyTest, PurchaseWithoutALoan)
 
     char text[512];
     EconomyPurchaseReceipt(text, sizeof text, "Dell", 2500);
-    EXPECT_STREQ(text, "You just spent $2500 dollars on a Dell.\n\nPrevious Cash Balance: $10000\n"
+    EXPECT_STREQ(text, "You just spent $2500 on a Dell.\n\nPrevious Cash Balance: $10000\n"
                        "Cost Of This Purchase: $2500\nNew Cash Balance $7500\n\n"
                        "Total Spent On HW Today $2500\nTotal Spent On HW This Month $2500\n");
+    EconomyPurchaseReceipt(text, sizeof text, "Analyst Workstation", 1800);
+    EXPECT_EQ(std::string(text).rfind("You just spent $1800 on an Analyst Workstation.\n\n", 0), 0u) << text;
 
     EconomyPurchase("Cisco", 500, "Cisco_1", 7);
     EXPECT_EQ(EconomyState.hwSpentToday, 3000);

@@ -277,9 +277,9 @@ TEST_F(TriggerActions, OneRowPerKind)
              EXPECT_TRUE(ovtest::FileExists(dir + "/escape.sdf"));
          },
          "SAVEGAME_TRIGGER"},
-        {"TriggerClass: WinTrigger :end TriggerText: You won. :end", nullptr,
+        {"TriggerClass: WinTrigger :end TriggerText: The plans arrived. :end", nullptr,
          [&] {
-             EXPECT_STREQ(_quitText, "You won.");
+             EXPECT_STREQ(_quitText, "You won!  The plans arrived.");
              EXPECT_TRUE(gameOver);
              EXPECT_TRUE(triggerPassesStopped);
          },

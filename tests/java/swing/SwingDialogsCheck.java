@@ -132,12 +132,14 @@ public final class SwingDialogsCheck {
             click("Close");
         }, () -> OVforms.getCertValresponse(1), 0);
 
+        // An empty slot first: the first row shown is "Open", not a blank.
         String[] top = new String[20];
-        top[0] = "Open";
-        top[1] = "Discover";
+        top[0] = "";
+        top[1] = "Open";
+        top[2] = "Discover";
         int[] counts = new int[20];
         settle();
-        OVmenus.showMenu1("Computer", top, counts, 2, new String[400], new int[400], 0, new String[400], 0, 100, 100);
+        OVmenus.showMenu1("Computer", top, counts, 3, new String[400], new int[400], 0, new String[400], 0, 100, 100);
         answer("menu", () -> {
             click("Choose");
         }, OVmenus::getMenuSelection, "Open");

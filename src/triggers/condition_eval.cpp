@@ -736,9 +736,9 @@ void RunConditionEvaluator(Condition *c)
             if (!a->placed || !internet)
                 break;
             int value = 0, component = 0, user = 0, goal = 0;
-            uint32_t reasons = 0;
+            uint32_t reasons[2] = {0, 0};   // the lookup or-s in both words
             bool viaHops = false;
-            if (NetworkFindAssetRoute(AssetGetId(a), internet, p1, 0, &value, &component, &user, &reasons, &goal,
+            if (NetworkFindAssetRoute(AssetGetId(a), internet, p1, 0, &value, &component, &user, reasons, &goal,
                                       &viaHops)) {
                 c->EvalAnswer = value;
                 c->truth = !viaHops;
@@ -941,7 +941,8 @@ void RunConditionEvaluator(Condition *c)
         Asset *a = AssetNamed(t1);
         int type = t2[0] ? SoftwareTypeFind(t2) : INVALID_ID;
         SSLAssetEntry *e = a && type != INVALID_ID ? SSLAssetFind(type, AssetGetId(a)) : nullptr;
-        c->truth = e != nullptr;
+        // P1 asks for either protection, P2 for TLS required.
+        c->truth = e && !(p1 && !e->useSSL && !e->requiresTLS) && !(p2 && !e->requiresTLS);
         break;
     }
     case 81: {

@@ -6,12 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "base/dslist.h"
 #include "base/idset.h"
+#include "base/mem.h"
+#include "scenario/filter_section.h"
 #include "office/office_layout.h"
 #include "scenario/organization_options.h"
 #include "sim/attack_state.h"
@@ -42,7 +48,11 @@
 #include "model/user.h"
 #include "model/vpn_blocks.h"
 #include "model/zones.h"
+#include "model/config.h"
 #include "office/entity.h"
+#include "office/entity_list.h"
+#include "office/fire_effects.h"
+#include "office/object_shape.h"
 #include "office/office.h"
 #include "scenario/scenario_support.h"
 #include "screens/screens.h"
@@ -69,6 +79,7 @@ const char *kModel =
     "ASSET: Name: Plans :end :end\n"
     "ASSET: Name: Loose :end :end\n"
     "ASSETGOAL: Name: Mail :end asset: Name: Memo :end AccessMode: YN :end :end :end\n"
+    "ASSETGOAL: Name: Post :end asset: Name: Memo :end AccessMode: YY :end :end :end\n"
     "USER: Name: Eve Engineer :end Dept: Engineering :end PosIndex: 0 :end Happiness: 40 :end"
     "  Productivity: 70 :end InitialTraining: 30 :end :end\n"
     "USER: Name: Mo Marketing :end Dept: MARKETING :end PosIndex: 1 :end Happiness: 60 :end"
@@ -117,6 +128,8 @@ protected:
         gamePaused = true;
         memset(customConditionFlags, 0, sizeof customConditionFlags);
         EconomyResetState();
+        ClearFireEmitters();
+        ResetEntityList();
         scentest::ScenarioTest::TearDown();
     }
     // The model with the triggers given (after the two counted ones).
@@ -148,7 +161,34 @@ struct ConditionRow {
     std::vector<int> p;
     std::function<void(EveryKind *, Condition *)> state;   // before the evaluation
     bool truth;
+    // The answer of the Java dialogs to the evaluation's one question: the
+    // row is evaluated with the virtual machine up
+    const char *javaAnswer = nullptr;
 };
+
+// The evaluation with the Java dialogs up in their script mode, answering
+// from the answers given: in a child process, as the machine outlives any
+// test; the truth comes back as its exit code.
+bool TruthWithJava(Condition *c, const char *answer, const std::string &dir)
+{
+    std::string answers = dir + "/answers.txt";
+    ovtest::WriteFile(answers, std::string("inference \"") + answer + "\"\n");
+    fflush(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+        setenv("OV_JAVA_MODE", "script", 1);
+        setenv("OV_JAVA_ANSWERS", answers.c_str(), 1);
+        if (!StartJava(dir.c_str(), OV_GAME_DIR "/java"))
+            _exit(3);
+        RunConditionEvaluator(c);
+        fflush(nullptr);
+        _exit(c->truth ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) <= 1) << "the evaluation with Java ended " << status;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 int KindOf(const ConditionRow &r)
 {
@@ -210,9 +250,163 @@ void GoalOfEve(EveryKind *k)
     IDSetAdd(AssetGoalGetById(goal)->users, UserFind("Eve Engineer"));
     UserAddAssetUsage(k->U("Eve Engineer"), goal, 10, 1, 1);
 }
+// A product of the catalogue of the software type.
+int SoftwareOfType(int type)
+{
+    for (int i = 0; i < softwareCount; i++)
+        if (SoftwareGetById(i)->SoftwareType == type)
+            return i;
+    return INVALID_ID;
+}
+
+// A second network beside the office LAN.
+int LabLan()
+{
+    int id = NetworkFind("Lab LAN");
+    if (id >= 0)
+        return id;
+    Network *n = NetworkCreate();
+    snprintf(n->name, sizeof n->name, "Lab LAN");
+    return NetworkGetId(n);
+}
+
+// Two link encryptors between the office LAN (encrypted) and a second
+// network, on the key given to each (-1 none); the key has aged 50 minutes.
+Device *LinkEncryptors(int keyA, int keyB)
+{
+    static const float angles[3] = {0, 0, 0};
+    int office = NetworkFind("Office LAN"), lab = LabLan();
+    Device *first = nullptr;
+    int keys[2] = {keyA, keyB};
+    for (int i = 0; i < 2; i++) {
+        Device *d = DeviceCreate(23, 10 + 2 * i, 10, 0, 0, 1.0f, angles);
+        int id = DeviceGetId(d);
+        NetworkAddDevice(NetworkGetById(lab), id);
+        NetworkAddDevice(NetworkGetById(office), id);
+        d = DeviceGetById(id);
+        LinkEncryptorSetPlainNetwork(d, lab);
+        LinkEncryptorSetEncryptedNetwork(d, office);
+        LinkEncryptorSetKey(d, keys[i]);
+        if (!first)
+            first = d;
+    }
+    KeyLifeSet(0, 50);
+    return first;
+}
+
+// A route of the Internet to the asset for reading, through a tunnel or not.
+void InternetRoute(EveryKind *k, const char *asset, bool tunnel)
+{
+    NetworkRouteEntry e = {};
+    e.assetId = AssetFind(asset);
+    e.mode = 1;
+    e.value = 3;
+    e.userId = UserFind("Eve Engineer");
+    e.goalId = INVALID_ID;
+    e.componentId = ComputerFind("Eve PC");
+    if (tunnel) {
+        RouteHopList *hops = new RouteHopList;
+        hops->addComputerHop(ComputerFind("Eve PC"), 0, INVALID_ID);
+        e.hops = hops;
+    }
+    NetworkRouteListAppend(NetworkGetById(NetworkFind("Internet")), &e);
+    (void)k;
+}
+
+// The spare computer serves as the ID device of Eve's computer.
+void IdDeviceOnEvePC(EveryKind *k)
+{
+    k->C("Eve PC")->attachedIdDevice = ComputerFind("Spare PC");
+}
+
+// Eve's computer logs in the members of the group only.
+void GroupProfileOnEvePC(EveryKind *k, const char *member)
+{
+    Computer *pc = k->C("Eve PC");
+    int group = GroupFind("Public");
+    if (!pc->groupProfile)
+        pc->groupProfile = IDSetCreate(1);
+    IDSetAdd(pc->groupProfile, group);
+    Group *g = GroupGetById(group);
+    IDSetRemove(g->members, UserFind("Mo Marketing"));
+    if (member)
+        IDSetAdd(g->members, UserFind(member));
+}
+
+// Eve's computer serves Memo on the web, with the SSL flags given.
+void WebServerOnEvePC(EveryKind *k, bool useSSL, bool requiresTLS)
+{
+    int pc = ComputerFind("Eve PC"), server = SoftwareOfType(0);
+    // on an OS that runs it
+    for (int i = 0; i < OSCount(); i++)
+        if (OSGetById(i)->availSoftwareSet && IDSetIsMember(OSGetById(i)->availSoftwareSet, server))
+            k->C("Eve PC")->osId = i;
+    ComputerAddSoftware(k->C("Eve PC"), server);
+    PKIApp *app = ServerPKIAppGet(pc, 0, true);
+    SSLAssetEntry &e = app->sslAssets[0];
+    e.asset = AssetFind("Memo");
+    e.useSSL = useSSL;
+    e.requiresTLS = requiresTLS;
+    app->sslAssetCount = 1;
+}
+
+// Mail is served by Memo on Eve's computer (web server type), Eve at work
+// on it.
+void MailServedByMemo(EveryKind *k)
+{
+    GoalOfEve(k);
+    AssetGoalAddFiltered(AssetGoalGetById(AssetGoalFind("Mail")), AssetFind("Memo"), 0);
+}
+
+// Memo is the e-mail that Post sends and Mail receives, encrypted or not.
+void MemoMailedEncrypted(bool encrypted)
+{
+    AssetGoal *receiving = AssetGoalGetById(AssetGoalFind("Mail"));
+    AssetGoal *sending = AssetGoalGetById(AssetGoalFind("Post"));
+    AssetGoalAddFiltered(receiving, AssetFind("Memo"), 2);
+    AssetGoalAddFiltered(sending, AssetFind("Memo"), 2);
+    sending->PKIProtected = 1;
+    sending->encrypted = encrypted;
+}
+
+// Contents of the assets Memo and Notes in the scenario's asset folder.
+void AssetContents(EveryKind *k)
+{
+    AssetDirSet(k->Dir().c_str());
+    mkdir((k->Dir() + "/asset").c_str(), 0755);
+    ovtest::WriteFile(k->Dir() + "/asset/Memo.tbl", "author\tEve\n");
+    ovtest::WriteFile(k->Dir() + "/asset/Notes.tbl", "author\tEve\n");
+}
+
+// A filtering router with a rule whose host exception names the computer.
+void FilterExceptingHost(const char *host)
+{
+    static const float angles[3] = {0, 0, 0};
+    Device *router = DeviceCreate(12, 14, 14, 0, 0, 1.0f, angles);
+    auto alloc = [](size_t size) { return GameAlloc(size); };
+    auto release = [](void *address) { memFree(address); };
+    router->filterRules = DSListCreate(alloc, release);
+    FilterEntry entry{};
+    entry.networkId = NetworkFind("Office LAN");
+    DSListAppend(router->filterRules, DSListNewNodeCopy(router->filterRules, &entry, sizeof entry));
+    FilterEntry *added = (FilterEntry *)DSListLast(router->filterRules);
+    added->rules = DSListCreate(alloc, release);
+    FilterRule rule{};
+    rule.type = 0;
+    DSListAppend(added->rules, DSListNewNodeCopy(added->rules, &rule, sizeof rule));
+    FilterRule *blocked = (FilterRule *)DSListLast(added->rules);
+    blocked->exceptions = DSListCreate(alloc, release);
+    FilterException x{};
+    x.kind = FILTER_EXCEPTION_HOST;
+    snprintf(x.name, sizeof x.name, "%s", host);
+    DSListAppend(blocked->exceptions, DSListNewNodeCopy(blocked->exceptions, &x, sizeof x));
+}
 using S = std::function<void(EveryKind *, Condition *)>;
 
 const S kNone = nullptr;
+// The model as a started game has it: the attacker among the users, the
+// access matrix and a first re-evaluation.
+const S kRunning = [](EveryKind *, Condition *) { SimulationStart(0); };
 
 std::vector<ConditionRow> ConditionRows()
 {
@@ -368,8 +562,12 @@ std::vector<ConditionRow> ConditionRows()
         {"CompanyHasLinkEncrypt", 0, "", "", "", {1, 5}, kNone, false},
         {"CompanyHasVPN", 0, "", "", "", {0, 0}, kNone, true},
         {"CompanyHasVPN", 0, "", "", "", {1, 5}, kNone, false},
-        // without a link encryptor the key life is -3
+        // without a link encryptor the key life is -3; a pair on one key
+        // gives the key's age, an encryptor without its peer nothing
         {"NetworkKeyLife", 0, "Office LAN", "", "", {-5, 100}, kNone, false},
+        {"NetworkKeyLife", 0, "Office LAN", "", "", {50, 50}, [](K *, Condition *) { LinkEncryptors(0, 0); }, true},
+        {"NetworkKeyLife", 0, "Office LAN", "", "", {50, 50}, [](K *, Condition *) { LinkEncryptors(0, 1); },
+         false},
         {"GoalSoftware", 0, "Mail", "WordSmyth", "", {},
          [](K *, Condition *) { IDSetAdd(AssetGoalGetById(AssetGoalFind("Mail"))->Software, SoftwareFind("WordSmyth")); },
          true},
@@ -384,7 +582,19 @@ std::vector<ConditionRow> ConditionRows()
          },
          true},
         {"UserMeetsUser", 0, "Eve Engineer", "Mo Marketing", "", {}, kNone, false},
+        // a draw asked for waits while a trigger of the condition has not
+        // seen the last draw; then it draws and the request is over
         {"RandomValue", 0, "", "", "", {5}, kNone, false},
+        {"RandomValue", 0, "", "", "", {5},
+         [](K *, Condition *c) {
+             c->truth = 1;
+             c->changeStamp = Enterprise.changeCounter + 1;
+             IDSetAdd(c->triggers, 0);
+             triggerTable[0].TicksTillValid = -1;
+             triggerTable[0].evalChange = 0;
+         },
+         true},
+        {"RandomValue", 0, "", "", "", {5}, [](K *, Condition *c) { c->truth = 1; }, false},
         {"UserAssignedZone", 0, "Eve Engineer", "Office", "", {}, kNone, true},
         {"UserAssignedZone", 0, "Eve Engineer", "Lab", "", {}, kNone, false},
         {"AssetMissingUser", 0, "Memo", "Mo Marketing", "", {},
@@ -408,7 +618,11 @@ std::vector<ConditionRow> ConditionRows()
         {"UserInZone", 0, "Eve Engineer", "Office", "", {}, kNone, true},
         {"UserInZone", 0, "Eve Engineer", "Lab", "", {}, kNone, false},
         {"UserWsHasIdDevice", 0, "Eve Engineer", "", "", {-1}, kNone, false},
+        {"UserWsHasIdDevice", 0, "Eve Engineer", "", "", {-1}, [](K *k, Condition *) { IdDeviceOnEvePC(k); }, true},
+        {"UserWsHasIdDevice", 0, "Eve PC", "", "", {-1}, [](K *k, Condition *) { IdDeviceOnEvePC(k); }, true},
         {"AssetWsHasIdDevice", 0, "Memo", "", "", {-1}, kNone, false},
+        {"AssetWsHasIdDevice", 0, "Memo", "", "", {-1}, [](K *k, Condition *) { IdDeviceOnEvePC(k); }, true},
+        {"AssetWsHasIdDevice", 0, "Plans", "", "", {-1}, [](K *k, Condition *) { IdDeviceOnEvePC(k); }, false},
         {"UnaccountableAssetAccess", 0, "Memo", "Mo Marketing", "", {},
          [](K *k, Condition *) { IDSetAdd(k->U("Mo Marketing")->usedAssets, AssetFind("Memo")); }, true},
         {"UnaccountableAssetAccess", 0, "Memo", "Mo Marketing", "", {}, kNone, false},
@@ -416,6 +630,10 @@ std::vector<ConditionRow> ConditionRows()
          [](K *k, Condition *) { IDSetAdd(k->Z("Office")->allowedUsers, UserFind("Eve Engineer")); }, true},
         {"UnaccountableWSAccess", 0, "Gus Guard", "", "", {}, kNone, false},
         {"WsUserHasValProfile", 0, "Eve PC", "Mo Marketing", "", {}, kNone, false},
+        {"WsUserHasValProfile", 0, "Eve PC", "Mo Marketing", "", {},
+         [](K *k, Condition *) { GroupProfileOnEvePC(k, "Mo Marketing"); }, true},
+        {"WsUserHasValProfile", 0, "Eve PC", "Mo Marketing", "", {},
+         [](K *k, Condition *) { GroupProfileOnEvePC(k, nullptr); }, false},
         // a code of the checkpoint clips (58..63) with P1 -1, the exact code
         // otherwise
         {"UserCheckpointAnim", 0, "Eve Engineer", "", "", {-1},
@@ -516,6 +734,10 @@ std::vector<ConditionRow> ConditionRows()
          },
          true},
         {"AssetToInternetNoVPN", 0, "Memo", "", "", {1}, kNone, false},
+        {"AssetToInternetNoVPN", 0, "Memo", "", "", {1}, [](K *k, Condition *) { InternetRoute(k, "Memo", false); },
+         true},
+        {"AssetToInternetNoVPN", 0, "Memo", "", "", {1}, [](K *k, Condition *) { InternetRoute(k, "Memo", true); },
+         false},
         {"UserAtAssetComputer", 0, "Eve Engineer", "Memo", "", {},
          [](K *k, Condition *) {
              Character *eve = k->U("Eve Engineer")->character;
@@ -526,8 +748,23 @@ std::vector<ConditionRow> ConditionRows()
          },
          true},
         {"UserAtAssetComputer", 0, "Eve Engineer", "Memo", "", {}, kNone, false},
+        // the entry's there; P1 asks for SSL or TLS, P2 for TLS
         {"SSLProtection", 0, "Memo", "", "", {}, kNone, false},
+        {"SSLProtection", 0, "Memo", "Web Server", "", {0, 0},
+         [](K *k, Condition *) { WebServerOnEvePC(k, false, false); }, true},
+        {"SSLProtection", 0, "Memo", "Web Server", "", {1, 0},
+         [](K *k, Condition *) { WebServerOnEvePC(k, false, false); }, false},
+        {"SSLProtection", 0, "Memo", "Web Server", "", {1, 0},
+         [](K *k, Condition *) { WebServerOnEvePC(k, true, false); }, true},
+        {"SSLProtection", 0, "Memo", "Web Server", "", {1, 1},
+         [](K *k, Condition *) { WebServerOnEvePC(k, true, false); }, false},
+        {"SSLProtection", 0, "Memo", "Web Server", "", {1, 1},
+         [](K *k, Condition *) { WebServerOnEvePC(k, false, true); }, true},
         {"FilterNamesComponent", 0, "Eve PC", "", "", {}, kNone, false},
+        {"FilterNamesComponent", 0, "eve pc", "", "", {}, [](K *, Condition *) { FilterExceptingHost("Eve PC"); },
+         true},
+        {"FilterNamesComponent", 0, "Mo PC", "", "", {}, [](K *, Condition *) { FilterExceptingHost("Eve PC"); },
+         false},
         {"GoalUsedVPN", 0, "Eve Engineer", "Mail", "", {},
          [](K *k, Condition *) {
              RouteHopList *tunnel = new RouteHopList;
@@ -552,13 +789,108 @@ std::vector<ConditionRow> ConditionRows()
              k->C("Spare PC")->domain = DomainAdd("far.example", false, false);
          },
          false},
+        {"CrossCert", 0, "Mail", "Eve Engineer", "Spare PC", {},
+         [](K *k, Condition *) {
+             MailServedByMemo(k);
+             k->C("Eve PC")->domain = DomainAdd("a.org.test", false, false);
+             k->C("Spare PC")->domain = DomainAdd("far.example", false, false);
+             IDSetAdd(ComputerVPNBlock(ComputerFind("Spare PC"))->VPNRootList, ComputerFind("Eve PC"));
+         },
+         true},
+        // through a CA of the server's own domain that the server certified
+        {"CrossCert", 0, "Mail", "Eve Engineer", "Spare PC", {},
+         [](K *k, Condition *) {
+             MailServedByMemo(k);
+             k->C("Eve PC")->domain = DomainAdd("a.org.test", false, false);
+             k->C("Mo PC")->domain = DomainAdd("b.org.test", false, false);
+             k->C("Spare PC")->domain = DomainAdd("far.example", false, false);
+             IDSetAdd(ComputerVPNBlock(ComputerFind("Eve PC"))->VPNRootList, ComputerFind("Mo PC"));
+             IDSetAdd(ComputerVPNBlock(ComputerFind("Spare PC"))->VPNRootList, ComputerFind("Mo PC"));
+         },
+         true},
+        {"CrossCert", 0, "Mail", "Eve Engineer", "Spare PC", {},
+         [](K *k, Condition *) {
+             MailServedByMemo(k);
+             k->C("Eve PC")->domain = DomainAdd("a.org.test", false, false);
+             k->C("Spare PC")->domain = DomainAdd("far.example", false, false);
+             IDSetAdd(ComputerVPNBlock(ComputerFind("Eve PC"))->VPNRootList, ComputerFind("Spare PC"));
+         },
+         false},
         {"GoalUsesSSL", 0, "Mail", "Eve Engineer", "", {}, [](K *k, Condition *) { GoalOfEve(k); }, false},
+        {"GoalUsesSSL", 0, "Mail", "Eve Engineer", "", {},
+         [](K *k, Condition *) {
+             MailServedByMemo(k);
+             WebServerOnEvePC(k, true, false);
+         },
+         true},
+        {"GoalUsesSSL", 0, "Mail", "Eve Engineer", "", {},
+         [](K *k, Condition *) {
+             MailServedByMemo(k);
+             WebServerOnEvePC(k, false, false);
+         },
+         false},
         {"GoalHasRoot", 0, "Mail", "Eve Engineer", "a.org.test", {},
          [](K *k, Condition *) {
              GoalOfEve(k);
              DomainAdd("a.org.test", false, false);
          },
          false},
+        // the root installed in Eve's browser on the computer she reaches
+        // the goal from
+        {"GoalHasRoot", 0, "Mail", "Eve Engineer", "a.org.test", {},
+         [](K *k, Condition *) {
+             MailServedByMemo(k);
+             k->C("Spare PC")->domain = DomainAdd("a.org.test", false, false);
+             ComputerAddAssetUsage(k->C("Eve PC"), UserFind("Eve Engineer"), AssetGoalFind("Mail"));
+             PKIApp *browser = ClientPKIAppGet(ComputerFind("Eve PC"), UserFind("Eve Engineer"), 0, true);
+             if (!browser->root)
+                 browser->root = IDSetCreate(1);
+             IDSetAdd(browser->root, ComputerFind("Spare PC"));
+         },
+         true},
+        {"GoalHasRoot", 0, "Mail", "Eve Engineer", "far.example", {},
+         [](K *k, Condition *) {
+             MailServedByMemo(k);
+             DomainAdd("far.example", false, false);
+             k->C("Spare PC")->domain = DomainAdd("a.org.test", false, false);
+             ComputerAddAssetUsage(k->C("Eve PC"), UserFind("Eve Engineer"), AssetGoalFind("Mail"));
+             PKIApp *browser = ClientPKIAppGet(ComputerFind("Eve PC"), UserFind("Eve Engineer"), 0, true);
+             if (!browser->root)
+                 browser->root = IDSetCreate(1);
+             IDSetAdd(browser->root, ComputerFind("Spare PC"));
+         },
+         false},
+        // the office LAN reaches Eve's computer, the Internet does not
+        {"AssetToNetworkByFilterType", 0, "Memo", "Office LAN", "none", {0, 0}, kRunning, true},
+        {"AssetToNetworkByFilterType", 0, "Memo", "Office LAN", "none", {1, 1}, kRunning, true},
+        {"AssetToNetworkByFilterType", 0, "Memo", "Internet", "none", {0, 0}, kRunning, false},
+        {"AssetToNetworkByFilterType", 0, "Memo", "Internet", "none", {1, 1}, kRunning, false},
+        {"AssetToNetworkFilterCount", 0, "Memo", "Office LAN", "", {0, 0}, kRunning, true},
+        {"AssetToNetworkFilterCount", 0, "Memo", "Office LAN", "", {0, 17}, kRunning, false},
+        {"AssetToNetworkFilterCount", 0, "Memo", "Internet", "", {0, 0}, kRunning, false},
+        {"AssetToNetwork", 0, "Memo", "Office LAN", "", {0, 0}, kRunning, true},
+        {"AssetToNetwork", 0, "Memo", "Internet", "", {0, 0}, kRunning, false},
+        // Memo as the e-mail that Post sends and Mail reads: encrypted it
+        // holds against a read while no CA on the way is weaker
+        {"EmailProtected", 0, "Memo", "", "", {1, 10, 0}, kNone, false},
+        {"EmailProtected", 0, "Memo", "", "", {1, 10, 0}, [](K *, Condition *) { MemoMailedEncrypted(true); }, true},
+        {"EmailProtected", 0, "Memo", "", "", {1, 10, 0}, [](K *, Condition *) { MemoMailedEncrypted(false); },
+         false},
+        // an insider's hack of Memo from a workstation pays at the motive
+        // 90, not at its 5
+        {"AssetVulnerable", 0, "Memo", "", "", {17, 0},
+         [](K *k, Condition *c) {
+             k->A("Memo")->CostList[0].AttackerMotive = 90;
+             kRunning(k, c);
+         },
+         true},
+        {"AssetVulnerable", 0, "Memo", "", "", {17, 0}, kRunning, false},
+        // the two assets' contents and the question go to the Java side,
+        // whose answer, when there is one, says what they give away
+        {"AssetInference", 0, "Memo", "Notes", "Who wrote both?", {}, [](K *k, Condition *) { AssetContents(k); },
+         true, "Eve wrote both."},
+        {"AssetInference", 0, "Memo", "Notes", "Who wrote both?", {}, [](K *k, Condition *) { AssetContents(k); },
+         false, ""},
         // the built-in "OneTime": true until the first pass is over
         {"", CONDITION_ONE_TIME, "", "", "", {}, [](K *, Condition *) { firstPassDone = false; }, true},
         {"", CONDITION_ONE_TIME, "", "", "", {}, [](K *, Condition *) { firstPassDone = true; }, false},
@@ -603,36 +935,26 @@ TEST_F(EveryKind, EveryConditionKindHoldsAndFails)
         c.triggers = IDSetCreate(0);
         if (r.state)
             r.state(this, &c);
-        RunConditionEvaluator(&c);
-        EXPECT_EQ(c.truth != 0, r.truth);
-        if ((c.truth != 0) == r.truth)
+        bool truth;
+        if (r.javaAnswer) {
+            truth = TruthWithJava(&c, r.javaAnswer, dir);
+        } else {
+            RunConditionEvaluator(&c);
+            truth = c.truth != 0;
+        }
+        EXPECT_EQ(truth, r.truth);
+        if (truth == r.truth)
             seen[kind].insert(r.truth);
         IDSetDestroy(c.drawnValues);
         IDSetDestroy(c.triggers);
     }
-    // Every kind of the dispatch, both ways.  The states still to be built
-    // are named here, each with the way it lacks.
-    const std::set<std::string> holdsNotYet = {"NetworkKeyLife", "AssetToInternetNoVPN", "UserWsHasIdDevice",
-                                               "AssetWsHasIdDevice", "WsUserHasValProfile", "EmailProtected",
-                                               "AssetVulnerable", "AssetInference", "SSLProtection",
-                                               "FilterNamesComponent", "GoalUsesSSL", "GoalHasRoot",
-                                               "RandomValue", "AssetToNetworkByFilterType",
-                                               "AssetToNetworkFilterCount", "AssetToNetwork", "CrossCert"};
-    const std::set<std::string> failsNotYet = {"EmailProtected", "AssetVulnerable", "AssetInference",
-                                               "AssetToNetworkByFilterType", "AssetToNetworkFilterCount",
-                                               "AssetToNetwork"};
+    // Every kind of the dispatch, both ways.
     std::string covered;
     for (int kind = 1; kind <= CONDITION_KIND_COUNT; kind++) {
         const char *keyword = ConditionKindKeyword(kind);
         std::string name = keyword && keyword[0] ? keyword : "OneTime";
-        if (!holdsNotYet.count(name))
-            EXPECT_EQ(seen[kind].count(true), 1u) << "no state where " << name << " (" << kind << ") holds";
-        else
-            EXPECT_EQ(seen[kind].count(true), 0u) << name << " holds now: take it off the list";
-        if (!failsNotYet.count(name))
-            EXPECT_EQ(seen[kind].count(false), 1u) << "no state where " << name << " (" << kind << ") fails";
-        else
-            EXPECT_EQ(seen[kind].count(false), 0u) << name << " fails now: take it off the list";
+        EXPECT_EQ(seen[kind].count(true), 1u) << "no state where " << name << " (" << kind << ") holds";
+        EXPECT_EQ(seen[kind].count(false), 1u) << "no state where " << name << " (" << kind << ") fails";
         if (seen[kind].size() == 2)
             covered += " " + name;
     }
@@ -752,8 +1074,8 @@ std::vector<TriggerRow> TriggerRows()
          [](K *, const std::string &log) { EXPECT_NE(log.find("PLAY_MOVIE"), std::string::npos); }},
         {"ResetEncyclopedia", "", [](K *) { helpTopicSet = true; },
          [](K *, const std::string &) { EXPECT_FALSE(helpTopicSet); }},
-        {"ClearMalware", "", nullptr,
-         [](K *, const std::string &log) { EXPECT_NE(log.find("CLEAR_MALWARE"), std::string::npos); }},
+        {"ClearMalware", "", [](K *k) { ComputerAddSoftware(k->C("Eve PC"), AnyMalwareId()); },
+         [](K *k, const std::string &) { EXPECT_FALSE(ComputerHasSoftware(k->C("Eve PC"), AnyMalwareId())); }},
         {"PauseGame", "", [](K *) { gamePaused = false; }, [](K *, const std::string &) { EXPECT_TRUE(gamePaused); }},
         {"ComputerAvailability", "TriggerText: Eve PC :end Parameter: 30 :end", nullptr,
          [](K *k, const std::string &) { EXPECT_EQ(k->C("Eve PC")->availability, 30); }},
@@ -762,13 +1084,24 @@ std::vector<TriggerRow> TriggerRows()
              EXPECT_STREQ(helpDocument, "manual.pdf");
              EXPECT_TRUE(helpDocumentSet);
          }},
-        {"CatalogueExists", "TriggerText: No such configuration :end Parameter: 1 :end", nullptr,
-         [](K *, const std::string &log) { EXPECT_NE(log.find("CATALOGUE_EXISTS"), std::string::npos); }},
-        {"HoverComputerAsset", "TriggerText: Memo :end SecondTriggerText: alert :end Parameter: 0 :end", nullptr, nullptr},
-        {"HoverComputerUser", "TriggerText: Eve Engineer :end SecondTriggerText: alert :end Parameter: 0 :end", nullptr, nullptr},
+        {"CatalogueExists", "TriggerText: Blato Server :end Parameter: 0 :end",
+         [](K *) { ConfigGetById(ConfigFind("Blato Server"))->listed = 1; },
+         [](K *, const std::string &) { EXPECT_EQ(ConfigGetById(ConfigFind("Blato Server"))->listed, 0); }},
+        {"HoverComputerAsset", "TriggerText: Memo :end SecondTriggerText: alert :end Parameter: 5 :end", nullptr,
+         [](K *k, const std::string &) {
+             EXPECT_STREQ(k->C("Eve PC")->entity->statusIcon, "alert");
+             EXPECT_EQ(k->C("Eve PC")->entity->highlighted, 1);
+         }},
+        {"HoverComputerUser", "TriggerText: Eve Engineer :end SecondTriggerText: alert :end Parameter: 0 :end", nullptr,
+         [](K *k, const std::string &) { EXPECT_STREQ(k->C("Eve PC")->entity->statusIcon, "alert"); }},
         {"InstallMalware", "TriggerText: Eve PC :end Parameter: 0 :end", [](K *k) { k->C("Eve PC")->availability = 100; },
          [](K *k, const std::string &) { EXPECT_EQ(k->C("Eve PC")->availability, 60); }},
-        {"CameraToUser", "TriggerText: Eve Engineer :end Parameter: 0 :end Parameter: -1 :end Parameter: 3 :end", nullptr, nullptr},
+        {"CameraToUser", "TriggerText: Eve Engineer :end Parameter: 0 :end Parameter: -1 :end Parameter: 3 :end", nullptr,
+         [](K *, const std::string &) {
+             EXPECT_TRUE(CameraState.cameraUserSel);
+             EXPECT_EQ(CameraState.currentSelCameraUser, UserFind("Eve Engineer"));
+             EXPECT_EQ(CameraState.zoomLevel, 3);
+         }},
         {"WalkToUser", "TriggerText: Eve Engineer :end SecondTriggerText: Mo Marketing :end", nullptr,
          [](K *k, const std::string &) { EXPECT_STREQ(k->U("Eve Engineer")->Visiting, "Mo Marketing"); }},
         {"WalkComputerAsset", "TriggerText: Mo Marketing :end SecondTriggerText: Memo :end", nullptr,
@@ -777,23 +1110,58 @@ std::vector<TriggerRow> TriggerRows()
          [](K *k, const std::string &) { EXPECT_STREQ(k->U("Mo Marketing")->VisitingComputer, "Eve PC"); }},
         {"UserStay", "TriggerText: Eve Engineer :end Parameter: 1 :end", nullptr,
          [](K *k, const std::string &) { EXPECT_EQ(k->U("Eve Engineer")->Stay, 1); }},
-        {"DescribeAttack", "TriggerText: Hit :end", nullptr,
-         [](K *, const std::string &log) { EXPECT_NE(log.find("DESCRIBE_ATTACK"), std::string::npos); }},
+        // the last attacker tells what it did, in the first person
+        {"DescribeAttack", "TriggerText: Hit :end",
+         [](K *k) {
+             k->A("Memo")->lastAttacker = UserFind("Mo Marketing");
+             snprintf(k->A("Memo")->attackText, sizeof k->A("Memo")->attackText, "Mo Marketing has read the memo.");
+         },
+         [](K *k, const std::string &) {
+             EXPECT_STREQ(k->U("Mo Marketing")->character->speech, "I have read the memo.");
+         }},
         {"ResetCheckPointFailure", "TriggerText: Gate :end",
          [](K *k) { k->U("Eve Engineer")->CheckPointFail = 2; },
          [](K *k, const std::string &) { EXPECT_EQ(k->U("Eve Engineer")->CheckPointFail, 0); }},
-        {"ResetUser", "TriggerText: Eve Engineer :end", nullptr,
-         [](K *, const std::string &log) { EXPECT_NE(log.find("RESET_USER"), std::string::npos); }},
+        {"ResetUser", "TriggerText: Eve Engineer :end",
+         [](K *k) {
+             snprintf(k->U("Eve Engineer")->Visiting, sizeof k->U("Eve Engineer")->Visiting, "Mo Marketing");
+             k->U("Eve Engineer")->ZoneEntering = ZoneFind("Lab");
+         },
+         [](K *k, const std::string &) {
+             EXPECT_STREQ(k->U("Eve Engineer")->Visiting, "");
+             EXPECT_EQ(k->U("Eve Engineer")->ZoneEntering, INVALID_ID);
+         }},
         {"ShowObject", "Parameter: 0 :end Parameter: 10 :end Parameter: 10 :end", nullptr,
-         [](K *, const std::string &log) { EXPECT_NE(log.find("SHOW_OBJECT"), std::string::npos); }},
+         [](K *, const std::string &) {
+             int shown = 0;
+             for (Entity *e = EntityListFirst(); e; e = EntityListNext(e))
+                 shown += strcmp(e->hintText, "T") == 0 ? 1 : 0;
+             EXPECT_EQ(shown, 1);
+         }},
         {"SetCameraToIndex", "Parameter: 0 :end", nullptr,
          [](K *, const std::string &log) { EXPECT_NE(log.find("SET_CAMERA_TO_INDEX"), std::string::npos); }},
         {"SetZoneBlocked", "TriggerText: Office :end SecondTriggerText: Eve Engineer :end Parameter: 2 :end", nullptr,
          [](K *k, const std::string &) { EXPECT_EQ(k->Z("Office")->zoneBlocked, 2); }},
-        {"BurnComputerAsset", "TriggerText: Memo :end Parameter: 5 :end", nullptr, nullptr},
-        {"BurnComputerUser", "TriggerText: Eve Engineer :end Parameter: 5 :end", nullptr, nullptr},
-        {"BurnHere", "Parameter: 10 :end Parameter: 0 :end Parameter: 10 :end Parameter: 1 :end", nullptr,
-         [](K *, const std::string &log) { EXPECT_NE(log.find("BURN_HERE"), std::string::npos); }},
+        // a fire of 5 seconds over the computer
+        {"BurnComputerAsset", "TriggerText: Memo :end Parameter: 5 :end", nullptr,
+         [](K *k, const std::string &) {
+             EXPECT_EQ(k->C("Eve PC")->entity->effectSeconds, 5);
+             ASSERT_NE(FirstFireEmitter(), nullptr);
+             EXPECT_EQ(FirstFireEmitter()->position[0], k->C("Eve PC")->entity->position[0]);
+         }},
+        {"BurnComputerUser", "TriggerText: Eve Engineer :end Parameter: 5 :end", nullptr,
+         [](K *k, const std::string &) {
+             EXPECT_EQ(k->C("Eve PC")->entity->effectSeconds, 5);
+             ASSERT_NE(FirstFireEmitter(), nullptr);
+             EXPECT_EQ(FirstFireEmitter()->position[2], k->C("Eve PC")->entity->position[2]);
+         }},
+        // a fire at the cell's world point
+        {"BurnHere", "Parameter: 10 :end Parameter: 0 :end Parameter: 12 :end Parameter: 1 :end", nullptr,
+         [](K *, const std::string &) {
+             ASSERT_NE(FirstFireEmitter(), nullptr);
+             EXPECT_EQ(FirstFireEmitter()->position[0], 30.0f);
+             EXPECT_EQ(FirstFireEmitter()->position[2], 36.0f);
+         }},
         {"SetRandom", "TriggerText: Dice :end", nullptr,
          [](K *k, const std::string &) {
              EXPECT_GE(k->Named("Dice")->EvalAnswer, 0);
@@ -831,8 +1199,12 @@ std::vector<TriggerRow> TriggerRows()
          }},
         {"RemoveAsset", "TriggerText: yes :end", nullptr,
          [](K *, const std::string &) { EXPECT_LT(AssetFind("Notes"), 0); }},
-        {"ObjectTexture", "TriggerText: crate_red.tga :end Parameter: 0 :end", nullptr,
-         [](K *, const std::string &log) { EXPECT_NE(log.find("OBJECT_TEXTURE"), std::string::npos); }},
+        {"ObjectTexture", "TriggerText: crate_red :end Parameter: 1 :end", nullptr,
+         [](K *, const std::string &) {
+             const AlternateTexture *alt = FindAlternateTexture(68);
+             ASSERT_NE(alt, nullptr);
+             EXPECT_STREQ(alt->name, "crate_red");
+         }},
         {"QuestionUser", "TriggerText: Eve Engineer :end SecondTriggerText: Three :end", nullptr,
          [](K *k, const std::string &) {
              EXPECT_EQ(k->U("Eve Engineer")->character->questionTrigger, TriggerFindByName("Three"));

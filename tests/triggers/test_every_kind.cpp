@@ -18,6 +18,7 @@
 #include "base/idset.h"
 #include "base/mem.h"
 #include "scenario/filter_section.h"
+#include "scenario/scenario_state.h"
 #include "office/office_layout.h"
 #include "scenario/organization_options.h"
 #include "sim/attack_state.h"
@@ -92,6 +93,8 @@ const char *kModel =
     "  User: Mo Marketing :end Network: Name: Office LAN :end :end :end\n"
     "COMPONENT: Name: Spare PC :end HW: Blato Desktop Select :end OS: Populos V9 Desktop :end posindex: 5 :end"
     "  assets: Plans :end :end\n"
+    "VIEWPOINT: FromX: 10 :end FromY: 20 :end FromZ: 10 :end ToX: 30 :end ToY: 0 :end ToZ: 30 :end :end\n"
+    "VIEWPOINT: FromX: 60 :end FromY: 20 :end FromZ: 10 :end ToX: 50 :end ToY: 0 :end ToZ: 30 :end :end\n"
     "PHASES: Phase: TagName: One :end PhaseCompleted: True :end :end Phase: TagName: Two :end :end :end\n"
     "OBJECTIVES: Objective: TagName: Goal :end ObjectiveCompleted: True :end :end"
     "  Objective: TagName: Open :end :end :end\n"
@@ -1138,8 +1141,11 @@ std::vector<TriggerRow> TriggerRows()
                  shown += strcmp(e->hintText, "T") == 0 ? 1 : 0;
              EXPECT_EQ(shown, 1);
          }},
-        {"SetCameraToIndex", "Parameter: 0 :end", nullptr,
-         [](K *, const std::string &log) { EXPECT_NE(log.find("SET_CAMERA_TO_INDEX"), std::string::npos); }},
+        {"SetCameraToIndex", "Parameter: 1 :end", nullptr,
+         [](K *, const std::string &) {
+             EXPECT_TRUE(CameraState.cameraViewPointSel);
+             EXPECT_EQ(CameraState.currentViewPoint, 1);
+         }},
         {"SetZoneBlocked", "TriggerText: Office :end SecondTriggerText: Eve Engineer :end Parameter: 2 :end", nullptr,
          [](K *k, const std::string &) { EXPECT_EQ(k->Z("Office")->zoneBlocked, 2); }},
         // a fire of 5 seconds over the computer
@@ -1172,8 +1178,13 @@ std::vector<TriggerRow> TriggerRows()
              EXPECT_FALSE(InternetWorking);
              InternetWorking = true;
          }},
-        {"ComputerDiagnostics", "", nullptr,
-         [](K *, const std::string &log) { EXPECT_NE(log.find("COMPUTER_DIAGNOSTICS"), std::string::npos); }},
+        // the finding shows over the computer
+        {"ComputerDiagnostics", "",
+         [](K *k) { k->C("Eve PC")->problemFlags = (uint64_t)0x40000 << 32; },
+         [](K *k, const std::string &) {
+             EXPECT_STREQ(k->C("Eve PC")->entity->hintText,
+                          "A denial of service attack has brought this computer to its knees.");
+         }},
         {"Loan", "Parameter: 5000 :end", nullptr, [](K *, const std::string &) { EXPECT_EQ(EconomyState.Loan, 5000); }},
         certificateAction("VPNCA", "TriggerText: Eve Engineer :end SecondTriggerText: Memo :end"),
         {"HideSite", "TriggerText: Office :end Parameter: 1 :end", [](K *) { OfficeType.active[0] = 1; },
@@ -1210,7 +1221,10 @@ std::vector<TriggerRow> TriggerRows()
              EXPECT_EQ(k->U("Eve Engineer")->character->questionTrigger, TriggerFindByName("Three"));
          }},
         {"ViewpointTab", "Parameter: 0 :end Parameter: 1 :end", nullptr,
-         [](K *, const std::string &log) { EXPECT_NE(log.find("VIEWPOINT_TAB"), std::string::npos); }},
+         [](K *, const std::string &) {
+             EXPECT_EQ(ViewPoints[0].SkipTab, 1);
+             EXPECT_EQ(ViewPoints[1].SkipTab, 0);
+         }},
         {"ChangeComponentName", "TriggerText: Eve PC :end SecondTriggerText: Eve Laptop :end", nullptr,
          [](K *, const std::string &) { EXPECT_GE(ComputerFind("Eve Laptop"), 0); }},
         {"QuestionMult", "TriggerText: Q7 :end SecondTriggerText: Reg :end", nullptr,

@@ -1237,8 +1237,18 @@ std::vector<TriggerRow> TriggerRows()
          [](K *, const std::string &log) { EXPECT_NE(log.find("PACKET_XFORM"), std::string::npos); }},
         {"AttackerName", "TriggerText: evil1 :end SecondTriggerText: bad.example :end", nullptr,
          [](K *, const std::string &) { EXPECT_STREQ(AttackerComputerName(), "evil1"); }},
+        // Eve's e-mail profile on the computer of her goal, with a certificate
         {"KeyExposed", "TriggerText: Eve Engineer :end SecondTriggerText: Mail :end ThirdTriggerText: eMail Client :end",
-         nullptr, [](K *, const std::string &log) { EXPECT_NE(log.find("KEY_EXPOSED"), std::string::npos); }},
+         [](K *k) {
+             GoalOfEve(k);
+             ComputerAddAssetUsage(k->C("Eve PC"), UserFind("Eve Engineer"), AssetGoalFind("Mail"));
+             ComputerGetEmailProfile(ComputerFind("Eve PC"), UserFind("Eve Engineer"), true)->index = 1;
+         },
+         [](K *, const std::string &) {
+             PKIApp *profile = ComputerGetEmailProfile(ComputerFind("Eve PC"), UserFind("Eve Engineer"), false);
+             ASSERT_NE(profile, nullptr);
+             EXPECT_EQ(profile->exposedKey, 1);
+         }},
         {"ComputerAddUser", "TriggerText: Eve PC :end SecondTriggerText: Mo Marketing :end", nullptr,
          [](K *k, const std::string &) {
              EXPECT_TRUE(IDSetIsMember(k->C("Eve PC")->localUsers, UserFind("Mo Marketing")));

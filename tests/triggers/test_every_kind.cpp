@@ -133,6 +133,7 @@ protected:
         EconomyResetState();
         ClearFireEmitters();
         ResetEntityList();
+        scenarioDir[0] = '\0';
         scentest::ScenarioTest::TearDown();
     }
     // The model with the triggers given (after the two counted ones).
@@ -1073,8 +1074,16 @@ std::vector<TriggerRow> TriggerRows()
              EXPECT_EQ(triggerTable[2].effectSet, 1);
              EXPECT_EQ(triggerTable[2].effectHandle, UserSpeechCount());
          }},
-        {"PlayMovie", "TriggerText: ../nothing.sh :end", nullptr,
-         [](K *, const std::string &log) { EXPECT_NE(log.find("PLAY_MOVIE"), std::string::npos); }},
+        // the scenario folder's program runs with the text's arguments
+        {"PlayMovie", "TriggerText: movie.sh played :end",
+         [](K *k) {
+             snprintf(scenarioDir, sizeof scenarioDir, "%s", k->Dir().c_str());
+             ovtest::WriteFile(k->Dir() + "/movie.sh", "#!/bin/sh\ntouch \"$(dirname \"$0\")/$1\"\n");
+             chmod((k->Dir() + "/movie.sh").c_str(), 0755);
+         },
+         [](K *k, const std::string &) {
+             EXPECT_TRUE(ovtest::FileExists(k->Dir() + "/played"));
+         }},
         {"ResetEncyclopedia", "", [](K *) { helpTopicSet = true; },
          [](K *, const std::string &) { EXPECT_FALSE(helpTopicSet); }},
         {"ClearMalware", "", [](K *k) { ComputerAddSoftware(k->C("Eve PC"), AnyMalwareId()); },

@@ -194,6 +194,29 @@ bool TruthWithJava(Condition *c, const char *answer, const std::string &dir)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// What the Java dialogs are asked when the model's third trigger fires
+// again with the machine up in their script mode (in a child process, as
+// the machine outlives any test): the lines of their transcript.
+std::string JavaTranscriptOfFiring(const std::string &dir)
+{
+    std::string transcript = dir + "/transcript.txt";
+    fflush(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+        setenv("OV_JAVA_MODE", "script", 1);
+        setenv("OV_JAVA_TRANSCRIPT", transcript.c_str(), 1);
+        if (!StartJava(dir.c_str(), OV_GAME_DIR "/java"))
+            _exit(3);
+        FireTrigger(2);
+        fflush(nullptr);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the firing with Java ended " << status;
+    return ovtest::ReadFile(transcript);
+}
+
 int KindOf(const ConditionRow &r)
 {
     if (!r.keyword[0])
@@ -1002,7 +1025,10 @@ std::vector<TriggerRow> TriggerRows()
         {"TickerTrigger", "TriggerText: News. :end", nullptr,
          [](K *, const std::string &) { EXPECT_EQ(RecordedCallCount("TickerPostText"), 1); }},
         {"MessageTrigger", "TriggerText: Hello there. :end", nullptr,
-         [](K *, const std::string &log) { EXPECT_NE(log.find("MESSAGE_TRIGGER"), std::string::npos); }},
+         [](K *k, const std::string &) {
+             std::string asked = JavaTranscriptOfFiring(k->Dir());
+             EXPECT_NE(asked.find("OVforms.showMessage(\"Hello there.\""), std::string::npos) << asked;
+         }},
         {"BudgetTrigger", "Parameter: 700 :end", [](K *) { EconomyState.budget = 100; },
          [](K *, const std::string &) { EXPECT_EQ(EconomyState.budget, 800); }},
         {"LogTrigger", "TriggerText: Noted. :end", nullptr,
@@ -1242,8 +1268,11 @@ std::vector<TriggerRow> TriggerRows()
          [](K *k, const std::string &) { EXPECT_EQ(k->Named("Reg")->EvalAnswer, 1); }},
         {"AddSoftware", "TriggerText: WordSmyth :end SecondTriggerText: Eve PC :end", nullptr,
          [](K *k, const std::string &) { EXPECT_TRUE(ComputerHasSoftware(k->C("Eve PC"), SoftwareFind("WordSmyth"))); }},
-        {"PacketXform", "TriggerText: Set :end", nullptr,
-         [](K *, const std::string &log) { EXPECT_NE(log.find("PACKET_XFORM"), std::string::npos); }},
+        {"PacketXform", "TriggerText: Set :end SecondTriggerText: Capture :end", nullptr,
+         [](K *k, const std::string &) {
+             std::string asked = JavaTranscriptOfFiring(k->Dir());
+             EXPECT_NE(asked.find("OVforms.packetXform(\"Capture\""), std::string::npos) << asked;
+         }},
         {"AttackerName", "TriggerText: evil1 :end SecondTriggerText: bad.example :end", nullptr,
          [](K *, const std::string &) { EXPECT_STREQ(AttackerComputerName(), "evil1"); }},
         // Eve's e-mail profile on the computer of her goal, with a certificate

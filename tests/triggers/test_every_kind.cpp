@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <map>
 #include <set>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "base/dslist.h"
@@ -299,11 +299,10 @@ int LabLan()
 
 // Two link encryptors between the office LAN (encrypted) and a second
 // network, on the key given to each (-1 none); the key has aged 50 minutes.
-Device *LinkEncryptors(int keyA, int keyB)
+void LinkEncryptors(int keyA, int keyB)
 {
     static const float angles[3] = {0, 0, 0};
     int office = NetworkFind("Office LAN"), lab = LabLan();
-    Device *first = nullptr;
     int keys[2] = {keyA, keyB};
     for (int i = 0; i < 2; i++) {
         Device *d = DeviceCreate(23, 10 + 2 * i, 10, 0, 0, 1.0f, angles);
@@ -314,15 +313,12 @@ Device *LinkEncryptors(int keyA, int keyB)
         LinkEncryptorSetPlainNetwork(d, lab);
         LinkEncryptorSetEncryptedNetwork(d, office);
         LinkEncryptorSetKey(d, keys[i]);
-        if (!first)
-            first = d;
     }
     KeyLifeSet(0, 50);
-    return first;
 }
 
 // A route of the Internet to the asset for reading, through a tunnel or not.
-void InternetRoute(EveryKind *k, const char *asset, bool tunnel)
+void InternetRoute(const char *asset, bool tunnel)
 {
     NetworkRouteEntry e = {};
     e.assetId = AssetFind(asset);
@@ -337,7 +333,6 @@ void InternetRoute(EveryKind *k, const char *asset, bool tunnel)
         e.hops = hops;
     }
     NetworkRouteListAppend(NetworkGetById(NetworkFind("Internet")), &e);
-    (void)k;
 }
 
 // The spare computer serves as the ID device of Eve's computer.
@@ -761,9 +756,9 @@ std::vector<ConditionRow> ConditionRows()
          },
          true},
         {"AssetToInternetNoVPN", 0, "Memo", "", "", {1}, kNone, false},
-        {"AssetToInternetNoVPN", 0, "Memo", "", "", {1}, [](K *k, Condition *) { InternetRoute(k, "Memo", false); },
+        {"AssetToInternetNoVPN", 0, "Memo", "", "", {1}, [](K *, Condition *) { InternetRoute("Memo", false); },
          true},
-        {"AssetToInternetNoVPN", 0, "Memo", "", "", {1}, [](K *k, Condition *) { InternetRoute(k, "Memo", true); },
+        {"AssetToInternetNoVPN", 0, "Memo", "", "", {1}, [](K *, Condition *) { InternetRoute("Memo", true); },
          false},
         {"UserAtAssetComputer", 0, "Eve Engineer", "Memo", "", {},
          [](K *k, Condition *) {
@@ -824,7 +819,8 @@ std::vector<ConditionRow> ConditionRows()
              IDSetAdd(ComputerVPNBlock(ComputerFind("Spare PC"))->VPNRootList, ComputerFind("Eve PC"));
          },
          true},
-        // through a CA of the server's own domain that the server certified
+        // through a computer of the server's top-level domain that the CA
+        // holds and the server holds in its turn
         {"CrossCert", 0, "Mail", "Eve Engineer", "Spare PC", {},
          [](K *k, Condition *) {
              MailServedByMemo(k);
@@ -1134,7 +1130,8 @@ std::vector<TriggerRow> TriggerRows()
          [](K *k, const std::string &) { EXPECT_STREQ(k->C("Eve PC")->entity->statusIcon, "alert"); }},
         {"InstallMalware", "TriggerText: Eve PC :end Parameter: 0 :end", [](K *k) { k->C("Eve PC")->availability = 100; },
          [](K *k, const std::string &) { EXPECT_EQ(k->C("Eve PC")->availability, 60); }},
-        {"CameraToUser", "TriggerText: Eve Engineer :end Parameter: 0 :end Parameter: -1 :end Parameter: 3 :end", nullptr,
+        {"CameraToUser", "TriggerText: Eve Engineer :end Parameter: 0 :end Parameter: -1 :end Parameter: 3 :end",
+         nullptr,
          [](K *, const std::string &) {
              EXPECT_TRUE(CameraState.cameraUserSel);
              EXPECT_EQ(CameraState.currentSelCameraUser, UserFind("Eve Engineer"));
@@ -1276,7 +1273,8 @@ std::vector<TriggerRow> TriggerRows()
         {"AttackerName", "TriggerText: evil1 :end SecondTriggerText: bad.example :end", nullptr,
          [](K *, const std::string &) { EXPECT_STREQ(AttackerComputerName(), "evil1"); }},
         // Eve's e-mail profile on the computer of her goal, with a certificate
-        {"KeyExposed", "TriggerText: Eve Engineer :end SecondTriggerText: Mail :end ThirdTriggerText: eMail Client :end",
+        {"KeyExposed",
+         "TriggerText: Eve Engineer :end SecondTriggerText: Mail :end ThirdTriggerText: eMail Client :end",
          [](K *k) {
              GoalOfEve(k);
              ComputerAddAssetUsage(k->C("Eve PC"), UserFind("Eve Engineer"), AssetGoalFind("Mail"));

@@ -22,6 +22,7 @@ stage_names=()
 stage_seconds=()
 stage=""
 run_start=$(date +%s)
+disk_free() { df -h --output=avail "$OV_ROOT" 2>/dev/null | tail -1 | tr -d ' '; }
 stage_start() {
   stage=$1
   stage_t0=$(date +%s)
@@ -31,12 +32,13 @@ stage_end() {
   local t=$(($(date +%s) - stage_t0))
   stage_names+=("$stage")
   stage_seconds+=("$t")
-  printf '== %s: %dm%02ds (load %s) ==\n' "$stage" $((t / 60)) $((t % 60)) "$(cut -d' ' -f1-3 /proc/loadavg)"
+  printf '== %s: %dm%02ds (load %s, disk free %s) ==\n' "$stage" $((t / 60)) $((t % 60)) \
+    "$(cut -d' ' -f1-3 /proc/loadavg)" "$(disk_free)"
   stage=""
 }
 summary() {
   local rc=$?
-  [ -n "$stage" ] && echo "== $stage: FAILED after $(($(date +%s) - stage_t0))s =="
+  [ -n "$stage" ] && echo "== $stage: FAILED after $(($(date +%s) - stage_t0))s (disk free $(disk_free)) =="
   echo "== stage times ($jobs jobs, $(nproc) cores usable) =="
   local i
   for i in "${!stage_names[@]}"; do

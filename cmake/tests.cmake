@@ -2,11 +2,11 @@ find_package(GTest REQUIRED)
 include(GoogleTest)
 
 # The test programs mostly drive the library, which keeps the build type's
-# optimisation: in the plain build (RelWithDebInfo) the test sources are
-# compiled at OV_TEST_OPT (-O0, as the sanitizer build compiles them; -O1
-# would warn where -O2 and -O0 do not) with line tables only
+# optimisation: in the plain build (RelWithDebInfo) and the sanitizer build
+# (Debug, its library at OV_SANITIZE_OPT) the test sources are compiled at
+# OV_TEST_OPT (-O0; -O1 would warn where -O2 and -O0 do not) with line tables only
 # (OV_TEST_DEBUG), which more than halves their compile time; every build
-# parses gtest once a program (a precompiled header).
+# parses gtest once (a precompiled header).
 set(OV_TEST_OPT "-O0" CACHE STRING "Optimisation of the test sources in a RelWithDebInfo build")
 set(OV_TEST_DEBUG "-g1" CACHE STRING "Debug information of the test sources")
 
@@ -20,8 +20,15 @@ foreach(dir ${ov_test_dirs})
       add_executable(test_${name} ${test_sources})
       target_link_libraries(test_${name} PRIVATE ovcore GTest::gtest GTest::gtest_main)
       target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-      target_compile_options(test_${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:${OV_TEST_OPT}> ${OV_TEST_DEBUG})
-      target_precompile_headers(test_${name} PRIVATE <gtest/gtest.h> <string> <vector>)
+      target_compile_options(test_${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Debug>:${OV_TEST_OPT}> ${OV_TEST_DEBUG})
+      # One precompiled header serves every test program (they share their
+      # flags): each of its own would cost a compile and ~90 MB a build.
+      if(NOT ov_test_pch_owner)
+        set(ov_test_pch_owner test_${name})
+        target_precompile_headers(test_${name} PRIVATE <gtest/gtest.h> <string> <vector>)
+      else()
+        target_precompile_headers(test_${name} REUSE_FROM ${ov_test_pch_owner})
+      endif()
       if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
         target_compile_options(test_${name} PRIVATE -fpch-preprocess)
       endif()

@@ -7,6 +7,11 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <system_error>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -14,8 +19,36 @@
 
 namespace ovtest {
 
-// A fresh folder under the test working directory, removed by nobody (the
-// build folder is thrown away as a whole).
+// The folders a test program made.  Each run of a program (ctest starts one
+// a test) removes them when every test it ran passed, and keeps them for a
+// look when one failed: a whole game copied into each would otherwise fill
+// the disk over a suite (gigabytes a build).  OV_KEEP_TEST_DIRS=1 keeps them.
+inline std::vector<std::string> &MadeDirs()
+{
+    static std::vector<std::string> dirs;
+    return dirs;
+}
+
+class MadeDirsRemover : public ::testing::EmptyTestEventListener {
+    void OnTestProgramEnd(const ::testing::UnitTest &unit) override
+    {
+        const char *keep = getenv("OV_KEEP_TEST_DIRS");
+        if (!unit.Passed() || (keep && *keep && *keep != '0'))
+            return;
+        for (const std::string &dir : MadeDirs()) {
+            std::error_code ec;
+            std::filesystem::remove_all(dir, ec);
+        }
+        MadeDirs().clear();
+    }
+};
+
+// Made once a program, before its tests run (the listener list takes it).
+inline const bool madeDirsRemoverAdded =
+    (::testing::UnitTest::GetInstance()->listeners().Append(new MadeDirsRemover), true);
+
+// A fresh folder under the test working directory, removed when the program's
+// tests pass.
 inline std::string MakeTempDir(const char *tag = "t")
 {
     std::string pattern = std::string("ovtest-") + tag + "-XXXXXX";
@@ -25,9 +58,9 @@ inline std::string MakeTempDir(const char *tag = "t")
     if (!dir)
         return std::string();
     char cwd[4096];
-    if (!getcwd(cwd, sizeof cwd))
-        return dir;
-    return std::string(cwd) + "/" + dir;
+    std::string path = getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" + dir : std::string(dir);
+    MadeDirs().push_back(path);
+    return path;
 }
 
 inline std::string ReadFile(const std::string &path)

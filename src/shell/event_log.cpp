@@ -181,8 +181,8 @@ void OpenGameLog(const char *name)
         snprintf(finalName, sizeof finalName, "%s", native);
     } else {
         bool numbered = false;
-        for (int number = 1; number <= 999 && !numbered; number++) {
-            snprintf(finalName, sizeof finalName, "%s-%03d.log", native, number);
+        for (unsigned number = 1; number <= 999 && !numbered; number++) {
+            snprintf(finalName, sizeof finalName, "%s-%03u.log", native, number);
             snprintf(workingName, sizeof workingName, "%stmp", finalName);
             numbered = !FileExists(finalName) && !FileExists(workingName);
         }

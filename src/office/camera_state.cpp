@@ -464,6 +464,27 @@ static void ViewPointFlight()
 
 void CameraEngageOrbit() { orbitEngaged = true; }
 
+int ShownZoomLevel()
+{
+    if (orbitEngaged)
+        return CameraState.zoomLevel;
+    float dx = CameraState.eye[0] - CameraState.target[0], dz = CameraState.eye[2] - CameraState.target[2];
+    const gfxCamera &c = gfxMainCamera;
+    if (c.valid) {
+        dx = c.eye.x - c.target.x;
+        dz = c.eye.z - c.target.z;
+    }
+    float d = sqrtf(dx * dx + dz * dz);
+    int level = CameraState.zoomLevel;
+    float best = fabsf(ZoomEyeDistance(level) - d);
+    for (int l = 0; l < CAMERA_ZOOM_LEVELS; l++)
+        if (fabsf(ZoomEyeDistance(l) - d) < best) {
+            best = fabsf(ZoomEyeDistance(l) - d);
+            level = l;
+        }
+    return level;
+}
+
 static void AdoptEngineCamera()
 {
     const gfxCamera &c = gfxMainCamera;

@@ -307,8 +307,14 @@ bool CameraFollowUser(User *user, bool kind4, float extraDegrees)
     return true;
 }
 
+static void AdoptEngineCamera();
+
 bool CameraStepToward(const float goal[3])
 {
+    // a step starts from the view on the screen: a follow or a flight begun
+    // before the office's first frame, or while another screen had the
+    // player's attention, would start from a view that was never shown
+    AdoptEngineCamera();
     orbitEngaged = true;
     float g = CameraSmoothing();
     float target[3], eye[3];

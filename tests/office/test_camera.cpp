@@ -304,6 +304,36 @@ TEST_F(Camera, CameraFollowTurnsOffTheHeadingByTheClipKind)
     EXPECT_FLOAT_EQ(CameraState.target[0], before);
 }
 
+// A follow begun before the office's first frame (a trigger at the start,
+// or while another screen had the player's attention) starts from the view
+// on the screen, not from a camera state that never held it: the target
+// leaves the start view's target toward the user and closes on its head.
+TEST_F(Camera, CameraFollowStartsFromTheViewOnTheScreen)
+{
+    gfxCamera saved = gfxMainCamera;
+    gfxMainCamera.valid = 1;
+    const float start[3] = {140, 0, 115};
+    gfxSetCamera(&gfxMainCamera, start[0] + 201.5f, 105, start[2], start[0], start[1], start[2]);
+    CameraState.eye[0] = CameraState.eye[1] = CameraState.eye[2] = 0;
+    CameraState.target[0] = CameraState.target[1] = CameraState.target[2] = 0;
+    User *u = AddUser(USERJOB_ENGINEER, 34, 24, 0);
+    const float *p = u->character->position;
+    CameraFlyToUser(UserGetId(u));
+    auto gap = [](const float *a, const float *b) {
+        return sqrtf((a[0] - b[0]) * (a[0] - b[0]) + (a[2] - b[2]) * (a[2] - b[2]));
+    };
+    // one smoothed step from the start view's target toward the user
+    EXPECT_LT(gap(CameraState.target, start), gap(p, start));
+    EXPECT_LT(gap(CameraState.target, p), gap(p, start));
+    EXPECT_NEAR(gfxMainCamera.target.x, CameraState.target[0], 1e-3f);
+    for (int i = 0; i < 200; i++)
+        UpdateCamera();
+    EXPECT_NEAR(CameraState.target[0], p[0], 0.01f);
+    EXPECT_NEAR(CameraState.target[2], p[2], 0.01f);
+    EXPECT_NEAR(gfxMainCamera.target.z, p[2], 0.01f);
+    gfxMainCamera = saved;
+}
+
 TEST_F(Camera, ViewPointFlightConvergesAndTakesTheViewpointsZoomAndHeight)
 {
     AddViewPoint(120, 90, false, 1, 33);

@@ -12,6 +12,7 @@
 #include "engine/gfx_camera.h"
 #include "engine/gfx_math.h"
 #include "engine/gfx_render.h"
+#include "engine/gfx_states.h"
 #include "engine/gfx_texture.h"
 #include "engine/gfx_utils.h"
 #include "office/office.h"
@@ -170,6 +171,25 @@ int SpritePoolSize() { return pool.size; }
 int LiveAnimInstances() { return pool.live; }
 AnimInstance *FirstAnimInstance() { return pool.head; }
 
+// How a pool sprite is drawn for its row (a slot serves every row in
+// turn): flames glow by themselves and add their light to what lies behind
+// them; smoke is blended over it, a lit grey whatever the lamps around; the
+// markers take the room's light like any other surface.
+static void ParticleLook(HMLSprite *sprite, const AnimData *row)
+{
+    HMLBlock &b = sprite->block;
+    bool flame = strstr(row->name, "fire") != nullptr, smoke = strstr(row->name, "smoke") != nullptr;
+    if (flame && !gfxStateBlockTable[GFX_MODE_TEXTURE_ADDITIVE]) {
+        if (!gfxRecordedStates[GFX_MODE_TEXTURE_ADDITIVE])
+            gfxRecordStateTextureAdditive(&gfxRecordedStates[GFX_MODE_TEXTURE_ADDITIVE]);
+        gfxStateBlockTable[GFX_MODE_TEXTURE_ADDITIVE] = gfxRecordedStates[GFX_MODE_TEXTURE_ADDITIVE];
+    }
+    b.renderMode = flame && gfxStateBlockTable[GFX_MODE_TEXTURE_ADDITIVE] ? GFX_MODE_TEXTURE_ADDITIVE
+                                                                          : GFX_MODE_TEXTURE_ALPHA;
+    float glow = flame ? 1.0f : smoke ? 0.7f : 0.0f;
+    b.material.Emissive = {glow, glow, glow, 0};
+}
+
 AnimInstance *CreateAnimInstance(const char *rowName, const float position[3], AnimInstanceFn onUpdate,
                                  AnimInstanceFn onEnd, int facingKind, int renderPass)
 {
@@ -242,6 +262,7 @@ AnimInstance *CreateAnimInstance(const char *rowName, const float position[3], A
             s.sprite = HML_CreateNodeFromMesh(&d);
         }
         s.sprite->renderPass = renderPass;
+        ParticleLook(s.sprite, row);
         a->sprite = s.sprite;
     }
     pool.slots[slot].inUse = 1;

@@ -81,6 +81,8 @@ void FocusFirstUser()
 void ZoomIn()
 {
     PauseIfForceCamera();
+    // one level from the view on the screen, not from a label it was given
+    CameraState.zoomLevel = ShownZoomLevel();
     if (CameraState.zoomLevel >= 4)
         return;
     CameraState.zoomLevel = ClampZoomLevel(CameraState.zoomLevel + 1);
@@ -92,6 +94,8 @@ void ZoomIn()
 void ZoomOut()
 {
     PauseIfForceCamera();
+    // one level from the view on the screen, not from a label it was given
+    CameraState.zoomLevel = ShownZoomLevel();
     if (CameraState.zoomLevel <= 0)
         return;
     CameraState.zoomLevel = ClampZoomLevel(CameraState.zoomLevel - 1);

@@ -307,8 +307,14 @@ bool CameraFollowUser(User *user, bool kind4, float extraDegrees)
     return true;
 }
 
+static void AdoptEngineCamera();
+
 bool CameraStepToward(const float goal[3])
 {
+    // a step starts from the view on the screen: a follow or a flight begun
+    // before the office's first frame, or while another screen had the
+    // player's attention, would start from a view that was never shown
+    AdoptEngineCamera();
     orbitEngaged = true;
     float g = CameraSmoothing();
     float target[3], eye[3];
@@ -463,6 +469,27 @@ static void ViewPointFlight()
 }
 
 void CameraEngageOrbit() { orbitEngaged = true; }
+
+int ShownZoomLevel()
+{
+    if (orbitEngaged)
+        return CameraState.zoomLevel;
+    float dx = CameraState.eye[0] - CameraState.target[0], dz = CameraState.eye[2] - CameraState.target[2];
+    const gfxCamera &c = gfxMainCamera;
+    if (c.valid) {
+        dx = c.eye.x - c.target.x;
+        dz = c.eye.z - c.target.z;
+    }
+    float d = sqrtf(dx * dx + dz * dz);
+    int level = CameraState.zoomLevel;
+    float best = fabsf(ZoomEyeDistance(level) - d);
+    for (int l = 0; l < CAMERA_ZOOM_LEVELS; l++)
+        if (fabsf(ZoomEyeDistance(l) - d) < best) {
+            best = fabsf(ZoomEyeDistance(l) - d);
+            level = l;
+        }
+    return level;
+}
 
 static void AdoptEngineCamera()
 {

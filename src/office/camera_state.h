@@ -54,6 +54,10 @@ bool CameraToZone(Zone *zone);
 void UpdateCamera();
 // A command changed the zoom or the height: the orbit moves the eye.
 void CameraEngageOrbit();
+// The zoom level of the view on the screen: the level's own while the orbit
+// holds the eye, else the level whose orbit distance is nearest the eye's
+// (the office's start view stands at the farthest level's distance).
+int ShownZoomLevel();
 void TurnCameraAngle();
 // The smoothed step toward a target goal with the eye on the orbit; true
 // when the target moved.

@@ -66,6 +66,7 @@ struct AnimState {
     int32_t pathLeft;       // points still to walk
     int32_t detours;        // detour points inserted at the current point
     int32_t clip;           // row of the running clip, -1 none
+    int32_t idleRounds;     // idle clips ended in a row on its feet, since it last arrived
 };
 
 // The clip table, in its fixed order.

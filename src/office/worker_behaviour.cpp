@@ -37,6 +37,9 @@ enum {
     THOUGHT_AFTER_DOOR = 7,
     EXIT_SPOTS_MAX = 18,
     SPOT_RINGS = 20,
+    // idle clips (about twenty game minutes each) a free worker stands
+    // through on one spot before it moves on without waiting for the draw
+    IDLE_ROUNDS_BEFORE_MOVING = 4,
 };
 
 struct SpotCell {
@@ -860,16 +863,21 @@ void StepCharacterBehaviour(int userId)
             s->mode = ANIM_MODE_STANDING_UP;
         } else if (mode == ANIM_MODE_IDLE) {
             int r = Random(1000);
+            // One on its feet idles on a spot a while, not for the rest of
+            // the day: after a few idle clips it moves on whatever the draw.
+            bool restless = ++s->idleRounds >= IDLE_ROUNDS_BEFORE_MOVING;
             if (!day && r > 750 && u->officeIndex == 0) {
                 GoToExitSpot(userId);
-            } else if (Random(4) == 0 && VisitedUser(u) < 0 && VisitedComputer(u) < 0) {
+            } else if ((Random(4) == 0 || restless) && VisitedUser(u) < 0 && VisitedComputer(u) < 0) {
                 if (Random(100) % 2) {
                     DeskOrWander(userId);
                 } else if (Zone *z = OfficeZone(u)) {
                     for (int attempt = 0; attempt < 5; attempt++) {
                         int px, py, sx, sy, code;
                         RandomPointIn(z, &px, &py);
-                        if (FindSpotNear(px, py, userId, &sx, &sy, &code)) {
+                        // the spot it stands on is no place to go to
+                        if (FindSpotNear(px, py, userId, &sx, &sy, &code) &&
+                            (sx != CharacterCellX(c) || sy != CharacterCellY(c))) {
                             u->AIdest = code;
                             WalkOrRetry(userId, s, sx, sy, ANIM_MODE_START_WALK);
                             break;
@@ -879,6 +887,7 @@ void StepCharacterBehaviour(int userId)
             }
         } else if (mode == ANIM_MODE_END_WALK || mode == ANIM_MODE_END_WALK_2) {
             s->mode = ANIM_MODE_IDLE;
+            s->idleRounds = 0;
         }
         break;
     case ACTIVITY_AT_DESK:

@@ -30,6 +30,7 @@
 #include "office/worker_behaviour.h"
 #include "office/workspace_slots.h"
 #include "office/workspace_table.h"
+#include "platform/game_rand.h"
 #include "scenario/organization_options.h"
 #include "shell/event_log.h"
 #include "sim/game_pause.h"
@@ -544,6 +545,37 @@ TEST_F(Behaviour, DayCycleAStandingWorkerWithNoExitSpotLeftIsHomeOrAtItsDeskByMo
         EXPECT_TRUE(home || seated) << "sex " << sex << ": activity " << u->AIHI_MODE << " mode " << s->mode;
         // it left the cell it drew the way home on
         EXPECT_FALSE(WorldToCell(u->character->position[0]) == 20 && WorldToCell(u->character->position[2]) == 30);
+        ResetEntityList();
+    }
+}
+
+// A free worker idling on its feet in the day does not stand there for
+// hours on a run of unlucky draws: by its fourth idle clip in a row it is
+// on its way to its desk or to another spot, whatever the draws say.
+TEST_F(Behaviour, DayCycleAnIdleWorkerMovesOnWithinFourIdleClips)
+{
+    int ws = AddWorkspace(0, 30, 25);
+    ASSERT_GE(ws, 0);
+    WorkspaceAt(ws)->furnished = 1;
+    WorkspaceAt(ws)->computers[0] = 0;
+    // the floor's one spot, by a copier, away from where the worker stands
+    OfficeGridSetObject(32, 22, GRID_USE_NORTH);
+    OfficeGridSetObject(32, 21, 10);
+    for (uint32_t seed = 1; seed <= 24; seed++) {
+        int id = MakeUser(USERJOB_ENGINEER, USER_MALE, 20, 30);
+        User *u = UserGetById(id);
+        u->PosIndex = ws;
+        u->AIHI_MODE = ACTIVITY_FREE;
+        AnimState *s = Anim(id);
+        s->mode = ANIM_MODE_IDLE;
+        ovSrand(seed);
+        int clips = 0;
+        while (clips < 4 && u->AIHI_MODE == ACTIVITY_FREE && s->mode == ANIM_MODE_IDLE) {
+            Finish(s);
+            u->character->behaviour(id);
+            clips++;
+        }
+        EXPECT_FALSE(u->AIHI_MODE == ACTIVITY_FREE && s->mode == ANIM_MODE_IDLE) << "seed " << seed;
         ResetEntityList();
     }
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/mem.h"
+#include "engine/gfx_camera.h"
 #include "model/computer.h"
 #include "model/enterprise.h"
 #include "model/hardware.h"
@@ -106,6 +107,44 @@ TEST_F(Camera, CameraCommandsChangeZoomHeightAndYawWithinTheirBounds)
     RotateCameraRight();
     RotateCameraRight();
     EXPECT_NEAR(CameraState.targetYaw, 1 * DEG, 1e-4);
+}
+
+// The office's start view stands at the farthest level's height and
+// distance while the state still carries the default level: the zoom keys
+// step one level from what is on the screen, out and back the same way.
+TEST_F(Camera, ZoomStepsOneLevelFromTheViewOnTheScreen)
+{
+    gfxCamera saved = gfxMainCamera;
+    gfxMainCamera.valid = 1;
+    gfxSetCamera(&gfxMainCamera, 50 + 201.5f, 105, 80, 50, 0, 80);
+    CameraState.magicHeight = 0;
+    UpdateCamera();
+    ASSERT_EQ(CameraState.zoomLevel, 2);
+    auto distance = [] {
+        float dx = CameraState.eye[0] - CameraState.target[0], dz = CameraState.eye[2] - CameraState.target[2];
+        return sqrtf(dx * dx + dz * dz);
+    };
+    EXPECT_NEAR(distance(), 201.5f, 0.01f);
+    struct Step {
+        void (*command)();
+        int level;
+        float distance, height;
+    };
+    const Step steps[] = {{ZoomIn, 1, 123.5f, 63},  {ZoomIn, 2, 78, 38.5f},   {ZoomIn, 3, 39, 19.25f},
+                          {ZoomOut, 2, 78, 38.5f},  {ZoomOut, 1, 123.5f, 63}, {ZoomOut, 0, 201.5f, 105},
+                          {ZoomOut, 0, 201.5f, 105}};
+    for (const Step &s : steps) {
+        s.command();
+        for (int i = 0; i < 300; i++)
+            UpdateCamera();
+        EXPECT_EQ(CameraState.zoomLevel, s.level);
+        EXPECT_NEAR(distance(), s.distance, 0.05f) << s.level;
+        EXPECT_NEAR(CameraState.eye[1] - CameraState.target[1], s.height, 0.05f) << s.level;
+        // the office under the view's centre stays there
+        EXPECT_NEAR(CameraState.target[0], 50, 1e-3f);
+        EXPECT_NEAR(CameraState.target[2], 80, 1e-3f);
+    }
+    gfxMainCamera = saved;
 }
 
 TEST_F(Camera, CameraCommandsPanAlongTheViewAndNeverOutOfTheSite)
@@ -263,6 +302,36 @@ TEST_F(Camera, CameraFollowTurnsOffTheHeadingByTheClipKind)
     for (int i = 0; i < 5; i++)
         UpdateCamera();
     EXPECT_FLOAT_EQ(CameraState.target[0], before);
+}
+
+// A follow begun before the office's first frame (a trigger at the start,
+// or while another screen had the player's attention) starts from the view
+// on the screen, not from a camera state that never held it: the target
+// leaves the start view's target toward the user and closes on its head.
+TEST_F(Camera, CameraFollowStartsFromTheViewOnTheScreen)
+{
+    gfxCamera saved = gfxMainCamera;
+    gfxMainCamera.valid = 1;
+    const float start[3] = {140, 0, 115};
+    gfxSetCamera(&gfxMainCamera, start[0] + 201.5f, 105, start[2], start[0], start[1], start[2]);
+    CameraState.eye[0] = CameraState.eye[1] = CameraState.eye[2] = 0;
+    CameraState.target[0] = CameraState.target[1] = CameraState.target[2] = 0;
+    User *u = AddUser(USERJOB_ENGINEER, 34, 24, 0);
+    const float *p = u->character->position;
+    CameraFlyToUser(UserGetId(u));
+    auto gap = [](const float *a, const float *b) {
+        return sqrtf((a[0] - b[0]) * (a[0] - b[0]) + (a[2] - b[2]) * (a[2] - b[2]));
+    };
+    // one smoothed step from the start view's target toward the user
+    EXPECT_LT(gap(CameraState.target, start), gap(p, start));
+    EXPECT_LT(gap(CameraState.target, p), gap(p, start));
+    EXPECT_NEAR(gfxMainCamera.target.x, CameraState.target[0], 1e-3f);
+    for (int i = 0; i < 200; i++)
+        UpdateCamera();
+    EXPECT_NEAR(CameraState.target[0], p[0], 0.01f);
+    EXPECT_NEAR(CameraState.target[2], p[2], 0.01f);
+    EXPECT_NEAR(gfxMainCamera.target.z, p[2], 0.01f);
+    gfxMainCamera = saved;
 }
 
 TEST_F(Camera, ViewPointFlightConvergesAndTakesTheViewpointsZoomAndHeight)

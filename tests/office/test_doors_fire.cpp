@@ -366,6 +366,40 @@ TEST_F(Fire, AGroundFireFlamesSmokesAndBurnsOutAfterRemoval)
     EXPECT_EQ(LiveAnimInstances(), 0);
 }
 
+// Flames glow by themselves and are added to what lies behind them, smoke
+// is a lit grey blended over it, and a pool slot that served a flame draws
+// a placement marker like any other surface again.
+TEST_F(Fire, FlamesGlowAddedSmokeBlendsLitAndMarkersTakeTheRoomsLight)
+{
+    CreateFireEmitter(30, 0, 30, false, false, false, nullptr);
+    bool flame = false, smoke = false;
+    for (int i = 0; i < 48 && !(flame && smoke); i++) {
+        FireFrames(1);
+        for (AnimInstance *a = FirstAnimInstance(); a; a = a->next) {
+            ASSERT_NE(a->sprite, nullptr);
+            const HMLBlock &b = a->sprite->block;
+            if (strcmp(a->name, "fire") == 0) {
+                flame = true;
+                EXPECT_EQ(b.renderMode, GFX_MODE_TEXTURE_ADDITIVE);
+                EXPECT_FLOAT_EQ(b.material.Emissive.r, 1.0f);
+            } else if (strcmp(a->name, "smoke") == 0) {
+                smoke = true;
+                EXPECT_EQ(b.renderMode, GFX_MODE_TEXTURE_ALPHA);
+                EXPECT_GT(b.material.Emissive.r, 0.5f);
+            }
+        }
+    }
+    EXPECT_TRUE(flame && smoke);
+    RemoveFireEmitterAt(30, 0, 30);
+    ClearAnimInstances();
+    const float at[3] = {30, 0, 30};
+    AnimInstance *marker = CreateAnimInstance("gloshadow", at, nullptr, nullptr, 3, 1);
+    ASSERT_NE(marker, nullptr);
+    ASSERT_NE(marker->sprite, nullptr);
+    EXPECT_EQ(marker->sprite->block.renderMode, GFX_MODE_TEXTURE_ALPHA);
+    EXPECT_FLOAT_EQ(marker->sprite->block.material.Emissive.r, 0.0f);
+}
+
 // A big fire uses the big sheets; two fires at one point go newest first.
 TEST_F(Fire, BigFiresAndTheNewestOfTwoAtAPoint)
 {

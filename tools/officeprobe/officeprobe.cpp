@@ -137,7 +137,7 @@ int Usage()
                     " [--clock HH:MM] [--ticks N] [--dump activities,camera,doors,fires,entities] [--days D [--step M]]"
                     " [--shot OUT] |"
                     " pick FILE --mouse X,Y | scanfloor --shape N [--version V] | buy FILE --config NAME --drop X,Y |"
-                    " trigger FILE NAME [--frames N] | camera FILE --keys K,K... [--frames N] |"
+                    " trigger FILE NAME [--frames N] [--clock HH:MM] [--shot OUT] | camera FILE --keys K,K... [--frames N] |"
                     " script FILE [--scenario SDF] --dump placement,events,cash\n");
     return 2;
 }
@@ -547,7 +547,29 @@ bool ChestOf(const Character *c, gfxVector *out)
 // stuck when it stays on one cell for more than three game hours while
 // neither at its desk (activity 2) nor at home (0); guards, who stand at
 // their posts, are left out.  Every animation tick's move of every
-// character is tested against the walls of the grid.
+// character is tested against the walls as the office draws them.
+//
+// The walls stand on the cells' low edges as the building draws them (cell
+// c spans world 3c to 3c + 3), while a character's walking cell rounds its
+// position to the nearest third: tested in walking cells, a worker going
+// through a doorway a little off the door's middle seemed to step through
+// the wall beside it.  So a move is tested in drawn cells; a move over a
+// cell corner crosses a wall only when both ways round the corner do.
+static PathCell DrawnCell(const Character *c)
+{
+    return PathCell{(int)floorf(c->position[0] / 3.0f), (int)floorf(c->position[2] / 3.0f)};
+}
+
+static bool CrossesDrawnWall(PathCell a, PathCell b)
+{
+    if (a.x == b.x || a.y == b.y)
+        return !CanStepBetween(a, b);
+    PathCell viaX = {b.x, a.y}, viaY = {a.x, b.y};
+    bool openX = CanStepBetween(a, viaX) && CanStepBetween(viaX, b);
+    bool openY = CanStepBetween(a, viaY) && CanStepBetween(viaY, b);
+    return !openX && !openY;
+}
+
 void WatchDays(int days, int stepMinutes)
 {
     const int ticksPerHour = 300;
@@ -565,17 +587,17 @@ void WatchDays(int days, int stepMinutes)
             std::vector<PathCell> before(users);
             for (int id = 0; id < users; id++) {
                 Character *c = UserGetById(id)->exists ? UserGetById(id)->character : nullptr;
-                before[id] = c ? PathCell{WorldToCell(c->position[0]), WorldToCell(c->position[2])} : PathCell{-1, -1};
+                before[id] = c ? DrawnCell(c) : PathCell{-1, -1};
             }
             CharacterTick();
             for (int id = 0; id < users; id++) {
                 Character *c = UserGetById(id)->exists ? UserGetById(id)->character : nullptr;
                 if (!c || before[id].x < 0 || c->hidden)
                     continue;
-                PathCell now = {WorldToCell(c->position[0]), WorldToCell(c->position[2])};
+                PathCell now = DrawnCell(c);
                 PathCell b = before[id];
                 if ((now.x != b.x || now.y != b.y) && abs(now.x - b.x) <= 1 && abs(now.y - b.y) <= 1 &&
-                    !CanStepBetween(b, now)) {
+                    CrossesDrawnWall(b, now)) {
                     if (crossings[id]++ < 5)
                         printf("wall crossed: user %d \"%s\" (%d, %d) -> (%d, %d) at %02d:%02d day %d\n", id,
                                UserGetById(id)->Name, b.x, b.y, now.x, now.y, (int)hour,
@@ -927,10 +949,14 @@ int Buy(const char *file, const char *config, int x, int y)
 // The scenario's trigger NAME fired in the office view, the world drawn for
 // frames frames, then the camera, the fires and the objects the action
 // marked: the lines the trigger actions' checks read.
-int FireNamedTrigger(const char *file, const char *name, int frames)
+int FireNamedTrigger(const char *file, const char *name, int frames, float hour, const std::string &shot)
 {
     if (!StartScenarioWorld(file))
         return 1;
+    if (hour >= 0) {
+        GameClock.secondOfDay = hour * 3600.0f;
+        GameClock.dayFraction = hour / 24.0f;
+    }
     int index = TriggerFindByName(name);
     if (index < 0) {
         fprintf(stderr, "no trigger %s\n", name);
@@ -957,6 +983,15 @@ int FireNamedTrigger(const char *file, const char *name, int frames)
                    e->shape, e->position[0], e->position[1], e->position[2], EntityIsHidden(e) ? 1 : 0,
                    e->statusIcon, e->effectSeconds, e->hintText);
     }
+    if (shot.empty())
+        return 0;
+    gfxtool::MakeParents(shot);
+    if (!gfxWriteScreenshot(shot.c_str())) {
+        fprintf(stderr, "cannot write %s\n", shot.c_str());
+        return 1;
+    }
+    printf("shot %s at %02d:%02d after %d frames\n", shot.c_str(), (int)(GameClock.dayFraction * 24.0f),
+           (int)(GameClock.dayFraction * 1440.0f + 0.5f) % 60, frames);
     return 0;
 }
 
@@ -1084,8 +1119,25 @@ int main(int argc, char **argv)
             return Usage();
         return Buy(argv[2], argv[4], x, y);
     }
-    if (cmd == "trigger" && (argc == 4 || (argc == 6 && std::string(argv[4]) == "--frames")))
-        return FireNamedTrigger(argv[2], argv[3], argc == 6 ? atoi(argv[5]) : 1);
+    if (cmd == "trigger" && argc >= 4 && argc % 2 == 0) {
+        int frames = 1;
+        float hour = -1;
+        std::string shot;
+        for (int i = 4; i + 1 < argc; i += 2) {
+            std::string a = argv[i], v = argv[i + 1];
+            int hh, mm;
+            if (a == "--frames")
+                frames = atoi(v.c_str());
+            else if (a == "--clock" && sscanf(v.c_str(), "%d:%d", &hh, &mm) == 2 && hh >= 0 && hh < 24 && mm >= 0 &&
+                     mm < 60)
+                hour = (float)hh + (float)mm / 60.0f;
+            else if (a == "--shot")
+                shot = v;
+            else
+                return Usage();
+        }
+        return FireNamedTrigger(argv[2], argv[3], frames, hour, shot);
+    }
     if (cmd == "camera" && (argc == 5 || (argc == 7 && std::string(argv[5]) == "--frames")) &&
         std::string(argv[3]) == "--keys" && (argc == 5 || atoi(argv[6]) >= 0))
         return probe::CameraKeys(argv[2], argv[4], argc == 7 ? atoi(argv[6]) : 1);

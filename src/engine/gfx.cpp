@@ -22,7 +22,7 @@
 #include "platform/plat_msgbox.h"
 #include "platform/plat_msgqueue.h"
 #include "platform/plat_window.h"
-#include "shell/fatal.h"
+#include "base/fatal.h"
 
 int gfxErrorCode = 0;
 uint32_t gfxCapsFlags = 0;

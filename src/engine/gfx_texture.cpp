@@ -11,7 +11,7 @@
 #include "base/resource.h"
 #include "engine/gfx.h"
 #include "engine/gfx_image.h"
-#include "shell/fatal.h"
+#include "base/fatal.h"
 
 int texLiveCount = 0;
 int texAllocated = 0;

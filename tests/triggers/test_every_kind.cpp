@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/idset.h"
+#include "office/characters.h"
 #include "office/office_layout.h"
 #include "scenario/organization_options.h"
 #include "sim/attack_state.h"
@@ -46,9 +47,9 @@
 #include "office/office.h"
 #include "scenario/scenario_support.h"
 #include "screens/screens.h"
-#include "shell/event_log.h"
-#include "shell/game_flags.h"
-#include "shell/java_bridge.h"
+#include "base/event_log.h"
+#include "base/game_flags.h"
+#include "base/java_bridge.h"
 #include "sim/economy.h"
 #include "sim/it_workload.h"
 #include "sim/route_hop_list.h"

@@ -73,6 +73,11 @@ add_test(NAME Texgen.TextLightsItsGlyphsOnly
 add_test(NAME RunSh.TheLogSummarySaysWhatHappened
   COMMAND sh -c "${CMAKE_SOURCE_DIR}/scripts/log_summary.sh summary.log | diff - summary.expected"
   WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/shell/data)
+# The environment tables of docs/ list exactly the variables the code reads.
+add_test(NAME Docs.EnvironmentTable COMMAND ${CMAKE_SOURCE_DIR}/scripts/check_env_table.sh)
+# The bottom layers include nothing from the folders above them.
+add_test(NAME Layers.BaseIncludesNothingAbove
+  COMMAND python3 ${CMAKE_SOURCE_DIR}/scripts/upward_includes.py --folder platform --folder base --max 0)
 # The fast route search against the plain one on the demo scenarios,
 # loaded through the real loader: the attack benchmark exits 0 only when
 # what callers read of every route table is equal (the load, a forced

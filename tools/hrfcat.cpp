@@ -30,39 +30,43 @@ bool Load(const char *path, HrfToolArchive &a)
     }
     a.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     uint64_t size = a.bytes.size();
-    if (size < HRF_TOOL_TRAILER_SIZE) {
+    if (size < HRF_TRAILER_SIZE) {
         fprintf(stderr, "hrfcat: %s is too short for an archive\n", path);
         return false;
     }
-    const uint8_t *t = a.bytes.data() + size - HRF_TOOL_TRAILER_SIZE;
-    a.buckets = HrfGet32(t);
-    uint32_t count = HrfGet32(t + 4);
-    a.largest = HrfGet32(t + 8);
-    a.directory = HrfGet32(t + 12);
-    if ((uint64_t)a.directory + (uint64_t)count * HRF_TOOL_ENTRY_SIZE > size - HRF_TOOL_TRAILER_SIZE) {
+    const uint8_t *t = a.bytes.data() + size - HRF_TRAILER_SIZE;
+    HrfTrailerFields trailer;
+    HrfDecode(hrfTrailerFieldTable, t, &trailer);
+    a.buckets = trailer.buckets;
+    uint32_t count = trailer.entries;
+    a.largest = trailer.largest;
+    a.directory = trailer.directory;
+    if ((uint64_t)a.directory + (uint64_t)count * HRF_DIR_ENTRY_SIZE > size - HRF_TRAILER_SIZE) {
         fprintf(stderr, "hrfcat: %s: the directory lies outside the file\n", path);
         return false;
     }
     for (uint32_t i = 0; i < count; i++) {
-        const uint8_t *e = a.bytes.data() + a.directory + (size_t)i * HRF_TOOL_ENTRY_SIZE;
-        if (!memchr(e, 0, HRF_TOOL_NAME_SIZE)) {
+        const uint8_t *e = a.bytes.data() + a.directory + (size_t)i * HRF_DIR_ENTRY_SIZE;
+        if (!memchr(e, 0, HRF_NAME_SIZE)) {
             fprintf(stderr, "hrfcat: %s: entry %u has no terminated name\n", path, i);
             return false;
         }
+        HrfEntryFields fields;
+        HrfDecode(hrfEntryFieldTable, e, &fields);
         HrfToolEntry entry;
-        entry.name = reinterpret_cast<const char *>(e);
-        entry.offset = HrfGet32(e + 256);
-        entry.storedSize = HrfGet32(e + 260);
-        entry.unpackedSize = HrfGet32(e + 264);
-        entry.method = (uint16_t)(e[268] | (e[269] << 8));
+        entry.name = fields.name;
+        entry.offset = fields.offset;
+        entry.storedSize = fields.storedSize;
+        entry.unpackedSize = fields.unpackedSize;
+        entry.method = fields.method;
         if ((uint64_t)entry.offset + entry.storedSize > size) {
             fprintf(stderr, "hrfcat: %s: the data of %s lies outside the file\n", path, entry.name.c_str());
             return false;
         }
         // What an entry may claim unpacked is bounded as in the game's
         // reader: nothing is allocated for a size the stored bytes cannot give.
-        bool imploded = entry.method == HRF_TOOL_METHOD_IMPLODE;
-        if (imploded ? (uint64_t)entry.unpackedSize > (uint64_t)entry.storedSize * HRF_TOOL_MAX_IMPLODE_RATIO
+        bool imploded = entry.method == HRF_METHOD_IMPLODE;
+        if (imploded ? (uint64_t)entry.unpackedSize > (uint64_t)entry.storedSize * HRF_MAX_IMPLODE_RATIO
                      : entry.unpackedSize != entry.storedSize) {
             fprintf(stderr, "hrfcat: %s: %s claims %u bytes from %u stored\n", path, entry.name.c_str(),
                     entry.unpackedSize, entry.storedSize);
@@ -76,7 +80,7 @@ bool Load(const char *path, HrfToolArchive &a)
 bool Unpack(const HrfToolArchive &a, const HrfToolEntry &e, std::vector<uint8_t> &out)
 {
     const uint8_t *stored = a.bytes.data() + e.offset;
-    if (e.method != HRF_TOOL_METHOD_IMPLODE) {
+    if (e.method != HRF_METHOD_IMPLODE) {
         if (e.storedSize != e.unpackedSize) {
             fprintf(stderr, "hrfcat: %s: stored entry of %u bytes claims %u\n", e.name.c_str(), e.storedSize,
                     e.unpackedSize);
@@ -131,7 +135,7 @@ int main(int argc, char **argv)
                a.buckets, a.largest, a.directory);
         for (const HrfToolEntry &e : a.entries)
             printf("%-40s %s %8u %8u at %u\n", e.name.c_str(),
-                   e.method == HRF_TOOL_METHOD_IMPLODE ? "imploded" : "stored  ", e.unpackedSize, e.storedSize,
+                   e.method == HRF_METHOD_IMPLODE ? "imploded" : "stored  ", e.unpackedSize, e.storedSize,
                    e.offset);
         return 0;
     }

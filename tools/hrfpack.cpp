@@ -293,7 +293,7 @@ int main(int argc, char **argv)
     for (const Input &input : inputs) {
         HrfToolEntry entry;
         entry.name = UpperName(input.name);
-        if (entry.name.empty() || entry.name.size() >= HRF_TOOL_NAME_SIZE) {
+        if (entry.name.empty() || entry.name.size() >= HRF_NAME_SIZE) {
             fprintf(stderr, "hrfpack: bad archive name \"%s\" (1 to 255 characters)\n", input.name.c_str());
             return 1;
         }
@@ -321,7 +321,7 @@ int main(int argc, char **argv)
         entry.offset = (uint32_t)archive.size();
         entry.storedSize = (uint32_t)bytes.size();
         entry.unpackedSize = (uint32_t)data.size();
-        entry.method = imploded ? HRF_TOOL_METHOD_IMPLODE : HRF_TOOL_METHOD_STORED;
+        entry.method = imploded ? HRF_METHOD_IMPLODE : HRF_METHOD_STORED;
         archive.insert(archive.end(), bytes.begin(), bytes.end());
         largest = std::max(largest, entry.storedSize);
         if (verbose)
@@ -332,19 +332,20 @@ int main(int argc, char **argv)
 
     uint32_t directory = (uint32_t)archive.size();
     for (const HrfToolEntry &entry : entries) {
+        HrfEntryFields fields = {};
+        memcpy(fields.name, entry.name.data(), entry.name.size());
+        fields.offset = entry.offset;
+        fields.storedSize = entry.storedSize;
+        fields.unpackedSize = entry.unpackedSize;
+        fields.method = entry.method;
         size_t start = archive.size();
-        archive.resize(start + HRF_TOOL_NAME_SIZE, 0);
-        memcpy(archive.data() + start, entry.name.data(), entry.name.size());
-        HrfPut32(archive, entry.offset);
-        HrfPut32(archive, entry.storedSize);
-        HrfPut32(archive, entry.unpackedSize);
-        HrfPut16(archive, entry.method);
-        archive.resize(archive.size() + 6, 0);
+        archive.resize(start + HRF_DIR_ENTRY_SIZE, 0);
+        HrfEncode(hrfEntryFieldTable, &fields, archive.data() + start);
     }
-    HrfPut32(archive, PrimeNotBelow((uint32_t)entries.size()));
-    HrfPut32(archive, (uint32_t)entries.size());
-    HrfPut32(archive, largest);
-    HrfPut32(archive, directory);
+    HrfTrailerFields trailer = {PrimeNotBelow((uint32_t)entries.size()), (uint32_t)entries.size(), largest, directory};
+    size_t start = archive.size();
+    archive.resize(start + HRF_TRAILER_SIZE, 0);
+    HrfEncode(hrfTrailerFieldTable, &trailer, archive.data() + start);
 
     // Written beside the target and renamed, so a failed run never leaves a
     // half-written archive behind.

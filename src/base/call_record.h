@@ -1,6 +1,5 @@
-// A record of calls into services that are not built yet: their least
-// bodies note each call by name, so start-up and main-loop order can be
-// checked before the real services exist.
+// A record of calls by name: services note each call here, so that the
+// order of start-up, the main loop and shutdown can be checked.
 #pragma once
 
 void RecordCall(const char *name);

@@ -16,36 +16,16 @@
 
 static const char *RESHRF = "reshrf";
 
-// An imploded stream cannot unpack to more than about 189 bytes for each of
-// its bytes (a 518-byte copy costs at least 22 bits).
-#define HRF_MAX_IMPLODE_RATIO 190
 // A bucket count beyond this is a damaged trailer, not a real table.
 #define HRF_MAX_BUCKETS (1 << 20)
 
-// The in-memory directory entry; the name comes first, so the hash and the
-// compare of the table read a key string and an entry alike.
-struct HrfDirEntry {
-    char name[HRF_NAME_SIZE];
-    uint32_t offset;
-    uint32_t compressedSize;
-    uint32_t size;
-    uint16_t method;
-};
+// The in-memory directory entry is the record as read.
+typedef HrfEntryFields HrfDirEntry;
 
 static FILE *hrfFile = nullptr;
 static DSHash *hrfNames = nullptr;
 static uint8_t *hrfReadBuffer = nullptr;
 static uint32_t hrfReadBufferSize = 0;
-
-static uint32_t U32(const uint8_t *p)
-{
-    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
-}
-
-static uint16_t U16(const uint8_t *p)
-{
-    return (uint16_t)(p[0] | (p[1] << 8));
-}
 
 static uint32_t HashName(const void *keyOrEntry)
 {
@@ -97,10 +77,9 @@ static bool ReadDirectory(const char *path)
     if (fseek(hrfFile, end - HRF_TRAILER_SIZE, SEEK_SET) != 0
         || fread(trailer, 1, sizeof trailer, hrfFile) != sizeof trailer)
         return Fail(path, "cannot read the trailer");
-    uint32_t buckets = U32(trailer);
-    uint32_t entries = U32(trailer + 4);
-    uint32_t largest = U32(trailer + 8);
-    uint32_t directory = U32(trailer + 12);
+    HrfTrailerFields t;
+    HrfDecode(hrfTrailerFieldTable, trailer, &t);
+    uint32_t buckets = t.buckets, entries = t.entries, largest = t.largest, directory = t.directory;
     if (buckets > HRF_MAX_BUCKETS)
         return Fail(path, "bad bucket count");
     // The directory ends where the trailer begins: a file cut short anywhere
@@ -122,16 +101,12 @@ static bool ReadDirectory(const char *path)
         if (!memchr(raw, '\0', HRF_NAME_SIZE))
             return Fail(path, "entry name not terminated");
         HrfDirEntry *entry = static_cast<HrfDirEntry *>(DSHashNewNode(hrfNames, sizeof(HrfDirEntry)));
-        memcpy(entry->name, raw, HRF_NAME_SIZE);
-        entry->offset = U32(raw + 256);
-        entry->compressedSize = U32(raw + 260);
-        entry->size = U32(raw + 264);
-        entry->method = U16(raw + 268);
-        bool sound = (uint64_t)entry->offset + entry->compressedSize <= fileSize
-                     && entry->compressedSize <= largest
+        HrfDecode(hrfEntryFieldTable, raw, entry);
+        bool sound = (uint64_t)entry->offset + entry->storedSize <= fileSize
+                     && entry->storedSize <= largest
                      && (entry->method == HRF_METHOD_IMPLODE
-                             ? (uint64_t)entry->size <= (uint64_t)entry->compressedSize * HRF_MAX_IMPLODE_RATIO
-                             : entry->size == entry->compressedSize);
+                             ? (uint64_t)entry->unpackedSize <= (uint64_t)entry->storedSize * HRF_MAX_IMPLODE_RATIO
+                             : entry->unpackedSize == entry->storedSize);
         if (!sound) {
             DSHashFreeNode(hrfNames, entry);
             return Fail(path, "entry inconsistent with the file");
@@ -169,7 +144,7 @@ int hrfEntrySize(uint32_t *size, const char *name)
     HrfDirEntry *entry = Lookup(name);
     if (!entry)
         return 0;
-    *size = entry->size;
+    *size = entry->unpackedSize;
     return 1;
 }
 
@@ -212,19 +187,19 @@ int hrfReadEntry(void *buffer, uint32_t *size, const char *name)
         return 0;
     size_t bytesRead = 0;
     if (fseek(hrfFile, (long)dirEntry->offset, SEEK_SET) == 0)
-        bytesRead = fread(hrfReadBuffer, 1, dirEntry->compressedSize, hrfFile);
-    OV_CHECK(bytesRead == dirEntry->compressedSize, "bytesRead == dirEntry->compressedSize", RESHRF, 220);
+        bytesRead = fread(hrfReadBuffer, 1, dirEntry->storedSize, hrfFile);
+    OV_CHECK(bytesRead == dirEntry->storedSize, "bytesRead == dirEntry->storedSize", RESHRF, 220);
     if (dirEntry->method == HRF_METHOD_IMPLODE) {
-        HrfStreams streams = {hrfReadBuffer, dirEntry->compressedSize, static_cast<uint8_t *>(buffer),
-                              dirEntry->size, 0};
-        if (explode(HrfInput, HrfOutput, &streams) != EXPLODE_OK || streams.written != dirEntry->size) {
-            debugPrint("Archive entry %s does not unpack to %u bytes\n", dirEntry->name, dirEntry->size);
+        HrfStreams streams = {hrfReadBuffer, dirEntry->storedSize, static_cast<uint8_t *>(buffer),
+                              dirEntry->unpackedSize, 0};
+        if (explode(HrfInput, HrfOutput, &streams) != EXPLODE_OK || streams.written != dirEntry->unpackedSize) {
+            debugPrint("Archive entry %s does not unpack to %u bytes\n", dirEntry->name, dirEntry->unpackedSize);
             return 0;
         }
     } else {
-        memcpy(buffer, hrfReadBuffer, dirEntry->size);
+        memcpy(buffer, hrfReadBuffer, dirEntry->unpackedSize);
     }
-    *size = dirEntry->size;
+    *size = dirEntry->unpackedSize;
     return 1;
 }
 

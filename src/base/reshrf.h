@@ -1,18 +1,9 @@
-// The archive back end (source "reshrf").  File layout, integers unsigned
-// 32-bit little-endian:
-//   entry data, one block per entry (stored bytes, or an imploded stream);
-//   the directory: 276-byte entries {name[256] upper case, zero-terminated;
-//     data offset; stored size; unpacked size; method u16 (1 imploded,
-//     anything else stored); 6 reserved bytes};
-//   a 16-byte trailer at the very end {hash buckets, entries, largest
-//     stored size, directory offset}.
+// The archive back end (source "reshrf"); the file layout is in
+// base/hrf_layout.h.
 #pragma once
 #include <cstdint>
 
-#define HRF_NAME_SIZE 256
-#define HRF_DIR_ENTRY_SIZE 276
-#define HRF_TRAILER_SIZE 16
-#define HRF_METHOD_IMPLODE 1
+#include "base/hrf_layout.h"
 
 // 1 when the archive opened and every directory entry is sound.
 int hrfOpen(const char *path);

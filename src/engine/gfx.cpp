@@ -13,16 +13,15 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <sys/stat.h>
-
 #include "base/call_record.h"
 #include "base/debug.h"
 #include "base/idstack.h"
 #include "base/mem.h"
+#include "platform/plat_file.h"
 #include "platform/plat_msgbox.h"
 #include "platform/plat_msgqueue.h"
 #include "platform/plat_window.h"
-#include "shell/fatal.h"
+#include "base/fatal.h"
 
 int gfxErrorCode = 0;
 uint32_t gfxCapsFlags = 0;
@@ -683,8 +682,9 @@ bool gfxWriteScreenshot(const char *path)
         return false;
     // the folders of the path are made as needed
     std::string p = path;
-    for (size_t at = p.find('/', 1); at != std::string::npos; at = p.find('/', at + 1))
-        mkdir(p.substr(0, at).c_str(), 0755);
+    size_t cut = p.rfind('/');
+    if (cut != std::string::npos && cut > 0)
+        PlatMakeDirs(p.substr(0, cut).c_str());
     return Gl9WriteTga(path, px.data(), w, h);
 }
 

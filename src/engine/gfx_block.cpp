@@ -14,7 +14,7 @@
 #include "engine/gfx_states.h"
 #include "engine/gfx_texture.h"
 #include "engine/gfx_utils.h"
-#include "shell/fatal.h"
+#include "base/fatal.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "engine/gfx.h"
 #include "platform/plat_window.h"
-#include "shell/fatal.h"
+#include "base/fatal.h"
 
 gfxCamera gfxMainCamera;
 gfxCamera gfxSecondCamera;

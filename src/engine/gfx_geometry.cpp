@@ -8,7 +8,7 @@
 
 #include "base/idstack.h"
 #include "engine/gfx.h"
-#include "shell/fatal.h"
+#include "base/fatal.h"
 
 int geoAllocated = 0;
 int geoLiveCount = 0;

@@ -11,7 +11,7 @@
 #include "engine/gfx_states.h"
 #include "engine/gfx_texture.h"
 #include "engine/gfx_utils.h"
-#include "shell/fatal.h"
+#include "base/fatal.h"
 
 int HML_LiveInstances = 0;
 

@@ -11,7 +11,8 @@
 #include "base/resource.h"
 #include "engine/gfx.h"
 #include "engine/gfx_image.h"
-#include "shell/fatal.h"
+#include "platform/plat_file.h"
+#include "base/fatal.h"
 
 int texLiveCount = 0;
 int texAllocated = 0;
@@ -161,7 +162,7 @@ bool Decode(ParseFn parse, const char *name, const uint8_t *data, size_t size, u
 
 bool ReadWholeFile(const char *path, std::vector<uint8_t> &out)
 {
-    FILE *f = fopen(path, "rb");
+    FILE *f = PlatFileOpen(path, "rb");
     if (!f)
         return false;
     uint8_t buf[65536];

@@ -12,7 +12,7 @@
 #include "base/debug.h"
 #include "platform/plat_event.h"
 #include "platform/plat_window.h"
-#include "shell/game_flags.h"
+#include "base/game_flags.h"
 
 bool soundSimulateInitFailure = false;
 SoundEffectTable soundEffectTable;

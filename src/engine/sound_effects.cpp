@@ -2,7 +2,7 @@
 // the music started after them.
 #include "engine/sound_effects.h"
 
-#include "shell/game_flags.h"
+#include "base/game_flags.h"
 #include "shell/ini_file.h"
 
 soundEffectId _sfxRicco = -1;

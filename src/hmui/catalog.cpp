@@ -13,7 +13,7 @@
 #include "hmui/image.h"
 #include "hmui/textbox.h"
 #include "hmui/ui_manager.h"
-#include "shell/fatal.h"
+#include "base/fatal.h"
 
 static const char *CATALOG_SOURCE = "catalog";
 

@@ -8,7 +8,7 @@
 #include "engine/gfx_screen_draw.h"
 #include "engine/gfx_texture.h"
 #include "hmui/ui_manager.h"
-#include "shell/fatal.h"
+#include "base/fatal.h"
 
 static const char *CACHE_SOURCE = "imagecache";
 static int32_t pageCounter = 0;

@@ -20,7 +20,7 @@
 #include "platform/plat_file.h"
 #include "scenario/organization_options.h"
 #include "screens/screens.h"
-#include "shell/event_log.h"
+#include "base/event_log.h"
 #include "shell/java_asset_content.h"
 #include "sim/attack_state.h"
 #include "sim/economy.h"

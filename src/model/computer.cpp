@@ -37,8 +37,8 @@
 #include "office/workspace_table.h"
 #include "scenario/scenario_loader.h"
 #include "screens/screens.h"
-#include "shell/event_log.h"
-#include "shell/java_bridge.h"
+#include "base/event_log.h"
+#include "base/java_bridge.h"
 #include "sim/email_goals.h"
 
 static const char *const COMPUTER_SOURCE = "game\\computer";

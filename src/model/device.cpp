@@ -32,7 +32,7 @@
 #include "screens/link_encryptor_popup.h"
 #include "screens/net_view_icons.h"
 #include "screens/screens.h"
-#include "shell/event_log.h"
+#include "base/event_log.h"
 #include "shell/shell_utils_text.h"
 #include "sim/economy.h"
 #include "sim/filter_blocks.h"

@@ -22,7 +22,7 @@
 #include "model/zones.h"
 #include "scenario/organization_options.h"
 #include "scenario/scenario_loader.h"
-#include "shell/event_log.h"
+#include "base/event_log.h"
 #include "sim/economy.h"
 #include "sim/email_goal_kinds.h"
 #include "sim/route_protection.h"

@@ -18,9 +18,9 @@
 #include "model/packet_xform_section.h"
 #include "model/user.h"
 #include "screens/screens.h"
-#include "shell/event_log.h"
-#include "shell/fatal.h"
-#include "shell/java_bridge.h"
+#include "base/event_log.h"
+#include "base/fatal.h"
+#include "base/java_bridge.h"
 #include "shell/shell_utils_folders.h"
 
 namespace fs = std::filesystem;

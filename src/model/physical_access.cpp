@@ -16,15 +16,14 @@
 #include "model/user_thoughts.h"
 #include "model/zones.h"
 #include "office/characters.h"
-#include "office/entity.h"
 #include "office/guard_zone_checks.h"
 #include "office/office_layout.h"
 #include "office/workspace_table.h"
 #include "platform/game_rand.h"
 #include "scenario/organization_options.h"
 #include "scenario/parse_errors.h"
-#include "shell/event_log.h"
-#include "shell/fatal.h"
+#include "base/event_log.h"
+#include "base/fatal.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "model/pki_records.h"
 #include "model/software.h"
 #include "model/user.h"
-#include "shell/event_log.h"
+#include "base/event_log.h"
 #include "shell/java_dialogs.h"
 #include "shell/shell_utils_text.h"
 

@@ -14,7 +14,7 @@
 #include "screens/screens.h"
 #include "shell/exchange_common.h"
 #include "shell/exchange_files.h"
-#include "shell/fatal.h"
+#include "base/fatal.h"
 #include "shell/java_dialogs.h"
 
 namespace {

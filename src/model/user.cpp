@@ -32,7 +32,6 @@
 #include "model/vpn_blocks.h"
 #include "model/zones.h"
 #include "office/characters.h"
-#include "office/entity.h"
 #include "office/entity_list.h"
 #include "office/office.h"
 #include "office/workspace_slots.h"

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "model/enterprise.h"
-#include "office/characters.h"   // a user's character is its entity
 
+struct Character;   // a user's character is its entity in the office
 struct Clearance;
 struct Computer;
 struct Entity;

@@ -29,7 +29,6 @@
 #include "model/zones.h"
 #include "model/physical_access.h"
 #include "office/characters.h"
-#include "office/entity.h"
 #include "office/entity_list.h"
 #include "office/workspace_slots.h"
 #include "office/workspace_table.h"

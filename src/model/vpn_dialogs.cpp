@@ -23,11 +23,11 @@
 #include "model/vpn_profiles.h"
 #include "model/zones.h"
 #include "screens/screens.h"
-#include "shell/event_log.h"
+#include "base/event_log.h"
 #include "shell/exchange_common.h"
 #include "shell/exchange_files.h"
-#include "shell/game_flags.h"
-#include "shell/java_bridge.h"
+#include "base/game_flags.h"
+#include "base/java_bridge.h"
 #include "shell/java_dialogs.h"
 
 namespace {

@@ -23,8 +23,8 @@
 #include "office/workspace_slots.h"
 #include "office/workspace_table.h"
 #include "scenario/organization_options.h"
-#include "shell/event_log.h"
-#include "shell/fatal.h"
+#include "base/event_log.h"
+#include "base/fatal.h"
 
 static const char *const ZONE_SOURCE = "game\\zone";
 

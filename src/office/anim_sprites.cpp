@@ -16,7 +16,7 @@
 #include "engine/gfx_texture.h"
 #include "engine/gfx_utils.h"
 #include "office/office.h"
-#include "shell/fatal.h"
+#include "base/fatal.h"
 
 namespace {
 const uint32_t SHEET_KEY = 0xFFFB00E7;

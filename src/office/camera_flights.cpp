@@ -16,7 +16,7 @@
 #include "office/workspace_table.h"
 #include "screens/screen_services.h"
 #include "screens/screens.h"
-#include "shell/game_flags.h"
+#include "base/game_flags.h"
 
 static const float TWO_PI_F = 6.28318530718f;
 static const float DEGREE = TWO_PI_F / 360.0f;

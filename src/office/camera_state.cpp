@@ -21,10 +21,10 @@
 #include "scenario/scenario_loader.h"
 #include "scenario/scenario_state.h"
 #include "screens/screens.h"
-#include "shell/game_flags.h"
+#include "base/game_flags.h"
 #include "shell/game_window.h"
 #include "screens/screen_services.h"
-#include "shell/java_bridge.h"
+#include "base/java_bridge.h"
 #include "sim/game_pause.h"
 
 CameraStateRec CameraState = {false, false, false, false, false, false, -2, -2, -2, 2, 0, 0, 0, 10, 0, {0, 0, 0}, {0, 0, 0}};

@@ -16,7 +16,7 @@
 #include "office/entity.h"
 #include "office/entity_list.h"
 #include "office/office_pick.h"
-#include "shell/fatal.h"
+#include "base/fatal.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "office/htb_format.h"
 #include "office/office_frame.h"
 #include "office/office_layout.h"
-#include "shell/fatal.h"
+#include "base/fatal.h"
 #include "shell/paths.h"
 
 CharacterSlot CharacterSlots[CHARACTER_SLOTS + 1];

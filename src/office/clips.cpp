@@ -6,7 +6,7 @@
 
 #include "base/debug.h"
 #include "engine/gfx_utils.h"
-#include "shell/fatal.h"
+#include "base/fatal.h"
 
 const AnimClip g_animClips[ANIM_CLIP_COUNT] = {
     {"start walk guard", 1, 12, 1, 0, 5, 0},

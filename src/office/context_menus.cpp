@@ -42,7 +42,7 @@
 #include "screens/staff_screen.h"
 #include "shell/exchange_files.h"
 #include "shell/help_viewer.h"
-#include "shell/java_bridge.h"
+#include "base/java_bridge.h"
 #include "shell/java_dialogs.h"
 #include "shell/java_menus.h"
 #include "shell/replay.h"

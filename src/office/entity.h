@@ -1,4 +1,3 @@
-// Least body until the entity list lands.
 // The office world's entity record: the fields of an object's hover hint
 // and status highlight that the shell clears.
 #pragma once

@@ -20,7 +20,7 @@
 #include "office/office_footprint.h"
 #include "office/office_layout.h"
 #include "office/shape_table.h"
-#include "shell/fatal.h"
+#include "base/fatal.h"
 
 namespace {
 

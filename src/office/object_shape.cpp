@@ -14,7 +14,7 @@
 #include "engine/gfx_camera.h"
 #include "engine/gfx_model.h"
 #include "office/shape_table.h"
-#include "shell/fatal.h"
+#include "base/fatal.h"
 
 int ShapeLoadCount = 0;
 

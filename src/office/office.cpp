@@ -1,4 +1,4 @@
-// The office world's menus: least bodies until they land; menus open nothing.
+// The office world's workspace reset and the context menu waiting to open.
 #include "office/office.h"
 
 #include <cmath>

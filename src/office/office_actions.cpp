@@ -31,7 +31,7 @@
 #include "scenario/scenario_loader.h"
 #include "scenario/scenario_state.h"
 #include "screens/screens.h"
-#include "shell/fatal.h"
+#include "base/fatal.h"
 #include "shell/game_window.h"
 #include "sim/game_pause.h"
 #include "triggers/trigger_tables.h"

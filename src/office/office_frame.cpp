@@ -36,8 +36,8 @@
 #include "office/characters.h"
 #include "office/mouse_camera.h"
 #include "office/view_mouse.h"
-#include "shell/event_log.h"
-#include "shell/game_flags.h"
+#include "base/event_log.h"
+#include "base/game_flags.h"
 #include "shell/game_window.h"
 #include "office/office_layout.h"
 #include "office/path_search.h"
@@ -50,7 +50,7 @@
 #include "screens/policy_screen.h"
 #include "screens/screen_services.h"
 #include "screens/screens.h"
-#include "shell/java_bridge.h"
+#include "base/java_bridge.h"
 
 bool realSecondFlag = false;
 bool statsOverlayOn = false;

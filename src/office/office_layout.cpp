@@ -12,7 +12,7 @@
 #include "office/entity_list.h"
 #include "office/shape_table.h"
 #include "platform/plat_file.h"
-#include "shell/fatal.h"
+#include "base/fatal.h"
 
 OfficeGridRec OfficeGrid;
 OfficeTypeRec OfficeType;

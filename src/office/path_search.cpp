@@ -15,9 +15,10 @@
 #include "model/enterprise.h"
 #include "model/user.h"
 #include "office/character_walk.h"
+#include "office/characters.h"
 #include "office/office_layout.h"
 #include "platform/plat_timer.h"
-#include "shell/fatal.h"
+#include "base/fatal.h"
 
 PathStatsRec PathStats;
 

@@ -32,7 +32,7 @@
 #include "scenario/component_build.h"
 #include "screens/buy_screen.h"
 #include "screens/screens.h"
-#include "shell/event_log.h"
+#include "base/event_log.h"
 #include "shell/game_window.h"
 #include "sim/economy.h"
 

@@ -34,7 +34,7 @@
 #include "screens/screens.h"
 #include "screens/user_screen.h"
 #include "shell/game_window.h"
-#include "shell/java_bridge.h"
+#include "base/java_bridge.h"
 #include "shell/shell_utils_hover.h"
 
 static bool prevLeft = false;

@@ -28,7 +28,7 @@
 #include "office/workspace_slots.h"
 #include "office/workspace_table.h"
 #include "scenario/organization_options.h"
-#include "shell/event_log.h"
+#include "base/event_log.h"
 
 namespace {
 

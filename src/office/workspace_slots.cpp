@@ -12,13 +12,14 @@
 #include "model/user.h"
 #include "model/zones.h"
 #include "engine/gfx_model.h"
+#include "office/characters.h"
 #include "office/entity.h"
 #include "office/entity_list.h"
 #include "office/office_footprint.h"
 #include "office/office_layout.h"
 #include "office/workspace_table.h"
 #include "scenario/organization_options.h"
-#include "shell/fatal.h"
+#include "base/fatal.h"
 
 static const float PI_F = 3.14159265f;
 

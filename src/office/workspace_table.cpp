@@ -19,7 +19,7 @@
 #include "office/office_layout.h"
 #include "platform/plat_file.h"
 #include "scenario/parse_errors.h"
-#include "shell/fatal.h"
+#include "base/fatal.h"
 #include "shell/paths.h"
 
 WorkspaceTableRec WorkspaceTable;

@@ -45,8 +45,8 @@
 #include "scenario/section_helpers.h"
 #include "scenario/value_readers.h"
 #include "scenario/wish_lists.h"
-#include "shell/event_log.h"
-#include "shell/fatal.h"
+#include "base/event_log.h"
+#include "base/fatal.h"
 
 enum { PENDING_DEVICE_LIMIT = 20 };
 

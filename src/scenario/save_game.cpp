@@ -21,11 +21,10 @@
 #include "scenario/save_writers.h"
 #include "scenario/scenario_state.h"
 #include "shell/command_line.h"
-#include "shell/shell_utils_folders.h"
-#include "shell/event_log.h"
-#include "shell/fatal.h"
-#include "shell/game_flags.h"
-#include "shell/java_bridge.h"
+#include "base/event_log.h"
+#include "base/fatal.h"
+#include "base/game_flags.h"
+#include "base/java_bridge.h"
 #include "triggers/trigger_writers.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "scenario/parse_errors.h"
 #include "scenario/text_reader.h"
 #include "scenario/value_readers.h"
-#include "shell/fatal.h"
+#include "base/fatal.h"
 
 bool NextKey(TextReader *r)
 {

@@ -12,7 +12,7 @@
 #include "scenario/section_helpers.h"
 #include "scenario/text_reader.h"
 #include "scenario/value_readers.h"
-#include "shell/fatal.h"
+#include "base/fatal.h"
 
 static int PatchesFromText(const char *text, int current)
 {

@@ -19,7 +19,7 @@
 #include "scenario/text_reader.h"
 #include "scenario/value_readers.h"
 #include "scenario/wish_lists.h"
-#include "shell/fatal.h"
+#include "base/fatal.h"
 
 enum { GOAL_LIST_LIMIT = 32 };
 

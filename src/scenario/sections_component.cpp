@@ -24,8 +24,8 @@
 #include "scenario/text_reader.h"
 #include "scenario/value_readers.h"
 #include "scenario/wish_lists.h"
-#include "shell/fatal.h"
-#include "shell/game_flags.h"
+#include "base/fatal.h"
+#include "base/game_flags.h"
 #include "shell/shell_utils_text.h"
 
 void InitComponentTags(ComponentRecord *c)

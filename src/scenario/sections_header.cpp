@@ -21,8 +21,8 @@
 #include "scenario/software_names.h"
 #include "scenario/text_reader.h"
 #include "scenario/value_readers.h"
-#include "shell/event_log.h"
-#include "shell/fatal.h"
+#include "base/event_log.h"
+#include "base/fatal.h"
 #include "sim/economy.h"
 #include "triggers/triggers.h"
 

@@ -20,7 +20,7 @@
 #include "scenario/section_helpers.h"
 #include "scenario/text_reader.h"
 #include "scenario/value_readers.h"
-#include "shell/fatal.h"
+#include "base/fatal.h"
 
 static const float PI_F = 3.14159265f;
 

@@ -28,8 +28,8 @@
 #include "scenario/text_reader.h"
 #include "scenario/value_readers.h"
 #include "scenario/user_section.h"
-#include "shell/event_log.h"
-#include "shell/fatal.h"
+#include "base/event_log.h"
+#include "base/fatal.h"
 
 int DeptToJob(const char *dept)
 {

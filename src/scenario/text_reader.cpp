@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "shell/fatal.h"
+#include "base/fatal.h"
 
 char sdfToken[TEXT_TOKEN_SIZE];
 

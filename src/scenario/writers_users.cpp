@@ -10,6 +10,7 @@
 #include "model/group.h"
 #include "model/user.h"
 #include "model/zones.h"
+#include "office/characters.h"
 #include "scenario/hire_pool.h"
 #include "scenario/save_game.h"
 #include "scenario/save_writers.h"

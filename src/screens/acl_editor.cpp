@@ -35,9 +35,9 @@
 #include "screens/screen_builders.h"
 #include "screens/screen_services.h"
 #include "screens/screens.h"
-#include "shell/event_log.h"
+#include "base/event_log.h"
 #include "shell/help_viewer.h"
-#include "shell/java_bridge.h"
+#include "base/java_bridge.h"
 
 static const ScreenRow kRows[] = {
     {149, 0}, {150, 0}, {151, 0}, {152, 0}, {156, 0}, {158, 0}, {160, 0}, {155, 2}, {157, 2}, {306, 2}, {307, 2},

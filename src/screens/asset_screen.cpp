@@ -29,7 +29,7 @@
 #include "screens/screens.h"
 #include "screens/text_wrap.h"
 #include "shell/game_window.h"
-#include "shell/java_bridge.h"
+#include "base/java_bridge.h"
 #include "sim/email_goal_profiles.h"
 #include "sim/email_goals.h"
 

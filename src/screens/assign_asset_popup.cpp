@@ -22,7 +22,7 @@
 #include "screens/screen_builders.h"
 #include "screens/screen_services.h"
 #include "screens/screens.h"
-#include "shell/java_bridge.h"
+#include "base/java_bridge.h"
 #include "sim/email_goals.h"
 
 static const ScreenRow kRows[] = {{481, 0}, {492, 0}, {493, 0}, {505, 2}, {488, 3}, {486, 4}, {490, 1},

@@ -23,8 +23,8 @@
 #include "screens/screen_builders.h"
 #include "screens/screen_services.h"
 #include "screens/screens.h"
-#include "shell/event_log.h"
-#include "shell/java_bridge.h"
+#include "base/event_log.h"
+#include "base/java_bridge.h"
 #include "sim/economy.h"
 
 static const ScreenRow kRows[] = {{136, 0}, {137, 0}, {139, 0}, {138, 0}, {200, 0}, {140, 0}, {141, 0},

@@ -25,7 +25,7 @@
 #include "screens/screen_services.h"
 #include "screens/screens.h"
 #include "screens/text_wrap.h"
-#include "shell/event_log.h"
+#include "base/event_log.h"
 #include "sim/economy.h"
 
 static const ScreenRow kRows[] = {{399, 0}, {400, 0}, {422, 0}, {415, 0}, {420, 0}, {416, 0}, {404, 3}, {405, 4},

@@ -22,10 +22,10 @@
 #include "screens/screen_builders.h"
 #include "screens/screen_services.h"
 #include "screens/screens.h"
-#include "shell/game_flags.h"
+#include "base/game_flags.h"
 #include "shell/game_main.h"
 #include "shell/game_window.h"
-#include "shell/java_bridge.h"
+#include "base/java_bridge.h"
 
 namespace fs = std::filesystem;
 

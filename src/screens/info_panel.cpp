@@ -36,9 +36,9 @@
 #include "screens/screen_services.h"
 #include "screens/screens.h"
 #include "screens/staff_actions.h"
-#include "shell/fatal.h"
-#include "shell/game_flags.h"
-#include "shell/java_bridge.h"
+#include "base/fatal.h"
+#include "base/game_flags.h"
+#include "base/java_bridge.h"
 
 enum {
     W_USER = 10, W_COMPONENT = 9, W_EXTRA = 266, W_BASE = 14, W_BUTTONS = 277,

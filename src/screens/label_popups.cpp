@@ -26,9 +26,9 @@
 #include "screens/screen_builders.h"
 #include "screens/screen_services.h"
 #include "screens/screens.h"
-#include "shell/event_log.h"
-#include "shell/fatal.h"
-#include "shell/java_bridge.h"
+#include "base/event_log.h"
+#include "base/fatal.h"
+#include "base/java_bridge.h"
 #include "shell/java_dialogs.h"
 
 static const ScreenRow kSingleRows[] = {

@@ -17,8 +17,8 @@
 #include "screens/screen_builders.h"
 #include "screens/screen_services.h"
 #include "screens/screens.h"
-#include "shell/event_log.h"
-#include "shell/java_bridge.h"
+#include "base/event_log.h"
+#include "base/java_bridge.h"
 
 static const ScreenRow kRows[] = {{687, 0}, {701, 2}, {688, 2}, {690, 2}, {702, 2}, {700, 2},
                                   {691, 1}, {699, 2}, {692, 1}, {695, 1}, {694, 1}, {693, 1},

@@ -6,7 +6,7 @@
 #include "hmui/hmui.h"
 #include "hmui/ui_manager.h"
 #include "screens/screen_services.h"
-#include "shell/game_flags.h"
+#include "base/game_flags.h"
 
 bool uiConsumeInput = false;
 

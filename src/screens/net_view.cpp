@@ -39,8 +39,8 @@
 #include "screens/net_view_state.h"
 #include "screens/screen_services.h"
 #include "screens/screens.h"
-#include "shell/event_log.h"
-#include "shell/fatal.h"
+#include "base/event_log.h"
+#include "base/fatal.h"
 
 NetViewState netView;
 

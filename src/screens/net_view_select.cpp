@@ -40,9 +40,9 @@
 #include "screens/other_screens.h"
 #include "screens/screen_services.h"
 #include "screens/screens.h"
-#include "shell/event_log.h"
-#include "shell/fatal.h"
-#include "shell/java_bridge.h"
+#include "base/event_log.h"
+#include "base/fatal.h"
+#include "base/java_bridge.h"
 #include "sim/economy.h"
 
 static const char kSelectedHelp[] =

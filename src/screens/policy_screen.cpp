@@ -33,10 +33,10 @@
 #include "screens/screen_builders.h"
 #include "screens/screen_services.h"
 #include "screens/screens.h"
-#include "shell/fatal.h"
+#include "base/fatal.h"
 #include "shell/game_window.h"
 #include "shell/help_viewer.h"
-#include "shell/java_bridge.h"
+#include "base/java_bridge.h"
 #include "shell/shell_utils_hover.h"
 
 static const ScreenRow kRows[] = {

@@ -25,8 +25,8 @@
 #include "screens/post_guard.h"
 #include "screens/screen_services.h"
 #include "screens/screens.h"
-#include "shell/fatal.h"
-#include "shell/java_bridge.h"
+#include "base/fatal.h"
+#include "base/java_bridge.h"
 #include "shell/shell_utils_model.h"
 
 enum { MAX_SETTING_ROWS = 100, ROW_TEXT_SIZE = 512 };

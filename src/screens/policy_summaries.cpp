@@ -38,8 +38,8 @@
 #include "screens/screen_services.h"
 #include "screens/screens.h"
 #include "screens/text_wrap.h"
-#include "shell/event_log.h"
-#include "shell/java_bridge.h"
+#include "base/event_log.h"
+#include "base/java_bridge.h"
 #include "sim/economy.h"
 #include "sim/email_goals.h"
 

@@ -11,7 +11,7 @@
 #include "office/office.h"
 #include "screens/screen_services.h"
 #include "screens/screens.h"
-#include "shell/game_flags.h"
+#include "base/game_flags.h"
 #include "shell/shell_utils_model.h"
 #include "sim/economy.h"
 #include "sim/it_workload.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "hmui/listbox.h"
-#include "shell/fatal.h"
+#include "base/fatal.h"
 
 static std::string Line(const char *start, size_t length)
 {

@@ -14,8 +14,8 @@
 #include "screens/screen_builders.h"
 #include "screens/screen_services.h"
 #include "screens/screens.h"
-#include "shell/game_flags.h"
-#include "shell/java_bridge.h"
+#include "base/game_flags.h"
+#include "base/java_bridge.h"
 #include "sim/economy.h"
 
 enum { TICKER_LINES = 7, TICKER_SLOTS = 5, TICKER_CHUNK = 128, TICKER_STRIP = 990, TICKER_ENTRY = 985 };

@@ -24,7 +24,7 @@
 #include "screens/net_view.h"
 #include "screens/screen_services.h"
 #include "screens/screens.h"
-#include "shell/java_bridge.h"
+#include "base/java_bridge.h"
 
 static FILE *dumpFile = nullptr;
 static int dumpCount = 0;

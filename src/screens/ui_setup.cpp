@@ -29,10 +29,10 @@
 #include "office/floor_scan.h"
 #include "screens/screens.h"
 #include "shell/command_line.h"
-#include "shell/event_log.h"
-#include "shell/fatal.h"
-#include "shell/game_flags.h"
-#include "shell/java_bridge.h"
+#include "base/event_log.h"
+#include "base/fatal.h"
+#include "base/game_flags.h"
+#include "base/java_bridge.h"
 #include "shell/shell_utils_hover.h"
 
 int currentScreen = 1;

@@ -12,9 +12,9 @@
 #include "model/packet_xform.h"
 #include "platform/plat_file.h"
 #include "shell/exchange_paths.h"
-#include "shell/fatal.h"
+#include "base/fatal.h"
 #include "shell/help_viewer.h"
-#include "shell/java_bridge.h"
+#include "base/java_bridge.h"
 #include "shell/paths.h"
 #include "shell/shell_utils_folders.h"
 

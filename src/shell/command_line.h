@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-#include "shell/game_flags.h"
+#include "base/game_flags.h"
 
 // Flags of options that have no place among the shell's other flags.
 extern bool extendedDebugOutput;  // -E: access matrix and further dumps

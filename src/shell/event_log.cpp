@@ -1,7 +1,7 @@
 // The event log writer: the log file and its numbered working copy, the
 // time stamps of each entry, the escaped copies of the record's texts, and
 // the lose rule of a scenario that ends on the first compromise.
-#include "shell/event_log.h"
+#include "base/event_log.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -21,8 +21,8 @@
 #include "screens/quit_box.h"
 #include "shell/event_names.h"
 #include "shell/event_types.h"
-#include "shell/fatal.h"
-#include "shell/game_flags.h"
+#include "base/fatal.h"
+#include "base/game_flags.h"
 #include "shell/paths.h"
 #include "shell/shell_utils_text.h"
 #include "sim/economy.h"

@@ -13,9 +13,9 @@
 #include "model/clearance.h"
 #include "model/device.h"
 #include "model/software.h"
-#include "shell/event_log.h"
+#include "base/event_log.h"
 #include "shell/event_names.h"
-#include "shell/fatal.h"
+#include "base/fatal.h"
 #include "shell/filter_exchange.h"
 
 namespace {

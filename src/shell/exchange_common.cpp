@@ -18,7 +18,7 @@
 #include "model/user.h"
 #include "platform/plat_file.h"
 #include "shell/exchange_paths.h"
-#include "shell/java_bridge.h"
+#include "base/java_bridge.h"
 #include "shell/shell_utils_xml.h"
 
 const char *const PLACEHOLDER_NAME = "tempHackName";

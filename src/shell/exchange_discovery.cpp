@@ -11,7 +11,7 @@
 #include "model/os.h"
 #include "model/software.h"
 #include "model/ssl_service_types.h"
-#include "shell/event_log.h"
+#include "base/event_log.h"
 #include "shell/exchange_common.h"
 #include "shell/exchange_files.h"
 #include "shell/exchange_paths.h"

@@ -11,7 +11,7 @@
 #include "model/pki.h"
 #include "model/pki_records.h"
 #include "model/user.h"
-#include "shell/event_log.h"
+#include "base/event_log.h"
 #include "shell/exchange_common.h"
 #include "shell/exchange_files.h"
 #include "shell/exchange_paths.h"

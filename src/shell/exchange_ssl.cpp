@@ -17,7 +17,7 @@
 #include "model/software.h"
 #include "model/ssl_tls.h"
 #include "model/user.h"
-#include "shell/event_log.h"
+#include "base/event_log.h"
 #include "shell/exchange_common.h"
 #include "shell/exchange_files.h"
 #include "shell/exchange_paths.h"

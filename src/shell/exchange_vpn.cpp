@@ -15,7 +15,7 @@
 #include "model/pki_records.h"
 #include "model/vpn_blocks.h"
 #include "scenario/organization_options.h"
-#include "shell/event_log.h"
+#include "base/event_log.h"
 #include "shell/exchange_common.h"
 #include "shell/exchange_files.h"
 #include "shell/exchange_paths.h"

@@ -1,7 +1,7 @@
 // Fatal errors: the player is told, a report is appended to "crash.txt",
 // the event log is closed so that it stays complete, and the process ends
 // with -1.
-#include "shell/fatal.h"
+#include "base/fatal.h"
 
 #include <cerrno>
 #include <csignal>
@@ -13,9 +13,9 @@
 #include "base/debug.h"
 #include "engine/sound.h"
 #include "platform/plat_debug.h"
-#include "shell/event_log.h"
-#include "shell/game_flags.h"
-#include "shell/java_bridge.h"
+#include "base/event_log.h"
+#include "base/game_flags.h"
+#include "base/java_bridge.h"
 #include "shell/paths.h"
 
 const char *supportContact = "the course instructor";

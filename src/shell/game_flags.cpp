@@ -1,4 +1,4 @@
-#include "shell/game_flags.h"
+#include "base/game_flags.h"
 
 bool interactiveMode = true;
 bool uiEnabled = true;

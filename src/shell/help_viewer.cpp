@@ -12,7 +12,7 @@
 #include "platform/plat_file.h"
 #include "platform/plat_process.h"
 #include "scenario/scenario_state.h"
-#include "shell/java_bridge.h"
+#include "base/java_bridge.h"
 
 char helpTopic[256];
 bool helpTopicSet = false;

@@ -10,9 +10,9 @@
 #include "scenario/text_reader.h"
 #include "scenario/value_readers.h"
 #include "shell/command_line.h"
-#include "shell/event_log.h"
-#include "shell/fatal.h"
-#include "shell/game_flags.h"
+#include "base/event_log.h"
+#include "base/fatal.h"
+#include "base/game_flags.h"
 
 bool musicStreamingEnabled = true;
 bool infoPopUpsEnabled = false;

@@ -5,7 +5,7 @@
 
 #include "base/call_record.h"
 #include "shell/game_window.h"
-#include "shell/java_bridge.h"
+#include "base/java_bridge.h"
 #include "shell/java_call.h"
 
 void JavaShowAssetContent(const char *path)

@@ -1,6 +1,6 @@
 // The Java bridge: the virtual machine, the start of the dialog classes,
 // the waiting pass and the message wait, and the message-like calls.
-#include "shell/java_bridge.h"
+#include "base/java_bridge.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,8 +19,8 @@
 #include "platform/plat_window.h"
 #include "screens/attack_log_button.h"
 #include "shell/exchange_paths.h"
-#include "shell/fatal.h"
-#include "shell/game_flags.h"
+#include "base/fatal.h"
+#include "base/game_flags.h"
 #include "shell/game_main.h"
 #include "shell/game_window.h"
 #include "shell/java_call.h"

@@ -9,7 +9,7 @@
 #include "base/call_record.h"
 #include "model/game_clock.h"
 #include "shell/game_window.h"
-#include "shell/java_bridge.h"
+#include "base/java_bridge.h"
 #include "shell/java_call.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "shell/exchange_paths.h"
 #include "shell/shell_utils_folders.h"
 #include "shell/game_window.h"
-#include "shell/java_bridge.h"
+#include "base/java_bridge.h"
 #include "shell/java_call.h"
 
 namespace {

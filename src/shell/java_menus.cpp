@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "model/game_clock.h"
-#include "shell/java_bridge.h"
+#include "base/java_bridge.h"
 #include "shell/java_call.h"
 
 namespace {

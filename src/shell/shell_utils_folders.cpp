@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "platform/plat_file.h"
-#include "shell/fatal.h"
+#include "base/fatal.h"
 
 namespace fs = std::filesystem;
 

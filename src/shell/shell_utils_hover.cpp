@@ -10,6 +10,7 @@
 #include "model/device.h"
 #include "model/enterprise.h"
 #include "model/user.h"
+#include "office/characters.h"
 #include "office/entity.h"
 #include "office/office.h"
 

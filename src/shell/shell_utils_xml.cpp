@@ -8,7 +8,7 @@
 #include "base/mem.h"
 #include "platform/plat_file.h"
 #include "scenario/text_reader.h"
-#include "shell/fatal.h"
+#include "base/fatal.h"
 
 // The buffers LoadXmlFile keeps alive for its readers, one per reader.
 enum { XML_READER_SLOTS = 16 };

@@ -5,7 +5,7 @@
 #include "platform/plat_msgqueue.h"
 #include "platform/plat_window.h"
 #include "scenario/parse_errors.h"
-#include "shell/game_flags.h"
+#include "base/game_flags.h"
 #include "shell/game_main.h"
 #include "shell/replay.h"
 #include "sim/game_pause.h"

@@ -16,7 +16,7 @@
 #include "model/game_clock.h"
 #include "model/network.h"
 #include "model/user.h"
-#include "shell/game_flags.h"
+#include "base/game_flags.h"
 #include "sim/attack_engine.h"
 #include "sim/attack_routes.h"
 #include "sim/attack_state.h"

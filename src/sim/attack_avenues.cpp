@@ -27,7 +27,7 @@
 #include "model/zones.h"
 #include "platform/game_rand.h"
 #include "scenario/organization_options.h"
-#include "shell/fatal.h"
+#include "base/fatal.h"
 #include "sim/attack_engine.h"
 #include "sim/attack_route_between.h"
 #include "sim/attack_routes.h"

@@ -17,7 +17,7 @@
 #include "model/user.h"
 #include "model/zones.h"
 #include "scenario/scenario_options.h"
-#include "shell/event_log.h"
+#include "base/event_log.h"
 #include "sim/attack_state.h"
 #include "sim/it_workload.h"
 #include "sim/user_goals.h"

@@ -8,10 +8,10 @@
 #include "model/user.h"
 #include "model/vpn_dialogs.h"
 #include "screens/screens.h"
-#include "shell/event_log.h"
+#include "base/event_log.h"
 #include "shell/exchange_common.h"
 #include "shell/exchange_files.h"
-#include "shell/fatal.h"
+#include "base/fatal.h"
 #include "shell/java_dialogs.h"
 #include "shell/shell_utils_text.h"
 

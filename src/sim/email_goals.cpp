@@ -15,7 +15,7 @@
 #include "model/pki.h"
 #include "model/pki_records.h"
 #include "model/user.h"
-#include "shell/event_log.h"
+#include "base/event_log.h"
 #include "shell/shell_utils_text.h"
 #include "sim/email_goal_kinds.h"
 #include "sim/email_goal_profiles.h"

@@ -6,7 +6,7 @@
 #include "model/game_clock.h"
 #include "office/office.h"
 #include "screens/screens.h"
-#include "shell/game_flags.h"
+#include "base/game_flags.h"
 #include "shell/ini_file.h"
 #include "shell/shell_utils_hover.h"
 #include "sim/economy.h"

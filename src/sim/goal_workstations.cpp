@@ -19,7 +19,7 @@
 #include "model/user_thoughts.h"
 #include "model/zones.h"
 #include "platform/game_rand.h"
-#include "shell/event_log.h"
+#include "base/event_log.h"
 #include "model/ssl_service_types.h"
 #include "model/ssl_tls.h"
 #include "sim/attack_routes.h"

@@ -7,9 +7,9 @@
 
 #include "base/call_record.h"
 #include "hmui/hmui.h"
-#include "shell/game_flags.h"
+#include "base/game_flags.h"
 #include "shell/ini_file.h"
-#include "shell/java_bridge.h"
+#include "base/java_bridge.h"
 #include "sim/game_pause.h"
 
 namespace {

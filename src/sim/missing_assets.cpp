@@ -32,7 +32,7 @@
 #include "scenario/organization_options.h"
 #include "screens/screens.h"
 #include "shell/command_line.h"
-#include "shell/event_log.h"
+#include "base/event_log.h"
 #include "sim/email_goal_kinds.h"
 #include "sim/email_goal_profiles.h"
 #include "sim/email_goals.h"

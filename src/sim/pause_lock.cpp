@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "shell/java_bridge.h"
+#include "base/java_bridge.h"
 
 namespace {
 

@@ -30,7 +30,7 @@
 #include "sim/attacker_computer.h"
 #include "sim/email_goal_profiles.h"
 #include "sim/filter_blocks.h"
-#include "shell/fatal.h"
+#include "base/fatal.h"
 
 // ---------------------------------------------------------------------------
 // Strengths and tunnel marks

@@ -13,7 +13,7 @@
 #include "model/software.h"
 #include "model/vpn_blocks.h"
 #include "scenario/organization_options.h"
-#include "shell/java_bridge.h"
+#include "base/java_bridge.h"
 #include "shell/shell_utils_model.h"
 #include "shell/shell_utils_text.h"
 #include "sim/attack_routes.h"

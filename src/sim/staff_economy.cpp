@@ -13,9 +13,9 @@
 #include "office/office.h"
 #include "scenario/hire_pool.h"
 #include "screens/post_guard.h"
-#include "shell/event_log.h"
+#include "base/event_log.h"
 #include "shell/game_window.h"
-#include "shell/java_bridge.h"
+#include "base/java_bridge.h"
 #include "shell/java_dialogs.h"
 #include "sim/economy.h"
 

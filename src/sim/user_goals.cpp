@@ -6,6 +6,7 @@
 // results.  A goal done poorly costs a share of the user's happiness and
 // productivity weights, a failed one costs them fully, leaves a complaint
 // and a monthly penalty.  A failure is reported once per model change.
+#include "office/characters.h"
 #include "sim/user_goals.h"
 #include "sim/malware_caches.h"
 #include "sim/attack_routes.h"
@@ -41,7 +42,7 @@
 #include "platform/game_rand.h"
 #include "screens/screens.h"
 #include "shell/command_line.h"
-#include "shell/event_log.h"
+#include "base/event_log.h"
 #include "sim/economy.h"
 #include "sim/email_goal_kinds.h"
 #include "sim/email_goal_profiles.h"

@@ -24,8 +24,8 @@
 #include "office/office_layout.h"
 #include "scenario/organization_options.h"
 #include "screens/screens.h"
-#include "shell/fatal.h"
-#include "shell/java_bridge.h"
+#include "base/fatal.h"
+#include "base/java_bridge.h"
 #include "sim/email_goal_profiles.h"
 #include "triggers/trigger_pass.h"
 

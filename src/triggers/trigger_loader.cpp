@@ -11,7 +11,7 @@
 #include "scenario/section_helpers.h"
 #include "scenario/text_reader.h"
 #include "scenario/value_readers.h"
-#include "shell/fatal.h"
+#include "base/fatal.h"
 #include "triggers/trigger_pass.h"
 #include "triggers/trigger_tables.h"
 

@@ -8,8 +8,8 @@
 
 #include "base/debug.h"
 #include "scenario/scenario_state.h"
-#include "shell/fatal.h"
-#include "shell/game_flags.h"
+#include "base/fatal.h"
+#include "base/game_flags.h"
 #include "shell/help_viewer.h"
 #include "shell/paths.h"
 #include "scenario/section_helpers.h"

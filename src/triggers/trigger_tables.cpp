@@ -13,7 +13,7 @@
 #include "platform/plat_timer.h"
 #include "scenario/section_helpers.h"
 #include "scenario/value_readers.h"
-#include "shell/fatal.h"
+#include "base/fatal.h"
 #include "sim/pause_lock.h"
 #include "triggers/trigger_pass.h"
 #include "triggers/triggers.h"

@@ -12,7 +12,7 @@
 #include "base/reshrf.h"
 #include "base/resloose.h"
 #include "base/resource.h"
-#include "shell/fatal.h"
+#include "base/fatal.h"
 
 using basetest::ExpectFatal;
 

@@ -15,7 +15,7 @@
 
 #include "engine/sound.h"
 #include "engine/sound_effects.h"
-#include "shell/game_flags.h"
+#include "base/game_flags.h"
 #include "shell/ini_file.h"
 #include "platform/plat_sound.h"
 

@@ -195,6 +195,17 @@ TEST_F(TextureBank, RefusedImagesLeaveNoRecord)
     EXPECT_EQ(texGet(id)->anim[2], 0);
 }
 
+// A loose file is found as every read finds a file: a name that differs
+// only in case from the one on disk still loads.
+TEST_F(TextureBank, ALooseFileIsFoundWhateverTheCaseOfItsName)
+{
+    std::string dir = ovtest::MakeTempDir("texcase");
+    ovtest::WriteFile(dir + "/Sign.TGA", Tga(2, 2, 1, 24, {0, 0}));
+    int id = -1;
+    ASSERT_TRUE(texLoadFile((dir + "/sign.tga").c_str(), 0, &id));
+    EXPECT_EQ(texGet(id)->width, 2);
+}
+
 TEST_F(TextureBank, FrameUVsCountFramesPerRowZeroAsOne)
 {
     texRecord r{};

@@ -16,7 +16,7 @@
 #include "hmui/tooltip.h"
 #include "hmui/widget_access.h"
 #include "hmui/window.h"
-#include "shell/game_flags.h"
+#include "base/game_flags.h"
 #include "shell/game_window.h"
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include "platform/plat_java.h"
 #include "platform/plat_timer.h"
-#include "shell/game_flags.h"
+#include "base/game_flags.h"
 #include "shell/game_main.h"
 #include "test_support.h"
 

@@ -11,7 +11,7 @@
 #include "model/group.h"
 #include "model/user.h"
 #include "model/zones.h"
-#include "shell/event_log.h"
+#include "base/event_log.h"
 #include "test_support.h"
 
 namespace accesstest {

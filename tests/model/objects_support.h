@@ -25,7 +25,7 @@
 #include "platform/game_rand.h"
 #include "scenario/organization_options.h"
 #include "scenario/scenario_loader.h"
-#include "shell/event_log.h"
+#include "base/event_log.h"
 #include "sim/attack_state.h"
 #include "test_support.h"
 

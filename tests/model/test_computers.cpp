@@ -12,6 +12,7 @@
 #include "model/policy.h"
 #include "model/rights.h"
 #include "objects_support.h"
+#include "office/characters.h"
 #include "office/entity_list.h"
 
 using namespace objtest;

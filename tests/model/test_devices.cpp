@@ -9,6 +9,7 @@
 #include "model/config.h"
 #include "model/game_clock.h"
 #include "objects_support.h"
+#include "office/characters.h"
 #include "shell/shell_utils_text.h"
 
 using namespace objtest;

@@ -10,8 +10,8 @@
 #include "model/user.h"
 #include "model_support.h"
 #include "screens/screens.h"
-#include "shell/game_flags.h"
-#include "shell/java_bridge.h"
+#include "base/game_flags.h"
+#include "base/java_bridge.h"
 #include "sim/economy.h"
 
 extern bool checkUserGoalsLeastResult;

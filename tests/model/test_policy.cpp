@@ -13,7 +13,7 @@
 #include "model/user.h"
 #include "model/zones.h"
 #include "model_support.h"
-#include "shell/event_log.h"
+#include "base/event_log.h"
 #include "sim/economy.h"
 #include "sim/it_workload.h"
 

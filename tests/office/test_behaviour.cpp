@@ -32,7 +32,7 @@
 #include "office/workspace_table.h"
 #include "platform/game_rand.h"
 #include "scenario/organization_options.h"
-#include "shell/event_log.h"
+#include "base/event_log.h"
 #include "sim/game_pause.h"
 #include "test_support.h"
 

@@ -7,6 +7,7 @@
 
 #include "engine/gfx_model.h"
 #include "office/character_walk.h"
+#include "office/characters.h"
 #include "office/office_frame.h"
 #include "office/office_layout.h"
 #include "office/path_search.h"

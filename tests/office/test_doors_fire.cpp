@@ -18,6 +18,7 @@
 #include "model/user.h"
 #include "office/anim_sprites.h"
 #include "office/building_doors.h"
+#include "office/characters.h"
 #include "office/entity.h"
 #include "office/entity_list.h"
 #include "office/entity_status.h"

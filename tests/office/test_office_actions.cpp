@@ -25,7 +25,7 @@
 #include "scenario/scenario_support.h"
 #include "scenario/scenario_state.h"
 #include "screens/screens.h"
-#include "shell/event_log.h"
+#include "base/event_log.h"
 #include "shell/game_window.h"
 #include "shell/paths.h"
 #include "sim/game_pause.h"

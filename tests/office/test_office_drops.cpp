@@ -37,7 +37,7 @@
 #include "scenario/scenario_support.h"
 #include "screens/buy_screen.h"
 #include "screens/screens.h"
-#include "shell/event_log.h"
+#include "base/event_log.h"
 #include "shell/game_window.h"
 #include "shell/paths.h"
 #include "shell/replay_placement.h"

@@ -10,6 +10,7 @@
 #include "model/enterprise.h"
 #include "model/user.h"
 #include "office/character_walk.h"
+#include "office/characters.h"
 #include "office/office_frame.h"
 #include "office/office_layout.h"
 #include "office/path_search.h"

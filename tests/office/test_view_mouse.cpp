@@ -37,7 +37,7 @@
 #include "scenario/scenario_support.h"
 #include "screens/screens.h"
 #include "shell/game_window.h"
-#include "shell/java_bridge.h"
+#include "base/java_bridge.h"
 #include "shell/paths.h"
 #include "test_support.h"
 

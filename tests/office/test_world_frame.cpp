@@ -36,8 +36,8 @@
 #include "platform/plat_timer.h"
 #include "scenario/scenario_state.h"
 #include "screens/screens.h"
-#include "shell/game_flags.h"
-#include "shell/java_bridge.h"
+#include "base/game_flags.h"
+#include "base/java_bridge.h"
 #include "test_support.h"
 
 namespace {

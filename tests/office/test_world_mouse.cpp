@@ -12,6 +12,7 @@
 #include "engine/gfx_camera.h"
 #include "engine/gfx_model.h"
 #include "model/enterprise.h"
+#include "office/characters.h"
 #include "office/context_menus.h"
 #include "office/entity.h"
 #include "office/entity_list.h"

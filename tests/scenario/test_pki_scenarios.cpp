@@ -19,8 +19,8 @@
 #include "scenario/save_game.h"
 #include "scenario_support.h"
 #include "shell/command_line.h"
-#include "shell/event_log.h"
-#include "shell/game_flags.h"
+#include "base/event_log.h"
+#include "base/game_flags.h"
 
 namespace fs = std::filesystem;
 

@@ -27,6 +27,7 @@
 #include "model/user.h"
 #include "model/zones.h"
 #include "model/os.h"
+#include "office/characters.h"
 #include "office/office_layout.h"
 #include "office/workspace_slots.h"
 #include "office/workspace_table.h"
@@ -38,7 +39,7 @@
 #include "scenario/software_names.h"
 #include "scenario/user_section.h"
 #include "scenario_support.h"
-#include "shell/game_flags.h"
+#include "base/game_flags.h"
 
 using scentest::ScenarioTest;
 

@@ -325,7 +325,7 @@ TEST(NetViewGame, LinkEncryptorKeyAndSwapFromTheList)
 #include "scenario/scenario_loader.h"
 #include "screens/screen_builders.h"
 #include "screens/screens.h"
-#include "shell/event_log.h"
+#include "base/event_log.h"
 #include "triggers/triggers.h"
 
 namespace {

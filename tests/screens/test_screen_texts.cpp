@@ -12,7 +12,7 @@
 #include "screens/info_panel.h"
 #include "screens/objectives.h"
 #include "screens/screens.h"
-#include "shell/game_flags.h"
+#include "base/game_flags.h"
 #include "sim/economy.h"
 #include "sim/it_workload.h"
 #include "test_support.h"

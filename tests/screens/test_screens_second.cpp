@@ -26,7 +26,7 @@
 #include "screens/screens.h"
 #include "screens/staff_actions.h"
 #include "screens/text_wrap.h"
-#include "shell/fatal.h"
+#include "base/fatal.h"
 #include "sim/economy.h"
 
 namespace {
@@ -262,7 +262,7 @@ TEST_F(Hire, HireStaffRefusesAGuardWithNoLoanOnOffer)
 #include "screens/assign_asset_popup.h"
 #include "screens/buy_software.h"
 #include "sim/email_goals.h"
-#include "shell/game_flags.h"
+#include "base/game_flags.h"
 #include "shell/paths.h"
 #include "office/office.h"
 #include "triggers/triggers.h"

@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 
 #include "shell/command_line.h"
-#include "shell/game_flags.h"
+#include "base/game_flags.h"
 #include "shell/help_viewer.h"
 #include "shell/paths.h"
 #include "shell/shell_utils_folders.h"

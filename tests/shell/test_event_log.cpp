@@ -15,8 +15,8 @@
 #include "model/game_clock.h"
 #include "scenario/scenario_options.h"
 #include "screens/quit_box.h"
-#include "shell/event_log.h"
-#include "shell/game_flags.h"
+#include "base/event_log.h"
+#include "base/game_flags.h"
 #include "shell/paths.h"
 #include "test_support.h"
 

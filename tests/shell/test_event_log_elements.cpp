@@ -13,7 +13,7 @@
 #include "model/device.h"
 #include "model/enterprise.h"
 #include "model/software.h"
-#include "shell/event_log.h"
+#include "base/event_log.h"
 #include "shell/event_types.h"
 #include "shell/paths.h"
 #include "sim/economy.h"

@@ -10,7 +10,7 @@
 #include "exchange_support.h"
 #include "model/pki.h"
 #include "model/vpn_profiles.h"
-#include "shell/event_log.h"
+#include "base/event_log.h"
 #include "shell/exchange_files.h"
 #include "shell/replay.h"
 #include "shell/shell_utils_folders.h"

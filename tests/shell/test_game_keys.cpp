@@ -11,10 +11,10 @@
 #include "model/game_clock.h"
 #include "office/office.h"
 #include "screens/screens.h"
-#include "shell/game_flags.h"
+#include "base/game_flags.h"
 #include "shell/game_main.h"
 #include "shell/game_window.h"
-#include "shell/java_bridge.h"
+#include "base/java_bridge.h"
 #include "sim/economy.h"
 #include "test_support.h"
 

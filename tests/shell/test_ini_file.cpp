@@ -3,8 +3,8 @@
 #include <string>
 
 #include "shell/command_line.h"
-#include "shell/event_log.h"
-#include "shell/game_flags.h"
+#include "base/event_log.h"
+#include "base/game_flags.h"
 #include "shell/ini_file.h"
 #include "shell/paths.h"
 #include "test_support.h"

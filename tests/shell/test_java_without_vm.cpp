@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "shell/java_bridge.h"
+#include "base/java_bridge.h"
 #include "shell/java_check_list.h"
 #include "shell/java_dialogs.h"
 #include "shell/java_menus.h"

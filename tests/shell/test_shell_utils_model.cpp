@@ -18,6 +18,7 @@
 #include "model/os.h"
 #include "model/policy.h"
 #include "model/user.h"
+#include "office/characters.h"
 #include "office/entity.h"
 #include "shell/shell_utils.h"
 #include "sim/it_workload.h"

@@ -17,7 +17,7 @@
 #include "model/user.h"
 #include "model/zones.h"
 #include "scenario/scenario_options.h"
-#include "shell/game_flags.h"
+#include "base/game_flags.h"
 #include "shell/ini_file.h"
 #include "sim/attack.h"
 #include "sim/attack_engine.h"

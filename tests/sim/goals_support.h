@@ -14,7 +14,7 @@
 #include "model/objects_support.h"
 #include "model/user.h"
 #include "screens/screens.h"
-#include "shell/game_flags.h"
+#include "base/game_flags.h"
 #include "sim/economy.h"
 #include "sim/user_goals.h"
 

@@ -20,7 +20,7 @@
 #include "model/user.h"
 #include "office/entity.h"
 #include "scenario/organization_options.h"
-#include "shell/event_log.h"
+#include "base/event_log.h"
 #include "sim/attack_routes.h"
 #include "sim/attack_support.h"
 #include "sim/attacker_computer.h"

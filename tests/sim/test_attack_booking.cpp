@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "shell/java_bridge.h"
+#include "base/java_bridge.h"
 #include "sim/attack_support.h"
 #include "hmui/hmui.h"
 #include "sim/it_alert.h"

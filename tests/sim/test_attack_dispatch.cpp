@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "office/characters.h"
 #include "sim/attack_support.h"
 
 namespace {

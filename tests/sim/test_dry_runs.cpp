@@ -9,7 +9,7 @@
 #include "model/game_clock.h"
 #include "model/pki.h"
 #include "screens/screens.h"
-#include "shell/game_flags.h"
+#include "base/game_flags.h"
 
 namespace {
 

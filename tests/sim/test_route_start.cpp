@@ -9,6 +9,7 @@
 #include "model/rights.h"
 #include "model/vpn_blocks.h"
 #include "model/zones.h"
+#include "office/characters.h"
 #include "route_support.h"
 
 namespace {

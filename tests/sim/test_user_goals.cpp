@@ -14,9 +14,10 @@
 #include "model/rights.h"
 #include "model/group.h"
 #include "model/policy.h"
+#include "office/characters.h"
 #include "office/clips.h"
 #include "office/worker_behaviour.h"
-#include "shell/event_log.h"
+#include "base/event_log.h"
 #include "sim/goal_workstations.h"
 #include "sim/user_goals.h"
 

@@ -14,7 +14,7 @@
 #include "office/office.h"
 #include "scenario/scenario_support.h"
 #include "screens/screens.h"
-#include "shell/java_bridge.h"
+#include "base/java_bridge.h"
 #include "sim/economy.h"
 #include "triggers/trigger_pass.h"
 

@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "platform/plat_timer.h"
-#include "shell/game_flags.h"
+#include "base/game_flags.h"
 #include "shell/game_main.h"
 #include "shell/replay.h"
 #include "test_support.h"

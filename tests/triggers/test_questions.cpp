@@ -6,8 +6,8 @@
 
 #include "base/call_record.h"
 #include "scenario/scenario_support.h"
-#include "shell/event_log.h"
-#include "shell/game_flags.h"
+#include "base/event_log.h"
+#include "base/game_flags.h"
 #include "shell/java_check_list.h"
 #include "shell/replay.h"
 #include "triggers/trigger_pass.h"

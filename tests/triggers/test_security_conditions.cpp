@@ -22,7 +22,7 @@
 #include "scenario/scenario_support.h"
 #include "sim/economy.h"
 #include "sim/it_workload.h"
-#include "shell/java_bridge.h"
+#include "base/java_bridge.h"
 #include "sim/route_hop_list.h"
 #include "triggers/trigger_pass.h"
 

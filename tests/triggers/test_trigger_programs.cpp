@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 
 #include "scenario/scenario_state.h"
-#include "shell/game_flags.h"
+#include "base/game_flags.h"
 #include "shell/paths.h"
 #include "test_support.h"
 #include "triggers/trigger_pass.h"

@@ -14,7 +14,7 @@
 #include "office/office_layout.h"
 #include "office/workspace_table.h"
 #include "scenario/parse_errors.h"
-#include "shell/fatal.h"
+#include "base/fatal.h"
 #include "shell/paths.h"
 
 namespace {

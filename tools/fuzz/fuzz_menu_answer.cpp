@@ -13,7 +13,7 @@
 #include "base/textstr.h"
 #include "model/enterprise.h"
 #include "office/context_menus.h"
-#include "shell/fatal.h"
+#include "base/fatal.h"
 #include "shell/paths.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "scenario/parse_errors.h"
 #include "scenario/scenario_loader.h"
 #include "scenario/section_helpers.h"
-#include "shell/fatal.h"
+#include "base/fatal.h"
 #include "shell/paths.h"
 #include "sim/attack.h"
 #include "sim/economy.h"

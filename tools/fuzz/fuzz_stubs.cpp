@@ -6,7 +6,7 @@
 
 #include "platform/plat_debug.h"
 #include "platform/plat_file.h"
-#include "shell/fatal.h"
+#include "base/fatal.h"
 
 void FatalError(const char *text, const char *file, int line)
 {

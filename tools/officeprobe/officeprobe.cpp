@@ -113,7 +113,7 @@
 #include "office/worker_behaviour.h"
 #include "officeprobe/probe_script.h"
 #include "scenario/scenario_loader.h"
-#include "shell/event_log.h"
+#include "base/event_log.h"
 #include "shell/paths.h"
 #include "sim/economy.h"
 #include "sim/game_pause.h"

@@ -14,8 +14,8 @@
 #include "model/user.h"
 #include "office/placement.h"
 #include "office/workspace_table.h"
-#include "shell/event_log.h"
-#include "shell/game_flags.h"
+#include "base/event_log.h"
+#include "base/game_flags.h"
 #include "shell/game_main.h"
 #include "sim/economy.h"
 

@@ -53,6 +53,16 @@ bool checkUserGoalsLeastResult = false;
 
 namespace {
 
+// Why the last goal check failed its goal, in a few words for the user
+// screen.
+std::string goalWhy;
+
+void SetGoalWhy(User *user, int goalId, const std::string &why)
+{
+    if (UserGoalAccess *access = UserFindGoalAccess(user, goalId))
+        snprintf(access->why, sizeof access->why, "%s", why.c_str());
+}
+
 enum {
     LOG_TYPE_GOAL = 6,
     LOG_CODE_GOAL_FAILURE = 14,
@@ -178,9 +188,15 @@ void ReplaceFirst(std::string &text, const std::string &what, const std::string 
 
 void GoalNoSoftwareReport(AssetGoal *goal, User *user)
 {
-    SetComplaint(user, Format("Asset Goal %s failed for %s because no one machine with suitable software could access "
-                              "all the assets required in the asset goal.",
-                              goal->name, user->Name));
+    // A filter that was offered no computer found no software missing: the
+    // complaint says what kept the computers out.
+    const char *why = GoalSoftwareFilterWhy();
+    if (why[0] && strncmp(why, "lacks", 5) != 0)
+        SetComplaint(user, Format("Asset Goal %s failed for %s because %s %s.", goal->name, user->Name, user->Name, why));
+    else
+        SetComplaint(user, Format("Asset Goal %s failed for %s because no one machine with suitable software could "
+                                  "access all the assets required in the asset goal.",
+                                  goal->name, user->Name));
     if (goalCheckVerbose)
         debugPrint("%s\n", user->complaint);
     LogGoalFailure(goal->name, user->Name, user->complaint, 0);
@@ -337,6 +353,7 @@ void SharedGoalFailures(const std::vector<int> &shared, GoalPenaltyList *penalti
                 continue;
             LoseWeights(user, usage);
             SetComplaint(user, Format("%s failed %s, making my job impossible!", failing->Name, goal->name));
+            SetGoalWhy(user, AssetGoalGetId(goal), std::string(failing->Name) + " failed it");
             GoalFailureRecord(penalties, user, goal, goal->AvailabilityCostPenalty);
             AssetUsageListRemove(usages, user, goal);
         }
@@ -374,6 +391,7 @@ void SharedAssetFailures(GoalPenaltyList *penalties, GoalUsageList *usages)
                     if (!usage || usage->TargetUsage <= 0)
                         continue;
                     LoseWeights(user, usage);
+                    SetGoalWhy(user, h, std::string(first->Name) + " failed " + goal->name);
                     GoalFailureRecord(penalties, user, other, other->AvailabilityCostPenalty);
                     AssetUsageListRemove(usages, user, other);
                 }
@@ -511,6 +529,8 @@ bool CheckOneUser(User *user, int pass, CheckLists *lists)
             char text[512];
             snprintf(text, sizeof text, "I can't %s because YOU WON'T LET ME!", goal->name);
             UserSay(user, text, 97, THOUGHT_CATEGORY_SPEECH, -1);
+            if (UserGoalAccess *access = UserFindGoalAccess(user, goalId))
+                snprintf(access->why, sizeof access->why, "%s", "a question waits for your answer");
             AssetUsageListRemove(&lists->usages, user, goal);
             continue;
         }
@@ -520,6 +540,8 @@ bool CheckOneUser(User *user, int pass, CheckLists *lists)
         bool ok = GoalCheck(&reached, user, goal, &level, &availability, &lists->missing, &workstation, true,
                             &tlsCode);
         UserGoalAccess *access = UserFindGoalAccess(user, goalId);
+        if (access)
+            snprintf(access->why, sizeof access->why, "%s", ok ? "" : goalWhy.empty() ? "cannot be met" : goalWhy.c_str());
         if (ok) {
             lists->usages.push_back({userId, goalId, workstation});
             if (Computer *computer = LiveComputer(workstation))
@@ -590,8 +612,10 @@ void ResetUser(User *user)
     IDSetClear(user->failedGoals);
     IDSetClear(user->usedAssets);
     IDSetClear(user->triggerAssets);
-    for (int i = 0; i < user->goalAccessCount; i++)
+    for (int i = 0; i < user->goalAccessCount; i++) {
         user->goalAccess[i].access = LEVEL_NONE;
+        user->goalAccess[i].why[0] = '\0';
+    }
     user->Happiness = user->baseHappiness;
     user->Productivity = user->baseProductivity;
     UserClearThought(user, 2);
@@ -808,12 +832,17 @@ bool GoalCheck(int *reached, User *user, AssetGoal *goal, int *level, int *avail
     *level = 0;
     int userId = UserGetId(user);
     int goalId = AssetGoalGetId(goal);
+    goalWhy.clear();
 
     bool placed = true;
     for (int i = 0; i < Size(goal->assetSet); i++) {
         int assetId = IDSetGet(goal->assetSet, i);
         if (!AssetIsPlaced(assetId)) {
             AssetGoalIndexAdd(goal, missing, assetId);
+            if (placed) {
+                Asset *asset = AssetGetById(assetId);
+                goalWhy = std::string(asset ? asset->name : "an asset") + " is on no computer";
+            }
             placed = false;
         }
     }
@@ -822,6 +851,7 @@ bool GoalCheck(int *reached, User *user, AssetGoal *goal, int *level, int *avail
     if (EmailReceiverLacksAccount(goal, user)) {
         int email = AssetGoalReceivedEmail(goal);
         Asset *asset = email >= 0 ? AssetGetById(email) : nullptr;
+        goalWhy = std::string("no account on the server of ") + (asset ? asset->name : "its e-mail");
         SetComplaint(user, Format("Asset Goal %s failed for %s because asset %s is an email and %s has no account on "
                                   "the server.",
                                   goal->name, user->Name, asset ? asset->name : "", user->Name));
@@ -859,6 +889,7 @@ bool GoalCheck(int *reached, User *user, AssetGoal *goal, int *level, int *avail
         if (Size(goal->Software) > 0 || Size(goal->SoftwareType) > 0 || goal->filteredList.count > 0) {
             candidates = GoalSoftwareFilter(user, goal, candidates);
             if (IDSetIsEmpty(candidates)) {
+                goalWhy = GoalSoftwareFilterWhy();
                 EmailGoalDropCRL(goal);
                 if (GoalReportDue(goalId, user, false))
                     GoalNoSoftwareReport(goal, user);
@@ -868,8 +899,15 @@ bool GoalCheck(int *reached, User *user, AssetGoal *goal, int *level, int *avail
         bool usesEmail = AssetGoalUsesEmail(goal);
         EmailGoalAddCRL(goal);
         proxySet = IDSetCreate(1);
+        bool anyCandidate = !IDSetIsEmpty(candidates);
         reachable = GoalWorkstationRoutes(usesEmail, proxySet, user, candidates, goal, final, &sentRoutes);
         if (IDSetIsEmpty(reachable)) {
+            if (!anyCandidate)
+                goalWhy = GoalNoCandidateWhy(user, goal);
+            else if (Size(goal->assetSet) == 1 && AssetGetById(IDSetGet(goal->assetSet, 0)))
+                goalWhy = std::string("no route to ") + AssetGetById(IDSetGet(goal->assetSet, 0))->name;
+            else
+                goalWhy = "no route to its assets";
             if (sends && final) {
                 Asset *email = AssetGetById(AssetGoalSentEmail(goal));
                 if (Computer *holder = email ? LiveComputer(email->computerId) : nullptr)
@@ -889,6 +927,7 @@ bool GoalCheck(int *reached, User *user, AssetGoal *goal, int *level, int *avail
         else if (receives)
             needed = EmailReceiveCheck(goal, user, reachable);
         if (!needed) {
+            goalWhy = sends ? "cannot send its e-mail" : "cannot receive its e-mail";
             NetworkRemoveRouteEntries(userId, goalId, INVALID_ID);
             if (GoalReportDue(goalId, user, false))
                 GoalFailLog(goal, user);
@@ -898,6 +937,7 @@ bool GoalCheck(int *reached, User *user, AssetGoal *goal, int *level, int *avail
         if (!sends)
             EmailProxyCheck(goal, userId, reachable, tlsCode, proxySet);
         if (IDSetIsEmpty(reachable)) {
+            goalWhy = *tlsCode && TLSFailureText(*tlsCode)[0] ? TLSFailureText(*tlsCode) : "no secure connection to its server";
             if (*tlsCode && !final)
                 SetComplaint(user, TLSFailureText(*tlsCode));
             NetworkRemoveRouteEntries(userId, goalId, INVALID_ID);
@@ -907,6 +947,7 @@ bool GoalCheck(int *reached, User *user, AssetGoal *goal, int *level, int *avail
         reportFailure = true;
         *workstation = GoalChooseWorkstation(servers, user, reachable);
         if (*workstation == INVALID_ID) {
+            goalWhy = "only servers reach its assets";
             if (!user->complaint[0])
                 SetComplaint(user, Format("Asset Goal %s failed for %s becuase no workstation could access the assets "
                                           "in the asset goal",
@@ -942,6 +983,7 @@ bool GoalCheck(int *reached, User *user, AssetGoal *goal, int *level, int *avail
                 continue;
             }
             allReached = false;
+            goalWhy = std::string("no ") + ((mode & WRITE_BIT) ? "modify" : "read") + " right to " + asset->name;
             Computer *holder = LiveComputer(asset->computerId);
             if (Member(user->goalWork, goalId) && final && holder) {
                 int args[THOUGHT_MAX_ARGS];
@@ -979,8 +1021,10 @@ bool GoalCheck(int *reached, User *user, AssetGoal *goal, int *level, int *avail
         if (!allReached)
             break;
         // The front assets must reach their back ends.
-        if (goal->backEndList.count > 0 && !GoalBackEndReachable(goalId, userId))
+        if (goal->backEndList.count > 0 && !GoalBackEndReachable(goalId, userId)) {
+            goalWhy = "its assets do not reach their back ends";
             break;
+        }
 
         IDSet *uses = GoalSoftwareSet(*workstation);
         int cached = 0;

@@ -395,6 +395,17 @@ IDSet *GoalSoftwareFilter(User *user, AssetGoal *goal, IDSet *candidates)
             lacking += ", ";
         lacking += bySoftware ? SoftwareGetById(wanted)->name : TypeName(wanted);
     }
+    // The user's own computer runs all that is required but has not the
+    // goal's hardware: that is what he lacks.
+    Computer *mine = user->computer >= 0 ? ComputerGetById(user->computer) : nullptr;
+    bool mineRunsAll = mine && mine->exists && !ownOffered && Member(user->loginComputers, user->computer) &&
+                       Size(goal->HwBase) > 0 && !IDSetIsMember(goal->HwBase, mine->hardwareId);
+    for (int r = 0; mineRunsAll && r < IDSetSize(required); r++) {
+        int wanted = IDSetGet(required, r);
+        mineRunsAll = bySoftware ? ComputerHasSoftware(mine, wanted) : ComputerGetSoftwareOfType(mine, wanted) != INVALID_ID;
+    }
+    if (mineRunsAll)
+        offered = false;
     if (IDSetIsEmpty(candidates)) {
         if (!offered) {
             filterWhy = GoalNoCandidateWhy(user, goal);

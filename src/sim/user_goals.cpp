@@ -433,6 +433,14 @@ void ApplyPenalties(GoalPenaltyList *penalties, float hours, int reportGoalFailu
         for (int userId : entry.users)
             if (UserGetById(userId)->complaint[0])
                 reason = UserGetById(userId)->complaint;
+        // Without a complaint, the reason the check found for a user.
+        std::string found;
+        for (int userId : entry.users)
+            if (const UserGoalAccess *access = UserFindGoalAccess(UserGetById(userId), entry.goalId))
+                if (access->why[0])
+                    found = std::string(UserGetById(userId)->Name) + " " + access->why + ".";
+        if (!reason[0] && !found.empty())
+            reason = found.c_str();
         if (!reason[0])
             reason = ticker.c_str();
         for (int userId : entry.users) {
@@ -668,6 +676,7 @@ void GoalFailureRecord(GoalPenaltyList *list, User *user, AssetGoal *goal, doubl
             ReplaceFirst(text, std::string("rolling back success for ") + user->Name,
                          "preventing me from achieving the goal.");
             ReplaceFirst(text, std::string(user->Name) + " needs", "I need");
+            ReplaceFirst(text, std::string(user->Name) + " cannot", "I cannot");
             UserSay(user, text.c_str(), 90, THOUGHT_CATEGORY_SPEECH, -1);
         } else {
             int args[THOUGHT_MAX_ARGS];
@@ -810,6 +819,7 @@ std::string ComplaintFirstPerson(const char *complaint, const char *name)
     std::string who = name ? name : "";
     ReplaceFirst(text, who + " lacks", "I lack");
     ReplaceFirst(text, who + " needs", "I need");
+    ReplaceFirst(text, who + " cannot", "I cannot");
     ReplaceFirst(text, "for " + who, "for me");
     return text;
 }

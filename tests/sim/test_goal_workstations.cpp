@@ -125,6 +125,7 @@ TEST_F(GoalsTest, AFailedGoalSaysWhatKeptItsComputersOut)
         int hardware;           // the goal's hardware
         bool deskRunsSecond;
         std::string why, complaintHas;
+        bool spareOfTheHardware = false;   // a login computer of the goal's hardware, without the programs
     } cases[] = {
         {"cannot log in to the own desk", "Ann", "Desk A", false, -1, true, "cannot log in to Desk A",
          "because Ann cannot log in to Desk A."},
@@ -132,6 +133,8 @@ TEST_F(GoalsTest, AFailedGoalSaysWhatKeptItsComputersOut)
          "needs a Blato Server", "because Bea needs a Blato Server."},
         {"only the program the desk lacks is named", "Cid", "Desk C", true, -1, false, "lacks " + second,
          "no one machine with suitable software"},
+        {"the desk runs them all, a spare of the hardware runs none", "Dee", "Desk D", true, objtest::HW_SERVER, true,
+         "needs a Blato Server", "because Dee needs a Blato Server.", true},
     };
     int server = Desk("Server", -1, false);
     for (const Case &c : cases) {
@@ -143,6 +146,8 @@ TEST_F(GoalsTest, AFailedGoalSaysWhatKeptItsComputersOut)
             IDSetAdd(C(desk)->software, plain[1]);
         if (!c.loggedIn)
             IDSetRemove(U(user)->loginComputers, desk);
+        if (c.spareOfTheHardware)
+            C(Desk("Spare", user, false))->hardwareId = objtest::HW_SERVER;
         int doc = PlacedAsset((std::string("Doc of ") + c.user).c_str(), server);
         int goal = Goal((std::string("Edit ") + c.user).c_str(), {doc}, {user});
         for (int s : plain)

@@ -305,6 +305,8 @@ TEST_F(GoalsTest, ComplaintsInTheFirstPerson)
          "required in the asset goal."},
         {"Ann lacks a key and Ann lacks a card", "I lack a key and Ann lacks a card"},
         {"Ann needs to check a certificate", "I need to check a certificate"},
+        {"Asset Goal G failed for Ann because Ann cannot log in to Desk",
+         "Asset Goal G failed for me because I cannot log in to Desk"},
         {"nothing about her", "nothing about her"},
     };
     for (const Case &c : cases)

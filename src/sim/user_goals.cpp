@@ -429,16 +429,20 @@ void ApplyPenalties(GoalPenaltyList *penalties, float hours, int reportGoalFailu
         User *last = UserGetById(entry.users.back());
         // The reason is the complaint of the last user that has one (the
         // last user's own may have been cleared by a later check).
-        const char *reason = last->complaint;
+        // A complaint about another of the user's goals is not this one's.
+        auto about = [&](const char *complaint) {
+            return complaint[0] && (!strstr(complaint, "Asset Goal ") || strstr(complaint, goal->name));
+        };
+        const char *reason = about(last->complaint) ? last->complaint : "";
         for (int userId : entry.users)
-            if (UserGetById(userId)->complaint[0])
+            if (about(UserGetById(userId)->complaint))
                 reason = UserGetById(userId)->complaint;
         // Without a complaint, the reason the check found for a user.
         std::string found;
         for (int userId : entry.users)
             if (const UserGoalAccess *access = UserFindGoalAccess(UserGetById(userId), entry.goalId))
                 if (access->why[0])
-                    found = std::string(UserGetById(userId)->Name) + " " + access->why + ".";
+                    found = std::string(UserGetById(userId)->Name) + ": " + access->why + ".";
         if (!reason[0] && !found.empty())
             reason = found.c_str();
         if (!reason[0])

@@ -279,7 +279,7 @@ void GoalHardwareFilter(AssetGoal *goal, IDSet *candidates, User *user, int zone
 }
 
 // The hardware the goal asks for, by name: its first listed model.
-const char *GoalHardwareName(AssetGoal *goal)
+static const char *GoalHardwareName(AssetGoal *goal)
 {
     if (Size(goal->HwBase) == 0)
         return "";

@@ -23,7 +23,10 @@ entry_time() {
     index($0, want) { print stamp; exit }' "$log"
 }
 
-end=$(grep -o '<end>[a-z]*</end>' "$log" | tail -n 1 | sed 's/<[^>]*>//g' || true)
+# A win or a loss is the outcome even when the player closed the game
+# after it (the quit comes last); otherwise the last end recorded.
+end=$(grep -o '<end>\(win\|lose\)</end>' "$log" | head -n 1 | sed 's/<[^>]*>//g' || true)
+[ -n "$end" ] || end=$(grep -o '<end>[a-z]*</end>' "$log" | tail -n 1 | sed 's/<[^>]*>//g' || true)
 case "$end" in
   win) outcome="win" ;;
   lose) outcome="loss" ;;

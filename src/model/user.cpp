@@ -500,6 +500,7 @@ void UserAddAssetUsage(User *user, int goalId, int targetUsage, float happinessW
         entry.access = USER_GOAL_ACCESS_START;
         entry.stamps[0] = 0;
         entry.stamps[1] = 0;
+        entry.why[0] = '\0';
     }
 }
 

@@ -32,6 +32,7 @@ enum {
     USER_COMPLAINT_SIZE = 256,
     USER_TABLE_START_SIZE = 64,
     USER_GOAL_ACCESS_START = 4,
+    USER_GOAL_WHY_SIZE = 96,
 };
 
 // What a user does for one asset goal.
@@ -47,6 +48,7 @@ struct UserGoalAccess {
     int32_t goalId;
     int32_t access;                // 4 at creation
     uint64_t stamps[2];
+    char why[USER_GOAL_WHY_SIZE];  // why the last check failed it, in a few words
 };
 
 struct User {

@@ -228,6 +228,12 @@ static void FillStatus(User *user)
         if (!goal || !goal->exists)
             FatalError("0", "UISCREEN\\userscreen", 842);
         TextWrap(goal->name, list, 24);
+        // what keeps the user from it
+        UserGoalAccess *access = UserFindGoalAccess(user, IDSetGet(user->failedGoals, i));
+        if (access && access->why[0]) {
+            snprintf(line, sizeof line, "(%s)", access->why);
+            TextWrap(line, list, 24);
+        }
         if (goal->AvailabilityCostPenalty > 0 && beenUnpaused) {
             snprintf(line, sizeof line, "Penalty = -$%d", goal->AvailabilityCostPenalty);
             TextWrap(line, list, 24);

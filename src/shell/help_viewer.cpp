@@ -177,14 +177,19 @@ void ShowEncyclopedia(const char *topic)
     JavaShowMessage(text, 0);
 }
 
+const char *HelpPageFileName(int page)
+{
+    if (page < 0 || page >= (int)(sizeof kHelpPages / sizeof kHelpPages[0]))
+        page = 0;
+    return kHelpPages[page];
+}
+
 void ShowHelpPage(int page)
 {
     char call[32];
     snprintf(call, sizeof call, "ShowHelpPage(%d)", page);
     RecordCall(call);
-    if (page < 0 || page >= (int)(sizeof kHelpPages / sizeof kHelpPages[0]))
-        page = 0;
-    ShowEncyclopedia(kHelpPages[page]);
+    ShowEncyclopedia(HelpPageFileName(page));
 }
 
 void ShowPdfDocument(const char *document)

@@ -21,6 +21,9 @@ void HelpTakeTutorialDocument();
 
 void DetectPdfViewer();
 void ShowHelpPage(int page);
+// The page (and anchor) a screen's help number opens; page 0 for a number
+// out of range.
+const char *HelpPageFileName(int page);
 void ShowEncyclopedia(const char *topic);
 void ShowPdfDocument(const char *document);
 // Runs the program at path (its path is its only argument, no shell) and

@@ -2,6 +2,7 @@
 #include "sim/goal_workstations.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "model/computer.h"
 #include "model/computer_access.h"
 #include "model/enterprise.h"
+#include "model/hardware.h"
 #include "model/physical_access.h"
 #include "model/pki_records.h"
 #include "model/software.h"
@@ -41,6 +43,8 @@ enum {
 
 IDSet *goalSoftware[SLOTS];
 int routeSearches = 0;
+// Why the last software filter left no candidate, in a few words.
+std::string filterWhy;
 
 int Size(IDSet *set)
 {
@@ -274,11 +278,42 @@ void GoalHardwareFilter(AssetGoal *goal, IDSet *candidates, User *user, int zone
     }
 }
 
+// The hardware the goal asks for, by name: its first listed model.
+static const char *GoalHardwareName(AssetGoal *goal)
+{
+    if (Size(goal->HwBase) == 0)
+        return "";
+    HardwareRow *row = HardwareGetById(IDSetGet(goal->HwBase, 0));
+    return row && row->displayName[0] ? row->displayName : row && row->name ? row->name : "";
+}
+
+std::string GoalNoCandidateWhy(User *user, AssetGoal *goal)
+{
+    Computer *mine = user->computer >= 0 ? ComputerGetById(user->computer) : nullptr;
+    if (mine && mine->exists && !Member(user->loginComputers, user->computer))
+        return std::string("cannot log in to ") + mine->name;
+    if (Size(user->loginComputers) == 0)
+        return "can log in to no computer";
+    if (Size(goal->HwBase) > 0)
+        return std::string("needs a ") + GoalHardwareName(goal);
+    return "has no computer for it";
+}
+
+const char *GoalSoftwareFilterWhy()
+{
+    return filterWhy.c_str();
+}
+
 IDSet *GoalSoftwareFilter(User *user, AssetGoal *goal, IDSet *candidates)
 {
+    filterWhy.clear();
     bool bySoftware = Size(goal->Software) > 0;
     if (!bySoftware && Size(goal->SoftwareType) == 0)
         return candidates;
+    // No candidate came in: the user may log in to none, or none has the
+    // goal's hardware. Software is then not what keeps him from the goal.
+    bool offered = Size(candidates) > 0;
+    bool ownOffered = Member(candidates, user->computer);
     IDSet *required = IDSetCreate(4);
     bool incompatible = false;
     bool hasAssets = Size(goal->assetSet) > 0;
@@ -343,7 +378,57 @@ IDSet *GoalSoftwareFilter(User *user, AssetGoal *goal, IDSet *candidates)
             IDSetRemove(candidates, id);
     }
 
-    if (IDSetIsEmpty(candidates) && user->computer >= 0 &&
+    // What the candidates lack: on the user's own computer, when it came
+    // in, only what it lacks itself.
+    Computer *own = ownOffered ? ComputerGetById(user->computer) : nullptr;
+    auto ownLacks = [&](int wanted) {
+        if (!own || ComputerIsThinClient(own))
+            return true;
+        return bySoftware ? !ComputerHasSoftware(own, wanted) : ComputerGetSoftwareOfType(own, wanted) == INVALID_ID;
+    };
+    std::string lacking;
+    for (int r = 0; r < IDSetSize(required); r++) {
+        int wanted = IDSetGet(required, r);
+        if (!ownLacks(wanted))
+            continue;
+        if (!lacking.empty())
+            lacking += ", ";
+        lacking += bySoftware ? SoftwareGetById(wanted)->name : TypeName(wanted);
+    }
+    // The user's own computer runs all that is required but has not the
+    // goal's hardware: that is what he lacks.
+    Computer *mine = user->computer >= 0 ? ComputerGetById(user->computer) : nullptr;
+    bool mineRunsAll = mine && mine->exists && !ownOffered && Member(user->loginComputers, user->computer) &&
+                       Size(goal->HwBase) > 0 && !IDSetIsMember(goal->HwBase, mine->hardwareId);
+    for (int r = 0; mineRunsAll && r < IDSetSize(required); r++) {
+        int wanted = IDSetGet(required, r);
+        mineRunsAll = bySoftware ? ComputerHasSoftware(mine, wanted) : ComputerGetSoftwareOfType(mine, wanted) != INVALID_ID;
+    }
+    if (mineRunsAll)
+        offered = false;
+    if (IDSetIsEmpty(candidates)) {
+        if (!offered) {
+            filterWhy = GoalNoCandidateWhy(user, goal);
+        } else {
+            filterWhy = std::string(incompatible ? "lacks compatible " : "lacks ") + lacking;
+        }
+    }
+
+    if (IDSetIsEmpty(candidates) && !offered && user->computer >= 0 &&
+        ComputerHasLocalUser(ComputerGetById(user->computer), userId)) {
+        // The draws of the lacking texts below, as they would have come.
+        bool receives = !bySoftware && AssetGoalReceivedEmail(goal) != INVALID_ID;
+        bool post = false;
+        if (bySoftware)
+            post = ovRand() % 10 > 6;
+        else if (!receives && user->jobDesc != USERJOB_ZONE)
+            post = ovRand() % 10 > 6;
+        if (post && !receives && user->jobDesc != USERJOB_ZONE) {
+            const char *pronoun = user->sex == USER_FEMALE ? "she" : "he";
+            std::string ticker = std::string(user->Name) + " says " + pronoun + " " + filterWhy + " for " + goal->name;
+            UserPostTicker(user, ticker.c_str());
+        }
+    } else if (IDSetIsEmpty(candidates) && user->computer >= 0 &&
         ComputerHasLocalUser(ComputerGetById(user->computer), userId)) {
         const char *pronoun = user->sex == USER_FEMALE ? "she" : "he";
         std::string ticker = std::string(user->Name) + " says " + pronoun + " lacks ";
@@ -358,9 +443,11 @@ IDSet *GoalSoftwareFilter(User *user, AssetGoal *goal, IDSet *candidates)
                     logText = "compatible ";
                 }
                 for (int r = 0; r < IDSetSize(required); r++) {
+                    if (!ownLacks(IDSetGet(required, r)))
+                        continue;
                     ticker += TypeName(IDSetGet(required, r));
                     ticker += " ";
-                    if (r)
+                    if (logText.size() > (incompatible ? strlen("compatible ") : 0))
                         logText += ", ";
                     logText += TypeName(IDSetGet(required, r));
                 }
@@ -371,9 +458,11 @@ IDSet *GoalSoftwareFilter(User *user, AssetGoal *goal, IDSet *candidates)
         } else {
             for (int r = 0; r < IDSetSize(required); r++) {
                 int softwareId = IDSetGet(required, r);
+                if (!ownLacks(softwareId))
+                    continue;
                 ticker += SoftwareGetById(softwareId)->name;
                 ticker += " ";
-                if (r)
+                if (!logText.empty())
                     logText += ",";
                 logText += SoftwareGetById(softwareId)->name;
                 int args[2] = {softwareId, INVALID_ID};

@@ -2,6 +2,7 @@
 // hardware, the programs the assets' servers do not provide, the routes to
 // every asset, and the choice of the workstation.
 #pragma once
+#include <string>
 #include <vector>
 
 #include "sim/goal_route_entries.h"
@@ -18,6 +19,13 @@ void GoalHardwareFilter(AssetGoal *goal, IDSet *candidates, User *user, int zone
 // always stay).  Takes over the set it is given and answers the set that
 // is left (possibly the same one).
 IDSet *GoalSoftwareFilter(User *user, AssetGoal *goal, IDSet *candidates);
+// Why the last software filter left no candidate ("lacks WordSmyth",
+// "cannot log in to Alice Workstation", "needs a Blato Desktop Select");
+// empty when some candidate was left.
+const char *GoalSoftwareFilterWhy();
+// Why no computer is left to try the goal from: the user may not log in to
+// his own computer or to any, or none has the goal's hardware.
+std::string GoalNoCandidateWhy(User *user, AssetGoal *goal);
 // The candidates from which every asset of the goal can be reached (a new
 // set); proxySet gains those that reached an e-mail only through its
 // server's proxy, routes (when given) the mail server each candidate sends

@@ -54,6 +54,16 @@ bool checkUserGoalsLeastResult = false;
 
 namespace {
 
+// Why the last goal check failed its goal, in a few words for the user
+// screen.
+std::string goalWhy;
+
+void SetGoalWhy(User *user, int goalId, const std::string &why)
+{
+    if (UserGoalAccess *access = UserFindGoalAccess(user, goalId))
+        snprintf(access->why, sizeof access->why, "%s", why.c_str());
+}
+
 enum {
     LOG_TYPE_GOAL = 6,
     LOG_CODE_GOAL_FAILURE = 14,
@@ -179,9 +189,15 @@ void ReplaceFirst(std::string &text, const std::string &what, const std::string 
 
 void GoalNoSoftwareReport(AssetGoal *goal, User *user)
 {
-    SetComplaint(user, Format("Asset Goal %s failed for %s because no one machine with suitable software could access "
-                              "all the assets required in the asset goal.",
-                              goal->name, user->Name));
+    // A filter that was offered no computer found no software missing: the
+    // complaint says what kept the computers out.
+    const char *why = GoalSoftwareFilterWhy();
+    if (why[0] && strncmp(why, "lacks", 5) != 0)
+        SetComplaint(user, Format("Asset Goal %s failed for %s because %s %s.", goal->name, user->Name, user->Name, why));
+    else
+        SetComplaint(user, Format("Asset Goal %s failed for %s because no one machine with suitable software could "
+                                  "access all the assets required in the asset goal.",
+                                  goal->name, user->Name));
     if (goalCheckVerbose)
         debugPrint("%s\n", user->complaint);
     LogGoalFailure(goal->name, user->Name, user->complaint, 0);
@@ -338,6 +354,7 @@ void SharedGoalFailures(const std::vector<int> &shared, GoalPenaltyList *penalti
                 continue;
             LoseWeights(user, usage);
             SetComplaint(user, Format("%s failed %s, making my job impossible!", failing->Name, goal->name));
+            SetGoalWhy(user, AssetGoalGetId(goal), std::string(failing->Name) + " failed it");
             GoalFailureRecord(penalties, user, goal, goal->AvailabilityCostPenalty);
             AssetUsageListRemove(usages, user, goal);
         }
@@ -375,6 +392,7 @@ void SharedAssetFailures(GoalPenaltyList *penalties, GoalUsageList *usages)
                     if (!usage || usage->TargetUsage <= 0)
                         continue;
                     LoseWeights(user, usage);
+                    SetGoalWhy(user, h, std::string(first->Name) + " failed " + goal->name);
                     GoalFailureRecord(penalties, user, other, other->AvailabilityCostPenalty);
                     AssetUsageListRemove(usages, user, other);
                 }
@@ -412,10 +430,22 @@ void ApplyPenalties(GoalPenaltyList *penalties, float hours, int reportGoalFailu
         User *last = UserGetById(entry.users.back());
         // The reason is the complaint of the last user that has one (the
         // last user's own may have been cleared by a later check).
-        const char *reason = last->complaint;
+        // A complaint about another of the user's goals is not this one's.
+        auto about = [&](const char *complaint) {
+            return complaint[0] && (!strstr(complaint, "Asset Goal ") || strstr(complaint, goal->name));
+        };
+        const char *reason = about(last->complaint) ? last->complaint : "";
         for (int userId : entry.users)
-            if (UserGetById(userId)->complaint[0])
+            if (about(UserGetById(userId)->complaint))
                 reason = UserGetById(userId)->complaint;
+        // Without a complaint, the reason the check found for a user.
+        std::string found;
+        for (int userId : entry.users)
+            if (const UserGoalAccess *access = UserFindGoalAccess(UserGetById(userId), entry.goalId))
+                if (access->why[0])
+                    found = std::string(UserGetById(userId)->Name) + ": " + access->why + ".";
+        if (!reason[0] && !found.empty())
+            reason = found.c_str();
         if (!reason[0])
             reason = ticker.c_str();
         for (int userId : entry.users) {
@@ -512,6 +542,8 @@ bool CheckOneUser(User *user, int pass, CheckLists *lists)
             char text[512];
             snprintf(text, sizeof text, "I can't %s because YOU WON'T LET ME!", goal->name);
             UserSay(user, text, 97, THOUGHT_CATEGORY_SPEECH, -1);
+            if (UserGoalAccess *access = UserFindGoalAccess(user, goalId))
+                snprintf(access->why, sizeof access->why, "%s", "a question waits for your answer");
             AssetUsageListRemove(&lists->usages, user, goal);
             continue;
         }
@@ -521,6 +553,8 @@ bool CheckOneUser(User *user, int pass, CheckLists *lists)
         bool ok = GoalCheck(&reached, user, goal, &level, &availability, &lists->missing, &workstation, true,
                             &tlsCode);
         UserGoalAccess *access = UserFindGoalAccess(user, goalId);
+        if (access)
+            snprintf(access->why, sizeof access->why, "%s", ok ? "" : goalWhy.empty() ? "cannot be met" : goalWhy.c_str());
         if (ok) {
             lists->usages.push_back({userId, goalId, workstation});
             if (Computer *computer = LiveComputer(workstation))
@@ -591,8 +625,10 @@ void ResetUser(User *user)
     IDSetClear(user->failedGoals);
     IDSetClear(user->usedAssets);
     IDSetClear(user->triggerAssets);
-    for (int i = 0; i < user->goalAccessCount; i++)
+    for (int i = 0; i < user->goalAccessCount; i++) {
         user->goalAccess[i].access = LEVEL_NONE;
+        user->goalAccess[i].why[0] = '\0';
+    }
     user->Happiness = user->baseHappiness;
     user->Productivity = user->baseProductivity;
     UserClearThought(user, 2);
@@ -645,6 +681,7 @@ void GoalFailureRecord(GoalPenaltyList *list, User *user, AssetGoal *goal, doubl
             ReplaceFirst(text, std::string("rolling back success for ") + user->Name,
                          "preventing me from achieving the goal.");
             ReplaceFirst(text, std::string(user->Name) + " needs", "I need");
+            ReplaceFirst(text, std::string(user->Name) + " cannot", "I cannot");
             UserSay(user, text.c_str(), 90, THOUGHT_CATEGORY_SPEECH, -1);
         } else {
             int args[THOUGHT_MAX_ARGS];
@@ -787,6 +824,7 @@ std::string ComplaintFirstPerson(const char *complaint, const char *name)
     std::string who = name ? name : "";
     ReplaceFirst(text, who + " lacks", "I lack");
     ReplaceFirst(text, who + " needs", "I need");
+    ReplaceFirst(text, who + " cannot", "I cannot");
     ReplaceFirst(text, "for " + who, "for me");
     return text;
 }
@@ -809,12 +847,17 @@ bool GoalCheck(int *reached, User *user, AssetGoal *goal, int *level, int *avail
     *level = 0;
     int userId = UserGetId(user);
     int goalId = AssetGoalGetId(goal);
+    goalWhy.clear();
 
     bool placed = true;
     for (int i = 0; i < Size(goal->assetSet); i++) {
         int assetId = IDSetGet(goal->assetSet, i);
         if (!AssetIsPlaced(assetId)) {
             AssetGoalIndexAdd(goal, missing, assetId);
+            if (placed) {
+                Asset *asset = AssetGetById(assetId);
+                goalWhy = std::string(asset ? asset->name : "an asset") + " is on no computer";
+            }
             placed = false;
         }
     }
@@ -823,6 +866,7 @@ bool GoalCheck(int *reached, User *user, AssetGoal *goal, int *level, int *avail
     if (EmailReceiverLacksAccount(goal, user)) {
         int email = AssetGoalReceivedEmail(goal);
         Asset *asset = email >= 0 ? AssetGetById(email) : nullptr;
+        goalWhy = std::string("no account on the server of ") + (asset ? asset->name : "its e-mail");
         SetComplaint(user, Format("Asset Goal %s failed for %s because asset %s is an email and %s has no account on "
                                   "the server.",
                                   goal->name, user->Name, asset ? asset->name : "", user->Name));
@@ -860,6 +904,7 @@ bool GoalCheck(int *reached, User *user, AssetGoal *goal, int *level, int *avail
         if (Size(goal->Software) > 0 || Size(goal->SoftwareType) > 0 || goal->filteredList.count > 0) {
             candidates = GoalSoftwareFilter(user, goal, candidates);
             if (IDSetIsEmpty(candidates)) {
+                goalWhy = GoalSoftwareFilterWhy();
                 EmailGoalDropCRL(goal);
                 if (GoalReportDue(goalId, user, false))
                     GoalNoSoftwareReport(goal, user);
@@ -869,8 +914,15 @@ bool GoalCheck(int *reached, User *user, AssetGoal *goal, int *level, int *avail
         bool usesEmail = AssetGoalUsesEmail(goal);
         EmailGoalAddCRL(goal);
         proxySet = IDSetCreate(1);
+        bool anyCandidate = !IDSetIsEmpty(candidates);
         reachable = GoalWorkstationRoutes(usesEmail, proxySet, user, candidates, goal, final, &sentRoutes);
         if (IDSetIsEmpty(reachable)) {
+            if (!anyCandidate)
+                goalWhy = GoalNoCandidateWhy(user, goal);
+            else if (Size(goal->assetSet) == 1 && AssetGetById(IDSetGet(goal->assetSet, 0)))
+                goalWhy = std::string("no route to ") + AssetGetById(IDSetGet(goal->assetSet, 0))->name;
+            else
+                goalWhy = "no route to its assets";
             if (sends && final) {
                 Asset *email = AssetGetById(AssetGoalSentEmail(goal));
                 if (Computer *holder = email ? LiveComputer(email->computerId) : nullptr)
@@ -890,6 +942,7 @@ bool GoalCheck(int *reached, User *user, AssetGoal *goal, int *level, int *avail
         else if (receives)
             needed = EmailReceiveCheck(goal, user, reachable);
         if (!needed) {
+            goalWhy = sends ? "cannot send its e-mail" : "cannot receive its e-mail";
             NetworkRemoveRouteEntries(userId, goalId, INVALID_ID);
             if (GoalReportDue(goalId, user, false))
                 GoalFailLog(goal, user);
@@ -899,6 +952,7 @@ bool GoalCheck(int *reached, User *user, AssetGoal *goal, int *level, int *avail
         if (!sends)
             EmailProxyCheck(goal, userId, reachable, tlsCode, proxySet);
         if (IDSetIsEmpty(reachable)) {
+            goalWhy = *tlsCode && TLSFailureText(*tlsCode)[0] ? TLSFailureText(*tlsCode) : "no secure connection to its server";
             if (*tlsCode && !final)
                 SetComplaint(user, TLSFailureText(*tlsCode));
             NetworkRemoveRouteEntries(userId, goalId, INVALID_ID);
@@ -908,6 +962,7 @@ bool GoalCheck(int *reached, User *user, AssetGoal *goal, int *level, int *avail
         reportFailure = true;
         *workstation = GoalChooseWorkstation(servers, user, reachable);
         if (*workstation == INVALID_ID) {
+            goalWhy = "only servers reach its assets";
             if (!user->complaint[0])
                 SetComplaint(user, Format("Asset Goal %s failed for %s becuase no workstation could access the assets "
                                           "in the asset goal",
@@ -943,6 +998,7 @@ bool GoalCheck(int *reached, User *user, AssetGoal *goal, int *level, int *avail
                 continue;
             }
             allReached = false;
+            goalWhy = std::string("no ") + ((mode & WRITE_BIT) ? "modify" : "read") + " right to " + asset->name;
             Computer *holder = LiveComputer(asset->computerId);
             if (Member(user->goalWork, goalId) && final && holder) {
                 int args[THOUGHT_MAX_ARGS];
@@ -980,8 +1036,10 @@ bool GoalCheck(int *reached, User *user, AssetGoal *goal, int *level, int *avail
         if (!allReached)
             break;
         // The front assets must reach their back ends.
-        if (goal->backEndList.count > 0 && !GoalBackEndReachable(goalId, userId))
+        if (goal->backEndList.count > 0 && !GoalBackEndReachable(goalId, userId)) {
+            goalWhy = "its assets do not reach their back ends";
             break;
+        }
 
         IDSet *uses = GoalSoftwareSet(*workstation);
         int cached = 0;

@@ -276,6 +276,20 @@ TEST(ReplayGame, ARealRecordingReplaysToTheSameSavedGame)
     EXPECT_EQ(Count(replayed, "<answer>n</answer>"), 1);
     EXPECT_EQ(Count(replayed, "<pause></pause>"), 1);
     EXPECT_EQ(Count(replayed, "<resume></resume>"), 2);
+
+    // The same replay with the Java dialogs running: the recorded answers
+    // are applied, and the same saved game is reached.
+    RunCommand(dir, "rm -f endsave");
+    ovtest::RunResult withJava = RunCommand(
+        dir, Env("real3") + "OV_JAVA_MODE=script OV_JAVA_TRANSCRIPT=t3.txt timeout 300 " + kGame + " -B -S -F" +
+                 scenario + " -Xout/rec-001.log::-1 -Lout/repj -Y" + std::string(OV_GAME_DIR) + "/java -Zdata");
+    ASSERT_EQ(withJava.exitCode, 0) << withJava.out;
+    ASSERT_TRUE(FileExists(dir + "/endsave")) << withJava.out;
+    EXPECT_NE(ReadFile(dir + "/t3.txt").find("OVforms.main"), std::string::npos);
+    EXPECT_EQ(Dump(dir, "endsave"), recordedDump);
+    std::string javaLog = ReadFile(dir + "/out/repj-001.log");
+    EXPECT_EQ(Count(javaLog, "<answer>b</answer>"), 1) << javaLog;
+    EXPECT_EQ(Count(javaLog, "<pause></pause>"), 1);
 }
 
 // A player's pause and resume recorded on a short clock step (10 ms) replay

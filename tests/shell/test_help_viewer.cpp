@@ -193,3 +193,27 @@ TEST(HelpPages, TheKeyboardPageNamesEveryKey)
     for (const char *key : keys)
         EXPECT_NE(page.find(key), std::string::npos) << key;
 }
+
+// Every page that F1 or a "?" button opens for a screen teaches it: more
+// than a line or two, the screen's buttons or steps in a list, and a way on
+// to how to play and the keys.
+TEST(HelpPages, EveryScreensPageSaysHowToUseIt)
+{
+    for (int page = 0; page <= 12; page++) {
+        std::string name = HelpPageFileName(page);
+        name = name.substr(0, name.find('#'));
+        if (name == "Keyboard.html" || name == "HowTo.html")
+            continue;   // the keys and how to play themselves
+        SCOPED_TRACE(name);
+        std::string text = ovtest::ReadFile(OV_SOURCE_DIR "/content/game/encylo/" + name);
+        ASSERT_FALSE(text.empty());
+        size_t sentences = 0;
+        for (size_t at = text.find('.'); at != std::string::npos; at = text.find('.', at + 1))
+            if (at + 1 < text.size() && (text[at + 1] == ' ' || text[at + 1] == '<'))
+                sentences++;
+        EXPECT_GT(sentences, 5u);
+        EXPECT_NE(text.find("<li>"), std::string::npos);
+        EXPECT_NE(text.find("href=\"HowTo.html"), std::string::npos);
+        EXPECT_NE(text.find("Keyboard.html"), std::string::npos);
+    }
+}

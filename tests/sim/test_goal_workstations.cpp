@@ -107,6 +107,69 @@ TEST_F(GoalsTest, HardwareFilter)
     IDSetDestroy(candidates);
 }
 
+// A goal that fails before any software was looked for says what kept the
+// computers out, not a program that the user's own computer has: the
+// complaint, the few words of the user screen and the filter's reason.
+TEST_F(GoalsTest, AFailedGoalSaysWhatKeptItsComputersOut)
+{
+    std::vector<int> plain;
+    for (int id = 1; id < softwareCount && plain.size() < 2; id++)
+        if (!SoftwareTypeFlag2(SoftwareGetById(id)->SoftwareType))
+            plain.push_back(id);
+    ASSERT_EQ(plain.size(), 2u);
+    std::string first = SoftwareGetById(plain[0])->name, second = SoftwareGetById(plain[1])->name;
+    struct Case {
+        const char *what;
+        const char *user, *desk;
+        bool loggedIn;          // the desk among the user's login computers
+        int hardware;           // the goal's hardware
+        bool deskRunsSecond;
+        std::string why, complaintHas;
+        bool spareOfTheHardware = false;   // a login computer of the goal's hardware, without the programs
+    } cases[] = {
+        {"cannot log in to the own desk", "Ann", "Desk A", false, -1, true, "cannot log in to Desk A",
+         "because Ann cannot log in to Desk A."},
+        {"the desk is not the goal's hardware", "Bea", "Desk B", true, objtest::HW_SERVER, true,
+         "needs a Blato Server", "because Bea needs a Blato Server."},
+        {"only the program the desk lacks is named", "Cid", "Desk C", true, -1, false, "lacks " + second,
+         "no one machine with suitable software"},
+        {"the desk runs them all, a spare of the hardware runs none", "Dee", "Desk D", true, objtest::HW_SERVER, true,
+         "needs a Blato Server", "because Dee needs a Blato Server.", true},
+    };
+    int server = Desk("Server", -1, false);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        int user = Worker(c.user);
+        int desk = Desk(c.desk, user, true);
+        IDSetAdd(C(desk)->software, plain[0]);
+        if (c.deskRunsSecond)
+            IDSetAdd(C(desk)->software, plain[1]);
+        if (!c.loggedIn)
+            IDSetRemove(U(user)->loginComputers, desk);
+        if (c.spareOfTheHardware)
+            C(Desk("Spare", user, false))->hardwareId = objtest::HW_SERVER;
+        int doc = PlacedAsset((std::string("Doc of ") + c.user).c_str(), server);
+        int goal = Goal((std::string("Edit ") + c.user).c_str(), {doc}, {user});
+        for (int s : plain)
+            IDSetAdd(G(goal)->Software, s);
+        if (c.hardware >= 0)
+            IDSetAdd(G(goal)->HwBase, c.hardware);
+        Enterprise.changeCounter++;
+        Check();
+        ASSERT_TRUE(Failed(user, goal));
+        const UserGoalAccess *access = UserFindGoalAccess(U(user), goal);
+        ASSERT_NE(access, nullptr);
+        EXPECT_EQ(std::string(access->why), c.why);
+        EXPECT_NE(std::string(U(user)->complaint).find(c.complaintHas), std::string::npos) << U(user)->complaint;
+        // the filter alone: a program the desk runs is never said to lack
+        IDSet *candidates = IDSetClone(U(user)->loginComputers);
+        GoalHardwareFilter(G(goal), candidates, U(user), zone);
+        IDSetDestroy(GoalSoftwareFilter(U(user), G(goal), candidates));
+        EXPECT_EQ(std::string(GoalSoftwareFilterWhy()), c.why);
+        EXPECT_EQ(c.why.find(first), std::string::npos);
+    }
+}
+
 namespace {
 
 void *ListAlloc(size_t size) { return GameAlloc(size); }

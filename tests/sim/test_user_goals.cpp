@@ -12,6 +12,7 @@
 #include "goals_support.h"
 #include "model/game_clock.h"
 #include "model/rights.h"
+#include "model/software.h"
 #include "model/group.h"
 #include "model/policy.h"
 #include "office/characters.h"
@@ -129,6 +130,38 @@ TEST_F(GoalsTest, BlockedGoalReportsOncePerChange)
     EXPECT_EQ(Count(log, "<reason>I failed Edit Plans."), 2) << log;
     // The penalty is set afresh by every first pass, not added up.
     EXPECT_EQ(EconomyState.goalPenalty, -120.0);
+}
+
+// The hourly penalty of a goal gives its own reason, not the user's
+// complaint about another of his goals.
+TEST_F(GoalsTest, APenaltysReasonIsAboutItsOwnGoal)
+{
+    StartLog();
+    int ann = Worker("Ann");
+    Desk("Desk", ann, true);
+    int server = Desk("Server", -1, false);
+    Unwire(server);   // no route from the desk
+    int first = Goal("First", {PlacedAsset("Plans", server)}, {ann});
+    int second = Goal("Second", {PlacedAsset("Notes", server)}, {ann});
+    int program = INVALID_ID;
+    for (int id = 1; id < softwareCount && program == INVALID_ID; id++)
+        if (!SoftwareTypeFlag2(SoftwareGetById(id)->SoftwareType))
+            program = id;
+    IDSetAdd(G(second)->Software, program);
+    Check(1.0f, 1);
+    ASSERT_TRUE(Failed(ann, first));
+    ASSERT_TRUE(Failed(ann, second));
+    std::string log = StopLog();
+    // the check's own report, then the penalty's
+    std::vector<std::string> reasons;
+    for (size_t at = log.find("<name>First</name>"); at != std::string::npos;
+         at = log.find("<name>First</name>", at + 1)) {
+        size_t r = log.find("<reason>", at);
+        reasons.push_back(log.substr(r, log.find("</reason>", r) - r));
+    }
+    ASSERT_EQ(reasons.size(), 2u) << log;
+    EXPECT_EQ(reasons[0], "<reason>I failed First.  ");
+    EXPECT_EQ(reasons[1], "<reason>Ann: no route to Plans.");
 }
 
 // A shared goal failed by two users: one penalty entry, the ticker line
@@ -306,6 +339,8 @@ TEST_F(GoalsTest, ComplaintsInTheFirstPerson)
          "required in the asset goal."},
         {"Ann lacks a key and Ann lacks a card", "I lack a key and Ann lacks a card"},
         {"Ann needs to check a certificate", "I need to check a certificate"},
+        {"Asset Goal G failed for Ann because Ann cannot log in to Desk",
+         "Asset Goal G failed for me because I cannot log in to Desk"},
         {"nothing about her", "nothing about her"},
     };
     for (const Case &c : cases)

@@ -2,6 +2,7 @@
 // on the real module and font, and the refusal of a layout that lacks a
 // control the screen binds.
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -153,6 +154,36 @@ TEST_F(BuiltScreens, TickerLineIsDrawnOnlyInsideTheStrip)
     }
     ASSERT_FALSE(box->isHidden());
     shownPart((double)(width + box->x) / width, "leaving");
+}
+
+// Each list of the label popups stands under a heading of its own: the
+// single-level popup's secrecy and integrity lists, the multilevel popup's
+// lowest and highest lists of each kind.
+TEST_F(BuiltScreens, TheLabelPopupsHeadEachList)
+{
+    BuildSingleLevelLabelPopup();
+    BuildMultilevelLabelPopup();
+    const struct {
+        const char *layout;
+        int list;
+        const char *heading;
+    } cases[] = {{"SLMacScreen", 461, "Secrecy"}, {"SLMacScreen", 471, "Integrity"},
+                 {"MACMLScreen", 359, "Lowest"},  {"MACMLScreen", 369, "Highest"},
+                 {"MACMLScreen", 379, "Lowest"},  {"MACMLScreen", 389, "Highest"}};
+    for (const auto &c : cases) {
+        HMUIWidget *list = ScreenFindWidget(c.layout, c.list);
+        ASSERT_NE(list, nullptr) << c.layout << ":" << c.list;
+        bool headed = false;
+        HMUIWidgetList *siblings = list->getParent() ? list->getParent()->getChildren() : nullptr;
+        for (int i = 0; siblings && i < siblings->count; i++) {
+            HMUIWidget *w = siblings->items[i];
+            if (w->getControlType() != HMUI_CONTROL_TEXTBOX_TYPE || !((HMUITextBox *)w)->getText())
+                continue;
+            headed |= strcmp(((HMUITextBox *)w)->getText(), c.heading) == 0 && w->y + w->getHeight() <= list->y &&
+                      w->x == list->x;
+        }
+        EXPECT_TRUE(headed) << c.layout << ":" << c.list << " wants \"" << c.heading << "\" above it";
+    }
 }
 
 TEST_F(BuiltScreens, TickerShowsAMessageWithALineBreakWhole)

@@ -143,10 +143,6 @@ std::string Unreadable(const std::string &dump, const tga::Image &im)
         if (!text && !list)
             continue;
         std::string name = line.substr(0, line.find(' '));
-        // Known and not yet mended: the bar's red "PAUSED" on the bar's
-        // own panel (3.2:1) wants a darker ground of its own.
-        if (name == "navbar.hui:653")
-            continue;
         uint32_t colour;
         if (text) {
             size_t at = line.find(" colour=");

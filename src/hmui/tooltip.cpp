@@ -8,6 +8,7 @@
 #include "hmui/catalog.h"
 #include "hmui/font.h"
 #include "hmui/textbox.h"
+#include "hmui/ui_manager.h"
 #include "hmui/window.h"
 
 static const char *TOOLTIP_SOURCE = "tooltip";
@@ -53,6 +54,17 @@ void HMUIToolTip::build(const char *text, int32_t px, int32_t py, int32_t ax, in
     if (!catalogGetEntry("window.tga", &frame, texture))
         FatalError("0", TOOLTIP_SOURCE, 60);
     int32_t H = box->getHeight() + 20;
+    // The tip stays on the screen: one that would run past the right edge
+    // moves left, one that would run past the bottom moves up, over its
+    // anchor where there is room (so that it does not cover the pointer).
+    const PlatRect &screen = uiManager.uiRect;
+    if (screen.right > screen.left && px + w > screen.right)
+        px = screen.right - w > screen.left ? screen.right - w : screen.left;
+    if (screen.bottom > screen.top && py + H > screen.bottom) {
+        py = screen.bottom - H > screen.top ? screen.bottom - H : screen.top;
+        if (ay >= py && ay < py + H && ay - H - 12 >= screen.top)
+            py = ay - H - 12;
+    }
     window = new HMUIWindow(-1, 0, 0, w, H, texture, frame.left, frame.top, frame.right, frame.bottom, 0, "GORP");
     window->addChild(box);
 

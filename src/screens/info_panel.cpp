@@ -741,6 +741,11 @@ void BuildInfoPanel()
     for (int id : {W_USER, W_COMPONENT, W_EXTRA})
         W(id)->setHidden(1);
     window->setDepth(2);
+    // The component window stands beside the base window, not in it: the
+    // network view hides the base and still describes its selection. It
+    // lies above the base, which covers the whole panel and would otherwise
+    // take the presses meant for the component's Menu and close buttons.
+    W(W_COMPONENT)->setDepth(W(W_BASE)->getDepth() + 1);
     B(B_CANCEL)->setClickCallback(CancelClicked);
     B(B_CLOSE1)->setClickCallback(CloseClicked);
     B(B_CLOSE2)->setClickCallback(CloseClicked);

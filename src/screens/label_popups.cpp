@@ -9,6 +9,7 @@
 
 #include "base/idset.h"
 #include "hmui/button.h"
+#include "hmui/font.h"
 #include "hmui/listbox.h"
 #include "hmui/scrollbar.h"
 #include "hmui/textbox.h"
@@ -464,6 +465,18 @@ static void MultiCloseClicked(HMUIButton *, void *)
     currentScreen = saved;
 }
 
+// A heading over a list, in the room the layout leaves above it.
+static void HeadList(HMUIListBox *list, const char *text)
+{
+    HMUIFont *font = uiGetFont("Arial", 9, 1, 0, 0);
+    if (!list || !list->getParent() || !font)
+        return;
+    HMUITextBox *heading = new HMUITextBox(list->x, list->y - 18, font, list->getWidth(), HMUI_ALIGN_LEFT, 1);
+    heading->setColour(0xFFFFFFFF);
+    heading->setText(text);
+    list->getParent()->addChild(heading);
+}
+
 void BuildMultilevelLabelPopup()
 {
     HMUIWindow *window = ScreenBuild(&multi);
@@ -476,6 +489,10 @@ void BuildMultilevelLabelPopup()
         ML(id)->setCallback(MultiListEvent);
     ((HMUITextBox *)ScreenWidget(&multi, 450))->setText("Secrecy");
     ((HMUITextBox *)ScreenWidget(&multi, 449))->setText("Integrity");
+    HeadList(ML(359), "Lowest");
+    HeadList(ML(369), "Highest");
+    HeadList(ML(379), "Lowest");
+    HeadList(ML(389), "Highest");
     ((HMUIButton *)ScreenWidget(&multi, 444))->setClickCallback(MultiCloseClicked);
 }
 
@@ -488,5 +505,7 @@ void BuildSingleLevelLabelPopup()
     WireList(&single, 471, 472, 0, 0);
     SL(461)->setCallback(SingleListEvent);
     SL(471)->setCallback(SingleListEvent);
+    HeadList(SL(461), "Secrecy");
+    HeadList(SL(471), "Integrity");
     ((HMUIButton *)ScreenWidget(&single, 512))->setClickCallback(SingleCloseClicked);
 }

@@ -374,6 +374,22 @@ void BuildNetView()
     }
     HMUIListBox *list = (HMUIListBox *)NetWidget(631);
     list->setCallback(NetListEvent);
+    // the headings of the columns the list is not sorted by, over their
+    // columns in the sort buttons' strip
+    HMUIWidget *strip = NetWidget(639);
+    HMUIFont *heading = uiGetFont("Arial", 9, 1, 0, 0);
+    const char *const headings[] = {"Assets", "User", "Access"};
+    for (int k = 0; k < 3 && 4 + k < list->numColumns; k++) {
+        HMUITextBox *column = list->getCell(4 + k, 0);
+        HMUITextBox *next = 5 + k < list->numColumns ? list->getCell(5 + k, 0) : nullptr;
+        if (!column || !heading)
+            break;
+        int width = (next ? next->x : list->getWidth()) - column->x;
+        HMUITextBox *label = new HMUITextBox(list->x - strip->x + column->x + 2, 5, heading, width - 2, HMUI_ALIGN_LEFT, 1);
+        label->setColour(0xFFFFFFFF);
+        label->setText(headings[k]);
+        strip->addChild(label);
+    }
     netView.sortColumn = -1;
     netView.selectedComputer = netView.selectedDevice = netView.selectedIcon = -1;
     ShowNetDiagram();

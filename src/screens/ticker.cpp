@@ -44,6 +44,24 @@ static int NewMessageId()
     return nextMessageId;
 }
 
+// The insets that cut a line's text image to the strip: what stands left
+// of the strip's start or right of its end is not drawn.
+static void TickerStripInsets(int x, int imageWidth, int *left, int *right)
+{
+    *left = x < 0 ? -x : 0;
+    *right = x + imageWidth > TICKER_STRIP ? x + imageWidth - TICKER_STRIP : 0;
+}
+
+static int CropToStrip(HMUITextBox *box)
+{
+    HMUIImage *image = box->getTextImage();
+    if (!image)
+        return -1;
+    int left, right;
+    TickerStripInsets(box->x, image->getWidth(), &left, &right);
+    return image->crop(left, 0, right, 0);
+}
+
 static void EndLine(int i)
 {
     lineActive[i] = false;
@@ -84,8 +102,7 @@ static void StartNextLine()
     slotId[readIndex] = 0;
     readIndex = (readIndex + 1) % TICKER_SLOTS;
     box->setPosition(TICKER_ENTRY, box->y);
-    if (box->getTextImage())
-        box->getTextImage()->crop(0, 0, box->getWidth() - 5, 0);
+    CropToStrip(box);
     lineActive[freeLine] = true;
     box->setHidden(0);
     ScreenTrace("ticker line %d id %d \"%s\"", freeLine, lineId[freeLine], box->getText() ? box->getText() : "");
@@ -219,7 +236,7 @@ void TickerUpdate()
         HMUITextBox *box = line[i];
         box->setPosition(box->x - step, box->y);
         HMUIImage *image = box->getTextImage();
-        int cropped = image ? image->crop(0, 0, 0, 0) : -1;
+        int cropped = CropToStrip(box);
         if (!image || box->x + image->getWidth() < 0 || cropped < 0)
             EndLine(i);
     }

@@ -74,6 +74,9 @@ static void DumpWidget(FILE *f, const char *layout, int id, HMUIWidget *w)
         HMUITextBox *t = (HMUITextBox *)w;
         fprintf(f, " colour=0x%08X first=%d lines=%d text=%s", t->textColour, t->getFirstLine(), t->getLineCount(),
                 Quote(t->getText()).c_str());
+        // laid out to more lines than the box shows
+        if (t->overflows())
+            fprintf(f, " cut=1");
         break;
     }
     case HMUI_CONTROL_LISTBOX_TYPE: {
@@ -82,6 +85,18 @@ static void DumpWidget(FILE *f, const char *layout, int id, HMUIWidget *w)
         for (int i = 0; i < l->getItemCount(); i++)
             fprintf(f, "%s%s", i ? "," : "", Quote(l->getItem(i)).c_str());
         fprintf(f, "]");
+        // the shown cells (row.column) whose text does not fit them
+        bool any = false;
+        for (int row = 0; row < l->getRows(); row++)
+            for (int column = 0; column < l->numColumns; column++) {
+                HMUITextBox *cell = l->getCell(column, row);
+                if (!cell || cell->isHidden() || !cell->getText() || !*cell->getText() || !cell->overflows())
+                    continue;
+                fprintf(f, "%s%d.%d", any ? "," : " cut=[", row, column);
+                any = true;
+            }
+        if (any)
+            fprintf(f, "]");
         break;
     }
     case HMUI_CONTROL_SCROLLBAR_TYPE:

@@ -161,6 +161,11 @@ bool ModalOpen(HMUIWindow *window, int screen, int *saved)
     if (screen > 0)
         currentScreen = screen;
     ClearObjectTooltips();
+    // the help of the widget under the pointer belongs to what the popup
+    // now covers: no tip of it is shown over the popup
+    pendingToolTipText[0] = '\0';
+    pendingToolTipWidget = nullptr;
+    uiRemoveAllToolTips();
     window->show();
     window->setDepth(uiGetMaxDepth());
     uiSetFocusMode(HMUI_FOCUS_MODAL);

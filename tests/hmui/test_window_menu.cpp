@@ -222,6 +222,33 @@ TEST_F(Window, AToolTipPointsToItsAnchorFromTheNearestSide)
     EXPECT_EQ(side, HMUI_TIP_BELOW);
 }
 
+// A tip asked for near the screen's bottom or right edge stays on the
+// 1024 x 768 screen, above its anchor when it would run off the bottom,
+// and still points at the anchor.
+TEST_F(Window, AToolTipNearTheEdgesStaysOnTheScreen)
+{
+    const struct {
+        int x, y;
+    } cases[] = {{400, 760}, {900, 300}, {950, 740}, {400, 300}};
+    for (const auto &c : cases) {
+        int side = 0;
+        HMUIWidget *tip = HMUIToolTip("A helpful text that takes two lines or so of the tip", 0, c.x, c.y, c.x, c.y,
+                                      300, &side);
+        struct HMUIToolTip *t = static_cast<struct HMUIToolTip *>(tip);
+        PlatPoint at;
+        t->window->getAbsolutePosition(&at);
+        EXPECT_GE(at.x, 0) << c.x << "," << c.y;
+        EXPECT_GE(at.y, 0) << c.x << "," << c.y;
+        EXPECT_LE(at.x + t->window->getWidth(), 1024) << c.x << "," << c.y;
+        EXPECT_LE(at.y + t->window->getHeight(), 768) << c.x << "," << c.y;
+        if (c.y > 700) {
+            EXPECT_LT(at.y + t->window->getHeight(), c.y) << "above the pointer";
+            EXPECT_EQ(side, HMUI_TIP_BELOW);
+        }
+        uiRemoveAllToolTips();
+    }
+}
+
 TEST_F(Window, DestroyingAToolTipTwiceOrAfterAPressIsSafe)
 {
     HMUIWidget *tip = HMUIToolTip("once", 0, 100, 100, 50, 50, 300);

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "../../tools/tga_io.h"
 #include "test_support.h"
@@ -75,6 +76,14 @@ int Field(const std::string &line, const char *key)
     return at == std::string::npos ? -1 : (int)strtol(line.c_str() + at + strlen(key) + 2, nullptr, 0);
 }
 
+// A layout's header rectangle: x, y, w, h.
+std::vector<int> Header(const std::string &layout)
+{
+    std::string text = ReadFile(std::string(OV_SOURCE_DIR) + "/content/ui/" + layout + ".hui.txt");
+    std::string line = text.substr(0, text.find('\n'));
+    return {std::max(0, Field(line, "x")), std::max(0, Field(line, "y")), Field(line, "w"), Field(line, "h")};
+}
+
 // A list's text colour, from its layout's source line.
 uint32_t ListColour(const std::string &layout, const std::string &id)
 {
@@ -88,10 +97,39 @@ uint32_t ListColour(const std::string &layout, const std::string &id)
     return 0xFF000000u;
 }
 
+// The shown windows of a dump: layout name to depth.
+std::map<std::string, int> ShownWindows(const std::string &dump)
+{
+    std::map<std::string, int> shown;
+    std::istringstream in(dump);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("window ", 0) == 0 && line.find(" hidden=0 ") != std::string::npos)
+            shown[line.substr(7, line.find(' ', 7) - 7)] = Field(line, "depth");
+    return shown;
+}
+
+// Whether a shown window above the widget's own covers the widget's centre
+// (the text is not on screen then).
+bool Covered(const std::map<std::string, int> &windows, const std::string &layout, int cx, int cy)
+{
+    auto own = windows.find(layout);
+    if (own == windows.end())
+        return false;
+    for (const auto &w : windows) {
+        if (w.second <= own->second || w.first == layout)
+            continue;
+        std::vector<int> r = Header(w.first.substr(0, w.first.find('.')));
+        if (cx >= r[0] && cx < r[0] + r[2] && cy >= r[1] && cy < r[1] + r[3])
+            return true;
+    }
+    return false;
+}
+
 // The widgets of a dump that fail: "layout:id ratio" lines.
 std::string Unreadable(const std::string &dump, const tga::Image &im)
 {
     std::string failures;
+    std::map<std::string, int> windows = ShownWindows(dump);
     std::istringstream in(dump);
     std::string line;
     while (std::getline(in, line)) {
@@ -105,10 +143,6 @@ std::string Unreadable(const std::string &dump, const tga::Image &im)
         if (!text && !list)
             continue;
         std::string name = line.substr(0, line.find(' '));
-        // Known and not yet mended: the bar's red "PAUSED" on the bar's
-        // own panel (3.2:1) wants a darker ground of its own.
-        if (name == "navbar.hui:653")
-            continue;
         uint32_t colour;
         if (text) {
             size_t at = line.find(" colour=");
@@ -119,7 +153,15 @@ std::string Unreadable(const std::string &dump, const tga::Image &im)
             colour = ListColour(name.substr(0, name.find(':')), name.substr(name.find(':') + 1));
         }
         int x = Field(line, "x"), y = Field(line, "y"), w = Field(line, "w"), h = Field(line, "h");
-        if (w <= 0 || h <= 0)
+        // what of the box stands inside its window
+        std::string layout = name.substr(0, name.find(':'));
+        std::vector<int> frame = Header(layout.substr(0, layout.find('.')));
+        int right = std::min(x + w, frame[0] + frame[2]), bottom = std::min(y + h, frame[1] + frame[3]);
+        x = std::max(x, frame[0]);
+        y = std::max(y, frame[1]);
+        w = right - x;
+        h = bottom - y;
+        if (w <= 0 || h <= 0 || Covered(windows, layout, x + w / 2, y + h / 2))
             continue;
         uint32_t back = Background(im, x, y, w, h, colour & 0xFFFFFF);
         double ratio = Contrast(colour, back);
@@ -133,7 +175,53 @@ std::string Unreadable(const std::string &dump, const tga::Image &im)
     return failures;
 }
 
+
+// The shown texts of a dump that their boxes cut: a text box laid out to
+// more lines than it shows (but for the boxes that scroll), a list cell
+// whose text does not fit its column.
+std::string CutTexts(const std::string &dump)
+{
+    std::map<std::string, int> windows = ShownWindows(dump);
+    static const char *const kScrolls[] = {"gameview.hui:13", "Brief_Screen.hui:3", "policyscreen.hui:109",
+                                           "policyscreen.hui:120"};
+    std::string cuts;
+    std::istringstream in(dump);
+    for (std::string line; std::getline(in, line);) {
+        if (line.find(" shown=1") == std::string::npos)
+            continue;
+        std::string name = line.substr(0, line.find(' '));
+        if (Covered(windows, name.substr(0, name.find(':')), Field(line, "x") + Field(line, "w") / 2,
+                    Field(line, "y") + Field(line, "h") / 2))
+            continue;
+        bool scrolls = false;
+        for (const char *s : kScrolls)
+            scrolls |= name == s;
+        size_t at = line.find(" cut=");
+        if (at == std::string::npos || (scrolls && line.find(" cut=1") != std::string::npos))
+            continue;
+        cuts += name + line.substr(at) + "\n";
+    }
+    return cuts;
+}
+
 } // namespace
+
+// Every window and popup of the game leaves the info panel's column free
+// (a popup over it hid the first letters of its lines), and stays on the
+// 1024 x 768 screen; the bars and the policy screen span the screen.
+TEST(Legibility, EveryPopupStandsLeftOfTheInfoPanel)
+{
+    const int panelX = Header("InfoPanel")[0];
+    EXPECT_EQ(panelX, 800);
+    for (const char *layout : {"ACLHolder", "AssetScreen", "AssignAssetScreen", "AuthServerScreen", "Brief_Screen",
+                               "BuySoftware", "Debrief_Screen", "FileOPenPU", "IT_ManageScreen", "LePopBackHold",
+                               "MACBACKScreen", "MACMLScreen", "Objective", "SLMacScreen", "buyscreen", "gameview",
+                               "netview", "userscreen"}) {
+        std::vector<int> h = Header(layout);
+        EXPECT_LE(h[0] + h[2], panelX) << layout;
+        EXPECT_LE(h[1] + h[3], 768) << layout;
+    }
+}
 
 TEST(Legibility, EveryShownTextOfTheScreensReadsAgainstItsBackground)
 {
@@ -141,15 +229,26 @@ TEST(Legibility, EveryShownTextOfTheScreensReadsAgainstItsBackground)
     RunCommand(dir, "cp -r '" OV_GAME_DIR "'/. . && cp '" OV_SOURCE_DIR "/tests/screens/screens.sdf' . && mkdir -p out");
     RunResult run = RunCommand(dir, "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy OV_MSGBOX=stderr OV_CLOCK_STEP_MS=10 "
                                     "OV_SEED=1 OV_NETVIEW_FAST=1 OV_JAVA_MODE=script OV_UI_DUMP=out/ui.txt "
+                                    "OV_JAVA_ANSWERS='" OV_SOURCE_DIR "/tests/screens/legibility.answers' "
                                     "OV_INSTANCE_NAME=legibility OV_INPUT_SCRIPT='" OV_SOURCE_DIR
                                     "/tests/screens/legibility.script' timeout 300 ./ostravelle -Yjava -Zdata -Lout/run "
                                     "-Fscreens.sdf");
     ASSERT_EQ(run.exitCode, 0) << run.out;
     std::string all = ReadFile(dir + "/out/ui.txt");
-    // Each screen's window title, shown in its frame's strip.
+    // Each screen and popup with the title its frame's strip shows (the
+    // policy screen has no frame of its own).
     const std::pair<const char *, const char *> shots[] = {
-        {"game", "Game"},   {"objectives", "Objectives"}, {"netlist", "Network"},          {"zone", ""},
-        {"component", ""},  {"save", "Files"}};
+        {"briefing", "Briefing"},       {"game", "Game"},
+        {"save", "Files"},              {"load", "Files"},
+        {"clearances", "Background Checks"}, {"objectives", "Objectives"},
+        {"netdiagram", "Network"},      {"netlist", "Network"},
+        {"linkenc", "Link Encryptor"},  {"zone", ""},
+        {"acl", "Access Control"},      {"component", ""},
+        {"single", "Security Label"},   {"multi", "Security Label Range"},
+        {"auth", "Authentication"},     {"user", "Users"},
+        {"asset", "Assets"},            {"staff", "IT Staff"},
+        {"buy", "Buy"},                 {"buysoftware", "Software"},
+        {"assign", "Assign Asset"}};
     for (const auto &[tag, title] : shots) {
         size_t at = all.find(std::string(" ") + tag + " currentScreen=");
         ASSERT_NE(at, std::string::npos) << tag;
@@ -159,6 +258,7 @@ TEST(Legibility, EveryShownTextOfTheScreensReadsAgainstItsBackground)
         std::string why;
         ASSERT_TRUE(tga::Read(dir + "/out/" + tag + ".tga", &im, &why)) << why;
         EXPECT_EQ(Unreadable(dump, im), "") << tag;
+        EXPECT_EQ(CutTexts(dump), "") << tag;
         if (title[0]) {
             // the shown title strip (a window's own text box, bound to no id)
             bool shownTitle = false;

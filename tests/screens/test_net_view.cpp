@@ -255,6 +255,12 @@ TEST(NetViewGame, DiagramPlugsCostCablesPortsAndRenames)
                            "zone, it will cost you $250.00 dollars. Are you sure you want to do this?\""));
     EXPECT_TRUE(Has(Line(r.dumps["paid"], "InfoPanel.hui:201 "), "Money: $59750"));
     EXPECT_FALSE(Has(r.dumps["paid"], "\ndialog "));
+    // the selected workstation described in the info panel beside the
+    // diagram (the panel's base window hidden), its Menu button live
+    EXPECT_TRUE(Has(Line(r.dumps["paid"], "InfoPanel.hui:14 "), " shown=0 ")) << Line(r.dumps["paid"], "InfoPanel.hui:14 ");
+    EXPECT_TRUE(Has(Line(r.dumps["paid"], "InfoPanel.hui:29 "), " shown=1 ")) << Line(r.dumps["paid"], "InfoPanel.hui:29 ");
+    EXPECT_TRUE(Has(Line(r.dumps["paid"], "InfoPanel.hui:29 "), "text=\"Alice Workstation\\n"));
+    EXPECT_EQ(Count(r.transcript, "OVmenus.showMenu1(\"Computer: Alice Workstation\""), 1);
     // the second computer of the zone pays nothing and is not asked
     EXPECT_EQ(Count(r.trace, "netview cost asked"), 1);
     EXPECT_EQ(Count(r.trace, "netview cost paid 250.00"), 1);

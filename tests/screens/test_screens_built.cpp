@@ -2,6 +2,7 @@
 // on the real module and font, and the refusal of a layout that lacks a
 // control the screen binds.
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "hmui/hmui.h"
 #include "hmui/button.h"
 #include "hmui/hui.h"
+#include "hmui/image.h"
 #include "hmui/textbox.h"
 #include "hmui/window.h"
 #include "platform/plat_types.h"
@@ -117,6 +119,71 @@ TEST_F(BuiltScreens, TickerQueueFillsDropsAndCancels)
     int now = TickerPost("hidden now", -1);
     TickerCancel(now, true);
     EXPECT_FALSE(Shown().count("hidden now"));
+}
+
+// A line is drawn only inside the strip: the part of its text image that
+// its quad shows is what stands between the strip's start (0) and end (990),
+// as it enters at the right and as it leaves at the left.
+TEST_F(BuiltScreens, TickerLineIsDrawnOnlyInsideTheStrip)
+{
+    TickerPost("strip news", -1);
+    HMUITextBox *box = nullptr;
+    for (int id : {19, 20, 21, 22, 23, 765, 766}) {
+        HMUITextBox *b = (HMUITextBox *)ScreenFindWidget("EventTicker", id);
+        if (b && !b->isHidden())
+            box = b;
+    }
+    ASSERT_NE(box, nullptr);
+    auto shownPart = [&](double expected, const char *where) {
+        HMUIImage *image = box->getTextImage();
+        ASSERT_NE(image, nullptr) << where;
+        double shown = image->uRight - image->uLeft;
+        image->crop(0, 0, 0, 0);
+        double whole = image->uRight - image->uLeft;
+        EXPECT_NEAR(shown / whole, expected, 0.01) << where << " at x=" << box->x;
+    };
+    for (int i = 0; i < 20; i++) {
+        Advance(10);
+        TickerUpdate();
+    }
+    int width = box->getTextImage()->getWidth();
+    shownPart((990.0 - box->x) / width, "entering");
+    while (box->x > -200 && !box->isHidden()) {
+        Advance(10);
+        TickerUpdate();
+    }
+    ASSERT_FALSE(box->isHidden());
+    shownPart((double)(width + box->x) / width, "leaving");
+}
+
+// Each list of the label popups stands under a heading of its own: the
+// single-level popup's secrecy and integrity lists, the multilevel popup's
+// lowest and highest lists of each kind.
+TEST_F(BuiltScreens, TheLabelPopupsHeadEachList)
+{
+    BuildSingleLevelLabelPopup();
+    BuildMultilevelLabelPopup();
+    const struct {
+        const char *layout;
+        int list;
+        const char *heading;
+    } cases[] = {{"SLMacScreen", 461, "Secrecy"}, {"SLMacScreen", 471, "Integrity"},
+                 {"MACMLScreen", 359, "Lowest"},  {"MACMLScreen", 369, "Highest"},
+                 {"MACMLScreen", 379, "Lowest"},  {"MACMLScreen", 389, "Highest"}};
+    for (const auto &c : cases) {
+        HMUIWidget *list = ScreenFindWidget(c.layout, c.list);
+        ASSERT_NE(list, nullptr) << c.layout << ":" << c.list;
+        bool headed = false;
+        HMUIWidgetList *siblings = list->getParent() ? list->getParent()->getChildren() : nullptr;
+        for (int i = 0; siblings && i < siblings->count; i++) {
+            HMUIWidget *w = siblings->items[i];
+            if (w->getControlType() != HMUI_CONTROL_TEXTBOX_TYPE || !((HMUITextBox *)w)->getText())
+                continue;
+            headed |= strcmp(((HMUITextBox *)w)->getText(), c.heading) == 0 && w->y + w->getHeight() <= list->y &&
+                      w->x == list->x;
+        }
+        EXPECT_TRUE(headed) << c.layout << ":" << c.list << " wants \"" << c.heading << "\" above it";
+    }
 }
 
 TEST_F(BuiltScreens, TickerShowsAMessageWithALineBreakWhole)

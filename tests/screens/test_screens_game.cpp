@@ -335,6 +335,8 @@ TEST(ScreensGame, OneTooltipAfterTheMouseRestsAndNoneAfterItLeaves)
     ASSERT_EQ(r.exitCode, 0) << r.out;
     EXPECT_TRUE(Has(r.dumps["tip"], "tooltips 1 pending=\"Zoom in. <z>\"")) << r.dumps["tip"].substr(0, 300);
     EXPECT_TRUE(Has(r.dumps["left"], "tooltips 0 pending=\"\"")) << r.dumps["left"].substr(0, 300);
+    EXPECT_TRUE(Has(r.dumps["popup"], "window IT_ManageScreen.hui hidden=0")) << r.dumps["popup"].substr(0, 300);
+    EXPECT_TRUE(Has(r.dumps["popup"], "tooltips 0 pending=\"\"")) << r.dumps["popup"].substr(0, 300);
 }
 
 // The parse-error list is longer than the briefing box: the keys and the

@@ -537,7 +537,8 @@ bool NoIdleCharacterAt(int x, int y, int userId)
         User *o = UserGetById(id);
         if (!o->exists || !o->character)
             continue;
-        if (o->character->anim.mode == ANIM_MODE_IDLE && CharacterCellX(o->character) == x &&
+        int mode = o->character->anim.mode;
+        if ((mode == ANIM_MODE_IDLE || mode == ANIM_MODE_WAITING) && CharacterCellX(o->character) == x &&
             CharacterCellY(o->character) == y)
             return false;
     }
@@ -646,7 +647,11 @@ bool WalkToWithEntryCheck(int x, int y, int userId, bool checkEntry)
                 x = doorX;
                 y = doorY;
             } else {
-                if (queue && !(s->goalX == qx && s->goalY == qy) && CellNotClaimed(qx, qy, userId)) {
+                // The queue is already the goal for one on its way there,
+                // and for one whose walk there has ended (a finished walk
+                // clears its goal): it waits, and a wait at a door gives up.
+                bool atQueue = CharacterCellX(c) == qx && CharacterCellY(c) == qy;
+                if (queue && !(s->goalX == qx && s->goalY == qy) && !atQueue && CellNotClaimed(qx, qy, userId)) {
                     u->AIHI_MODE = ACTIVITY_TO_FIXED_CELL;
                     u->AIdest = 0;
                     s->goalX = qx;
@@ -692,12 +697,20 @@ bool WanderInOffice(int userId)
     User *u = LiveUser(userId);
     if (!u || !u->character)
         return false;
+    Character *c = u->character;
     Zone *z = OfficeZone(u);
-    int px, py, sx, sy, code;
-    if (z)
+    int sx, sy, code;
+    bool found = false;
+    // the spot it stands on is no place to wander to: it would end its
+    // walk where it began and idle on there
+    for (int attempt = 0; z && attempt < 5 && !found; attempt++) {
+        int px, py;
         RandomPointIn(z, &px, &py);
-    if (!z || !FindSpotNear(px, py, userId, &sx, &sy, &code)) {
-        u->character->anim.mode = ANIM_MODE_IDLE;
+        found = FindSpotNear(px, py, userId, &sx, &sy, &code) &&
+                (sx != CharacterCellX(c) || sy != CharacterCellY(c));
+    }
+    if (!found) {
+        c->anim.mode = ANIM_MODE_IDLE;
         return false;
     }
     u->AIdest = code;
@@ -958,8 +971,19 @@ void StepCharacterBehaviour(int userId)
         }
         break;
     case ACTIVITY_ENTERING_ZONE:
-        if (mode == ANIM_MODE_SITTING || mode == ANIM_MODE_STANDING_UP || mode == ANIM_MODE_WAITING) {
+        if (mode == ANIM_MODE_SITTING || mode == ANIM_MODE_STANDING_UP) {
             DeskOrWander(userId);
+        } else if (mode == ANIM_MODE_WAITING) {
+            // A wait at a door gives up for the desk; a desk behind that
+            // same door would only wait there again, so it wanders off, or
+            // stands free and tries again later.
+            int door = u->ZoneEntering;
+            DeskOrWander(userId);
+            if (u->AIHI_MODE == ACTIVITY_ENTERING_ZONE && u->ZoneEntering == door && s->mode == ANIM_MODE_WAITING &&
+                !WanderInOffice(userId)) {
+                u->AIHI_MODE = ACTIVITY_FREE;
+                s->mode = ANIM_MODE_IDLE;
+            }
         } else if (mode == ANIM_MODE_TYPING || mode == ANIM_MODE_FRUSTRATED) {
             Recover(s, mode);
         } else if (mode == ANIM_MODE_IDLE) {

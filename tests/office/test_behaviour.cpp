@@ -3,7 +3,7 @@
 // sequences at the end of a walk with one log record per mode change,
 // door guards and their refusal clips, and the zone recheck; nobody stays
 // stuck: a worker with no exit spot left at night, IT staff at a guarded
-// door.
+// door, a worker at a door's queue, a wander to the spot it stands on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -618,6 +618,77 @@ TEST_F(Behaviour, GuardAnITStaffMemberSentThroughAGuardedDoorGetsInOrGivesUpWith
             EXPECT_TRUE(in) << "mode " << Anim(id)->mode << " activity " << u->AIHI_MODE;
         else
             EXPECT_TRUE(gaveUp) << "mode " << Anim(id)->mode << " activity " << u->AIHI_MODE;
+    }
+}
+
+// A worker standing on a zone's queue cell while another's walk holds the
+// door: it waits there rather than walking to the cell it stands on, the
+// door goes to the one waiting at the queue before anyone else, and with
+// the door still held (its desk lies behind it) it gives up within a game
+// hour and stands free, where today it walked to its own cell for as long
+// as the door stayed held.
+TEST_F(Behaviour, DoorQueueTheOneOnTheQueueWaitsHoldsTheQueueAndGivesUpWhileTheDoorStaysHeld)
+{
+    Zone *z = ZoneGetById(lab);
+    z->DoorGuardPosX = 41;
+    z->DoorGuardPosY = 20;
+    z->doorGuardPosted = 1;
+    z->UserQueuePosX = 38;
+    z->UserQueuePosY = 20;
+    // the door's own workspace by the post, and a desk further in
+    ASSERT_GE(AddWorkspace(0, 42, 20), 0);
+    int ws = AddWorkspace(0, 55, 30);
+    ASSERT_GE(ws, 0);
+    WorkspaceAt(ws)->furnished = 1;
+    WorkspaceAt(ws)->computers[0] = 0;
+    int doorX, doorY, device, kind;
+    ASSERT_TRUE(ZoneFindDoorIDDevice(ZoneGetById(lab), &doorX, &doorY, &device, &kind));
+    ASSERT_FALSE(doorX == 38 && doorY == 20);
+    int walker = MakeUser(USERJOB_ENGINEER, USER_MALE, 15, 35);
+    int next = MakeUser(USERJOB_ENGINEER, USER_MALE, 30, 25);
+    int id = MakeUser(USERJOB_ENGINEER, USER_MALE, 38, 20);
+    User *u = UserGetById(id);
+    u->PosIndex = ws;
+    AnimState *s = Anim(id);
+    // on its long way to the door cell, and held there by the test
+    ASSERT_TRUE(WalkCharacterTo(walker, doorX, doorY));
+    ASSERT_TRUE(GoToOwnDesk(id));
+    EXPECT_EQ(u->AIHI_MODE, ACTIVITY_ENTERING_ZONE);
+    EXPECT_EQ(s->mode, ANIM_MODE_WAITING);
+
+    // the door free, one more arriving defers to the one at the queue
+    Anim(walker)->path.count = 0;
+    Anim(walker)->pathLeft = 0;
+    EXPECT_FALSE(WalkToWithEntryCheck(55, 30, next, true));
+    EXPECT_EQ(Anim(next)->mode, ANIM_MODE_WAITING);
+    Anim(next)->mode = ANIM_MODE_IDLE;
+    UserGetById(next)->exists = 0;
+
+    // the door held again for good
+    ASSERT_TRUE(WalkCharacterTo(walker, doorX, doorY));
+    bool gaveUp = false, walkedOnTheSpot = false;
+    for (int t = 0; t < 300 && !gaveUp; t++) {
+        Tick(id);
+        gaveUp = u->AIHI_MODE == ACTIVITY_FREE;
+        walkedOnTheSpot = walkedOnTheSpot || (u->AIHI_MODE == ACTIVITY_TO_FIXED_CELL && s->goalX == 38 && s->goalY == 20);
+    }
+    EXPECT_TRUE(gaveUp) << "activity " << u->AIHI_MODE << " mode " << s->mode;
+    EXPECT_FALSE(walkedOnTheSpot);
+}
+
+// A wander never ends where it began: with the one spot of the floor the
+// cell the worker stands on, it finds nowhere to go rather than walking to
+// its own cell and idling on there.
+TEST_F(Behaviour, DayCycleAWanderNeverPicksTheSpotItStandsOn)
+{
+    OfficeGridSetObject(30, 25, GRID_USE_NORTH);
+    OfficeGridSetObject(30, 24, 10);
+    int id = MakeUser(USERJOB_ENGINEER, USER_MALE, 30, 25);
+    for (uint32_t seed = 1; seed <= 8; seed++) {
+        ovSrand(seed);
+        Anim(id)->mode = ANIM_MODE_IDLE;
+        EXPECT_FALSE(WanderInOffice(id)) << "seed " << seed;
+        EXPECT_EQ(Anim(id)->mode, ANIM_MODE_IDLE) << "seed " << seed;
     }
 }
 

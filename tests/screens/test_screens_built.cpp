@@ -5,6 +5,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "hmui/controls_support.h"
 #include "hmui/hmui.h"
@@ -13,6 +14,9 @@
 #include "hmui/image.h"
 #include "hmui/textbox.h"
 #include "hmui/window.h"
+#include "platform/plat_inputscript.h"
+#include "platform/plat_msgqueue.h"
+#include "platform/plat_timer.h"
 #include "platform/plat_types.h"
 #include "scenario/organization_options.h"
 #include "screens/attack_log_button.h"
@@ -400,4 +404,39 @@ TEST_F(BuiltScreens, ATickerTriggerFiresAgainOnceItsLineIsGone)
     EXPECT_EQ(pass(), 2);
     customConditionFlags[0] = 0;
     NumTriggersInSystem = NumConditionsInSystem = 0;
+}
+
+// A script's hover of more milliseconds than the 32-bit tick counter holds
+// lasts them all: the ticks wrap round during it, and the next line still
+// waits for the hover's end.
+TEST_F(BuiltScreens, AHoverLongerThanTheTickCounterDoesNotWrap)
+{
+    const uint32_t step = 1u << 30;   // four steps wrap the ticks
+    FILE *f = fopen("hover.script", "w");
+    ASSERT_TRUE(f);
+    fprintf(f, "pass 0 hover EventTicker:19 %llu\npass 0 move 1 1\n", (1ull << 32) + 1000);
+    fclose(f);
+    setenv("OV_INPUT_SCRIPT", "hover.script", 1);
+    bool started = PlatInputScriptStart();
+    unsetenv("OV_INPUT_SCRIPT");
+    ASSERT_TRUE(started);
+    UiHooksStart();
+    std::vector<uint32_t> waited;   // the ticks of every frame the move still waited
+    for (uint64_t pass = 0; pass < 12 && PlatInputScriptPending(); pass++) {
+        PlatInputScriptPoll(pass, PlatGetTicks());
+        if (!PlatInputScriptPending())
+            break;
+        waited.push_back(PlatGetTicks());
+        UiHooksFrame();
+        Advance(step);
+    }
+    PlatInputScriptReset();
+    PlatInputScriptSetWidgetHandler(nullptr, nullptr);
+    EXPECT_FALSE(PlatInputScriptPending()) << "the hover ended";
+    // the frames the move waited: the hover's two frames to reach the
+    // widget, five steps of 2^30 ms to pass 2^32 + 1000 (the ticks coming
+    // round to where they started at the fourth), one frame to settle
+    ASSERT_GE(waited.size(), 5u);
+    EXPECT_EQ(waited[4], waited[0]) << "the ticks wrapped while the hover lasted";
+    EXPECT_EQ(waited.size(), 7u);
 }

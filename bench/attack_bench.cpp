@@ -5,7 +5,7 @@
 // search and for the plain one, and whether what callers read of every
 // route table was equal.
 //
-//   attack_bench [--plain-limit=SECONDS] [--fast-only] [--digests] [--store] file.sdf...
+//   attack_bench [--plain-limit=SECONDS] [--fast-only] [--digests] file.sdf...
 //
 // Every measurement runs in a child process from the same loaded state
 // (the attack kinds change the organisation), so kinds do not disturb one
@@ -15,10 +15,6 @@
 // finished read equal to the fast one, 1 otherwise, 2 for a bad command line.
 // --digests prints the fast search's digest of what callers read on each
 // line, to compare two builds where the plain search does not end.
-// Each line gives the route searches asked and how many of them the
-// pass's store answered (--store turns the store on for the fast search);
-// with OV_ROUTE_STORE_CHECK=1 every stored answer is searched again and
-// compared, and a difference fails the run.
 // The event log goes to a folder under TMPDIR (/tmp unless set); each
 // scenario's line names the machine's load average as it started.
 // ATTACK_BENCH_NO_COPY=1 leaves out the page copying before each
@@ -56,7 +52,6 @@
 #include "sim/attack_engine.h"
 #include "sim/attack_routes.h"
 #include "sim/attack_state.h"
-#include "sim/route_store.h"
 #include "sim/economy.h"
 #include "triggers/triggers.h"
 
@@ -77,8 +72,6 @@ struct Result {
     double ms = 0;
     double cpuMs = 0;   // the child's own processor time (less moved by other loads)
     unsigned long long searches = 0;
-    unsigned long long stored = 0;       // of them answered from the pass's store
-    unsigned long long mismatches = 0;   // OV_ROUTE_STORE_CHECK: stored answers unlike their search
     unsigned long long digest = 0;
     int successes = 0;
 };
@@ -199,7 +192,6 @@ Result InChild(Work work, bool plain, int limitSeconds)
         if (!getenv("ATTACK_BENCH_NO_COPY"))
             CopyPagesNow();
         uint64_t searches = AttackRouteSearchCount();
-        uint64_t stored = RouteStoreHits(), mismatches = RouteStoreMismatches();
         int successes = AttackCount;
         double start = Now(), cpuStart = CpuNow();
         OV_WORK_STARTS();
@@ -210,8 +202,6 @@ Result InChild(Work work, bool plain, int limitSeconds)
         out.ms = Now() - start;
         out.cpuMs = CpuNow() - cpuStart;
         out.searches = AttackRouteSearchCount() - searches;
-        out.stored = RouteStoreHits() - stored;
-        out.mismatches = RouteStoreMismatches() - mismatches;
         out.digest = AttackRouteReadDigest();
         out.successes = AttackCount - successes;
         ssize_t n = write(fds[1], &out, sizeof out);
@@ -234,14 +224,14 @@ Result InChild(Work work, bool plain, int limitSeconds)
 
 void Line(const char *what, const Result &fast, const Result &plain, bool plainRun, int limit, bool *unequal)
 {
-    char fastText[96], plainText[128];
+    char fastText[80], plainText[128];
     if (fast.finished)
-        snprintf(fastText, sizeof fastText, "%9.2f ms (cpu %8.2f) %6llu searches %5llu stored", fast.ms,
-                 fast.cpuMs, fast.searches, fast.stored);
+        snprintf(fastText, sizeof fastText, "%9.2f ms (cpu %8.2f) %6llu searches", fast.ms, fast.cpuMs,
+                 fast.searches);
     else if (fast.exitCode >= 0)
-        snprintf(fastText, sizeof fastText, "%46s exit %3d", "ended early:", fast.exitCode);
+        snprintf(fastText, sizeof fastText, "%33s exit %3d", "ended early:", fast.exitCode);
     else
-        snprintf(fastText, sizeof fastText, "%55s", "did not finish in time");
+        snprintf(fastText, sizeof fastText, "%42s", "did not finish in time");
     if (!plainRun)
         snprintf(plainText, sizeof plainText, "plain not run");
     else if (!plain.finished && plain.exitCode >= 0)
@@ -254,10 +244,6 @@ void Line(const char *what, const Result &fast, const Result &plain, bool plainR
             *unequal = true;
         snprintf(plainText, sizeof plainText, "plain %9.2f ms (cpu %8.2f) %6llu searches, read %s", plain.ms,
                  plain.cpuMs, plain.searches, equal ? "equal" : "DIFFERENT");
-    }
-    if (fast.mismatches) {
-        *unequal = true;
-        printf("  %-30s %llu stored answers unlike their search\n", what, fast.mismatches);
     }
     if (printDigests && fast.finished)
         printf("  %-30s %s  successes %-3d | %s | read %016llx\n", what, fastText, fast.successes, plainText,
@@ -310,7 +296,7 @@ void Scenario(const std::string &file, int limit, bool plainRun, bool *unequal)
 
 int Usage()
 {
-    fprintf(stderr, "usage: attack_bench [--plain-limit=SECONDS] [--fast-only] [--digests] [--store] file.sdf...\n");
+    fprintf(stderr, "usage: attack_bench [--plain-limit=SECONDS] [--fast-only] [--digests] file.sdf...\n");
     return 2;
 }
 
@@ -328,8 +314,6 @@ int main(int argc, char **argv)
             plainRun = false;
         else if (strcmp(argv[i], "--digests") == 0)
             printDigests = true;
-        else if (strcmp(argv[i], "--store") == 0)
-            RouteStoreSetEnabled(true);
         else if (argv[i][0] == '-')
             return Usage();
         else

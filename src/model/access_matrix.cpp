@@ -23,7 +23,6 @@
 #include "model/zones.h"
 #include "office/characters.h"
 #include "scenario/organization_options.h"
-#include "sim/route_store.h"
 
 static const char *const ACCESS_TABLE_SOURCE = "game\\accessTable";
 
@@ -593,8 +592,6 @@ void AccessMatrixBuild()
         else
             AddGuestZones(user, userId);
     }
-    // The searches read the matrix: none answered before it stands.
-    RouteStoreForget();
 }
 
 void UserAccessMatrixDump()

@@ -28,7 +28,6 @@
 #include "office/office.h"
 #include "office/fire_effects.h"
 #include "sim/economy.h"
-#include "sim/route_store.h"
 
 EnterpriseRecord Enterprise;
 int32_t gamePoolId = HM_MEM_INVALID_POOL_ID;
@@ -77,8 +76,6 @@ void EnterpriseInit()
 
 void EnterpriseFree()
 {
-    // Stored route answers hold sets of the pools freed below.
-    RouteStoreForget();
     ConfigClear();
     OSFreeSoftwareSets();
     HardwareFree();

@@ -21,7 +21,6 @@
 #include "sim/it_workload.h"
 #include "sim/user_goals.h"
 #include "triggers/triggers.h"
-#include "sim/route_store.h"
 
 GameClockRecord GameClock;
 GameClockRecord clockAtStart;
@@ -204,8 +203,6 @@ void EnterpriseUpdate(int force, int reportGoalFailures, int allowZeroHourGoals,
 
     if (!force && !periodicUpdateDue)
         return;
-    // One store of route answers for the whole pass.
-    RouteStorePass routes;
 
     AccessMatrixBuild();
     // The IT workload starts every total from its base sum, so totals

@@ -24,7 +24,6 @@
 #include "sim/email_goal_profiles.h"
 #include "sim/email_goals.h"
 #include "sim/malware_caches.h"
-#include "sim/route_store.h"
 
 namespace {
 
@@ -637,7 +636,6 @@ bool EmailProxyCheck(AssetGoal *goal, int userId, IDSet *candidates, int *code, 
                 ComputerMoveAsset(Live(proxy), email, movedFrom, "Email from Proxy");
                 moved->moveInProgress = mark;
                 Enterprise.changeCounter = counter;
-                RouteStoreForget();
             }
         }
         if (IDSetIsEmpty(candidates)) {

@@ -20,8 +20,6 @@ void ovSrand(uint32_t seed)
     randState = seed;
 }
 
-uint32_t ovRandState() { return randState; }
-
 void ovSeedFromTime()
 {
     const char *text = getenv("OV_SEED");

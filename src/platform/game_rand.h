@@ -7,5 +7,4 @@
 
 int ovRand();                 // 0 .. 32767
 void ovSrand(uint32_t seed);
-uint32_t ovRandState();      // where the generator stands (moves with every draw)
 void ovSeedFromTime();        // OV_SEED wins when set

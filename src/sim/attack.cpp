@@ -22,7 +22,6 @@
 #include "sim/attack_state.h"
 #include "sim/email_goals.h"
 #include "sim/later_avenues.h"
-#include "sim/route_store.h"
 
 char attackReasonText[ATTACK_REASON_SIZE] = "NONE";
 
@@ -293,8 +292,6 @@ int RunAttack(int kind, float strength)
 {
     RecordCall("RunAttack");
     int before = AttackCount;
-    // One store of route answers for the whole attack.
-    RouteStorePass routes;
     attackInProgress = true;
     AttackExposureRefresh();
     int s = (int)strength;

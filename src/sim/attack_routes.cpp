@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
-#include <memory>
 #include <string>
 #include <strings.h>
 
@@ -27,7 +26,6 @@
 #include "sim/attacker_computer.h"
 #include "sim/email_protection.h"
 #include "sim/malware_caches.h"
-#include "sim/route_store.h"
 
 static const char *ROUTE_SOURCE = "game\\attack";
 
@@ -493,7 +491,6 @@ void AttackRouteFree(AttackRoute *rows)
 
 void AttackRoutesDrop()
 {
-    RouteStoreForget();
     FreeRows();
     FreeWorkingRoute();
     for (AttackRouteHop *hop : spareHops)
@@ -624,14 +621,11 @@ static void DigestTable(const AttackRoute *rows, int count, bool bounded)
 
 uint64_t AttackRouteReadDigest() { return readDigest; }
 
-// Whether the fast search's bounds applied to the last search run.
-static bool lastBounded = false;
-
-// The search itself (AttackRouteFind asks the pass's store first).
-static AttackRoute *RouteSearchRun(Computer *source, Asset *asset, int targetId, int mode, int level, int *count,
-                                   IDSet *serviceTypes, int userId, bool reachWithoutAccess, int filterDirection,
-                                   int goalId)
+AttackRoute *AttackRouteFind(Computer *source, Asset *asset, int targetId, int mode, int level, int *count,
+                             IDSet *serviceTypes, int userId, bool reachWithoutAccess, int filterDirection,
+                             int goalId)
 {
+    searchCount++;
     RouteAccessForget();
     *count = 0;
     _routeBestLength = ROUTE_BEST_START;
@@ -766,7 +760,6 @@ static AttackRoute *RouteSearchRun(Computer *source, Asset *asset, int targetId,
     RouteTriedListClear();
     routeTried = nullptr;
     bool bounded = RouteBoundsEligible();
-    lastBounded = bounded;
     RouteBoundsEnd();
 
     if (!routeTableHeld || routeTable.empty()) {
@@ -806,164 +799,6 @@ static AttackRoute *RouteSearchRun(Computer *source, Asset *asset, int targetId,
     *count = (int)routeTable.size();
     DigestTable(routeTable.data(), *count, bounded);
     return routeTable.data();
-}
-
-// ---------------------------------------------------------------------------
-// The pass's store of answers
-
-AttackRouteHop *RouteHopCopy(const AttackRouteHop *hop) { return CopyHop(hop); }
-void RouteHopRelease(AttackRouteHop *hop) { FreeHop(hop); }
-void RouteRowRelease(AttackRoute *row) { FreeRow(*row); }
-
-static void CopyRow(AttackRoute *to, const AttackRoute &from)
-{
-    to->hops.reserve(from.hops.size());
-    for (const AttackRouteHop *hop : from.hops)
-        to->hops.push_back(CopyHop(hop));
-    to->lastHop = to->hops.empty() ? nullptr : to->hops.back();
-    to->endCount = from.endCount;
-    to->passCount = from.passCount;
-    to->reasons = from.reasons;
-    to->services = from.services ? IDSetClone(from.services) : nullptr;
-    CopyText(to->text, sizeof to->text, from.text);
-}
-
-// What the search just run left for its callers, copied.
-static RouteAnswer *TakeAnswer()
-{
-    RouteAnswer *a = new RouteAnswer;
-    if (routeTableHeld)
-        for (const AttackRoute &row : routeTable) {
-            a->rows.emplace_back(new AttackRoute);
-            CopyRow(a->rows.back().get(), row);
-        }
-    for (const AttackRouteHop *hop : workingHops)
-        a->working.push_back(CopyHop(hop));
-    a->workingEnd = workingEnd;
-    a->workingPass = workingPass;
-    a->workingExists = workingExists;
-    a->bounded = lastBounded;
-    a->bestLength = _routeBestLength;
-    a->bestSettled = _routeBestSettled;
-    a->tunnelEvent = _routeTunnelEvent;
-    a->tunnelGateway = _routeTunnelGateway;
-    return a;
-}
-
-// The stored answer as its search left it: the table, the working route
-// and the globals; what callers read is digested as a search does.
-static AttackRoute *ServeAnswer(const RouteAnswer &a, int *count)
-{
-    FreeRows();
-    FreeWorkingRoute();
-    for (const std::unique_ptr<AttackRoute> &row : a.rows) {
-        if (routeTable.size() == routeTable.capacity())
-            GrowTable();
-        routeTable.emplace_back();
-        CopyRow(&routeTable.back(), *row);
-    }
-    routeTableHeld = !routeTable.empty();
-    for (const AttackRouteHop *hop : a.working)
-        workingHops.push_back(CopyHop(hop));
-    workingEnd = a.workingEnd;
-    workingPass = a.workingPass;
-    workingExists = a.workingExists;
-    _routeBestLength = a.bestLength;
-    _routeBestSettled = a.bestSettled;
-    _routeTunnelEvent = a.tunnelEvent;
-    _routeTunnelGateway = a.tunnelGateway;
-    *count = (int)routeTable.size();
-    AttackRoute *rows = routeTableHeld ? routeTable.data() : nullptr;
-    DigestTable(rows, *count, a.bounded);
-    return rows;
-}
-
-static uint64_t HopDigest(uint64_t h, const AttackRouteHop *hop)
-{
-    auto mix = [&h](uint64_t v) {
-        h ^= v;
-        h *= 1099511628211ull;
-    };
-    for (int32_t v : {hop->kind, hop->componentId, hop->passMark, hop->networkIn, hop->networkOut,
-                      hop->encryptStrength, hop->authStrength, hop->tlsValue, (int32_t)hop->emailMark})
-        mix((uint64_t)(uint32_t)v);
-    mix(hop->reasons);
-    for (const char *c = hop->text; *c; c++)
-        mix((uint8_t)*c);
-    mix(hop->tunnels ? (uint64_t)hop->tunnels->count() : 0);
-    for (int i = 0; hop->services && i < IDSetSize(hop->services); i++)
-        mix((uint64_t)(uint32_t)IDSetGet(hop->services, i));
-    mix(hop->blocked ? (uint64_t)hop->blocked->size() : 0);
-    return h;
-}
-
-static uint64_t RowDigest(uint64_t h, const AttackRoute &row)
-{
-    h = (h ^ (uint64_t)(uint32_t)row.endCount) * 1099511628211ull;
-    h = (h ^ (uint64_t)(uint32_t)row.passCount) * 1099511628211ull;
-    h = (h ^ row.reasons) * 1099511628211ull;
-    for (const char *c = row.text; *c; c++)
-        h = (h ^ (uint8_t)*c) * 1099511628211ull;
-    for (int i = 0; row.services && i < IDSetSize(row.services); i++)
-        h = (h ^ (uint64_t)(uint32_t)IDSetGet(row.services, i)) * 1099511628211ull;
-    for (const AttackRouteHop *hop : row.hops)
-        h = HopDigest(h, hop);
-    return (h ^ (row.lastHop == (row.hops.empty() ? nullptr : row.hops.back()))) * 1099511628211ull;
-}
-
-// Everything an answer holds, to compare a stored one with a search.
-static uint64_t AnswerDigest(const RouteAnswer &a)
-{
-    uint64_t h = 1469598103934665603ull;
-    for (const std::unique_ptr<AttackRoute> &row : a.rows)
-        h = RowDigest(h, *row);
-    for (const AttackRouteHop *hop : a.working)
-        h = HopDigest(h, hop);
-    for (int64_t v : {(int64_t)a.rows.size(), (int64_t)a.workingEnd, (int64_t)a.workingPass,
-                      (int64_t)a.workingExists, (int64_t)a.bounded, (int64_t)a.bestLength, (int64_t)a.bestSettled,
-                      (int64_t)a.tunnelEvent, (int64_t)a.tunnelGateway})
-        h = (h ^ (uint64_t)v) * 1099511628211ull;
-    return h;
-}
-
-AttackRoute *AttackRouteFind(Computer *source, Asset *asset, int targetId, int mode, int level, int *count,
-                             IDSet *serviceTypes, int userId, bool reachWithoutAccess, int filterDirection,
-                             int goalId)
-{
-    searchCount++;
-    Computer *from = source ? source
-                            : asset && asset->computerId != INVALID_ID ? ComputerGetById(asset->computerId)
-                                                                       : nullptr;
-    Computer *target = targetId >= 0 ? ComputerGetById(targetId) : nullptr;
-    // The plain search, and searches outside a pass, ask no store; nor
-    // do searches that end before they begin.
-    if (!routeShortcuts || !RouteStoreOpen() || !from || !target || target->state == COMPUTER_STATE_OFF)
-        return RouteSearchRun(source, asset, targetId, mode, level, count, serviceTypes, userId,
-                              reachWithoutAccess, filterDirection, goalId);
-    std::string key = RouteQuestionKey(from, asset, targetId, mode, level, serviceTypes, userId,
-                                       reachWithoutAccess, filterDirection, goalId);
-    const RouteAnswer *stored = RouteStoreFind(key);
-    if (stored) {
-        RouteStoreNoteHit();
-        if (!RouteStoreChecking())
-            return ServeAnswer(*stored, count);
-    }
-    uint64_t before = RouteTraceStamp(userId, false);
-    AttackRoute *rows = RouteSearchRun(source, asset, targetId, mode, level, count, serviceTypes, userId,
-                                       reachWithoutAccess, filterDirection, goalId);
-    bool traceless = RouteTraceStamp(userId, true) == before;
-    if (stored) {
-        // The check: the stored answer against the search it stands for.
-        std::unique_ptr<RouteAnswer> now(TakeAnswer());
-        if (!traceless)
-            RouteStoreNoteMismatch(key, "the search left a trace");
-        else if (AnswerDigest(*now) != AnswerDigest(*stored))
-            RouteStoreNoteMismatch(key, "other rows");
-        return rows;
-    }
-    if (traceless)
-        RouteStoreKeep(key, TakeAnswer());
-    return rows;
 }
 
 // ---------------------------------------------------------------------------

@@ -86,10 +86,6 @@ bool NetworkRouteToComputer(Network *network, int computerId, IDSet *serviceType
 bool ComputerServicesReachInternet(Computer *computer, int networkId, AttackRoute **rows, int *count);
 bool ComputerReachesInternet(Computer *computer, int networkId);
 bool GoalBackEndReachable(int assetGoalId, int userId);
-// Copies and frees of hops and rows outside the table (the pass's store).
-AttackRouteHop *RouteHopCopy(const AttackRouteHop *hop);
-void RouteHopRelease(AttackRouteHop *hop);
-void RouteRowRelease(AttackRoute *row);
 // Frees the table, which must be the one held (fatal otherwise).
 void AttackRouteFree(AttackRoute *rows);
 // Drops whatever is held, also nothing.

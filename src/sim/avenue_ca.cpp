@@ -12,7 +12,6 @@
 #include "sim/attack_route_between.h"
 #include "sim/attack_routes.h"
 #include "sim/later_avenues.h"
-#include "sim/route_store.h"
 
 #include <vector>
 
@@ -64,7 +63,6 @@ void TrialMove(Computer *from, int assetId, Computer *to, const char *actor)
     const uint64_t counter = Enterprise.changeCounter;
     ComputerMoveAsset(from, assetId, to, actor);
     Enterprise.changeCounter = counter;
-    RouteStoreForget();
 }
 
 }  // namespace

@@ -21,7 +21,6 @@
 #include "sim/attack_routes.h"
 #include "sim/email_goals.h"
 #include "sim/later_avenues.h"
-#include "sim/route_store.h"
 
 namespace {
 
@@ -135,7 +134,6 @@ void TrialPut(Computer *on, int emailId)
     const uint64_t counter = Enterprise.changeCounter;
     ComputerPutAsset(on, emailId, "attack");
     Enterprise.changeCounter = counter;
-    RouteStoreForget();
 }
 
 void TrialRemove(Computer *from, int emailId)
@@ -143,7 +141,6 @@ void TrialRemove(Computer *from, int emailId)
     const uint64_t counter = Enterprise.changeCounter;
     ComputerRemoveAsset(from, emailId, "attack");
     Enterprise.changeCounter = counter;
-    RouteStoreForget();
 }
 
 // The e-mail placed on an endpoint for an attack on that computer.

@@ -30,7 +30,6 @@ struct ComponentCache {
 std::vector<ComponentCache> caches;
 uint64_t builtAt = 0;
 bool built = false;
-uint64_t changes = 0;   // moves with every change of the caches (the route store reads it)
 
 ComponentCache *CacheOf(int computerId, bool create)
 {
@@ -60,11 +59,8 @@ bool RouteFromInternetForType(Computer *computer, int type)
 
 }  // namespace
 
-uint64_t ExposureCacheGeneration() { return changes; }
-
 void ExposureCacheForget()
 {
-    changes++;
     caches.clear();
     built = false;
     builtAt = 0;
@@ -76,7 +72,6 @@ void ExposureCacheAdd(Computer *computer, int softwareId)
     if (!computer || !row || row->SoftwareType >= MALWARE_TYPE_FIRST)
         return;
     ComponentCache *cache = CacheOf(ComputerGetId(computer), true);
-    changes++;
     ServiceExposure entry = {softwareId, row->Assurance, 0};
     int type = row->SoftwareType;
     if (!SoftwareTypeFlag2(type) && internetNetworkId >= 0 && NetworkGetById(internetNetworkId)) {
@@ -90,14 +85,12 @@ void ExposureCacheAdd(Computer *computer, int softwareId)
             entry.value = ApplyPatchLevel(computer, softwareId, &entry.reasons);
     }
     cache->services.push_back(entry);
-    changes++;
 }
 
 void AttackExposureRefresh()
 {
     if (built && Enterprise.changeCounter == builtAt)
         return;
-    changes++;
     for (ComponentCache &cache : caches) {
         cache.services.clear();
         cache.reachable = false;
@@ -132,7 +125,6 @@ void AttackExposureRefresh()
     }
     builtAt = Enterprise.changeCounter;
     built = true;
-    changes++;
 }
 
 bool ComputerReachableFromInternet(int computerId)
@@ -190,7 +182,6 @@ const CredentialExposure *ComputerCredentialExposures(int computerId, int *count
 
 void CredentialExposureClear()
 {
-    changes++;
     for (ComponentCache &cache : caches)
         cache.credentials.clear();
 }
@@ -201,7 +192,6 @@ void CredentialExposureAdd(int computerId, int userId, uint32_t kind, int place,
     if (!cache)
         return;
     CredentialExposure record = {userId, (uint64_t)kind, place, code};
-    changes++;
     cache->credentials.push_back(record);
     AssetGoal *goal = goalId >= 0 && goalId < Enterprise.totalAssetGoals ? AssetGoalGetById(goalId) : nullptr;
     if (!goal)

@@ -29,7 +29,6 @@
 #include "sim/email_goal_kinds.h"
 #include "sim/email_goal_profiles.h"
 #include "sim/email_goals.h"
-#include "sim/route_store.h"
 
 namespace {
 
@@ -229,7 +228,6 @@ AttackRoute *GoalRoutesViaProxy(AssetGoal *goal, Asset *email, int proxyId, int 
     email = AssetGetById(assetId);
     email->moveInProgress = moving;
     Enterprise.changeCounter = counter;
-    RouteStoreForget();
     return rows;
 }
 

@@ -36,7 +36,6 @@
 #include "sim/email_goal_kinds.h"
 #include "sim/email_goal_profiles.h"
 #include "sim/email_goals.h"
-#include "sim/route_store.h"
 
 namespace {
 
@@ -352,7 +351,6 @@ bool CreateOne(const MissingAssetEntry &entry, MissingAssetList *missing)
             ComputerRemoveAsset(ComputerGetById(id), assetId, "tryMissing");
             Rollback(asset, &snapshot);
             Enterprise.changeCounter = counter;
-            RouteStoreForget();
         }
     }
 

@@ -39,7 +39,6 @@
 #include "sim/attack_engine.h"
 #include "sim/attack_routes.h"
 #include "sim/attack_state.h"
-#include "sim/route_store.h"
 #include "sim/economy.h"
 #include "test_support.h"
 #include "triggers/triggers.h"
@@ -48,7 +47,7 @@ namespace {
 
 struct Walk {
     bool ended = false;
-    unsigned long long digest = 0, said = 0, searches = 0, skipped = 0, stored = 0, mismatches = 0;
+    unsigned long long digest = 0, said = 0, searches = 0, skipped = 0;
 };
 
 unsigned long long said = 1469598103934665603ull;
@@ -215,7 +214,7 @@ void ChangeModel()
 
 // The load as the game makes it, then the searches; with change, the model
 // changed after them and the searches again.
-void LoadAndSearch(const std::string &file, const std::string &out, bool change, bool pass)
+void LoadAndSearch(const std::string &file, const std::string &out, bool change)
 {
     size_t slash = file.rfind('/');
     std::string folder = file.substr(0, slash);
@@ -240,17 +239,6 @@ void LoadAndSearch(const std::string &file, const std::string &out, bool change,
     EnterpriseUpdate(1, 0, 1, 0, 1);
     if (change)
         MixAllComplaints();
-    if (pass) {
-        // Within one pass: the searches twice, the model changed (a filter
-        // rule added where there was none, without the change counter, and
-        // the re-evaluations), and the searches again.
-        RouteStorePass routes;
-        SearchAll();
-        SearchAll();
-        ChangeModel();
-        SearchAll();
-        return;
-    }
     SearchAll();
     if (change) {
         ChangeModel();
@@ -258,7 +246,7 @@ void LoadAndSearch(const std::string &file, const std::string &out, bool change,
     }
 }
 
-Walk WalkIn(const std::string &file, bool plain, bool change = false, bool pass = false)
+Walk WalkIn(const std::string &file, bool plain, bool change = false)
 {
     Walk walk;
     std::string out = ovtest::MakeTempDir("bounds");
@@ -275,19 +263,13 @@ Walk WalkIn(const std::string &file, bool plain, bool change = false, bool pass 
         // have counted too).
         uint64_t skippedBefore = RouteBoundsPruned() + RouteBoundsMemoHits() + RouteBoundsReachPruned();
         uint64_t searchesBefore = AttackRouteSearchCount();
-        uint64_t storedBefore = RouteStoreHits(), mismatchesBefore = RouteStoreMismatches();
-        // Every stored answer searched again and compared.
-        RouteStoreSetEnabled(pass);
-        RouteStoreSetChecking(pass && !plain);
-        LoadAndSearch(file, out, change, pass);
+        LoadAndSearch(file, out, change);
         Walk w;
         w.ended = true;
         w.digest = AttackRouteReadDigest();
         w.said = said;
         w.searches = AttackRouteSearchCount() - searchesBefore;
         w.skipped = RouteBoundsPruned() + RouteBoundsMemoHits() + RouteBoundsReachPruned() - skippedBefore;
-        w.stored = RouteStoreHits() - storedBefore;
-        w.mismatches = RouteStoreMismatches() - mismatchesBefore;
         ssize_t n = write(fds[1], &w, sizeof w);
         _exit(n == (ssize_t)sizeof w ? 0 : 1);
     }
@@ -371,32 +353,5 @@ TEST(RouteBounds, FastReadsAsPlainAcrossModelChanges)
         EXPECT_EQ(plain.said, fast.said);
         // The second walk searched a changed model.
         EXPECT_GT(fast.searches, unchanged.searches);
-    }
-}
-
-// Within one pass a question asked again is answered from the pass's
-// store, and what callers read and what the searches say stay those of the
-// plain search: the same searches twice, then after a change of the model
-// that the change counter does not see (a filter rule added) and the
-// re-evaluations, again. Every stored answer is also searched again in the
-// child and compared whole (rows, working route, the search's globals).
-TEST(RouteBounds, PassStoreReadsAsPlain)
-{
-    for (const char *file : {OV_BINARY_DIR "/bench/gen/small4.sdf", OV_BINARY_DIR "/bench/gen/small4h.sdf",
-                             OV_GAME_DIR "/mini-attack.sdf"}) {
-        SCOPED_TRACE(file);
-        if (access(file, R_OK) != 0) {
-            ADD_FAILURE() << "missing " << file << " (the build writes the generated scenarios)";
-            continue;
-        }
-        Walk plain = WalkIn(file, true, true, true), fast = WalkIn(file, false, true, true);
-        ASSERT_TRUE(plain.ended);
-        ASSERT_TRUE(fast.ended);
-        EXPECT_EQ(plain.searches, fast.searches);
-        EXPECT_EQ(plain.digest, fast.digest);
-        EXPECT_EQ(plain.said, fast.said);
-        EXPECT_EQ(plain.stored, 0u);
-        EXPECT_GT(fast.stored, 0u);
-        EXPECT_EQ(fast.mismatches, 0u);
     }
 }

@@ -333,6 +333,21 @@ bool CameraStepToward(const float goal[3])
     return moved;
 }
 
+bool CameraFollowRestView(float yaw, float eye[3], float target[3])
+{
+    if (!CameraState.cameraUserSel)
+        return false;
+    const User *u = CameraUser(CameraState.currentSelCameraUser);
+    if (!UserPresent(u))
+        return false;
+    const Character *c = u->character;
+    target[0] = c->position[0];
+    target[1] = c->position[1] + 4;
+    target[2] = c->position[2];
+    OrbitEye(target, yaw, eye);
+    return true;
+}
+
 static int ClipKindOf(int userId)
 {
     User *u = CameraUser(userId);
@@ -346,6 +361,21 @@ void CameraFlyToUser(int userId)
         CameraFollowUser(u, ClipKindOf(userId) == 4, 20);
     else
         CameraFollowUser(nullptr, false, 0);
+}
+
+void CameraResumeFollow(int userId)
+{
+    float yaw = CameraState.targetYaw;
+    CameraFlyToUser(userId);
+    // the follow goes on from where it stood: the saved yaw, and the camera
+    // already at rest over the user, so that a paused game's frames leave it
+    // where the next save finds it
+    CameraState.cameraAngle = CameraState.targetYaw = yaw;
+    float eye[3], target[3];
+    if (!CameraFollowRestView(yaw, eye, target))
+        return;
+    SetCameraView(eye, target);
+    orbitEngaged = true;
 }
 
 void SelectCameraUser(int userId, int hold)

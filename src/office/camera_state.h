@@ -48,6 +48,12 @@ void CameraResetFollowState();
 
 // Follows the user (none: one step of the follow); false when nothing is followed.
 bool CameraFollowUser(User *user, bool kind4, float extraDegrees);
+// The view a follow comes to rest on: the target over the followed user's
+// head, the eye on the orbit at yaw; false when no present user is followed.
+bool CameraFollowRestView(float yaw, float eye[3], float target[3]);
+// A follow read from a saved game goes on at its saved yaw, the camera at
+// rest over the user.
+void CameraResumeFollow(int userId);
 // Starts (with a zone) or continues a flight over a zone; true while moving.
 bool CameraToZone(Zone *zone);
 // The per-frame step of the camera and the frame's yaw turn.

@@ -1,6 +1,8 @@
 // Writers of the products catalogue, the networks, the workspaces, the
 // departments and the camera: its start view, its state and its viewpoints.
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "base/idset.h"
@@ -10,6 +12,7 @@
 #include "model/software.h"
 #include "model/ssl_service_types.h"
 #include "model/user.h"
+#include "office/camera_state.h"
 #include "office/office.h"
 #include "office/office_layout.h"
 #include "office/workspace_table.h"
@@ -196,11 +199,23 @@ void WriteCameraState(FILE *out)
     fputs("CameraState:\n", out);
     static const char *const eyeKeys[3] = { "SVsaveFrom.x:", "SVsaveFrom.y:", "SVsaveFrom.z:" };
     static const char *const targetKeys[3] = { "SVsaveTo.x:", "SVsaveTo.y:", "SVsaveTo.z:" };
+    // a follow is written as the view it comes to rest on, the view a load
+    // resumes it with (from the yaw as it reads back), not the step of its
+    // flight the frame stood at
+    char yawText[32];
+    snprintf(yawText, sizeof yawText, "%f", CameraState.targetYaw);
+    float eye[3], target[3];
+    if (!CameraFollowRestView((float)strtod(yawText, nullptr), eye, target)) {
+        for (int i = 0; i < 3; i++) {
+            eye[i] = CameraState.eye[i];
+            target[i] = CameraState.target[i];
+        }
+    }
     for (int i = 0; i < 3; i++)
-        fprintf(out, "\t%s %f :end\n", eyeKeys[i], CameraState.eye[i]);
+        fprintf(out, "\t%s %f :end\n", eyeKeys[i], eye[i]);
     for (int i = 0; i < 3; i++)
-        fprintf(out, "\t%s %f :end\n", targetKeys[i], CameraState.target[i]);
-    fprintf(out, "\tSVcameraAngle: %f :end\n", CameraState.targetYaw);
+        fprintf(out, "\t%s %f :end\n", targetKeys[i], target[i]);
+    fprintf(out, "\tSVcameraAngle: %s :end\n", yawText);
     int followed = CameraState.currentSelCameraUser;
     if (CameraState.cameraUserSel && followed >= 0 && followed < Enterprise.totalUsers &&
         UserGetById(followed)->Name[0])

@@ -24,6 +24,7 @@
 #include "model/vpn_dialogs.h"
 #include "model/zones.h"
 #include "office/building_doors.h"
+#include "office/camera_state.h"
 #include "office/office.h"
 #include "platform/plat_event.h"
 #include "platform/plat_file.h"
@@ -154,7 +155,7 @@ static void FollowUserRule()
 {
     int user = CameraState.currentSelCameraUser;
     if (user != INVALID_ID && UserIsWorker(user)) {
-        CameraFlyToUser(user);
+        CameraResumeFollow(user);
         InfoPanelSelect(1, user);
         SetPendingCameraUser(user);
     } else {
@@ -166,7 +167,13 @@ static void FollowUserRule()
 void FocusInitialUser()
 {
     if (ViewPointCount == 0) {
+        // a saved game's follow goes on where it stood rather than flying
+        // in again from the office's start view
+        bool following = CameraState.cameraUserSel;
+        int followed = CameraState.currentSelCameraUser;
         FocusFirstUser();
+        if (following && followed >= 0)
+            CameraResumeFollow(followed);
         return;
     }
     if (!CameraState.cameraComputerSel && !CameraState.cameraDeviceSel) {

@@ -293,20 +293,26 @@ static std::string WithoutRealTime(const std::string &saved)
 
 // Save, load, save, load, save: the three files are the same bytes (but
 // for the wall-clock line), with a guard walking to his post and an IT
-// worker away from his desk in the first.
+// worker away from his desk in the first; once more with the camera
+// following a worker through the saves.
 TEST(ScreensGame, SaveLoadSaveLoadSaveWritesTheSameFile)
 {
-    GameRun r = RunGame("saveloadsave", "saveloadsave.script",
-                        "cp '" OV_SOURCE_DIR "/tests/screens/screens.sdf' .", " -Fscreens.sdf");
-    ASSERT_EQ(r.exitCode, 0) << r.out;
-    ASSERT_TRUE(InOrder(r.trace, {"file save \"a.sdf\"", "file row 5 \"a.sdf\"", "file load", "file save \"b.sdf\"",
-                                  "file row 6 \"b.sdf\"", "file load", "file save \"c.sdf\""}))
-        << r.trace;
-    std::string a = ReadFile(r.dir + "/a.sdf"), b = ReadFile(r.dir + "/b.sdf"), c = ReadFile(r.dir + "/c.sdf");
-    ASSERT_FALSE(a.empty());
-    EXPECT_TRUE(Has(a, "ViewAmountAngle: "));
-    EXPECT_EQ(WithoutRealTime(b), WithoutRealTime(a));
-    EXPECT_EQ(WithoutRealTime(c), WithoutRealTime(b));
+    const struct {
+        const char *tag, *script;
+    } runs[] = {{"saveloadsave", "saveloadsave.script"}, {"saveloadsave-follow", "saveloadsave_follow.script"}};
+    for (const auto &run : runs) {
+        SCOPED_TRACE(run.script);
+        GameRun r = RunGame(run.tag, run.script, "cp '" OV_SOURCE_DIR "/tests/screens/screens.sdf' .", " -Fscreens.sdf");
+        ASSERT_EQ(r.exitCode, 0) << r.out;
+        ASSERT_TRUE(InOrder(r.trace, {"file save \"a.sdf\"", "file row 5 \"a.sdf\"", "file load", "file save \"b.sdf\"",
+                                      "file row 6 \"b.sdf\"", "file load", "file save \"c.sdf\""}))
+            << r.trace;
+        std::string a = ReadFile(r.dir + "/a.sdf"), b = ReadFile(r.dir + "/b.sdf"), c = ReadFile(r.dir + "/c.sdf");
+        ASSERT_FALSE(a.empty());
+        EXPECT_TRUE(Has(a, "ViewAmountAngle: "));
+        EXPECT_EQ(WithoutRealTime(b), WithoutRealTime(a));
+        EXPECT_EQ(WithoutRealTime(c), WithoutRealTime(b));
+    }
 }
 
 namespace {

@@ -130,13 +130,15 @@ TEST(ScreensGame, AParseErrorShowsTheErrorListInRed)
 }
 
 // A build file cut short stops the game at the set-up with the fatal
-// message naming it: exit 255, crash.txt, and the event log closed.
+// message naming it: exit 255, crash.txt, and the event log closed.  The
+// archive is packed again with its entries stored (imploding them all
+// again is what the test would spend its time on).
 TEST(ScreensGame, ALayoutCutShortStopsNamingTheFile)
 {
     GameRun r = RunGame("cut-layout", "briefing.script",
                         "mkdir x && '" OV_GAME_DIR "/../tools/hrfcat' -a demo.HRF x > /dev/null && "
                         "head -c 3000 x/POLICYSCREEN.HUI > t && mv t x/POLICYSCREEN.HUI && '" OV_GAME_DIR
-                        "/../tools/hrfpack' -o demo.HRF -r x > /dev/null && rm -rf x");
+                        "/../tools/hrfpack' -o demo.HRF -m stored -r x > /dev/null && rm -rf x");
     EXPECT_EQ(r.exitCode, 255) << r.out;
     std::string crash = ReadFile(r.dir + "/out/crash.txt");
     EXPECT_TRUE(Has(crash, "HMUI: Bad hui file: [policyscreen.hui] (records past the end of the file)")) << crash;

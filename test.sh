@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Install what is missing, build the game twice (plain, and with
-# AddressSanitizer + UndefinedBehaviorSanitizer), run every test in both,
-# then the fuzzers.  Each stage ends with a line giving its time and the
-# machine's load; the last lines sum them up.
+# AddressSanitizer + UndefinedBehaviorSanitizer and the fuzzers' coverage),
+# run every test in both, then the fuzzers.  Each stage ends with a line
+# giving its time and the machine's load; the last lines sum them up.
 #
 # OV_JOBS overrides the parallelism, which is otherwise the cores this run
 # may use (nproc honours an affinity mask such as taskset's).
@@ -73,8 +73,10 @@ seed_costs "$OV_ROOT/build"
 (cd "$OV_ROOT/build" && ctest --output-on-failure -j "$jobs" --timeout 600)
 stage_end
 
+# The sanitizer build is clang's, so that its library also carries the
+# fuzzers' coverage: the fuzz targets link it and need no build of their own.
 stage_start "sanitizer build"
-ov_build build-san -DOV_TESTS=ON -DOV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+CC=clang CXX=clang++ ov_build build-san -DOV_TESTS=ON -DOV_SANITIZE=ON -DOV_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug
 stage_end
 
 stage_start "sanitizer tests"
@@ -94,6 +96,6 @@ stage_end
 
 if [ -x "$OV_ROOT/scripts/fuzz.sh" ]; then
   stage_start "fuzzing"
-  "$OV_ROOT/scripts/fuzz.sh"
+  OV_FUZZ_BUILD="$OV_ROOT/build-san" "$OV_ROOT/scripts/fuzz.sh"
   stage_end
 fi

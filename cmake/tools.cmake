@@ -10,7 +10,8 @@ foreach(tool hrfpack hrfcat)
 endforeach()
 
 # libFuzzer targets for the archive reader and the decoder (clang only;
-# scripts/fuzz.sh configures a folder of its own with OV_FUZZ=ON).
+# scripts/fuzz.sh builds them in the sanitizer build it is given, or
+# configures a folder of its own with OV_FUZZ=ON).
 option(OV_FUZZ "Build the libFuzzer targets" OFF)
 if(OV_FUZZ)
   set(ov_fuzz_flags -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
@@ -32,14 +33,21 @@ if(OV_FUZZ)
     target_link_options(${target} PRIVATE ${ov_fuzz_flags})
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
   endforeach()
-  # The scenario loader needs the whole game library: a copy of it built
-  # with the sanitizers and the fuzzer's coverage.
-  add_library(ovcore_fuzz STATIC ${OV_CORE_SOURCES})
-  target_include_directories(ovcore_fuzz PUBLIC ${CMAKE_SOURCE_DIR}/src)
-  target_compile_options(ovcore_fuzz PRIVATE -fsanitize=fuzzer-no-link,address,undefined
-    -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
-  target_link_libraries(ovcore_fuzz PUBLIC PkgConfig::SDL2 Freetype::Freetype OpenGL::GL Threads::Threads
-    ${CMAKE_DL_LIBS})
+  # The scenario loader needs the whole game library built with the
+  # sanitizers and the fuzzer's coverage.  A sanitizer build (clang) gives
+  # its own library that coverage, so the tests and the fuzzers share one
+  # build; a fuzz build of its own makes a copy of the library.
+  if(OV_SANITIZE)
+    target_compile_options(ovcore PRIVATE -fsanitize=fuzzer-no-link)
+    add_library(ovcore_fuzz ALIAS ovcore)
+  else()
+    add_library(ovcore_fuzz STATIC ${OV_CORE_SOURCES})
+    target_include_directories(ovcore_fuzz PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    target_compile_options(ovcore_fuzz PRIVATE -fsanitize=fuzzer-no-link,address,undefined
+      -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    target_link_libraries(ovcore_fuzz PUBLIC PkgConfig::SDL2 Freetype::Freetype OpenGL::GL Threads::Threads
+      ${CMAKE_DL_LIBS})
+  endif()
   add_executable(fuzz_sdf tools/fuzz/fuzz_sdf.cpp)
   target_link_libraries(fuzz_sdf PRIVATE ovcore_fuzz)
   target_compile_options(fuzz_sdf PRIVATE ${ov_fuzz_flags})

@@ -7,7 +7,11 @@
 # scenario we ship.  Non-zero exit on a finding.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="$root/build-fuzz"
+# OV_FUZZ_BUILD names a build folder configured with clang, OV_SANITIZE=ON
+# and OV_FUZZ=ON (test.sh's sanitizer build): its library already carries the
+# fuzzers' coverage, so only the fuzz targets are built there.  Without it
+# the fuzzers get a folder of their own.
+build="${OV_FUZZ_BUILD:-$root/build-fuzz}"
 runs="${OV_FUZZ_RUNS:-100000}"
 # A scenario load costs far more than one archive read.
 sdf_runs="${OV_FUZZ_SDF_RUNS:-3000}"
@@ -17,8 +21,10 @@ sdf_runs="${OV_FUZZ_SDF_RUNS:-3000}"
 jobs="${OV_FUZZ_JOBS:-$(nproc)}"
 mkdir -p "$build"
 
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DOV_FUZZ=ON -DOV_TESTS=OFF \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo > "$build/configure.log" 2>&1 || { cat "$build/configure.log"; exit 1; }
+if [ -z "${OV_FUZZ_BUILD:-}" ]; then
+  CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DOV_FUZZ=ON -DOV_TESTS=OFF \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo > "$build/configure.log" 2>&1 || { cat "$build/configure.log"; exit 1; }
+fi
 cmake --build "$build" -j "$jobs" --target fuzz_hrf fuzz_explode fuzz_image fuzz_wav fuzz_hui fuzz_catalog fuzz_sdf \
   fuzz_htb fuzz_anb fuzz_layout fuzz_menu_answer hrfpack texgen wavgen huic catalogc officegen
 

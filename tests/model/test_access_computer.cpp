@@ -270,7 +270,7 @@ TEST_F(ComputerAccessTest, AccountsAreLoggedAndApplied)
     EXPECT_EQ(RightsGetUserMask(ComputerGetAccessEntry(C(pc), ACCESS_LOCAL), gina), RIGHTS_MASK_ALL);
     EXPECT_EQ(RightsGetGroupMask(ComputerGetAccessEntry(C(pc), ACCESS_REMOTE), publicId), RIGHTS_MASK_ALL);
 
-    std::string crash = modeltest::CrashText([this, pc, gina] { ComputerSetUserAccess(C(pc), gina, 2, 1); });
+    std::string crash = modeltest::CrashText([pc, gina] { ComputerSetUserAccess(C(pc), gina, 2, 1); });
     EXPECT_NE(crash.find("(access >= 0) && (access < computer->maxAccesses)"), std::string::npos);
     EXPECT_NE(crash.find("game\\computer"), std::string::npos);
 }

@@ -42,8 +42,6 @@
 
 namespace {
 
-const float PI_F = 3.14159265f;
-
 // A folder holding the office's models, layouts, lists and palette, as the
 // game folder does, made the working folder; the old one back at the end.
 class OfficeFolder : public ::testing::Test {

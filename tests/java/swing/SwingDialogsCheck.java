@@ -338,6 +338,13 @@ public final class SwingDialogsCheck {
                 return;
             robot.mouseMove(at[0].x, at[0].y);
             robot.delay(150);
+            // A window mapped late can still move under the pointer: a press
+            // there would land on its neighbour (another row of a check
+            // list).  Press only over the component itself; else look again.
+            boolean[] over = {false};
+            SwingUtilities.invokeAndWait(() -> over[0] = c.isShowing() && c.getMousePosition() != null);
+            if (!over[0])
+                continue;
             robot.mousePress(InputEvent.BUTTON1_DOWN_MASK);
             robot.mouseRelease(InputEvent.BUTTON1_DOWN_MASK);
             robot.waitForIdle();

@@ -7,6 +7,11 @@
 //
 //   attack_bench [--plain-limit=SECONDS] [--fast-only] [--digests] file.sdf...
 //
+// Each fast line names the route searches asked and how many of them the
+// pass's reach tables answered without a walk of their own, with the tables
+// made for them and the searches walked after all (the table's route was
+// one the walk would not take).
+//
 // Every measurement runs in a child process from the same loaded state
 // (the attack kinds change the organisation), so kinds do not disturb one
 // another. A plain run that has not ended within the limit (10 s unless
@@ -81,6 +86,9 @@ struct Result {
     double ms = 0;
     double cpuMs = 0;   // the child's own processor time (less moved by other loads)
     unsigned long long searches = 0;
+    unsigned long long fromPass = 0;   // answered by the reach tables
+    unsigned long long tables = 0;     // reach tables made
+    unsigned long long refused = 0;    // routes of the tables the walk would not take
     unsigned long long digest = 0;
     unsigned long long state = 0;
     int successes = 0;
@@ -264,6 +272,8 @@ Result InChild(Work work, bool plain, int limitSeconds)
         if (!getenv("ATTACK_BENCH_NO_COPY"))
             CopyPagesNow();
         uint64_t searches = AttackRouteSearchCount();
+        uint64_t fromPass = RouteReachAnswerCount(), tables = RouteReachTableCount();
+        uint64_t refused = RouteReachRefusedCount();
         int successes = AttackCount;
         double start = Now(), cpuStart = CpuNow();
         OV_WORK_STARTS();
@@ -274,6 +284,9 @@ Result InChild(Work work, bool plain, int limitSeconds)
         out.ms = Now() - start;
         out.cpuMs = CpuNow() - cpuStart;
         out.searches = AttackRouteSearchCount() - searches;
+        out.fromPass = RouteReachAnswerCount() - fromPass;
+        out.tables = RouteReachTableCount() - tables;
+        out.refused = RouteReachRefusedCount() - refused;
         out.digest = AttackRouteReadDigest();
         out.state = StateDigest();
         out.successes = AttackCount - successes;
@@ -297,14 +310,14 @@ Result InChild(Work work, bool plain, int limitSeconds)
 
 void Line(const char *what, const Result &fast, const Result &plain, bool plainRun, int limit, bool *unequal)
 {
-    char fastText[80], plainText[128];
+    char fastText[128], plainText[128];
     if (fast.finished)
-        snprintf(fastText, sizeof fastText, "%9.2f ms (cpu %8.2f) %6llu searches", fast.ms, fast.cpuMs,
-                 fast.searches);
+        snprintf(fastText, sizeof fastText, "%9.2f ms (cpu %8.2f) %6llu searches %6llu from the pass (%3llu tables, %llu refused)",
+                 fast.ms, fast.cpuMs, fast.searches, fast.fromPass, fast.tables, fast.refused);
     else if (fast.exitCode >= 0)
-        snprintf(fastText, sizeof fastText, "%33s exit %3d", "ended early:", fast.exitCode);
+        snprintf(fastText, sizeof fastText, "%75s exit %3d", "ended early:", fast.exitCode);
     else
-        snprintf(fastText, sizeof fastText, "%42s", "did not finish in time");
+        snprintf(fastText, sizeof fastText, "%84s", "did not finish in time");
     if (!plainRun)
         snprintf(plainText, sizeof plainText, "plain not run");
     else if (!plain.finished && plain.exitCode >= 0)

@@ -7,6 +7,11 @@
 //
 //   attack_bench [--plain-limit=SECONDS] [--fast-only] [--digests] file.sdf...
 //
+// Each fast line names the route searches asked and how many of them the
+// pass's reach tables answered without a walk of their own, with the tables
+// made for them and the searches walked after all (the table's route was
+// one the walk would not take).
+//
 // Every measurement runs in a child process from the same loaded state
 // (the attack kinds change the organisation), so kinds do not disturb one
 // another. A plain run that has not ended within the limit (10 s unless
@@ -14,7 +19,11 @@
 // read from the scenario's folder. Exit code 0 when every plain run that
 // finished read equal to the fast one, 1 otherwise, 2 for a bad command line.
 // --digests prints the fast search's digest of what callers read on each
-// line, to compare two builds where the plain search does not end.
+// line, and a digest of what the work left in the model (the users'
+// complaints, blocks, thoughts, goal results, happiness and productivity,
+// the devices' message logs, the components' problem flags, the assets'
+// servers and the cash), to compare two builds where the plain search does
+// not end.
 // The event log goes to a folder under TMPDIR (/tmp unless set); each
 // scenario's line names the machine's load average as it started.
 // ATTACK_BENCH_NO_COPY=1 leaves out the page copying before each
@@ -38,7 +47,12 @@
 
 #include "base/mem.h"
 #include "base/textstr.h"
+#include "base/idset.h"
+#include "model/asset.h"
+#include "model/computer.h"
+#include "model/device.h"
 #include "model/enterprise.h"
+#include "model/user.h"
 #include "model/game_clock.h"
 #include "model/zones.h"
 #include "platform/game_rand.h"
@@ -72,13 +86,79 @@ struct Result {
     double ms = 0;
     double cpuMs = 0;   // the child's own processor time (less moved by other loads)
     unsigned long long searches = 0;
+    unsigned long long fromPass = 0;   // answered by the reach tables
+    unsigned long long tables = 0;     // reach tables made
+    unsigned long long refused = 0;    // routes of the tables the walk would not take
     unsigned long long digest = 0;
+    unsigned long long state = 0;
     int successes = 0;
 };
 
 const uint32_t SEED = 1;
 std::string logPath;
 bool printDigests = false;   // --digests: the fast search's read digest on each line
+
+// What the work left in the model that players and the goal check read.
+uint64_t StateDigest()
+{
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&](uint64_t v) {
+        h ^= v;
+        h *= 1099511628211ull;
+    };
+    auto text = [&](const char *t) {
+        for (; t && *t; t++)
+            mix((uint8_t)*t);
+        mix(0xff);
+    };
+    auto set = [&](IDSet *s) {
+        mix(s ? (uint64_t)IDSetSize(s) : ~0ull);
+        for (int i = 0; s && i < IDSetSize(s); i++)
+            mix((uint64_t)(uint32_t)IDSetGet(s, i));
+    };
+    for (int i = 0; i < Enterprise.totalUsers; i++) {
+        User *u = UserGetById(i);
+        if (!u)
+            continue;
+        text(u->complaint);
+        for (int32_t v : {u->lastBlock, u->lastBlockType, u->lastBlockNetwork, u->Happiness, u->Productivity,
+                          u->goalReachPercent, u->bubbleCount, (int32_t)u->failedWhilePaused})
+            mix((uint64_t)(uint32_t)v);
+        for (int b = 0; b < USER_BUBBLE_COUNT; b++)
+            text(u->bubbleText[b]);
+        set(u->failedGoals);
+        set(u->usedAssets);
+        for (int g = 0; g < u->goalAccessCount; g++) {
+            mix((uint64_t)(uint32_t)u->goalAccess[g].goalId);
+            mix((uint64_t)(uint32_t)u->goalAccess[g].access);
+            text(u->goalAccess[g].why);
+        }
+    }
+    for (int i = 0; i < Enterprise.totalDevices; i++) {
+        Device *d = DeviceGetById(i);
+        if (!d)
+            continue;
+        mix(d->problemFlags);
+        mix((uint64_t)(uint32_t)d->messageOldest);
+        mix((uint64_t)(uint32_t)d->messageNewest);
+        for (int l = 0; d->messageLog && l < DEVICE_LOG_LINES; l++)
+            text(d->messageLog[l]);
+    }
+    for (int i = 0; i < Enterprise.totalComputers; i++) {
+        Computer *c = ComputerGetById(i);
+        if (c)
+            mix(c->problemFlags);
+    }
+    for (int i = 0; i < Enterprise.totalAssets; i++) {
+        Asset *a = AssetGetById(i);
+        if (a)
+            set(a->servedBy);
+    }
+    uint64_t cash;
+    memcpy(&cash, &EconomyState.cash, sizeof cash);
+    mix(cash);
+    return h;
+}
 
 double CpuNow()
 {
@@ -192,6 +272,8 @@ Result InChild(Work work, bool plain, int limitSeconds)
         if (!getenv("ATTACK_BENCH_NO_COPY"))
             CopyPagesNow();
         uint64_t searches = AttackRouteSearchCount();
+        uint64_t fromPass = RouteReachAnswerCount(), tables = RouteReachTableCount();
+        uint64_t refused = RouteReachRefusedCount();
         int successes = AttackCount;
         double start = Now(), cpuStart = CpuNow();
         OV_WORK_STARTS();
@@ -202,7 +284,11 @@ Result InChild(Work work, bool plain, int limitSeconds)
         out.ms = Now() - start;
         out.cpuMs = CpuNow() - cpuStart;
         out.searches = AttackRouteSearchCount() - searches;
+        out.fromPass = RouteReachAnswerCount() - fromPass;
+        out.tables = RouteReachTableCount() - tables;
+        out.refused = RouteReachRefusedCount() - refused;
         out.digest = AttackRouteReadDigest();
+        out.state = StateDigest();
         out.successes = AttackCount - successes;
         ssize_t n = write(fds[1], &out, sizeof out);
         (void)n;
@@ -224,14 +310,14 @@ Result InChild(Work work, bool plain, int limitSeconds)
 
 void Line(const char *what, const Result &fast, const Result &plain, bool plainRun, int limit, bool *unequal)
 {
-    char fastText[80], plainText[128];
+    char fastText[128], plainText[128];
     if (fast.finished)
-        snprintf(fastText, sizeof fastText, "%9.2f ms (cpu %8.2f) %6llu searches", fast.ms, fast.cpuMs,
-                 fast.searches);
+        snprintf(fastText, sizeof fastText, "%9.2f ms (cpu %8.2f) %6llu searches %6llu from the pass (%3llu tables, %llu refused)",
+                 fast.ms, fast.cpuMs, fast.searches, fast.fromPass, fast.tables, fast.refused);
     else if (fast.exitCode >= 0)
-        snprintf(fastText, sizeof fastText, "%33s exit %3d", "ended early:", fast.exitCode);
+        snprintf(fastText, sizeof fastText, "%75s exit %3d", "ended early:", fast.exitCode);
     else
-        snprintf(fastText, sizeof fastText, "%42s", "did not finish in time");
+        snprintf(fastText, sizeof fastText, "%84s", "did not finish in time");
     if (!plainRun)
         snprintf(plainText, sizeof plainText, "plain not run");
     else if (!plain.finished && plain.exitCode >= 0)
@@ -246,8 +332,8 @@ void Line(const char *what, const Result &fast, const Result &plain, bool plainR
                  plain.cpuMs, plain.searches, equal ? "equal" : "DIFFERENT");
     }
     if (printDigests && fast.finished)
-        printf("  %-30s %s  successes %-3d | %s | read %016llx\n", what, fastText, fast.successes, plainText,
-               fast.digest);
+        printf("  %-30s %s  successes %-3d | %s | read %016llx state %016llx\n", what, fastText, fast.successes,
+               plainText, fast.digest, fast.state);
     else
         printf("  %-30s %s  successes %-3d | %s\n", what, fastText, fast.successes, plainText);
     fflush(stdout);

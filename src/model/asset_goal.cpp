@@ -13,8 +13,14 @@
 
 static const char *const ASSET_GOAL_SOURCE = "game\\asset";
 
+// Raised by every change of a goal's lists (see AssetGoalGeneration).
+static uint64_t generation = 0;
+
+uint64_t AssetGoalGeneration() { return generation; }
+
 void AssetGoalTableAlloc(int capacity)
 {
+    generation++;
     Enterprise.assetGoals = (AssetGoal *)TableAlloc(capacity, sizeof(AssetGoal));
     Enterprise.totalAssetGoals = capacity;
     Enterprise.numAssetGoals = 0;
@@ -22,6 +28,7 @@ void AssetGoalTableAlloc(int capacity)
 
 void AssetGoalTableFree()
 {
+    generation++;
     TableFree((void **)&Enterprise.assetGoals, &Enterprise.numAssetGoals, &Enterprise.totalAssetGoals);
 }
 
@@ -52,6 +59,7 @@ int AssetGoalGetId(const AssetGoal *goal)
 
 AssetGoal *AssetGoalCreate()
 {
+    generation++;
     int id = TableCreateSlot((void **)&Enterprise.assetGoals, &Enterprise.numAssetGoals,
                              &Enterprise.totalAssetGoals, sizeof(AssetGoal), offsetof(AssetGoal, exists), true);
     OV_CHECK(id >= 0, "newAssetGoalPtr != NULL", ASSET_GOAL_SOURCE, __LINE__);
@@ -111,11 +119,13 @@ static void EntryListRemoveAsset(AssetGoalEntryList *list, int assetId, bool als
 
 void AssetGoalAddAsset(AssetGoal *goal, int assetId)
 {
+    generation++;
     IDSetAdd(goal->assetSet, assetId);
 }
 
 void AssetGoalSetAccessMode(AssetGoal *goal, int assetId, int accessMode, bool shared)
 {
+    generation++;
     AssetGoalAccessList *list = &goal->assetList;
     for (int i = 0; i < list->count; i++) {
         if (list->items[i].assetId == assetId) {
@@ -138,16 +148,19 @@ void AssetGoalSetAccessMode(AssetGoal *goal, int assetId, int accessMode, bool s
 
 void AssetGoalAddFiltered(AssetGoal *goal, int assetId, int type)
 {
+    generation++;
     EntryListAppend(&goal->filteredList, {assetId, type, INVALID_ID});
 }
 
 void AssetGoalAddBackEnd(AssetGoal *goal, int assetId, int type, int filteredAssetId)
 {
+    generation++;
     EntryListAppend(&goal->backEndList, {assetId, type, filteredAssetId});
 }
 
 void AssetGoalRemoveAsset(AssetGoal *goal, int assetId)
 {
+    generation++;
     IDSetRemove(goal->assetSet, assetId);
     EntryListRemoveAsset(&goal->filteredList, assetId, false);
     EntryListRemoveAsset(&goal->backEndList, assetId, true);

@@ -87,6 +87,9 @@ inline AssetGoal *AssetGoalGetById(int id)
 int AssetGoalFind(const char *name);   // -1 when none
 int AssetGoalGetId(const AssetGoal *goal);
 AssetGoal *AssetGoalCreate();
+// A number that every creation of a goal and every change of a goal's
+// assets, access modes, filtered and back-end lists raises.
+uint64_t AssetGoalGeneration();
 
 // Filling the lists (the scenario reader and the dialogs).
 void AssetGoalAddAsset(AssetGoal *goal, int assetId);

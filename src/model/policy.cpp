@@ -2,6 +2,7 @@
 #include "model/policy.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "base/check.h"
 #include "base/idset.h"
@@ -123,20 +124,26 @@ int PolicyFind(const char *keyword)
     if (!keyword)
         return -1;
     // The callers name a setting by a literal, the same few many times a
-    // re-evaluation: the row last found from each address is kept, and
-    // taken only while its keyword still reads the same (one comparison
-    // instead of the search; a buffer read anew is searched again).
+    // re-evaluation: the row last found from each address is kept with the
+    // text it was found for, and taken only while the address still reads
+    // that text (one plain comparison instead of the search; a buffer read
+    // anew is searched again).
     struct Seen {
         const char *address;
         int id;
+        char text[48];
     };
     static Seen seen[64];
     Seen &slot = seen[((uintptr_t)keyword >> 3) & 63];
-    if (slot.address == keyword && OrderNoCase(_policyEffect[slot.id].keyword, keyword) == 0)
+    if (slot.address == keyword && strcmp(slot.text, keyword) == 0)
         return slot.id;
     int id = FindInIndex(Index(), keyword);
-    if (id >= 0)
-        slot = {keyword, id};
+    size_t length = strlen(keyword);
+    if (id >= 0 && length < sizeof slot.text) {
+        slot.address = keyword;
+        slot.id = id;
+        memcpy(slot.text, keyword, length + 1);
+    }
     return id;
 }
 

@@ -3,10 +3,12 @@
 #include "model/rights.h"
 
 #include <cstring>
+#include <vector>
 
 #include "base/check.h"
 #include "base/idset.h"
 #include "model/clearance.h"
+#include "model/enterprise.h"
 #include "model/group.h"
 
 static const char *const RIGHTS_SOURCE = "game\\rights";
@@ -466,6 +468,84 @@ IDSet *RightsGetGroups(const Rights *rights)
     return set;
 }
 
+// One record as RightsCovers reads it, over user ids below a bound: the
+// users that may carry the wanted rights (granted or marked don't care
+// directly, or members of a group granted all of them, less the denied
+// ones), and what each user holds in full (RightsGetUserMaskFull).
+struct CoverRecord {
+    std::vector<char> may;
+    std::vector<char> denied;
+    std::vector<int> userMask;           // the user's own grants
+    std::vector<int> groupMask;          // the grants of the user's groups
+};
+
+// False when an id falls outside the bound (then the sets are read as
+// they are).
+static bool Mark(IDSet *set, std::vector<char> &marks, char value)
+{
+    for (int i = 0; i < IDSetSize(set); i++) {
+        int id = IDSetGet(set, i);
+        if (id < 0)
+            continue;
+        if (id >= (int)marks.size())
+            return false;
+        marks[(size_t)id] = value;
+    }
+    return true;
+}
+
+static bool ReadCoverRecord(const Rights *rights, int wanted, int bound, CoverRecord *out)
+{
+    out->may.assign((size_t)bound, 0);
+    out->denied.assign((size_t)bound, 0);
+    out->userMask.assign((size_t)bound, 0);
+    out->groupMask.assign((size_t)bound, 0);
+    for (int r = 0; r < RIGHTS_COUNT; r++) {
+        if (!Mark(rights->grantUsers[r], out->may, 1) || !Mark(rights->dontCareUsers[r], out->may, 1))
+            return false;
+        for (int i = 0; i < IDSetSize(rights->grantUsers[r]); i++) {
+            int id = IDSetGet(rights->grantUsers[r], i);
+            if (id >= 0)
+                out->userMask[(size_t)id] |= RightsBit(r);
+        }
+    }
+    // Each group once, as RightsGetGroups lists them.
+    IDSet *groups = RightsGetGroups(rights);
+    bool fits = true;
+    for (int i = 0; i < IDSetSize(groups) && fits; i++) {
+        int group = IDSetGet(groups, i);
+        if (group < 0)
+            continue;
+        int mask = RightsGetGroupMask(rights, group);
+        IDSet *members = GroupMembers(group);
+        bool carries = (wanted & mask & RIGHTS_MASK_ALL) == (wanted & RIGHTS_MASK_ALL);
+        for (int k = 0; k < IDSetSize(members) && fits; k++) {
+            int id = IDSetGet(members, k);
+            if (id < 0)
+                continue;
+            if (id >= bound) {
+                fits = false;
+                break;
+            }
+            out->groupMask[(size_t)id] |= mask;
+            // A group counts where it is granted one of the wanted rights
+            // and its grants hold them all.
+            if (carries && (mask & wanted & RIGHTS_MASK_ALL))
+                out->may[(size_t)id] = 1;
+        }
+    }
+    IDSetDestroy(groups);
+    return fits && Mark(rights->excludedUsers, out->denied, 1);
+}
+
+static int CoverFullMask(const CoverRecord &record, int user)
+{
+    if (record.denied[(size_t)user])
+        return 0;
+    int own = record.userMask[(size_t)user];
+    return own != 0 ? own : record.groupMask[(size_t)user];
+}
+
 // The users of one record that may carry the wanted rights.
 static IDSet *CoverPrincipals(const Rights *rights, int wanted)
 {
@@ -490,7 +570,8 @@ static IDSet *CoverPrincipals(const Rights *rights, int wanted)
     return set;
 }
 
-bool RightsCovers(const Rights *rightsA, const Rights *rightsB, int wanted)
+// RightsCovers over the sets themselves.
+static bool RightsCoversBySets(const Rights *rightsA, const Rights *rightsB, int wanted)
 {
     IDSet *a = CoverPrincipals(rightsA, wanted);
     IDSet *b = CoverPrincipals(rightsB, wanted);
@@ -510,4 +591,23 @@ bool RightsCovers(const Rights *rightsA, const Rights *rightsB, int wanted)
     IDSetDestroy(a);
     IDSetDestroy(b);
     return covered;
+}
+
+// Some user that both records may let carry the wanted rights holds them
+// in full on both. Asked at the end of every route (the access table), so
+// read as marks per user id (kept between calls) where the ids allow.
+bool RightsCovers(const Rights *rightsA, const Rights *rightsB, int wanted)
+{
+    static CoverRecord a, b;
+    int bound = Enterprise.totalUsers > 0 ? Enterprise.totalUsers : 0;
+    if (!ReadCoverRecord(rightsA, wanted, bound, &a) || !ReadCoverRecord(rightsB, wanted, bound, &b))
+        return RightsCoversBySets(rightsA, rightsB, wanted);
+    for (int user = 0; user < bound; user++) {
+        if (!a.may[(size_t)user] || !b.may[(size_t)user] || a.denied[(size_t)user] || b.denied[(size_t)user])
+            continue;
+        if (RightsMaskMissing(wanted, CoverFullMask(a, user), nullptr) &&
+            RightsMaskMissing(wanted, CoverFullMask(b, user), nullptr))
+            return true;
+    }
+    return false;
 }

@@ -177,8 +177,24 @@ void SoftwareAddBuiltins()
     }
 }
 
+// The table's row of each id below this bound, made on first use (the
+// table never changes); the route and goal checks ask for every software
+// they meet.
+static const int SERVICE_TYPE_ID_BOUND = 256;
+
 static const ServiceType *ServiceTypeById(int id)
 {
+    static const ServiceType *byId[SERVICE_TYPE_ID_BOUND];
+    static bool indexed = false;
+    if (!indexed) {
+        // The first row of an id, as the scan below finds it.
+        for (int i = SERVICE_TYPE_COUNT - 1; i >= 0; i--)
+            if (_serviceTypes[i].id >= 0 && _serviceTypes[i].id < SERVICE_TYPE_ID_BOUND)
+                byId[_serviceTypes[i].id] = &_serviceTypes[i];
+        indexed = true;
+    }
+    if (id >= 0 && id < SERVICE_TYPE_ID_BOUND)
+        return byId[id];
     for (int i = 0; i < SERVICE_TYPE_COUNT; i++)
         if (_serviceTypes[i].id == id)
             return &_serviceTypes[i];

@@ -141,10 +141,22 @@ const char *FormatGameTime()
     return gameTimeText;
 }
 
-// The two time-stamp lines of the entry being written.
+// The two time-stamp lines of the entry being written: made again only
+// when the second or the game clock moved since the last entry (a pass
+// writes many entries within one second).
 static void SetTimeStamps()
 {
     time_t now = time(nullptr);
+    static time_t stampedAt = (time_t)-1;
+    static int stampedClock[5] = {-1, -1, -1, -1, -1};
+    int clock[5] = {(int)GameClock.month, (int)GameClock.day, GameClockHour24(), (int)GameClock.minute,
+                    (int)GameClock.second};
+    if (now == stampedAt && memcmp(clock, stampedClock, sizeof clock) == 0 && dtimeRealLine[0]) {
+        lastEntryTime = (int64_t)now;
+        return;
+    }
+    stampedAt = now;
+    memcpy(stampedClock, clock, sizeof clock);
     struct tm local;
     memset(&local, 0, sizeof local);
     localtime_r(&now, &local);

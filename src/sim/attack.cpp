@@ -3,6 +3,7 @@
 // least wanted and asks, user by user, whether one of the avenues reaches
 // the asset.
 #include "sim/attack.h"
+#include "sim/sim_pass.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -288,7 +289,7 @@ void AttackAssets(int strength, int kind)
     SmartcardNetworksRemove();
 }
 
-int RunAttack(int kind, float strength)
+static int RunAttackPass(int kind, float strength)
 {
     RecordCall("RunAttack");
     int before = AttackCount;
@@ -332,4 +333,13 @@ int RunAttack(int kind, float strength)
     }
     attackInProgress = false;
     return AttackCount - before;
+}
+
+// One attack is one pass of the simulation (sim_pass.h).
+int RunAttack(int kind, float strength)
+{
+    SimPassBegin();
+    int successes = RunAttackPass(kind, strength);
+    SimPassEnd();
+    return successes;
 }

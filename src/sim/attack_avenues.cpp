@@ -31,6 +31,7 @@
 #include "sim/attack_engine.h"
 #include "sim/attack_route_between.h"
 #include "sim/attack_routes.h"
+#include "sim/sim_pass.h"
 
 namespace {
 
@@ -146,14 +147,28 @@ void NetworkZonesNow(NetworkZones *out)
     }
 }
 
+// NetworkZonesNow kept for the pass: the wire tap asks for every user and
+// asset, and an attack changes no zone's networks (a new stamp, outside a
+// pass every call, reads them again).
+const NetworkZones &NetworkZonesHeld()
+{
+    static NetworkZones held;
+    static uint64_t heldStamp = 0;
+    uint64_t stamp = SimPassStamp();
+    if (stamp == 0 || stamp != heldStamp) {
+        NetworkZonesNow(&held);
+        heldStamp = stamp;
+    }
+    return held;
+}
+
 std::vector<int> ZoneNetworks(const Zone *zone, int zoneId)
 {
     std::vector<int> out;
     for (int i = 0; zone->networkSet && i < IDSetSize(zone->networkSet); i++)
         out.push_back(IDSetGet(zone->networkSet, i));
     if (zoneId == ZoneGetMainId() && NetworksEverywhere) {
-        static NetworkZones held;   // kept: the wire tap asks for every user and asset
-        NetworkZonesNow(&held);
+        const NetworkZones &held = NetworkZonesHeld();
         for (int i = 0; i < IDSetSize(Enterprise.networkIds); i++) {
             int n = IDSetGet(Enterprise.networkIds, i);
             bool several = n >= 0 && (size_t)n < held.zones.size() && held.zones[(size_t)n] > 1;
@@ -194,7 +209,8 @@ void AttackMarksReset(Asset *asset)
         int id = IDSetGet(Enterprise.computerIds, i);
         if (Computer *c = ComputerGetById(id))
             c->problemFlags &= keep;
-        ComputerSetEntryNote(id, "");
+        if (id >= 0 && id <= COMPUTER_TABLE_SIZE)
+            entryNotes[id][0] = '\0';
     }
     for (int i = 0; Enterprise.deviceIds && i < IDSetSize(Enterprise.deviceIds); i++)
         if (Device *d = DeviceGetById(IDSetGet(Enterprise.deviceIds, i)))
@@ -696,8 +712,7 @@ bool AttackWireTap(Asset *asset, User *user, int mode, int level, int cost, bool
     IDSet *tried = IDSetCreate(8);
     bool ok = false;
     // A tap that fails changes no zone: the zones' networks are read once.
-    static NetworkZones held;
-    NetworkZonesNow(&held);
+    const NetworkZones &held = NetworkZonesHeld();
     for (int i = 0; i < IDSetSize(Enterprise.networkIds) && !ok; i++) {
         int n = IDSetGet(Enterprise.networkIds, i);
         bool known = n >= 0 && (size_t)n < held.main.size();

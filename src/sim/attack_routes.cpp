@@ -491,6 +491,7 @@ void AttackRouteFree(AttackRoute *rows)
 
 void AttackRoutesDrop()
 {
+    RouteReachForget();
     FreeRows();
     FreeWorkingRoute();
     for (AttackRouteHop *hop : spareHops)
@@ -670,14 +671,27 @@ AttackRoute *AttackRouteFind(Computer *source, Asset *asset, int targetId, int m
     s.readTrojan = false;
     s.goal = goalId;
     s.sent = asset && RouteAssetIsSentByUser(asset, userId);
-    RouteBoundsBegin(s, routeShortcuts);
+    // The reach tables answer the search where they apply; a route they
+    // give that the walk would not take sends the search back to the walk,
+    // from the start (the start checks leave nothing a second run changes).
+    bool reach = routeShortcuts && RouteReachApplies(s);
+    bool refused = false;
+    if (!reach)
+        RouteBoundsBegin(s, routeShortcuts);
     int sourceId = ComputerGetId(source);
     int assetId = asset ? AssetGetId(asset) : INVALID_ID;
     User *user = userId >= 0 ? UserGetById(userId) : nullptr;
     AttackRouteHop *sourceHop = nullptr;
 
     // The fast search may walk again with a longer cap (see route_bounds).
-    for (bool walk = true; walk; walk = RouteBoundsDeepen()) {
+    for (bool walk = true; walk; walk = refused || (!reach && RouteBoundsDeepen())) {
+    if (refused) {
+        FreeRows();
+        _routeBestLength = ROUTE_BEST_START;
+        _routeBestSettled = false;
+        reach = refused = false;
+        RouteBoundsBegin(s, routeShortcuts);
+    }
     if (sourceHop) {
         FreeWorkingRoute();
         RouteTriedListClear();
@@ -745,6 +759,13 @@ AttackRoute *AttackRouteFind(Computer *source, Asset *asset, int targetId, int m
         RouteHopEntry closed;
         VPNClientTunnelHop(source, N, sourceId, targetId, level, &cStrength, userId, nullptr, &T, &broken, &value,
                            &closed, &kind, gateways, false);
+        if (reach) {
+            refused = RouteReachFromNetwork(s, N) == ROUTE_REACH_REFUSED;
+            T.clear();
+            if (refused)
+                break;
+            continue;
+        }
         if (RouteTargetMayBeReached(s, N))
             RouteExpandNetwork(s, sourceId, N, N, sourceId, ROUTE_KIND_COMPUTER, &T);
         bool exempt = false;
@@ -756,10 +777,14 @@ AttackRoute *AttackRouteFind(Computer *source, Asset *asset, int targetId, int m
     }
     IDSetDestroy(networks);
     }
+    if (reach)
+        RouteReachAnswered();
     IDSetDestroy(startServices);
     RouteTriedListClear();
     routeTried = nullptr;
-    bool bounded = RouteBoundsEligible();
+    // The reach tables apply only where the bounds would (no VPN, no sent
+    // e-mail): the count is not compared there.
+    bool bounded = reach || RouteBoundsEligible();
     RouteBoundsEnd();
 
     if (!routeTableHeld || routeTable.empty()) {

@@ -150,6 +150,10 @@ void AttackRouteCommit();
 // Some entry of the tried list left into the network.
 bool RouteTriedListLeftInto(int network);
 int RouteDeviceRunStrength();
+// The device step's Internet test: the lowest OS protection of the run of
+// devices since the last computer with a device of the given protection
+// entered from the network, -1 when that run did not come from the Internet.
+int RouteDeviceRunStrengthFrom(int network, int devProtection);
 bool RouteInternetBlocked(int networkId);
 bool NetworkIsInternet(int networkId);
 
@@ -185,6 +189,24 @@ void RouteFrameLeave(RouteFrame *f);
 uint64_t RouteBoundsMemoHits();
 uint64_t RouteBoundsPruned();
 uint64_t RouteBoundsReachPruned();
+
+// --- the reach tables (route_reach.cpp)
+enum { ROUTE_REACH_NONE = 0, ROUTE_REACH_STORED = 1, ROUTE_REACH_REFUSED = 2 };
+// The search is one the reach tables answer (see route_reach.cpp).
+bool RouteReachApplies(const RouteSearch &s);
+// In place of the walk from the start network: stores the route the walk
+// would store first from it when it is shorter than the best so far;
+// ROUTE_REACH_REFUSED when the walk would not take that route (then the
+// search walks instead).
+int RouteReachFromNetwork(const RouteSearch &s, int network);
+// Counts a search answered without a walk.
+void RouteReachAnswered();
+void RouteReachForget();
+// Searches answered from the tables, tables made, and refusals, since
+// the start.
+uint64_t RouteReachAnswerCount();
+uint64_t RouteReachTableCount();
+uint64_t RouteReachRefusedCount();
 
 // --- steps
 // AccessTableCheck's answer at the target, remembered until the next

@@ -19,6 +19,7 @@
 #include "shell/shell_utils_text.h"
 #include "sim/email_goal_kinds.h"
 #include "sim/email_goal_profiles.h"
+#include "sim/sim_pass.h"
 
 namespace {
 
@@ -147,10 +148,55 @@ bool AssetIsEmailOnServer(Asset *asset, int componentId)
     return AssetIsEmail(asset) && RunsEmailServer(LiveComputer(componentId));
 }
 
+// Which goal sends and which receives each e-mail, from one look at every
+// goal: within a pass of the simulation (sim_pass.h) while no goal changes,
+// since the route searches and the goal check ask it of nearly every asset.
+namespace {
+struct EmailGoalIndex {
+    uint64_t stamp = 0, generation = 0;
+    int goals = -1, assets = -1;
+    std::vector<int> sends, receives;   // per asset id below the bound
+};
+EmailGoalIndex emailIndex;
+
+const EmailGoalIndex *EmailGoalsIndexed()
+{
+    uint64_t stamp = SimPassStamp();
+    if (stamp == 0)
+        return nullptr;
+    EmailGoalIndex &x = emailIndex;
+    if (x.stamp == stamp && x.generation == AssetGoalGeneration() && x.goals == Enterprise.numAssetGoals &&
+        x.assets == Enterprise.totalAssets)
+        return &x;
+    x.stamp = stamp;
+    x.generation = AssetGoalGeneration();
+    x.goals = Enterprise.numAssetGoals;
+    x.assets = Enterprise.totalAssets;
+    x.sends.assign((size_t)(x.assets > 0 ? x.assets : 0), INVALID_ID);
+    x.receives.assign(x.sends.size(), INVALID_ID);
+    // The first goal of each, as the scans below find it.
+    for (int id = Enterprise.numAssetGoals - 1; id >= 0; id--) {
+        AssetGoal *goal = AssetGoalGetById(id);
+        if (!goal || !goal->exists)
+            continue;
+        int sent = AssetGoalGetFilteredAsset(goal, EMAIL_SERVER_TYPE);
+        if (sent >= 0 && sent < x.assets && AssetGoalSentEmail(goal) == sent)
+            x.sends[(size_t)sent] = id;
+        int received = AssetGoalReceivedEmail(goal);
+        if (received >= 0 && received < x.assets)
+            x.receives[(size_t)received] = id;
+    }
+    return &x;
+}
+}  // namespace
+
 int AssetSendGoal(int assetId)
 {
     if (assetId == INVALID_ID)
         return INVALID_ID;
+    if (const EmailGoalIndex *x = EmailGoalsIndexed())
+        if (assetId >= 0 && assetId < (int)x->sends.size())
+            return x->sends[(size_t)assetId];
     for (int id = 0; id < Enterprise.numAssetGoals; id++) {
         AssetGoal *goal = AssetGoalGetById(id);
         // A goal sends only the e-mail it filters by the mail service: the
@@ -164,6 +210,11 @@ int AssetSendGoal(int assetId)
 
 int AssetReceiveGoal(int assetId)
 {
+    if (assetId == INVALID_ID)
+        return INVALID_ID;
+    if (const EmailGoalIndex *x = EmailGoalsIndexed())
+        if (assetId >= 0 && assetId < (int)x->receives.size())
+            return x->receives[(size_t)assetId];
     for (int id = 0; id < Enterprise.numAssetGoals; id++) {
         AssetGoal *goal = AssetGoalGetById(id);
         if (goal && goal->exists && AssetGoalReceivedEmail(goal) == assetId && assetId != INVALID_ID)

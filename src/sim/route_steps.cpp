@@ -202,6 +202,7 @@ static int DeviceRunStrength(int network, int devProtection)
 }
 
 int RouteDeviceRunStrength() { return DeviceRunStrength(INVALID_ID, 1000); }
+int RouteDeviceRunStrengthFrom(int network, int devProtection) { return DeviceRunStrength(network, devProtection); }
 
 static void AllNetworksBut(IDSet *S, IDSet *networks, int except)
 {

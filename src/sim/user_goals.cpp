@@ -9,9 +9,11 @@
 #include "office/characters.h"
 #include "sim/user_goals.h"
 #include "sim/malware_caches.h"
+#include "sim/sim_pass.h"
 #include "sim/attack_routes.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -402,6 +404,38 @@ void SharedAssetFailures(GoalPenaltyList *penalties, GoalUsageList *usages)
     }
 }
 
+// NetworkRemoveRouteEntries for every entry of the usage list in one walk
+// of the route entries: an entry goes when some usage of its user and goal
+// does not keep its component, as one removal after another would leave.
+void RouteEntriesKeepUsed(const GoalUsageList &usages)
+{
+    std::unordered_map<uint64_t, std::vector<int>> keeps;
+    for (const GoalUsageEntry &entry : usages)
+        keeps[((uint64_t)(uint32_t)entry.userId << 32) | (uint32_t)entry.goalId].push_back(entry.workstation);
+    if (keeps.empty())
+        return;
+    for (int i = 0; i < Size(Enterprise.networkIds); i++) {
+        Network *network = NetworkGetById(IDSetGet(Enterprise.networkIds, i));
+        if (!network || !network->routeList)
+            continue;
+        NetworkRouteEntry *entry = (NetworkRouteEntry *)DSListFirst(network->routeList);
+        while (entry) {
+            NetworkRouteEntry *next = (NetworkRouteEntry *)DSListNext(entry);
+            auto found = keeps.find(((uint64_t)(uint32_t)entry->userId << 32) | (uint32_t)entry->goalId);
+            bool drop = false;
+            if (found != keeps.end())
+                for (int keep : found->second)
+                    drop = drop || keep == INVALID_ID || entry->componentId != keep;
+            if (drop) {
+                NetworkRouteEntryRelease(entry);
+                DSListUnlink(network->routeList, entry);
+                DSListFreeNode(network->routeList, entry);
+            }
+            entry = next;
+        }
+    }
+}
+
 void UsageListApply(const GoalUsageList &usages)
 {
     for (const GoalUsageEntry &entry : usages) {
@@ -410,8 +444,8 @@ void UsageListApply(const GoalUsageList &usages)
                 goalsServed[entry.workstation] = IDSetCreate(2);
             IDSetAdd(goalsServed[entry.workstation], entry.goalId);
         }
-        NetworkRemoveRouteEntries(entry.userId, entry.goalId, entry.workstation);
     }
+    RouteEntriesKeepUsed(usages);
 }
 
 // The penalties of the failed goals: the users' losses, the ticker and the
@@ -1081,7 +1115,7 @@ bool GoalCheck(int *reached, User *user, AssetGoal *goal, int *level, int *avail
 // ---------------------------------------------------------------------------
 // The check
 
-bool CheckUserGoals(float hours, int force, int reportGoalFailures, int pass)
+static bool CheckUserGoalsPass(float hours, int force, int reportGoalFailures, int pass)
 {
     (void)force;
     char name[48];
@@ -1140,4 +1174,13 @@ bool CheckUserGoals(float hours, int force, int reportGoalFailures, int pass)
     // What the users' passwords are exposed to, for the attacks that follow.
     CredentialExposureBuild(pass == 1);
     return result || checkUserGoalsLeastResult;
+}
+
+// One check is one pass of the simulation (sim_pass.h).
+bool CheckUserGoals(float hours, int force, int reportGoalFailures, int pass)
+{
+    SimPassBegin();
+    bool result = CheckUserGoalsPass(hours, force, reportGoalFailures, pass);
+    SimPassEnd();
+    return result;
 }

@@ -220,11 +220,18 @@ TEST_F(EventLog, TimeStampLineAndGameTime)
     std::string name = dir + "/stamp";
     OpenGameLog(name.c_str());
     LogSimple(43, 0, "office");
+    // The next entry, within the same second of the wall clock, after the
+    // game clock moved on: its own game time.
+    GameClock.minute = 31;
+    LogSimple(43, 0, "policy");
     CloseGameLog();
     std::string text = ovtest::ReadFile(dir + "/stamp-001.log");
     std::regex entry("<uiEvent>\n\t<dtimeGame>20[0-9]{2}0304003015</dtimeGame>\t<dtimeReal>20[0-9]{12}</dtimeReal>\n"
                      "\t<tab>office</tab>\n</uiEvent>\n");
     EXPECT_TRUE(std::regex_search(text, entry)) << text;
+    std::regex next("<uiEvent>\n\t<dtimeGame>20[0-9]{2}0304003115</dtimeGame>\t<dtimeReal>20[0-9]{12}</dtimeReal>\n"
+                    "\t<tab>policy</tab>\n</uiEvent>\n");
+    EXPECT_TRUE(std::regex_search(text, next)) << text;
 }
 
 TEST_F(EventLog, TextsAreEscapedOnceFromCopies)

@@ -18,6 +18,7 @@
 #include "sim/email_goal_profiles.h"
 #include "sim/email_goals.h"
 #include "sim/attack_routes.h"
+#include "sim/sim_pass.h"
 
 using goaltest::GoalsTest;
 
@@ -59,6 +60,32 @@ TEST_F(EmailGoalsTest, SendingAndReceivingGoals)
     EXPECT_FALSE(AssetIsSentByUser(mail, bob));
     int other = PlacedAsset("Other", deskA);
     EXPECT_FALSE(AssetIsEmail(A(other)));
+}
+
+// Within a pass of the simulation the senders and receivers come from one
+// look at the goals, which a change of a goal's lists makes again.
+TEST_F(EmailGoalsTest, SendingAndReceivingGoalsWithinAPass)
+{
+    SimPassBegin();
+    EXPECT_EQ(AssetSendGoal(mail), send);
+    EXPECT_EQ(AssetReceiveGoal(mail), receive);
+    EXPECT_EQ(AssetSendGoal(INVALID_ID), INVALID_ID);
+    AssetGoalRemoveAsset(G(send), mail);
+    EXPECT_EQ(AssetSendGoal(mail), INVALID_ID);
+    EXPECT_EQ(AssetReceiveGoal(mail), receive);
+    int again = Goal("Send Memo Again", {mail}, {bob});
+    AssetGoalSetAccessMode(G(again), mail, 3, false);
+    AssetGoalAddFiltered(G(again), mail, EMAIL_SERVER_TYPE);
+    EXPECT_EQ(AssetSendGoal(mail), again);
+    EXPECT_TRUE(AssetIsSentByUser(mail, bob));
+    // Two senders: the first goal that sends it.
+    AssetGoalAddAsset(G(send), mail);
+    AssetGoalSetAccessMode(G(send), mail, 3, false);
+    AssetGoalAddFiltered(G(send), mail, EMAIL_SERVER_TYPE);
+    EXPECT_EQ(AssetSendGoal(mail), send);
+    SimPassEnd();
+    EXPECT_EQ(AssetSendGoal(mail), send);
+    EXPECT_EQ(AssetReceiveGoal(mail), receive);
 }
 
 // The receiver's profile: validating the signature and accepting a

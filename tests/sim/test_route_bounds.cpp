@@ -5,7 +5,11 @@
 // loader's fixture with VPN gateways, a VPN client, link encryptors and an
 // e-mail goal, and of the shipped demo. Each walk runs in a child from a
 // fresh load; what callers read of every table (the read digest) and what
-// the searches leave in the users' complaints must be equal.
+// the searches leave in the users' complaints must be equal. The fast
+// search answers from the reach tables where they apply, so they are held
+// to the plain walk here too, outside a pass of the simulation (the tables
+// look at the model before every search) and within one (they look once
+// while the change counter stays).
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,6 +43,7 @@
 #include "sim/attack_engine.h"
 #include "sim/attack_routes.h"
 #include "sim/attack_state.h"
+#include "sim/sim_pass.h"
 #include "sim/economy.h"
 #include "test_support.h"
 #include "triggers/triggers.h"
@@ -47,7 +52,7 @@ namespace {
 
 struct Walk {
     bool ended = false;
-    unsigned long long digest = 0, said = 0, searches = 0, skipped = 0;
+    unsigned long long digest = 0, said = 0, searches = 0, skipped = 0, answered = 0;
 };
 
 unsigned long long said = 1469598103934665603ull;
@@ -213,8 +218,9 @@ void ChangeModel()
 }
 
 // The load as the game makes it, then the searches; with change, the model
-// changed after them and the searches again.
-void LoadAndSearch(const std::string &file, const std::string &out, bool change)
+// changed after them and the searches again; with inPass, all of it after
+// the load within one pass of the simulation.
+void LoadAndSearch(const std::string &file, const std::string &out, bool change, bool inPass)
 {
     size_t slash = file.rfind('/');
     std::string folder = file.substr(0, slash);
@@ -239,14 +245,18 @@ void LoadAndSearch(const std::string &file, const std::string &out, bool change)
     EnterpriseUpdate(1, 0, 1, 0, 1);
     if (change)
         MixAllComplaints();
+    if (inPass)
+        SimPassBegin();
     SearchAll();
     if (change) {
         ChangeModel();
         SearchAll();
     }
+    if (inPass)
+        SimPassEnd();
 }
 
-Walk WalkIn(const std::string &file, bool plain, bool change = false)
+Walk WalkIn(const std::string &file, bool plain, bool change = false, bool inPass = false)
 {
     Walk walk;
     std::string out = ovtest::MakeTempDir("bounds");
@@ -263,13 +273,15 @@ Walk WalkIn(const std::string &file, bool plain, bool change = false)
         // have counted too).
         uint64_t skippedBefore = RouteBoundsPruned() + RouteBoundsMemoHits() + RouteBoundsReachPruned();
         uint64_t searchesBefore = AttackRouteSearchCount();
-        LoadAndSearch(file, out, change);
+        uint64_t answeredBefore = RouteReachAnswerCount();
+        LoadAndSearch(file, out, change, inPass);
         Walk w;
         w.ended = true;
         w.digest = AttackRouteReadDigest();
         w.said = said;
         w.searches = AttackRouteSearchCount() - searchesBefore;
         w.skipped = RouteBoundsPruned() + RouteBoundsMemoHits() + RouteBoundsReachPruned() - skippedBefore;
+        w.answered = RouteReachAnswerCount() - answeredBefore;
         ssize_t n = write(fds[1], &w, sizeof w);
         _exit(n == (ssize_t)sizeof w ? 0 : 1);
     }
@@ -291,6 +303,7 @@ Walk WalkIn(const std::string &file, bool plain, bool change = false)
 struct Case {
     const char *file;
     bool bounded;   // the bounds apply to its searches (no VPN, no sent e-mail)
+    bool tables;    // the reach tables answer some (no VPN, no paired link encryptor)
 };
 
 }  // namespace
@@ -298,17 +311,17 @@ struct Case {
 TEST(RouteBounds, FastReadsAndComplainsAsPlainOnLoadedScenarios)
 {
     const Case cases[] = {
-        {OV_BINARY_DIR "/bench/gen/small4.sdf", true},
-        {OV_BINARY_DIR "/bench/gen/small4h.sdf", true},
+        {OV_BINARY_DIR "/bench/gen/small4.sdf", true, true},
+        {OV_BINARY_DIR "/bench/gen/small4h.sdf", true, true},
         // More networks than a 64-bit set holds: the reach test's walk
         // over lists instead of masks.
-        {OV_BINARY_DIR "/bench/gen/small4w.sdf", true},
+        {OV_BINARY_DIR "/bench/gen/small4w.sdf", true, true},
         // A protected route found before a plain one of the same length,
         // which the sort puts first: a stored row of the best length ends
         // the search for others of that length only when it is plain.
-        {OV_BINARY_DIR "/bench/gen/small4l.sdf", true},
-        {OV_SOURCE_DIR "/tests/scenario/data/all_keys.sdf", false},
-        {OV_GAME_DIR "/mini-attack.sdf", true},
+        {OV_BINARY_DIR "/bench/gen/small4l.sdf", true, false},
+        {OV_SOURCE_DIR "/tests/scenario/data/all_keys.sdf", false, false},
+        {OV_GAME_DIR "/mini-attack.sdf", true, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
@@ -323,10 +336,12 @@ TEST(RouteBounds, FastReadsAndComplainsAsPlainOnLoadedScenarios)
         EXPECT_EQ(plain.digest, fast.digest);
         EXPECT_EQ(plain.said, fast.said);
         EXPECT_EQ(plain.skipped, 0u);
+        EXPECT_EQ(plain.answered, 0u);
         // The meshes are where the bounds must have cut something.
         if (c.bounded) {
             EXPECT_GT(fast.skipped, 0u);
         }
+        EXPECT_EQ(c.tables, fast.answered > 0) << fast.answered;
     }
 }
 
@@ -345,12 +360,19 @@ TEST(RouteBounds, FastReadsAsPlainAcrossModelChanges)
         }
         Walk plain = WalkIn(file, true, true), fast = WalkIn(file, false, true);
         Walk unchanged = WalkIn(file, false, false);
+        // The same within one pass: each change is followed by a move of
+        // the change counter (the re-evaluation), as within the game.
+        Walk inPass = WalkIn(file, false, true, true);
         ASSERT_TRUE(plain.ended);
         ASSERT_TRUE(fast.ended);
         ASSERT_TRUE(unchanged.ended);
-        EXPECT_EQ(plain.searches, fast.searches);
-        EXPECT_EQ(plain.digest, fast.digest);
-        EXPECT_EQ(plain.said, fast.said);
+        ASSERT_TRUE(inPass.ended);
+        for (const Walk *w : {&fast, &inPass}) {
+            EXPECT_EQ(plain.searches, w->searches);
+            EXPECT_EQ(plain.digest, w->digest);
+            EXPECT_EQ(plain.said, w->said);
+            EXPECT_GT(w->answered, 0u);
+        }
         // The second walk searched a changed model.
         EXPECT_GT(fast.searches, unchanged.searches);
     }

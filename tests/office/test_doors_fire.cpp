@@ -446,8 +446,9 @@ TEST_F(Fire, FarFromTheCameraFireAndSmokeAreDrawnLargerAboutTheirBase)
     const float nearEye[3] = {30, 40, 60};
     TickAnimInstancesBy(0, nearEye);
     for (AnimInstance *a = FirstAnimInstance(); a; a = a->next) {
-        if (a != marker)
-            EXPECT_NEAR(SpriteWidth(a->sprite), 1.5f, 1e-3f) << a->name;
+        if (a == marker)
+            continue;
+        EXPECT_NEAR(SpriteWidth(a->sprite), 1.5f, 1e-3f) << a->name;
     }
 }
 

@@ -172,20 +172,15 @@ int LiveAnimInstances() { return pool.live; }
 AnimInstance *FirstAnimInstance() { return pool.head; }
 
 // How a pool sprite is drawn for its row (a slot serves every row in
-// turn): flames glow by themselves and add their light to what lies behind
-// them; smoke is blended over it, a lit grey whatever the lamps around; the
-// markers take the room's light like any other surface.
+// turn): every billboard is blended by its alpha; flames glow by
+// themselves, so they keep their colours over a light floor and in the
+// dark; smoke is a lit grey whatever the lamps around; the markers take
+// the room's light like any other surface.
 static void ParticleLook(HMLSprite *sprite, const AnimData *row)
 {
     HMLBlock &b = sprite->block;
     bool flame = strstr(row->name, "fire") != nullptr, smoke = strstr(row->name, "smoke") != nullptr;
-    if (flame && !gfxStateBlockTable[GFX_MODE_TEXTURE_ADDITIVE]) {
-        if (!gfxRecordedStates[GFX_MODE_TEXTURE_ADDITIVE])
-            gfxRecordStateTextureAdditive(&gfxRecordedStates[GFX_MODE_TEXTURE_ADDITIVE]);
-        gfxStateBlockTable[GFX_MODE_TEXTURE_ADDITIVE] = gfxRecordedStates[GFX_MODE_TEXTURE_ADDITIVE];
-    }
-    b.renderMode = flame && gfxStateBlockTable[GFX_MODE_TEXTURE_ADDITIVE] ? GFX_MODE_TEXTURE_ADDITIVE
-                                                                          : GFX_MODE_TEXTURE_ALPHA;
+    b.renderMode = GFX_MODE_TEXTURE_ALPHA;
     float glow = flame ? 1.0f : smoke ? 0.7f : 0.0f;
     b.material.Emissive = {glow, glow, glow, 0};
 }
@@ -235,6 +230,10 @@ AnimInstance *CreateAnimInstance(const char *rowName, const float position[3], A
     a->texW = row->texW;
     a->texH = row->texH;
     a->lifetime = row->lifetime;
+    a->particle = row->particle;
+    a->worldW = row->worldW;
+    a->worldH = row->worldH;
+    a->drawScale = 1;
     switch (row->loopMode) {
     case 1:
     case 3:
@@ -269,6 +268,7 @@ AnimInstance *CreateAnimInstance(const char *rowName, const float position[3], A
     a->poolSlot = slot;
     if (position)
         memcpy(a->position, position, sizeof a->position);
+    memcpy(a->anchor, a->position, sizeof a->anchor);
     a->onUpdate = onUpdate;
     a->onEnd = onEnd;
     a->active = 1;
@@ -303,6 +303,12 @@ AnimInstance *FindAnimInstance(const char *rowName)
     return nullptr;
 }
 
+float ParticleDrawScale(float cameraDistance)
+{
+    float scale = cameraDistance / PARTICLE_FULL_SIZE_DISTANCE;
+    return scale < 1 ? 1 : scale > PARTICLE_MAX_SCALE ? PARTICLE_MAX_SCALE : scale;
+}
+
 void TickAnimInstances()
 {
     float eye[3] = {gfxMainCamera.eye.x, gfxMainCamera.eye.y, gfxMainCamera.eye.z};
@@ -314,6 +320,15 @@ void TickAnimInstancesBy(float frameMs, const float camera[3])
     for (AnimInstance *a = pool.head; a; a = a->next) {
         float dx = a->position[0] - camera[0], dy = a->position[1] - camera[1], dz = a->position[2] - camera[2];
         a->cameraDistance = sqrtf(dx * dx + dy * dy + dz * dz);
+        // a particle's sprite takes its size for this distance (a change
+        // under 2% is left for the next frames)
+        if (a->particle && a->sprite) {
+            float scale = ParticleDrawScale(a->cameraDistance);
+            if (fabsf(scale - a->drawScale) > 0.02f * a->drawScale) {
+                geoSetSpriteSize(a->sprite, a->worldW * scale, a->worldH * scale);
+                a->drawScale = scale;
+            }
+        }
         if (a->onUpdate)
             a->onUpdate(a);
     }
@@ -371,9 +386,12 @@ void DrawAnimInstances(int pass)
     for (AnimInstance *a = pool.head; a; a = a->next) {
         if (!a->active || !a->sprite || a->sprite->renderPass != pass)
             continue;
-        a->sprite->matrix._41 = a->position[0];
-        a->sprite->matrix._42 = a->position[1];
-        a->sprite->matrix._43 = a->position[2];
+        // a particle drawn larger stands as far again from its anchor and
+        // grows upward from its base: its fire keeps its shape, only larger
+        float k = a->drawScale;
+        a->sprite->matrix._41 = a->anchor[0] + (a->position[0] - a->anchor[0]) * k;
+        a->sprite->matrix._42 = a->anchor[1] + (a->position[1] - a->anchor[1]) * k + (k - 1) * a->worldH * 0.5f;
+        a->sprite->matrix._43 = a->anchor[2] + (a->position[2] - a->anchor[2]) * k;
         renderDrawBlock(a->sprite);
     }
 }

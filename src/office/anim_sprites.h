@@ -51,7 +51,20 @@ struct AnimInstance {
     float cameraDistance;
     uint8_t fresh;              // created this frame: not ticked until the next
     uint8_t ending;             // its onEnd runs
+    uint8_t particle;           // fire or smoke (the row's flag)
+    float worldW, worldH;       // the row's size
+    float drawScale;            // the size it is drawn at, in the row's sizes
+    float anchor[3];            // a particle drawn larger is drawn farther from
+                                // this point by the same factor (its fire's base)
 };
+
+// Fire and smoke seen from farther than this keep their size on the
+// screen: their sprites are drawn larger by distance / this (at most
+// PARTICLE_MAX_SCALE times), so that a fire seen over the whole office
+// still reads as flames and smoke; nearer, they have the row's size.
+const float PARTICLE_FULL_SIZE_DISTANCE = 90.0f;
+const float PARTICLE_MAX_SCALE = 3.0f;
+float ParticleDrawScale(float cameraDistance);
 
 // Drops every live instance and makes count free slots without sprites.
 void CreateSpritePool(int count, float frameTimeSeconds);

@@ -10,6 +10,7 @@
 #include "model/computer.h"
 #include "model/device.h"
 #include "model/enterprise.h"
+#include "model/game_clock.h"
 #include "model/user.h"
 #include "model/zones.h"
 #include "office/camera_flights.h"
@@ -68,7 +69,16 @@ void OrbitEye(const float target[3], float yaw, float eye[3])
 float CameraSmoothing()
 {
     float g = cameraFrameMs / 300.0f;
-    return g > 0.25f ? 0.25f : g < 0 ? 0 : g;
+    g = g > 0.25f ? 0.25f : g < 0 ? 0 : g;
+    // The step follows the game clock: while the game runs at speed s, a
+    // frame smooths as far as s frames at speed 1 would, so that a follow
+    // keeps up with a character whose walk the clock speeds up, and a
+    // flight ends in the same game time at any speed.  Paused, the camera
+    // moves in real time.
+    int speed = GameIsPaused() || gameOver ? 1 : GameClock.timeCompression;
+    if (speed > 1)
+        g = 1.0f - powf(1.0f - g, (float)(speed > 128 ? 128 : speed));
+    return g;
 }
 
 float PairYaw(const float eye[3], const float target[3])

@@ -23,7 +23,8 @@ int ClampZoomLevel(int level);
 void OrbitEye(const float target[3], float yaw, float eye[3]);
 // The frame time the flights smooth with (the frame sets it).
 extern float cameraFrameMs;
-// g = frame ms / 300, at most 0.25.
+// g = frame ms / 300, at most 0.25; while the game runs at speed s,
+// the step of s such frames: 1 - (1 - g)^s.
 float CameraSmoothing();
 // The yaw of an eye/target pair (target to eye), 0..2pi.
 float PairYaw(const float eye[3], const float target[3]);

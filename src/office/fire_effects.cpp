@@ -80,10 +80,14 @@ static void DropLight(FireEmitter *f)
     f->light = -1;
 }
 
-static AnimInstance *Spawn(FireEmitter *f, const float at[3], bool smoke)
+// A particle at at, anchored at the fire's base (a particle drawn larger
+// from afar is drawn as far again from it).
+static AnimInstance *Spawn(FireEmitter *f, const float at[3], const float base[3], bool smoke)
 {
     AnimInstance *a = smoke ? CreateAnimInstance(f->smokeName, at, SmokeParticleUpdate, SmokeParticleEnd, 0, 1)
                             : CreateAnimInstance(f->particleName, at, FireParticleUpdate, FireParticleEnd, 0, 1);
+    if (a)
+        memcpy(a->anchor, base, sizeof a->anchor);
     return a;   // none when the pool is full: the slot stays free
 }
 
@@ -110,7 +114,7 @@ FireEmitter *CreateFireEmitter(float x, float y, float z, bool big, bool ring, b
     for (int k = 0; k < 2; k++) {
         float p[3] = {at[0] + gfxRandomFloat(2.0f) - 1.0f, at[1] + gfxRandomFloat(0.75f) - 0.375f,
                       at[2] + gfxRandomFloat(2.0f) - 1.0f};
-        AnimInstance *a = Spawn(f, p, f->overCharacter);
+        AnimInstance *a = Spawn(f, p, at, f->overCharacter);
         if (a) {
             a->lifetime += gfxRandomFloat(0.95f) - 0.05f;
             f->slots[k] = a->id;
@@ -191,7 +195,7 @@ void UpdateFireEmitters()
                 p[1] = f->position[1] + gfxRandomFloat(0.75f) - 0.375f;
                 p[2] = f->position[2] + gfxRandomFloat(1.5f) - 0.75f;
             }
-            AnimInstance *a = Spawn(f, p, f->overCharacter);
+            AnimInstance *a = Spawn(f, p, f->position, f->overCharacter);
             if (a)
                 f->slots[k] = a->id;
         }
@@ -212,7 +216,7 @@ void FireParticleEnd(AnimInstance *a)
     for (FireEmitter *f = emitters; f; f = f->next)
         for (int k = 0; k < SlotCount(f); k++)
             if (f->slots[k] == a->id) {
-                AnimInstance *s = Spawn(f, a->position, true);
+                AnimInstance *s = Spawn(f, a->position, a->anchor, true);
                 f->slots[k] = s ? s->id : -1;
             }
 }

@@ -16,6 +16,7 @@
 #include "model/asset_goal.h"
 #include "model/computer.h"
 #include "model/enterprise.h"
+#include "model/game_clock.h"
 #include "model/user.h"
 #include "model/user_thoughts.h"
 #include "office/camera_state.h"
@@ -259,6 +260,9 @@ void ResetUser(Trigger *t)
         InfoPanelSelect(3, -1);
     }
     bool wasPaused = GameIsPaused();
+    // a pause sets the clock back to the scenario's speed: the resume below
+    // gives the game the speed it ran at (a batch game's 128, the player's)
+    int32_t speed = GameClock.timeCompression;
     if (!wasPaused)
         GamePause(true);
     u->ZoneEntering = INVALID_ID;
@@ -300,8 +304,11 @@ void ResetUser(Trigger *t)
     Enterprise.changeCounter++;
     EnterpriseUpdate(1, 0, 0, 0, 1);
     // the pause the action found stays: a game the player paused is not resumed
-    if (!wasPaused)
+    if (!wasPaused) {
         GamePause(false);
+        if (!GameIsPaused())
+            GameClock.timeCompression = speed;
+    }
 }
 
 // Sets the alternate texture of the shape on every textured node of the tree.

@@ -9,6 +9,7 @@
 #include "engine/gfx_camera.h"
 #include "model/computer.h"
 #include "model/enterprise.h"
+#include "model/game_clock.h"
 #include "model/hardware.h"
 #include "model/user.h"
 #include "office/camera_commands.h"
@@ -23,6 +24,7 @@
 #include "scenario/scenario_state.h"
 #include "screens/screens.h"
 #include "shell/game_window.h"
+#include "sim/game_pause.h"
 
 static const float DEG = 3.14159265f / 180.0f;
 
@@ -332,6 +334,45 @@ TEST_F(Camera, CameraFollowStartsFromTheViewOnTheScreen)
     EXPECT_NEAR(CameraState.target[2], p[2], 0.01f);
     EXPECT_NEAR(gfxMainCamera.target.z, p[2], 0.01f);
     gfxMainCamera = saved;
+}
+
+// The follow's smoothing goes by the game clock: at speed 128 a frame of
+// 20 ms (a batch game's, where a trigger's follow lasts a few frames) brings
+// the camera onto a walking user within two frames and holds it there; at
+// speed 1, and paused at any speed, a frame smooths by frame ms / 300 as in
+// play.
+TEST_F(Camera, CameraFollowKeepsUpWithTheGameClockAtAnySpeed)
+{
+    bool paused = gamePaused;
+    cameraFrameMs = 20;
+    struct Case {
+        int speed;
+        bool paused;
+        float firstStep;   // the share of the way the first frame goes
+    };
+    const Case cases[] = {{128, false, 1.0f}, {1, false, 20.0f / 300}, {128, true, 20.0f / 300}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.speed);
+        GameClock.timeCompression = c.speed;
+        gamePaused = c.paused;
+        CameraState.target[0] = 50, CameraState.target[1] = 0, CameraState.target[2] = 80;
+        User *u = AddUser(USERJOB_ENGINEER, 34, 24, 0);
+        float *p = u->character->position;
+        const float from = CameraState.target[0];
+        CameraFlyToUser(UserGetId(u));
+        EXPECT_NEAR((CameraState.target[0] - from) / (p[0] - from), c.firstStep, 1e-3f);
+        if (c.speed == 1 || c.paused)
+            continue;
+        // a walk of one step a frame, the camera's target on the user's head
+        for (int i = 0; i < 30; i++) {
+            p[0] += 0.4f;
+            UpdateCamera();
+            EXPECT_NEAR(CameraState.target[0], p[0], 0.01f) << i;
+            EXPECT_NEAR(CameraState.target[2], p[2], 0.01f) << i;
+        }
+    }
+    gamePaused = paused;
+    GameClock.timeCompression = 1;
 }
 
 TEST_F(Camera, ViewPointFlightConvergesAndTakesTheViewpointsZoomAndHeight)

@@ -2,6 +2,7 @@
 // icons' cells.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <unistd.h>
 #include <string>
@@ -16,6 +17,7 @@
 #include "office/office.h"
 #include "shell/paths.h"
 #include "test_support.h"
+#include "../../tools/tga_io.h"
 
 namespace {
 
@@ -322,6 +324,39 @@ TEST_F(SpritePoolTest, PoolSpritesOnTheDevice)
     renderCurrentPass = 0;
     ClearAnimInstances();
     EXPECT_EQ(chdir(old), 0);
+}
+
+// The fire sheets read over the office floor: each frame, blended by its
+// alpha over the floor tile's colour, changes the cell by at least so much
+// on average (the old pale, thin smoke vanished into the floor).
+TEST(FireSheets, FlamesAndSmokeStandOutOverTheOfficeFloor)
+{
+    std::string built = OV_BINARY_DIR;
+    tga::Image floorTile, sheet;
+    std::string why;
+    if (!tga::Read(built + "/tex/tile_floor.tga", &floorTile, &why))
+        GTEST_SKIP() << why;
+    double floor[3] = {0, 0, 0};
+    for (uint32_t p : floorTile.px)
+        for (int c = 0; c < 3; c++)
+            floor[c] += (p >> (16 - 8 * c) & 0xFF) / (double)floorTile.px.size();
+    for (const char *name : {"firesmoke_anim.tga", "firesmokebig_anim.tga"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(tga::Read(built + "/tex/" + name, &sheet, &why)) << why;
+        int cell = sheet.w / 4;
+        for (int frame = 0; frame < 16; frame++) {
+            double change = 0;
+            for (int y = 0; y < cell; y++)
+                for (int x = 0; x < cell; x++) {
+                    uint32_t p = sheet.px[(size_t)(frame / 4 * cell + y) * sheet.w + frame % 4 * cell + x];
+                    double a = (p >> 24) / 255.0;
+                    for (int c = 0; c < 3; c++)
+                        change += fabs(a * ((p >> (16 - 8 * c) & 0xFF) - floor[c])) / 3;
+                }
+            change /= cell * cell;
+            EXPECT_GT(change, frame < 8 ? 24.0 : 18.0) << "frame " << frame;
+        }
+    }
 }
 
 TEST(IconCells, CellsOfTheIconSheet)

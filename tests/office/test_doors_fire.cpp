@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "engine/engine_support.h"
+#include "engine/gfx_geometry.h"
 #include "engine/gfx_model.h"
 #include "engine/gfx_render.h"
 #include "engine/gfx_states.h"
@@ -367,10 +368,11 @@ TEST_F(Fire, AGroundFireFlamesSmokesAndBurnsOutAfterRemoval)
     EXPECT_EQ(LiveAnimInstances(), 0);
 }
 
-// Flames glow by themselves and are added to what lies behind them, smoke
-// is a lit grey blended over it, and a pool slot that served a flame draws
-// a placement marker like any other surface again.
-TEST_F(Fire, FlamesGlowAddedSmokeBlendsLitAndMarkersTakeTheRoomsLight)
+// Flames glow by themselves and are blended by their alpha (added to a
+// light floor they washed out to a pale smudge), smoke is a lit grey
+// blended over what lies behind it, and a pool slot that served a flame
+// draws a placement marker like any other surface again.
+TEST_F(Fire, FlamesGlowBlendedSmokeBlendsLitAndMarkersTakeTheRoomsLight)
 {
     CreateFireEmitter(30, 0, 30, false, false, false, nullptr);
     bool flame = false, smoke = false;
@@ -381,7 +383,7 @@ TEST_F(Fire, FlamesGlowAddedSmokeBlendsLitAndMarkersTakeTheRoomsLight)
             const HMLBlock &b = a->sprite->block;
             if (strcmp(a->name, "fire") == 0) {
                 flame = true;
-                EXPECT_EQ(b.renderMode, GFX_MODE_TEXTURE_ADDITIVE);
+                EXPECT_EQ(b.renderMode, GFX_MODE_TEXTURE_ALPHA);
                 EXPECT_FLOAT_EQ(b.material.Emissive.r, 1.0f);
             } else if (strcmp(a->name, "smoke") == 0) {
                 smoke = true;
@@ -399,6 +401,55 @@ TEST_F(Fire, FlamesGlowAddedSmokeBlendsLitAndMarkersTakeTheRoomsLight)
     ASSERT_NE(marker->sprite, nullptr);
     EXPECT_EQ(marker->sprite->block.renderMode, GFX_MODE_TEXTURE_ALPHA);
     EXPECT_FLOAT_EQ(marker->sprite->block.material.Emissive.r, 0.0f);
+}
+
+// The quad width a sprite is drawn with.
+float SpriteWidth(const HMLSprite *sprite)
+{
+    const float *p = (const float *)geoLockRead(sprite->block.positions);
+    float w = p ? -2 * p[0] : 0;
+    geoUnlock(sprite->block.positions);
+    return w;
+}
+
+// Seen from farther than the full-size distance, fire and smoke keep their
+// size on the screen: a particle is drawn larger by the distance's share,
+// as far again from its fire's base and grown upward from it, so the fire
+// keeps its shape; a marker keeps its size, and a near fire has the row's.
+TEST_F(Fire, FarFromTheCameraFireAndSmokeAreDrawnLargerAboutTheirBase)
+{
+    CreateFireEmitter(30, 0, 30, false, false, false, nullptr);
+    FireFrames(20);
+    const float at[3] = {30, 0, 30};
+    AnimInstance *marker = CreateAnimInstance("gloshadow", at, nullptr, nullptr, 3, 1);
+    ASSERT_NE(marker, nullptr);
+    const float farEye[3] = {30 + 210, 80, 30};
+    TickAnimInstancesBy(0, farEye);
+    DrawAnimInstances(1);
+    int particles = 0;
+    for (AnimInstance *a = FirstAnimInstance(); a; a = a->next) {
+        ASSERT_NE(a->sprite, nullptr);
+        if (a == marker) {
+            EXPECT_FLOAT_EQ(SpriteWidth(a->sprite), 3.0f);
+            continue;
+        }
+        particles++;
+        float k = a->cameraDistance / PARTICLE_FULL_SIZE_DISTANCE;
+        ASSERT_GT(k, 2.2f);
+        EXPECT_NEAR(a->drawScale, k, 0.02f * k) << a->name;
+        EXPECT_NEAR(SpriteWidth(a->sprite), 1.5f * a->drawScale, 1e-3f) << a->name;
+        EXPECT_FLOAT_EQ(a->anchor[1], 0.0f) << a->name;
+        EXPECT_NEAR(a->sprite->matrix._41, 30 + (a->position[0] - 30) * a->drawScale, 1e-3f);
+        EXPECT_NEAR(a->sprite->matrix._42, a->position[1] * a->drawScale + (a->drawScale - 1) * 0.75f, 1e-3f);
+    }
+    EXPECT_GT(particles, 4);
+    const float nearEye[3] = {30, 40, 60};
+    TickAnimInstancesBy(0, nearEye);
+    for (AnimInstance *a = FirstAnimInstance(); a; a = a->next) {
+        if (a == marker)
+            continue;
+        EXPECT_NEAR(SpriteWidth(a->sprite), 1.5f, 1e-3f) << a->name;
+    }
 }
 
 // A big fire uses the big sheets; two fires at one point go newest first.

@@ -10,6 +10,7 @@
 #include "base/idset.h"
 #include "model/computer.h"
 #include "model/enterprise.h"
+#include "model/game_clock.h"
 #include "model/user.h"
 #include "model/user_thoughts.h"
 #include "office/camera_state.h"
@@ -256,6 +257,22 @@ TEST_F(OfficeActions, ResetUserKeepsThePauseItFound)
     GamePause(false);
     FireTrigger(0);
     EXPECT_FALSE(GameIsPaused());
+}
+
+// The reset's pause and resume leave the game at the speed it ran at: a
+// batch game goes on at 128, a player's fast game stays fast.
+TEST_F(OfficeActions, ResetUserKeepsTheSpeedTheGameRanAt)
+{
+    Load(Trigger("Back", "ResetUser", "TriggerText: Alice Archer :end"));
+    for (int speed : {128, 4, 1}) {
+        if (GameIsPaused())
+            GamePause(false);
+        ASSERT_FALSE(GameIsPaused());
+        GameClock.timeCompression = speed;
+        FireTrigger(0);
+        EXPECT_FALSE(GameIsPaused());
+        EXPECT_EQ(GameClock.timeCompression, speed);
+    }
 }
 
 // What the reset clears: the door the user was passing, its visit, the

@@ -109,17 +109,18 @@ static bool ReadStoryValue(TextReader *r, void *record, const StoryKey &k)
         return ReadText(r, field, k.size);
     case STORY_PARAGRAPHS:
         return ReadParagraphField(r, field, k.size, k.key);
-    case STORY_INT:
-    case STORY_LONG: {
-        int32_t v = 0;
-        if (k.value == STORY_INT)
-            memcpy(&v, field, sizeof v);
-        bool read = k.value == STORY_INT ? ReadIntValue(&v, r, sdfToken) : ReadLongValue(&v, r, sdfToken, false);
-        if (!read && k.rule == RULE_ZERO_WHEN_BAD)
+    case STORY_INT: {
+        int32_t v;
+        memcpy(&v, field, sizeof v);
+        if (!ReadIntValue(&v, r, sdfToken) && k.rule == RULE_ZERO_WHEN_BAD)
             v = 0;
-        if (k.value == STORY_INT) {
-            memcpy(field, &v, sizeof v);
-        } else if (read || k.rule == RULE_ZERO_WHEN_BAD) {
+        memcpy(field, &v, sizeof v);
+        return true;
+    }
+    case STORY_LONG: {
+        // A long of the file has 32 bits; an unreadable one leaves v 0.
+        int32_t v = 0;
+        if (ReadLongValue(&v, r, sdfToken, false) || k.rule == RULE_ZERO_WHEN_BAD) {
             int64_t wide = v;
             memcpy(field, &wide, sizeof wide);
         }

@@ -254,7 +254,8 @@ void ReplayApplyUser(const char *text)
     } else if ((block = Block(text, EL_NEW_MODE))) {
         GetField(block, EL_NAME, name, sizeof name);
         User *user = KnownUserGetById(UserFind(name));
-        if (!user || !AnimModeMatches(IntField(block, EL_ANIM_MODE, -1), user->character ? user->character->animState : -1))
+        int current = user && user->character ? user->character->animState : -1;
+        if (!user || !AnimModeMatches(IntField(block, EL_ANIM_MODE, -1), current))
             return;
         EnterpriseUpdate(1, 0, 1, 1, 1);
     } else {

@@ -24,17 +24,9 @@
 // ExpandScroll).  Any record but the header may carry bind=NAME (a C name, each once): the
 // build file does not hold it, so --dump gives it back without.
 //
-// Keys by record (the canonical order):
-//   header    x y w h img|tex,src drag title controls
-//   window    parent x y w h img|tex,src drag title
-//   button    parent style x y rect img|tex,src down repeat
-//   textbox   parent x y rect edit colour font size bold underline italic
-//             editable align img|tex,src src2
-//   listbox   parent x y rect headedit colour font size bold underline
-//             italic header img|tex,src cols
-//   scrollbar parent orient x y rect img|tex,src thumb min max
-//   menu      parent x y img|tex,src font size bold underline italic align
-//             entries sep src3 src4 lmargin rmargin
+// The keys of each record, their values and their canonical order (the
+// order of --dump) are the record's field table in hmui/hui_fields.h, the
+// one the game's reader and writer use.
 // Refused, with the line: over-long fields, values outside their
 // enumerations, columns wider than the box, parents that are not window
 // records of the file, repeated ids, a button rectangle unlike its up
@@ -55,6 +47,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "hmui/hui_fields.h"
 #include "hmui/hui_format.h"
 #include "platform/plat_font.h"
 
@@ -252,7 +245,6 @@ struct Fields {
         }
         return (int32_t)n;
     }
-    uint8_t flag(const char *key) { return (uint8_t)integer(key, 0, 0, 1); }
     uint32_t colour(const char *key)
     {
         if (!has(key)) {
@@ -381,6 +373,60 @@ struct Fields {
             }
     }
 };
+
+// Fills a record from its line by the record's field table: the id from
+// the line's id word, every key of the table but those with rules of their
+// own (HUI_TEXT_SPECIAL), which the caller reads.
+void FieldsFromText(const HuiRecordLayout &layout, Fields &f, int32_t id, void *record)
+{
+    uint8_t *base = static_cast<uint8_t *>(record);
+    const char *texture = "";
+    for (size_t i = 0; i < layout.count; i++) {
+        const HuiField &row = layout.fields[i];
+        uint8_t *m = base + row.member;
+        switch (row.text) {
+        case HUI_TEXT_ID:
+            memcpy(m, &id, sizeof id);
+            break;
+        case HUI_TEXT_INT: {
+            int32_t v = f.integer(row.key, row.fallback, row.lo, row.hi);
+            if (row.kind == HUI_FIELD_BYTE)
+                *m = (uint8_t)v;
+            else
+                memcpy(m, &v, sizeof v);
+            break;
+        }
+        case HUI_TEXT_COLOUR: {
+            uint32_t v = f.colour(row.key);
+            memcpy(m, &v, sizeof v);
+            break;
+        }
+        case HUI_TEXT_STRING:
+            f.text(row.key, reinterpret_cast<char *>(m), row.count);
+            break;
+        case HUI_TEXT_RECT: {
+            HuiRect r = f.rect(row.key);
+            memcpy(m, &r, sizeof r);
+            break;
+        }
+        case HUI_TEXT_IMAGE: {
+            // the rectangle is the next row's
+            HuiRect r;
+            f.image(reinterpret_cast<char *>(m), &r);
+            memcpy(base + layout.fields[i + 1].member, &r, sizeof r);
+            texture = reinterpret_cast<const char *>(m);
+            break;
+        }
+        case HUI_TEXT_PART: {
+            HuiRect r = f.part(row.key, texture);
+            memcpy(m, &r, sizeof r);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
 
 // Menu entries as the menu reads them.
 bool CheckEntries(const char *text, int number)
@@ -543,14 +589,8 @@ int Compile(const std::string &in, const std::string &out)
             }
             haveHeader = true;
             HuiHeader &h = hui.header;
+            FieldsFromText(huiHeaderLayout, f, 0, &h);
             h.version = HMUI_BUILD_VERSION;
-            h.x = f.integer("x");
-            h.y = f.integer("y");
-            h.width = f.integer("w");
-            h.height = f.integer("h");
-            f.image(h.frame, &h.frameRect);
-            h.draggable = f.flag("drag");
-            f.text("title", h.title, sizeof h.title);
             controls = f.integer("controls", -1, 0, 1);
             f.finish();
             continue;
@@ -559,10 +599,9 @@ int Compile(const std::string &in, const std::string &out)
             Refuse(number, "records come after the header line");
             continue;
         }
-        static const char *kinds[] = {"window", "button", "textbox", "listbox", "scrollbar", "menu"};
         int type = -1;
-        for (int t = 0; t < 6; t++)
-            if (line.kind == kinds[t])
+        for (int t = 0; t < (int)HUI_CONTROL_TYPES; t++)
+            if (line.kind == huiControlLayouts[t].word)
                 type = t;
         if (type < 0) {
             Refuse(number, "unknown record " + line.kind);
@@ -591,26 +630,23 @@ int Compile(const std::string &in, const std::string &out)
                     bound.push_back({line.id, type, global});
             }
         }
-        int32_t parent = f.integer("parent", -1);
-        if (parent != -1) {
+        const HuiRecordLayout &layout = huiControlLayouts[type];
+        auto checkParent = [&](int32_t parent) {
+            if (parent == -1)
+                return;
             if (type == 0 && !windows.count(parent))
                 Refuse(number, "parent " + std::to_string(parent) + " is not an earlier window record");
             else if (type != 0)
                 laterParents.push_back({parent, number});
-        }
+        };
+        // Each record: the table's keys, then the keys with rules of their
+        // own, then what the game needs of the record as a whole.
         switch (type) {
         case 0: {
             HuiWindowRecord r;
             memset(&r, 0, sizeof r);
-            r.parentId = parent;
-            r.id = line.id;
-            r.x = f.integer("x");
-            r.y = f.integer("y");
-            r.width = f.integer("w");
-            r.height = f.integer("h");
-            f.image(r.texture, &r.rect);
-            r.draggable = f.flag("drag");
-            f.text("title", r.title, sizeof r.title);
+            FieldsFromText(layout, f, line.id, &r);
+            checkParent(r.parentId);
             f.finish();
             windows.insert(line.id);
             hui.windows.push_back(r);
@@ -619,20 +655,14 @@ int Compile(const std::string &in, const std::string &out)
         case 1: {
             HuiButtonRecord r;
             memset(&r, 0, sizeof r);
-            r.parentId = parent;
-            r.id = line.id;
-            r.style = f.integer("style", 0, 1, 3);
+            FieldsFromText(layout, f, line.id, &r);
+            checkParent(r.parentId);
             if (!f.has("style"))
                 Refuse(number, "button needs style=1..3");
-            r.x = f.integer("x");
-            r.y = f.integer("y");
-            f.image(r.texture, &r.up);
             if (!r.texture[0])
                 Refuse(number, "button needs img= or tex= and src=");
-            r.down = f.part("down", r.texture);
             r.rect = f.has("rect") ? f.rect("rect") : r.up;
             f.raw("rect");
-            r.repeatInterval = f.integer("repeat", 0, 0);
             f.finish();
             if (r.rect.right - r.rect.left != r.up.right - r.up.left ||
                 r.rect.bottom - r.rect.top != r.up.bottom - r.up.top)
@@ -645,22 +675,8 @@ int Compile(const std::string &in, const std::string &out)
         case 2: {
             HuiTextBoxRecord r;
             memset(&r, 0, sizeof r);
-            r.parentId = parent;
-            r.id = line.id;
-            r.x = f.integer("x");
-            r.y = f.integer("y");
-            r.display = f.rect("rect");
-            r.editColour = f.colour("edit");
-            r.textColour = f.colour("colour");
-            f.text("font", r.font, sizeof r.font);
-            r.size = f.integer("size", 0, 1, 200);
-            r.bold = f.flag("bold");
-            r.underline = f.flag("underline");
-            r.italic = f.flag("italic");
-            r.editable = f.flag("editable");
-            r.alignment = f.integer("align", 0, 0, 3);
-            f.image(r.texture, &r.background);
-            r.background2 = f.part("src2", r.texture);
+            FieldsFromText(layout, f, line.id, &r);
+            checkParent(r.parentId);
             f.finish();
             if (!r.font[0] || r.size <= 0)
                 Refuse(number, "text box needs font= and size=");
@@ -674,20 +690,8 @@ int Compile(const std::string &in, const std::string &out)
         case 3: {
             HuiListBoxRecord r;
             memset(&r, 0, sizeof r);
-            r.parentId = parent;
-            r.id = line.id;
-            r.x = f.integer("x");
-            r.y = f.integer("y");
-            r.rect = f.rect("rect");
-            r.headerEditColour = f.colour("headedit");
-            r.cellColour = f.colour("colour");
-            f.text("font", r.font, sizeof r.font);
-            r.size = f.integer("size", 0, 1, 200);
-            r.bold = f.flag("bold");
-            r.underline = f.flag("underline");
-            r.italic = f.flag("italic");
-            r.hasHeader = f.flag("header");
-            f.image(r.texture, &r.background);
+            FieldsFromText(layout, f, line.id, &r);
+            checkParent(r.parentId);
             std::string cols = f.raw("cols");
             std::istringstream widths(cols);
             std::string w;
@@ -729,16 +733,8 @@ int Compile(const std::string &in, const std::string &out)
         case 4: {
             HuiScrollBarRecord r;
             memset(&r, 0, sizeof r);
-            r.parentId = parent;
-            r.id = line.id;
-            r.orientation = f.integer("orient", 0, 0, 1);
-            r.x = f.integer("x");
-            r.y = f.integer("y");
-            r.rect = f.rect("rect");
-            f.image(r.texture, &r.track);
-            r.thumb = f.part("thumb", r.texture);
-            r.minimum = f.integer("min");
-            r.maximum = f.integer("max");
+            FieldsFromText(layout, f, line.id, &r);
+            checkParent(r.parentId);
             f.finish();
             int thumbLength = r.orientation == 1 ? r.thumb.right - r.thumb.left : r.thumb.bottom - r.thumb.top;
             if (!r.texture[0])
@@ -753,23 +749,8 @@ int Compile(const std::string &in, const std::string &out)
         case 5: {
             HuiMenuRecord r;
             memset(&r, 0, sizeof r);
-            r.parentId = parent;
-            r.id = line.id;
-            r.x = f.integer("x");
-            r.y = f.integer("y");
-            f.image(r.texture, &r.frame);
-            f.text("font", r.font, sizeof r.font);
-            r.size = f.integer("size", 0, 1, 200);
-            r.bold = f.flag("bold");
-            r.underline = f.flag("underline");
-            r.italic = f.flag("italic");
-            r.alignment = f.integer("align", 0, 0, 3);
-            f.text("entries", r.entries, sizeof r.entries);
-            r.separator = f.part("sep", r.texture);
-            r.third = f.part("src3", r.texture);
-            r.fourth = f.part("src4", r.texture);
-            r.leftMargin = f.integer("lmargin", 0, 0);
-            r.rightMargin = f.integer("rmargin", 0, 0);
+            FieldsFromText(layout, f, line.id, &r);
+            checkParent(r.parentId);
             f.finish();
             if (!r.texture[0])
                 Refuse(number, "menu without a texture");
@@ -870,6 +851,69 @@ struct Out {
     }
 };
 
+// A record's keys by its field table, in the table's order, after the
+// line's start (the record's word and id); special(row) writes the keys
+// with rules of their own.
+template <typename Special>
+std::string FieldsText(const HuiRecordLayout &layout, const void *record, std::string start, Special special)
+{
+    const uint8_t *base = static_cast<const uint8_t *>(record);
+    Out o;
+    o.s = std::move(start);
+    const char *texture = "";
+    for (size_t i = 0; i < layout.count; i++) {
+        const HuiField &row = layout.fields[i];
+        const uint8_t *m = base + row.member;
+        int32_t v = 0;
+        HuiRect r = {0, 0, 0, 0};
+        if (row.kind == HUI_FIELD_INT)
+            memcpy(&v, m, sizeof v);
+        else if (row.kind == HUI_FIELD_BYTE)
+            v = *m;
+        else if (row.kind == HUI_FIELD_INTS && row.count == 4)
+            memcpy(&r, m, sizeof r);
+        switch (row.text) {
+        case HUI_TEXT_INT:
+            o.integer(row.key, v, row.fallback);
+            break;
+        case HUI_TEXT_COLOUR:
+            o.colour(row.key, (uint32_t)v);
+            break;
+        case HUI_TEXT_STRING:
+            o.text(row.key, reinterpret_cast<const char *>(m));
+            break;
+        case HUI_TEXT_RECT:
+            o.rect(row.key, r);
+            break;
+        case HUI_TEXT_IMAGE:
+            texture = reinterpret_cast<const char *>(m);
+            memcpy(&r, base + layout.fields[i + 1].member, sizeof r);
+            o.image(texture, r);
+            break;
+        case HUI_TEXT_PART:
+            o.part(row.key, texture, r);
+            break;
+        case HUI_TEXT_SPECIAL:
+            special(o, row);
+            break;
+        default:
+            break;
+        }
+    }
+    return o.s;
+}
+
+// The line of a control record: its word and id, then its keys.
+template <typename T, typename Special> void PrintRecords(int type, const std::vector<T> &records, Special special)
+{
+    const HuiRecordLayout &layout = huiControlLayouts[type];
+    for (const T &r : records)
+        printf("%s\n",
+               FieldsText(layout, &r, std::string(layout.word) + " " + std::to_string(r.id),
+                          [&](Out &o, const HuiField &row) { special(o, row, r); })
+                   .c_str());
+}
+
 int Dump(const std::string &in)
 {
     FILE *f = fopen(in.c_str(), "rb");
@@ -890,83 +934,23 @@ int Dump(const std::string &in)
         return 1;
     }
     const HuiHeader &h = hui.header;
-    Out o;
-    o.s = "header";
-    o.integer("x", h.x);
-    o.integer("y", h.y);
-    o.integer("w", h.width);
-    o.integer("h", h.height);
-    o.image(h.frame, h.frameRect);
-    o.integer("drag", h.draggable);
-    o.text("title", h.title);
     bool any = h.count[0] || h.count[1] || h.count[2] || h.count[3] || h.count[4] || h.count[5];
-    if (any && !h.hasControls)
-        o.key("controls", "0");
-    printf("%s\n", o.s.c_str());
+    // controls=0 only where records would say otherwise
+    printf("%s\n", FieldsText(huiHeaderLayout, &h, "header", [&](Out &o, const HuiField &row) {
+                       if (any && !h.hasControls)
+                           o.key(row.key, "0");
+                   }).c_str());
     // records in the order the file lists them: windows first, as built
-    for (const HuiWindowRecord &r : hui.windows) {
-        Out w;
-        w.s = "window " + std::to_string(r.id);
-        w.integer("parent", r.parentId, -1);
-        w.integer("x", r.x);
-        w.integer("y", r.y);
-        w.integer("w", r.width);
-        w.integer("h", r.height);
-        w.image(r.texture, r.rect);
-        w.integer("drag", r.draggable);
-        w.text("title", r.title);
-        printf("%s\n", w.s.c_str());
-    }
-    for (const HuiButtonRecord &r : hui.buttons) {
-        Out w;
-        w.s = "button " + std::to_string(r.id);
-        w.integer("parent", r.parentId, -1);
-        w.integer("style", r.style);
-        w.integer("x", r.x);
-        w.integer("y", r.y);
+    auto none = [](Out &, const HuiField &, const auto &) {};
+    PrintRecords(0, hui.windows, none);
+    // a button's rect only when unlike its up rectangle
+    PrintRecords(1, hui.buttons, [](Out &o, const HuiField &row, const HuiButtonRecord &r) {
         if (!SameRect(r.rect, r.up))
-            w.rect("rect", r.rect);
-        w.image(r.texture, r.up);
-        w.part("down", r.texture, r.down);
-        w.integer("repeat", r.repeatInterval);
-        printf("%s\n", w.s.c_str());
-    }
-    for (const HuiTextBoxRecord &r : hui.textBoxes) {
-        Out w;
-        w.s = "textbox " + std::to_string(r.id);
-        w.integer("parent", r.parentId, -1);
-        w.integer("x", r.x);
-        w.integer("y", r.y);
-        w.rect("rect", r.display);
-        w.colour("edit", r.editColour);
-        w.colour("colour", r.textColour);
-        w.text("font", r.font);
-        w.integer("size", r.size);
-        w.integer("bold", r.bold);
-        w.integer("underline", r.underline);
-        w.integer("italic", r.italic);
-        w.integer("editable", r.editable);
-        w.integer("align", r.alignment);
-        w.image(r.texture, r.background);
-        w.part("src2", r.texture, r.background2);
-        printf("%s\n", w.s.c_str());
-    }
-    for (const HuiListBoxRecord &r : hui.listBoxes) {
-        Out w;
-        w.s = "listbox " + std::to_string(r.id);
-        w.integer("parent", r.parentId, -1);
-        w.integer("x", r.x);
-        w.integer("y", r.y);
-        w.rect("rect", r.rect);
-        w.colour("headedit", r.headerEditColour);
-        w.colour("colour", r.cellColour);
-        w.text("font", r.font);
-        w.integer("size", r.size);
-        w.integer("bold", r.bold);
-        w.integer("underline", r.underline);
-        w.integer("italic", r.italic);
-        w.integer("header", r.hasHeader);
-        w.image(r.texture, r.background);
+            o.rect(row.key, r.rect);
+    });
+    PrintRecords(2, hui.textBoxes, none);
+    // a list's column widths as many as it has columns
+    PrintRecords(3, hui.listBoxes, [](Out &o, const HuiField &row, const HuiListBoxRecord &r) {
         std::string cols;
         for (int i = 0; i < r.columns && i < (int)HUI_MAX_LISTBOX_COLUMNS; i++) {
             if (i)
@@ -974,44 +958,10 @@ int Dump(const std::string &in)
             cols += std::to_string(r.widths[i]);
         }
         if (!cols.empty())
-            w.key("cols", cols);
-        printf("%s\n", w.s.c_str());
-    }
-    for (const HuiScrollBarRecord &r : hui.scrollBars) {
-        Out w;
-        w.s = "scrollbar " + std::to_string(r.id);
-        w.integer("parent", r.parentId, -1);
-        w.integer("orient", r.orientation);
-        w.integer("x", r.x);
-        w.integer("y", r.y);
-        w.rect("rect", r.rect);
-        w.image(r.texture, r.track);
-        w.part("thumb", r.texture, r.thumb);
-        w.integer("min", r.minimum);
-        w.integer("max", r.maximum);
-        printf("%s\n", w.s.c_str());
-    }
-    for (const HuiMenuRecord &r : hui.menus) {
-        Out w;
-        w.s = "menu " + std::to_string(r.id);
-        w.integer("parent", r.parentId, -1);
-        w.integer("x", r.x);
-        w.integer("y", r.y);
-        w.image(r.texture, r.frame);
-        w.text("font", r.font);
-        w.integer("size", r.size);
-        w.integer("bold", r.bold);
-        w.integer("underline", r.underline);
-        w.integer("italic", r.italic);
-        w.integer("align", r.alignment);
-        w.text("entries", r.entries);
-        w.part("sep", r.texture, r.separator);
-        w.part("src3", r.texture, r.third);
-        w.part("src4", r.texture, r.fourth);
-        w.integer("lmargin", r.leftMargin);
-        w.integer("rmargin", r.rightMargin);
-        printf("%s\n", w.s.c_str());
-    }
+            o.key(row.key, cols);
+    });
+    PrintRecords(4, hui.scrollBars, none);
+    PrintRecords(5, hui.menus, none);
     return 0;
 }
 
@@ -1061,7 +1011,6 @@ int CheckBindings(const std::string &table, const std::string &in, const std::st
         fprintf(stderr, "huic: cannot read the bindings %s\n", table.c_str());
         return 1;
     }
-    static const char *kTypes[] = {"window", "button", "textbox", "listbox", "scrollbar", "menu"};
     int failures = 0, matched = 0, number = 0;
     std::string line;
     auto refuse = [&](const std::string &text) {
@@ -1092,7 +1041,7 @@ int CheckBindings(const std::string &table, const std::string &in, const std::st
         long id = strtol(cols[1].c_str(), &end, 10);
         int want = -1;
         for (int t = 0; t < 6; t++)
-            if (cols[2] == kTypes[t])
+            if (cols[2] == huiControlLayouts[t].word)
                 want = t;
         if (!end || *end || cols[1].empty() || want < 0) {
             refuse("bad id or type '" + cols[1] + "' '" + cols[2] + "'");

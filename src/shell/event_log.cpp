@@ -160,10 +160,11 @@ static void SetTimeStamps()
     struct tm local;
     memset(&local, 0, sizeof local);
     localtime_r(&now, &local);
-    snprintf(dtimeRealLine, sizeof dtimeRealLine, "\t<dtimeReal>20%02d%02d%02d%02d%02d%02d</dtimeReal>\n",
+    const char *real = LogElementName(EL_DTIME_REAL), *game = LogElementName(EL_DTIME_GAME);
+    snprintf(dtimeRealLine, sizeof dtimeRealLine, "\t<%s>20%02d%02d%02d%02d%02d%02d</%s>\n", real,
              (local.tm_year + 1900) % 100, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-             local.tm_sec);
-    snprintf(dtimeGameLine, sizeof dtimeGameLine, "\t<dtimeGame>%s</dtimeGame>", FormatGameTime());
+             local.tm_sec, real);
+    snprintf(dtimeGameLine, sizeof dtimeGameLine, "\t<%s>%s</%s>", game, FormatGameTime(), game);
     lastEntryTime = (int64_t)now;
 }
 
@@ -217,8 +218,8 @@ void OpenGameLog(const char *name)
         FatalError("FALSE", "GameLog", 107);
     }
     fputs("<?xml version=\"1.0\"?>\n", logFile);
-    fputs("<!DOCTYPE OstravelleeventLog SYSTEM \"..\\..\\eventlog.dtd\">\n", logFile);
-    fputs("<OstravelleeventLog>\n", logFile);
+    fprintf(logFile, "<!DOCTYPE %s SYSTEM \"..\\..\\eventlog.dtd\">\n", LogElementName(EL_EVENT_LOG));
+    fprintf(logFile, "<%s>\n", LogElementName(EL_EVENT_LOG));
     CommitToDisk();
 }
 
@@ -226,7 +227,7 @@ void CloseGameLog()
 {
     if (!logFile)
         return;
-    fputs("</OstravelleeventLog>", logFile);
+    fprintf(logFile, "</%s>", LogElementName(EL_EVENT_LOG));
     CommitToDisk();
     errno = 0;
     if (fclose(logFile) != 0)
@@ -376,8 +377,10 @@ void LogRawElement(const char *body, const char *elementName)
     if (!elementName)
         elementName = "";
     SetTimeStamps();
-    const char *rest = strstr(body, "</dtimeReal>");
-    rest = rest ? rest + strlen("</dtimeReal>") : body;
+    char closing[32];
+    snprintf(closing, sizeof closing, "</%s>", LogElementName(EL_DTIME_REAL));
+    const char *rest = strstr(body, closing);
+    rest = rest ? rest + strlen(closing) : body;
     fprintf(logFile, "<%s>\n%s %s\t%s</%s>\n", elementName, dtimeGameLine, dtimeRealLine, rest, elementName);
     uncommitted = true;
     FlushToSystem();

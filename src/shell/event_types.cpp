@@ -1,5 +1,6 @@
-// The element printers of the 58 event types.  The replay reads these
-// elements back, so names, nesting and layout are a file format.
+// The element printers of the 58 event types and the table of the log's
+// element names.  The replay reads these elements back, so names, nesting
+// and layout are a file format; every name is written from the table.
 //
 // t0..t9 below are the record's texts (escaped already), i0..i4 its values.
 // Frames: component, user, zone and game events, asset events, summaries,
@@ -18,6 +19,12 @@
 #include "base/fatal.h"
 #include "shell/filter_exchange.h"
 
+const char *const logElementNames[LOG_ELEMENT_COUNT] = {
+#define LOG_ELEMENT_TEXT(id, name) name,
+    LOG_ELEMENT_NAMES(LOG_ELEMENT_TEXT)
+#undef LOG_ELEMENT_TEXT
+};
+
 namespace {
 
 // The placeholder component of a dialog in progress: its dialog events are
@@ -32,6 +39,8 @@ double Whole(double amount)
 {
     return std::nearbyint(amount) + 0.0;
 }
+
+const char *N(LogElement element) { return logElementNames[element]; }
 
 struct Element {
     FILE *f;
@@ -49,52 +58,81 @@ struct Element {
     }
     int i(int n) const { return e->values[n]; }
 
-    void open(const char *tag) const
+    // lead, "<name>", the text (first and second joined), "</name>", end.
+    void leaf(const char *lead, LogElement n, const char *text, const char *end = "\n") const
     {
-        fprintf(f, "<%s>\n", tag);
+        fprintf(f, "%s<%s>%s</%s>%s", lead, N(n), text, N(n), end);
+    }
+    void leaf2(const char *lead, LogElement n, const char *first, const char *second, const char *end = "\n") const
+    {
+        fprintf(f, "%s<%s>%s%s</%s>%s", lead, N(n), first, second, N(n), end);
+    }
+    void leafInt(const char *lead, LogElement n, int value, const char *end = "\n") const
+    {
+        fprintf(f, "%s<%s>%d</%s>%s", lead, N(n), value, N(n), end);
+    }
+    // A number without decimals ("%.0f").
+    void leafAmount(const char *lead, LogElement n, double value, const char *end = "\n") const
+    {
+        fprintf(f, "%s<%s>%.0f</%s>%s", lead, N(n), value, N(n), end);
+    }
+    void empty(const char *lead, LogElement n) const { fprintf(f, "%s<%s></%s>\n", lead, N(n), N(n)); }
+    void openTag(const char *lead, LogElement n, const char *end = "\n") const
+    {
+        fprintf(f, "%s<%s>%s", lead, N(n), end);
+    }
+    void closeTag(const char *lead, LogElement n, const char *end = "\n") const
+    {
+        fprintf(f, "%s</%s>%s", lead, N(n), end);
+    }
+
+    // The entry's opening line and the time-stamp line, and its closing line.
+    void open(LogElement tag) const
+    {
+        openTag("", tag);
         fputs(c->timeLine ? c->timeLine : "", f);
     }
-    void close(const char *tag) const { fprintf(f, "</%s>\n", tag); }
-    void name(const char *text) const { fprintf(f, "\t<name>%s</name>\n", text); }
+    void close(LogElement tag) const { closeTag("", tag); }
+    void name(const char *text) const { leaf("\t", EL_NAME, text); }
     void cost(double amount) const
     {
-        fprintf(f, "\t<cost>%.0f</cost><cash>%.0f</cash>\n", Whole(amount), Whole(c->cash));
+        leafAmount("\t", EL_COST, Whole(amount), "");
+        leafAmount("", EL_CASH, Whole(c->cash));
     }
-    void line(const char *format, const char *text) const { fprintf(f, format, text); }
 
     // Component frame around a body.
     void componentOpen(const char *nameText) const
     {
-        open("componentEvent");
+        open(EL_COMPONENT_EVENT);
         name(nameText);
     }
     void componentClose(bool costZero) const
     {
         cost(costZero ? 0.0 : (double)e->amount);
-        close("componentEvent");
+        close(EL_COMPONENT_EVENT);
     }
     void zoneOpen(const char *nameText) const
     {
-        open("zoneEvent");
+        open(EL_ZONE_EVENT);
         name(nameText);
     }
     void zoneClose(bool costZero) const
     {
         cost(costZero ? 0.0 : (double)e->amount);
-        close("zoneEvent");
+        close(EL_ZONE_EVENT);
     }
     // User frame with an inner element named for the action.
-    void userOpen(const char *inner) const
+    void userOpen(LogElement inner) const
     {
-        open("userEvent");
-        fprintf(f, "\t<%s>\n", inner);
-        fprintf(f, "\t\t<name>%s</name>\n", t(0));
+        open(EL_USER_EVENT);
+        openTag("\t", inner);
+        leaf("\t\t", EL_NAME, t(0));
     }
-    void userClose(const char *inner) const
+    void userClose(LogElement inner) const
     {
-        fprintf(f, "\t</%s>\n", inner);
+        closeTag("\t", inner);
         cost((double)e->amount);
-        close("userEvent");
+        close(EL_USER_EVENT);
     }
 };
 
@@ -111,46 +149,47 @@ void AssetAttacked(const Element &x)
     case 2: motive = "Modification"; break;
     case 3: motive = "DOS"; break;
     }
-    x.open("assetAttacked");
+    x.open(EL_ASSET_ATTACKED);
     x.name(x.t(0));
-    x.line("\t<motiveType>%s</motiveType>\n", motive);
-    fprintf(x.f, "\t<motive>%d</motive>\n", x.i(0));
-    x.line("\t<attackType>%s</attackType>\n", AttackKindName(x.i(1)));
-    x.line("\t<attackIndex>%s</attackIndex>\n", x.t(3));
-    x.line("\t<computerName>%s</computerName>\n", x.t(1));
-    x.line("\t<attacker>%s</attacker>\n", x.t(2));
+    x.leaf("\t", EL_MOTIVE_TYPE, motive);
+    x.leafInt("\t", EL_MOTIVE, x.i(0));
+    x.leaf("\t", EL_ATTACK_TYPE, AttackKindName(x.i(1)));
+    x.leaf("\t", EL_ATTACK_INDEX, x.t(3));
+    x.leaf("\t", EL_COMPUTER_NAME, x.t(1));
+    x.leaf("\t", EL_ATTACKER, x.t(2));
     x.cost((double)x.e->amount);
     if (x.notEmpty(4))
-        x.line("\t<reason>%s</reason>\n", x.t(4));
+        x.leaf("\t", EL_REASON, x.t(4));
     if (x.notEmpty(5))
-        x.line("\t<route>%s</route>\n", x.t(5));
-    x.close("assetAttacked");
+        x.leaf("\t", EL_ROUTE, x.t(5));
+    x.close(EL_ASSET_ATTACKED);
 }
 
-void Summary(const Element &x, const char *format, double amount, double cash)
+void Summary(const Element &x, LogElement what, double amount, double cash)
 {
-    x.open("summaryEvent");
-    fprintf(x.f, format, Whole(amount), Whole(cash));
-    x.close("summaryEvent");
+    x.open(EL_SUMMARY_EVENT);
+    x.leafAmount("\t", what, Whole(amount), "");
+    x.leafAmount("", EL_CASH, Whole(cash));
+    x.close(EL_SUMMARY_EVENT);
 }
 
 void MoneyEvent(const Element &x)
 {
     switch (x.e->code) {
     case 4:
-        Summary(x, "\t<salaries>%.0f</salaries><cash>%.0f</cash>\n", x.e->amount, x.c->cash);
+        Summary(x, EL_SALARIES, x.e->amount, x.c->cash);
         break;
     case 8:
         x.componentOpen(x.t(1));
-        fputs("\t<buy>\n", x.f);
-        x.line("\t\t<catalogName>%s</catalogName>\n", x.t(0));
-        fprintf(x.f, "\t\t<position>%.0f</position>\n", (double)x.e->extra);
-        fputs("\t</buy>\n", x.f);
+        x.openTag("\t", EL_BUY);
+        x.leaf("\t\t", EL_CATALOG_NAME, x.t(0));
+        x.leafAmount("\t\t", EL_POSITION, (double)x.e->extra);
+        x.closeTag("\t", EL_BUY);
         x.componentClose(false);
         break;
     case 9:
         x.componentOpen(x.t(1));
-        x.line("\t<softwareAdd>%s</softwareAdd>\n", x.t(0));
+        x.leaf("\t", EL_SOFTWARE_ADD, x.t(0));
         x.componentClose(false);
         break;
     default:
@@ -162,19 +201,21 @@ void SummaryEvent(const Element &x)
 {
     switch (x.e->code) {
     case 5:
-        Summary(x, "\t<bonus>%.0f</bonus><cash>%.0f</cash>\n", x.e->amount, x.c->cash);
+        Summary(x, EL_BONUS, x.e->amount, x.c->cash);
         break;
     case 6:
-        Summary(x, "\t<budget>%.0f</budget><cash>%.0f</cash>\n", x.e->amount, x.c->cash);
+        Summary(x, EL_BUDGET, x.e->amount, x.c->cash);
         break;
     case 7:
-        x.open("summaryEvent");
-        fprintf(x.f, "\t<loan>%d</loan><cash>%.0f</cash>\n", x.i(0), Whole(x.e->cash));
-        x.close("summaryEvent");
+        x.open(EL_SUMMARY_EVENT);
+        x.leafInt("\t", EL_LOAN, x.i(0), "");
+        x.leafAmount("", EL_CASH, Whole(x.e->cash));
+        x.close(EL_SUMMARY_EVENT);
         break;
     case 11:
         x.componentOpen(x.t(0));
-        fputs("\t<sell>\n\t</sell>\n", x.f);
+        x.openTag("\t", EL_SELL);
+        x.closeTag("\t", EL_SELL);
         x.componentClose(false);
         break;
     default:
@@ -182,72 +223,76 @@ void SummaryEvent(const Element &x)
     }
 }
 
-void Salary(const Element &x, const char *inner)
+void Salary(const Element &x, LogElement inner)
 {
     x.userOpen(inner);
-    fprintf(x.f, "\t\t<salary>%d</salary>\n", (int)x.e->amount);
+    x.leafInt("\t\t", EL_SALARY, (int)x.e->amount);
     x.userClose(inner);
 }
 
 void AssetAdded(const Element &x)
 {
-    x.open("assetEvent");
+    x.open(EL_ASSET_EVENT);
     x.name(x.t(0));
     if (x.e->code == 12)
-        x.line("\t<moveType>Add : %s</moveType>\n", x.t(2));
+        x.leaf2("\t", EL_MOVE_TYPE, "Add : ", x.t(2));
     else
-        fputs("\t<moveType>Add : Player</moveType>\n", x.f);
-    x.line("\t<computerName>%s</computerName>\n", x.t(1));
-    x.close("assetEvent");
+        x.leaf("\t", EL_MOVE_TYPE, "Add : Player");
+    x.leaf("\t", EL_COMPUTER_NAME, x.t(1));
+    x.close(EL_ASSET_EVENT);
 }
 
 void GoalFailure(const Element &x)
 {
     if (x.e->code != 13 && x.e->code != 14)
         BadCode(1293);
-    x.open("goalFailure");
+    x.open(EL_GOAL_FAILURE);
     x.name(x.t(0));
-    x.line("\t<userList>%s</userList>\n", x.t(1));
-    if (x.e->code == 14)
-        x.line("\t<reason>%s</reason>\n", x.t(2));
-    else
-        x.line("\t<failedSoftware>%s</failedSoftware>\n", x.t(2));
+    x.leaf("\t", EL_USER_LIST, x.t(1));
+    x.leaf("\t", x.e->code == 14 ? EL_REASON : EL_FAILED_SOFTWARE, x.t(2));
     x.cost((double)x.e->amount);
-    x.close("goalFailure");
+    x.close(EL_GOAL_FAILURE);
 }
 
 void GameStart(const Element &x)
 {
-    const char *inner = nullptr;
+    LogElement created = EL_START;
     switch (x.e->code) {
     case 0: break;
-    case 15: inner = "\t\t<computerName>%s</computerName>\n"; break;
-    case 16: inner = "\t\t<deviceName>%s</deviceName>\n"; break;
-    case 17: inner = "\t\t<user>%s</user>\n"; break;
+    case 15: created = EL_COMPUTER_NAME; break;
+    case 16: created = EL_DEVICE_NAME; break;
+    case 17: created = EL_USER; break;
     default: BadCode(1259);
     }
-    x.open("gameEvent");
-    if (!inner) {
-        fputs("\t<start></start>\n", x.f);
+    x.open(EL_GAME_EVENT);
+    if (created == EL_START) {
+        x.empty("\t", EL_START);
     } else {
-        fputs("\t<creates>\n", x.f);
-        x.line(inner, x.t(0));
-        fputs("\t</creates>\n", x.f);
+        x.openTag("\t", EL_CREATES);
+        x.leaf("\t\t", created, x.t(0));
+        x.closeTag("\t", EL_CREATES);
     }
-    x.close("gameEvent");
+    x.close(EL_GAME_EVENT);
 }
 
-void GameLine(const Element &x, const char *format)
+// A game event of one line: the element with t0, or empty.
+void GameLine(const Element &x, LogElement line, bool withText)
 {
-    x.open("gameEvent");
-    x.line(format, x.t(0));
-    x.close("gameEvent");
+    x.open(EL_GAME_EVENT);
+    if (withText)
+        x.leaf("\t", line, x.t(0));
+    else
+        x.empty("\t", line);
+    x.close(EL_GAME_EVENT);
 }
 
-void SettingBlock(const Element &x, const char *element)
+void SettingBlock(const Element &x, LogElement element)
 {
-    fprintf(x.f, "\t<%s>\n\t\t<field>%s</field>\n\t\t<value>%s</value>\n\t\t<newProtection>%d</newProtection>\n\t</%s>\n",
-            element, x.t(0), x.i(0) ? "true" : "false", x.i(1), element);
+    x.openTag("\t", element);
+    x.leaf("\t\t", EL_FIELD, x.t(0));
+    x.leaf("\t\t", EL_VALUE, x.i(0) ? "true" : "false");
+    x.leafInt("\t\t", EL_NEW_PROTECTION, x.i(1));
+    x.closeTag("\t", element);
 }
 
 void SettingChanged(const Element &x)
@@ -255,12 +300,12 @@ void SettingChanged(const Element &x)
     switch (x.e->code) {
     case 29:
         x.zoneOpen(x.t(1));
-        SettingBlock(x, x.i(2) == 1 ? "defaultProc" : "setting");
+        SettingBlock(x, x.i(2) == 1 ? EL_DEFAULT_PROC : EL_SETTING);
         x.zoneClose(false);
         break;
     case 30:
         x.componentOpen(x.t(1));
-        SettingBlock(x, x.i(2) == 1 ? "procSetting" : "configSetting");
+        SettingBlock(x, x.i(2) == 1 ? EL_PROC_SETTING : EL_CONFIG_SETTING);
         x.componentClose(false);
         break;
     default:
@@ -268,13 +313,13 @@ void SettingChanged(const Element &x)
     }
 }
 
-void TriggerEvent(const Element &x, const char *tag)
+void TriggerEvent(const Element &x, LogElement tag)
 {
     x.open(tag);
     x.name(x.t(0));
-    x.line("\t<triggerType>%s</triggerType>\n", TriggerKindName(x.i(1)));
-    fprintf(x.f, "\t<timesGoneOff>%d</timesGoneOff>\n", x.i(0));
-    x.line("\t<conditions>%s</conditions>\n", x.t(1));
+    x.leaf("\t", EL_TRIGGER_TYPE, TriggerKindName(x.i(1)));
+    x.leafInt("\t", EL_TIMES_GONE_OFF, x.i(0));
+    x.leaf("\t", EL_CONDITIONS, x.t(1));
     x.close(tag);
 }
 
@@ -287,23 +332,23 @@ void GameEnd(const Element &x)
     case 23: how = "quit"; break;
     default: BadCode(1226);
     }
-    x.open("gameEvent");
-    fprintf(x.f, "\t<end>%s</end>\n", how);
-    x.close("gameEvent");
+    x.open(EL_GAME_EVENT);
+    x.leaf("\t", EL_END, how);
+    x.close(EL_GAME_EVENT);
 }
 
 void LogTrigger(const Element &x)
 {
     if (x.e->code != 20 && x.e->code != 21)
         BadCode(1187);
-    x.open("gameEvent");
-    fputs("\t<logTrigger>", x.f);
-    x.line("  <name>%s</name>\n", x.t(0));
-    x.line("  <message>%s</message>\n", x.t(1));
+    x.open(EL_GAME_EVENT);
+    x.openTag("\t", EL_LOG_TRIGGER, "");
+    x.leaf("  ", EL_NAME, x.t(0));
+    x.leaf("  ", EL_MESSAGE, x.t(1));
     if (x.e->code == 20)
-        x.line("  <conditions>%s,</conditions>\n", x.t(2));
-    fputs("</logTrigger>\n", x.f);
-    x.close("gameEvent");
+        x.leaf2("  ", EL_CONDITIONS, x.t(2), ",");
+    x.closeTag("", EL_LOG_TRIGGER);
+    x.close(EL_GAME_EVENT);
 }
 
 void Incident(const Element &x)
@@ -318,122 +363,122 @@ void Incident(const Element &x)
             FatalError("bad malware name: ", x.raw(2), 0);
         trojan = SoftwareGetById(software)->SoftwareType == SOFTWARE_TYPE_ATTACKER_TROJAN;
     }
-    x.open("warning");
+    x.open(EL_WARNING);
     switch (code) {
     case 22:
-        x.line("\t<offNetworks>%s</offNetworks>\n", x.t(0));
+        x.leaf("\t", EL_OFF_NETWORKS, x.t(0));
         break;
     case 24:
-        x.line(trojan ? "\t<malware>Trojan Horse:%s</malware>\n" : "\t<malware>Virus:%s</malware>\n", x.t(2));
+        x.leaf2("\t", EL_MALWARE, trojan ? "Trojan Horse:" : "Virus:", x.t(2));
         x.name(x.t(0));
-        x.line("\t<cause>%s</cause>\n", x.t(1));
+        x.leaf("\t", EL_CAUSE, x.t(1));
         break;
     case 25:
-        x.line("\t<hardDriveProblem>%s</hardDriveProblem>\n", x.t(0));
+        x.leaf("\t", EL_HARD_DRIVE_PROBLEM, x.t(0));
         break;
     case 28:
-        x.line("\t<hwStolen>%s</hwStolen>\n", x.t(0));
-        fprintf(x.f, "\t<attackType>%d</attackType>\n", x.i(0));
+        x.leaf("\t", EL_HW_STOLEN, x.t(0));
+        x.leafInt("\t", EL_ATTACK_TYPE, x.i(0));
         break;
     }
-    x.close("warning");
+    x.close(EL_WARNING);
 }
 
 void Intrusion(const Element &x)
 {
-    const char *format = nullptr;
+    LogElement who = EL_INTRUDER;
     switch (x.e->code) {
-    case 26: format = "\t\t<intruder>%s</intruder>\n"; break;
-    case 27: format = "\t\t<attemptedVictim>%s</attemptedVictim>\n"; break;
+    case 26: who = EL_INTRUDER; break;
+    case 27: who = EL_ATTEMPTED_VICTIM; break;
     default: BadCode(1119);
     }
-    x.open("warning");
-    x.line(format, x.t(0));
-    x.close("warning");
+    x.open(EL_WARNING);
+    x.leaf("\t\t", who, x.t(0));
+    x.close(EL_WARNING);
 }
 
 void BackgroundCheck(const Element &x)
 {
-    const char *format = nullptr;
+    LogElement whose = EL_CLEARANCE;
     switch (x.e->code) {
-    case 31: format = "\t\t<clearance>%s</clearance>\n"; break;
-    case 32: format = "\t\t<group>%s</group>\n"; break;
+    case 31: whose = EL_CLEARANCE; break;
+    case 32: whose = EL_GROUP; break;
     default: BadCode(1142);
     }
-    x.open("userEvent");
-    fputs("\t<backgroundCheck>", x.f);
-    x.line(format, x.t(0));
-    x.line("\t\t<oldCheck>%s</oldCheck>\n", CheckLevelUpperName(x.i(0)));
-    x.line("\t\t<newCheck>%s</newCheck>\n", CheckLevelUpperName(x.i(1)));
-    fputs("\t</backgroundCheck>", x.f);
+    x.open(EL_USER_EVENT);
+    x.openTag("\t", EL_BACKGROUND_CHECK, "");
+    x.leaf("\t\t", whose, x.t(0));
+    x.leaf("\t\t", EL_OLD_CHECK, CheckLevelUpperName(x.i(0)));
+    x.leaf("\t\t", EL_NEW_CHECK, CheckLevelUpperName(x.i(1)));
+    x.closeTag("\t", EL_BACKGROUND_CHECK, "");
     x.cost((double)x.e->amount);
-    x.close("userEvent");
+    x.close(EL_USER_EVENT);
 }
 
 void AssetMoved(const Element &x)
 {
-    x.open("assetEvent");
+    x.open(EL_ASSET_EVENT);
     x.name(x.t(0));
-    fprintf(x.f, "\t<moveType>%s%s</moveType>\n", x.e->code == 34 ? "Remove : " : "Add : ", x.t(2));
-    x.line("\t<computerName>%s</computerName>\n", x.t(1));
-    x.close("assetEvent");
+    x.leaf2("\t", EL_MOVE_TYPE, x.e->code == 34 ? "Remove : " : "Add : ", x.t(2));
+    x.leaf("\t", EL_COMPUTER_NAME, x.t(1));
+    x.close(EL_ASSET_EVENT);
 }
 
-// Component event named t0, cost 0, with one line holding t1.
-void ComponentLine(const Element &x, const char *format, bool costZero = true)
+// Component event named t0, cost 0, with one line: the element with t1.
+void ComponentLine(const Element &x, LogElement line, bool costZero = true, const char *end = "\n")
 {
     x.componentOpen(x.t(0));
-    x.line(format, x.t(1));
+    x.leaf("\t", line, x.t(1), end);
     x.componentClose(costZero);
 }
 
 // "\t<outer>\n", "\t\t<kind>t1</kind>\n", "\t</outer>\n" inside a frame.
-void KindBlock(const Element &x, const char *outer, const char *kind)
+void KindBlock(const Element &x, LogElement outer, LogElement kind)
 {
-    fprintf(x.f, "\t<%s>\n", outer);
-    fprintf(x.f, "\t\t<%s>%s</%s>\n", kind, x.t(1), kind);
-    fprintf(x.f, "\t</%s>\n", outer);
+    x.openTag("\t", outer);
+    x.leaf("\t\t", kind, x.t(1));
+    x.closeTag("\t", outer);
 }
 
-void Accounts(const Element &x, const char *outer)
+void Accounts(const Element &x, LogElement outer)
 {
     x.componentOpen(x.t(0));
-    KindBlock(x, outer, x.e->code == 37 ? "group" : "user");
+    KindBlock(x, outer, x.e->code == 37 ? EL_GROUP : EL_USER);
     x.componentClose(true);
 }
 
-void Profiles(const Element &x, const char *outer)
+void Profiles(const Element &x, LogElement outer)
 {
     x.componentOpen(x.t(0));
-    KindBlock(x, outer, x.e->code == 37 ? "group" : "clearance");
+    KindBlock(x, outer, x.e->code == 37 ? EL_GROUP : EL_CLEARANCE);
     x.componentClose(true);
 }
 
-void ZoneAccess(const Element &x, const char *outer)
+void ZoneAccess(const Element &x, LogElement outer)
 {
-    const char *kind = "user";
+    LogElement kind = EL_USER;
     if (x.e->code == 37)
-        kind = "group";
+        kind = EL_GROUP;
     else if (x.e->code == 38)
-        kind = "clearance";
+        kind = EL_CLEARANCE;
     x.zoneOpen(x.t(0));
     KindBlock(x, outer, kind);
     x.zoneClose(true);
 }
 
-void UserValue(const Element &x, const char *inner, const char *format, int value)
+void UserValue(const Element &x, LogElement inner, LogElement line, int value)
 {
     x.userOpen(inner);
-    fprintf(x.f, format, value);
+    x.leafInt("\t\t", line, value);
     x.userClose(inner);
 }
 
 void ZoneEntry(const Element &x)
 {
-    x.userOpen("zoneAccess");
-    x.line("\t\t<zoneName>%s</zoneName>\n", x.t(1));
-    fprintf(x.f, "\t\t<result>%d</result>\n", x.i(0));
-    x.userClose("zoneAccess");
+    x.userOpen(EL_ZONE_ACCESS);
+    x.leaf("\t\t", EL_ZONE_NAME, x.t(1));
+    x.leafInt("\t\t", EL_RESULT, x.i(0));
+    x.userClose(EL_ZONE_ACCESS);
 }
 
 void AppFilter(const Element &x)
@@ -442,39 +487,42 @@ void AppFilter(const Element &x)
     if (device < 0)
         FatalError("bad device name in log creation ", x.raw(0), 0);
     x.componentOpen(x.t(0));
-    fputs("\t<appFilter>\n", x.f);
+    x.openTag("\t", EL_APP_FILTER);
     WriteFilterRuleBlocks(x.f, device);
-    fputs("\t</appFilter>\n", x.f);
+    x.closeTag("\t", EL_APP_FILTER);
     x.componentClose(false);
 }
 
 void ComponentMoved(const Element &x)
 {
     x.componentOpen(x.t(0));
-    fputs("\t<move>\n", x.f);
-    fprintf(x.f, "\t\t<position>%.0f</position>\n", (double)x.e->extra);
-    x.line("\t\t<newName>%s</newName>\n", x.t(1));
-    fputs("\t</move>\n", x.f);
+    x.openTag("\t", EL_MOVE);
+    x.leafAmount("\t\t", EL_POSITION, (double)x.e->extra);
+    x.leaf("\t\t", EL_NEW_NAME, x.t(1));
+    x.closeTag("\t", EL_MOVE);
     x.componentClose(false);
 }
 
 void NetworkLabel(const Element &x)
 {
     x.componentOpen(x.t(0));
-    fputs("\t<networkLabel>\n", x.f);
-    fprintf(x.f, "\t\t<network>%s</network><label>%s</label>\n", x.t(1), x.t(2));
+    x.openTag("\t", EL_NETWORK_LABEL);
+    x.leaf("\t\t", EL_NETWORK, x.t(1), "");
+    x.leaf("", EL_LABEL, x.t(2));
     if (x.present(3))
-        x.line("\t\t<otherLabel>%s</otherLabel>\n", x.t(3));
-    fputs("\t</networkLabel>\n", x.f);
+        x.leaf("\t\t", EL_OTHER_LABEL, x.t(3));
+    x.closeTag("\t", EL_NETWORK_LABEL);
     x.componentClose(true);
 }
 
 void MultiLevelLabel(const Element &x)
 {
     x.componentOpen(x.t(0));
-    fputs("\t<mlNetworkLabel>\n", x.f);
-    fprintf(x.f, "\t<network>%s</network><min>%s</min><max>%s</max>\n", x.t(1), x.t(2), x.t(3));
-    fputs("\t</mlNetworkLabel>\n", x.f);
+    x.openTag("\t", EL_ML_NETWORK_LABEL);
+    x.leaf("\t", EL_NETWORK, x.t(1), "");
+    x.leaf("", EL_MIN, x.t(2), "");
+    x.leaf("", EL_MAX, x.t(3));
+    x.closeTag("\t", EL_ML_NETWORK_LABEL);
     x.componentClose(true);
 }
 
@@ -482,9 +530,9 @@ void LinkKey(const Element &x)
 {
     x.componentOpen(x.t(0));
     if (x.e->code == 39)
-        fprintf(x.f, "\t<key>%d</key>\n", x.i(0));
+        x.leafInt("\t", EL_KEY, x.i(0));
     else
-        x.line("\t<encryptLink>%s</encryptLink>\n", x.t(1));
+        x.leaf("\t", EL_ENCRYPT_LINK, x.t(1));
     x.componentClose(false);
 }
 
@@ -497,98 +545,92 @@ const char *ClearanceName(int id)
 
 void LabelRange(const Element &x)
 {
-    const char *format = x.i(0) ? "\t\t<integrityRange><min>%s</min><max>%s</max></integrityRange>\n"
-                                : "\t\t<secrecyRange><min>%s</min><max>%s</max></secrecyRange>\n";
+    LogElement range = x.i(0) ? EL_INTEGRITY_RANGE : EL_SECRECY_RANGE;
     const char *low = ClearanceName(x.i(1));
     const char *high = ClearanceName(x.i(2));
     x.componentOpen(x.t(0));
-    fputs("\t<alloc>\n", x.f);
-    fprintf(x.f, format, low, high);
-    fputs("\t</alloc>\n", x.f);
+    x.openTag("\t", EL_ALLOC);
+    x.openTag("\t\t", range, "");
+    x.leaf("", EL_MIN, low, "");
+    x.leaf("", EL_MAX, high, "");
+    x.closeTag("", range);
+    x.closeTag("\t", EL_ALLOC);
     x.componentClose(false);
 }
 
-void InterfaceLine(const Element &x, const char *format)
+// An interface event: the element with t0, or no body.
+void InterfaceLine(const Element &x, const LogElement *line)
 {
-    x.open("uiEvent");
-    if (format)
-        x.line(format, x.t(0));
-    x.close("uiEvent");
+    x.open(EL_UI_EVENT);
+    if (line)
+        x.leaf("\t", *line, x.t(0));
+    x.close(EL_UI_EVENT);
+}
+
+// "\t\t<outer>\n", the principal t2 and the mode i0 on one line, "\t\t</outer>\n".
+void MaskBlock(const Element &x, LogElement outer, LogElement principal)
+{
+    x.openTag("\t\t", outer);
+    x.leaf("\t\t", principal, x.t(2), "");
+    x.leafInt("", EL_MODE, x.i(0));
+    x.closeTag("\t\t", outer);
 }
 
 void AccessList(const Element &x)
 {
     x.componentOpen(x.t(0));
-    fputs("\t<assetACL>\n", x.f);
-    x.line("\t\t<assetName>%s</assetName>\n", x.t(1));
-    const char *format = nullptr;
+    x.openTag("\t", EL_ASSET_ACL);
+    x.leaf("\t\t", EL_ASSET_NAME, x.t(1));
     switch (x.e->code) {
-    case 41: format = "\t\t<addDeniedUser>%s</addDeniedUser>\n"; break;
-    case 42: format = "\t\t<removeDeniedUser>%s</removeDeniedUser>\n"; break;
-    case 43: format = "\t\t<removeUser>%s</removeUser>\n"; break;
-    case 44: format = "\t\t<removeGroup>%s</removeGroup>\n"; break;
-    case 45: format = "\t\t<addDeniedGroup>%s</addDeniedGroup>\n"; break;
-    case 46: format = "\t\t<removeDeniedGroup>%s</removeDeniedGroup>\n"; break;
-    case 48: format = "\t\t<removeDontCareUser>%s</removeDontCareUser>\n"; break;
-    case 47:
-        fputs("\t\t<addDontCareUser>\n", x.f);
-        fprintf(x.f, "\t\t<userName>%s</userName><mode>%d</mode>\n", x.t(2), x.i(0));
-        fputs("\t\t</addDontCareUser>\n", x.f);
-        break;
-    case 49:
-        fputs("\t\t<changeUserMask>\n", x.f);
-        fprintf(x.f, "\t\t<userName>%s</userName><mode>%d</mode>\n", x.t(2), x.i(0));
-        fputs("\t\t</changeUserMask>\n", x.f);
-        break;
-    case 50:
-        fputs("\t\t<changeGroupMask>\n", x.f);
-        fprintf(x.f, "\t\t<groupName>%s</groupName><mode>%d</mode>\n", x.t(2), x.i(0));
-        fputs("\t\t</changeGroupMask>\n", x.f);
-        break;
-    default:
-        break;
+    case 41: x.leaf("\t\t", EL_ADD_DENIED_USER, x.t(2)); break;
+    case 42: x.leaf("\t\t", EL_REMOVE_DENIED_USER, x.t(2)); break;
+    case 43: x.leaf("\t\t", EL_REMOVE_USER, x.t(2)); break;
+    case 44: x.leaf("\t\t", EL_REMOVE_GROUP, x.t(2)); break;
+    case 45: x.leaf("\t\t", EL_ADD_DENIED_GROUP, x.t(2)); break;
+    case 46: x.leaf("\t\t", EL_REMOVE_DENIED_GROUP, x.t(2)); break;
+    case 48: x.leaf("\t\t", EL_REMOVE_DONT_CARE_USER, x.t(2)); break;
+    case 47: MaskBlock(x, EL_ADD_DONT_CARE_USER, EL_USER_NAME); break;
+    case 49: MaskBlock(x, EL_CHANGE_USER_MASK, EL_USER_NAME); break;
+    case 50: MaskBlock(x, EL_CHANGE_GROUP_MASK, EL_GROUP_NAME); break;
+    default: break;
     }
-    if (format)
-        x.line(format, x.t(2));
-    fputs("\t</assetACL>\n", x.f);
+    x.closeTag("\t", EL_ASSET_ACL);
     x.componentClose(false);
 }
 
 void ConnectionProfile(const Element &x)
 {
     x.componentOpen(x.t(0));
-    fputs("\t<connectionProfile>\n", x.f);
+    x.openTag("\t", EL_CONNECTION_PROFILE);
     if (x.e->code == 51) {
         if (x.notEmpty(1)) {
-            x.line("\t\t<networkName>%s</networkName>\n", x.t(1));
-            x.line("\t\t<componentName>%s</componentName>\n", x.t(2));
+            x.leaf("\t\t", EL_NETWORK_NAME, x.t(1));
+            x.leaf("\t\t", EL_COMPONENT_NAME, x.t(2));
         }
-        x.line("\t\t<protection>%s</protection>\n", x.t(3));
-        x.line("\t\t<domainName>%s</domainName>\n", x.t(4));
-        x.line("\t\t<remoteHost>%s</remoteHost>\n", x.t(5));
-        x.line("\t\t<keyId>%s</keyId>\n", x.t(6));
-        x.line("\t\t<policyId>%s</policyId>\n", x.t(7));
+        x.leaf("\t\t", EL_PROTECTION, x.t(3));
+        x.leaf("\t\t", EL_DOMAIN_NAME, x.t(4));
+        x.leaf("\t\t", EL_REMOTE_HOST, x.t(5));
+        x.leaf("\t\t", EL_KEY_ID, x.t(6));
+        x.leaf("\t\t", EL_POLICY_ID, x.t(7));
     } else if (x.e->code == 52) {
-        fputs("\t\t<clear></clear>\n", x.f);
+        x.empty("\t\t", EL_CLEAR);
     }
-    fputs("\t</connectionProfile>\n", x.f);
+    x.closeTag("\t", EL_CONNECTION_PROFILE);
     x.componentClose(false);
 }
 
 void VpnSetting(const Element &x)
 {
-    const char *format = nullptr;
-    switch (x.e->code) {
-    case 40: format = "\t<protectedNetwork>%s</protectedNetwork>\n"; break;
-    case 53: format = "\t<vpnMeasuredBoot>%s</vpnMeasuredBoot>\n"; break;
-    case 54: format = "\t<vpnRoot>%s</vpnRoot>\n"; break;
-    case 55: format = "\t<vpnRootClear></vpnRootClear>\n"; break;
-    case 56: format = "\t<keyType>%s</keyType>\n"; break;
-    case 57: format = "\t<myCA>%s</myCA>\n"; break;
-    }
     x.componentOpen(x.t(0));
-    if (format)
-        x.line(format, x.t(1));
+    switch (x.e->code) {
+    case 40: x.leaf("\t", EL_PROTECTED_NETWORK, x.t(1)); break;
+    case 53: x.leaf("\t", EL_VPN_MEASURED_BOOT, x.t(1)); break;
+    case 54: x.leaf("\t", EL_VPN_ROOT, x.t(1)); break;
+    case 55: x.empty("\t", EL_VPN_ROOT_CLEAR); break;
+    case 56: x.leaf("\t", EL_KEY_TYPE, x.t(1)); break;
+    case 57: x.leaf("\t", EL_MY_CA, x.t(1)); break;
+    default: break;
+    }
     x.componentClose(false);
 }
 
@@ -596,129 +638,133 @@ void Maintenance(const Element &x)
 {
     x.componentOpen(x.t(1));
     if (x.e->code == 69)
-        fputs("\t<reimage></reimage>\n", x.f);
+        x.empty("\t", EL_REIMAGE);
     else if (x.e->code == 70)
-        fputs("\t<replace_drive></replace_drive>\n", x.f);
+        x.empty("\t", EL_REPLACE_DRIVE);
     else
-        fputs("\t<scan></scan>\n", x.f);
+        x.empty("\t", EL_SCAN);
     x.componentClose(true);
 }
 
 void IdDeviceDatabase(const Element &x)
 {
     x.componentOpen(x.t(0));
-    if (x.e->code == 33)
-        x.line("\t<idDeviceDB><addDB>%s</addDB></idDeviceDB>\n", x.t(1));
-    else if (x.e->code == 34 || x.e->code == 53)
-        x.line("\t<idDeviceDB><removeDB>%s</removeDB></idDeviceDB>\n", x.t(1));
+    if (x.e->code == 33 || x.e->code == 34 || x.e->code == 53) {
+        x.openTag("\t", EL_ID_DEVICE_DB, "");
+        x.leaf("", x.e->code == 33 ? EL_ADD_DB : EL_REMOVE_DB, x.t(1), "");
+        x.closeTag("", EL_ID_DEVICE_DB);
+    }
     x.componentClose(false);
 }
 
 void EmailSettings(const Element &x)
 {
     x.componentOpen(x.t(0));
-    fputs("\t<emailEvent>\n", x.f);
-    x.line("\t\t<user>%s</user>\n", x.t(1));
+    x.openTag("\t", EL_EMAIL_EVENT);
+    x.leaf("\t\t", EL_USER, x.t(1));
     switch (x.e->code) {
     case 0:
-        x.line("\t\t<measuredBoot>%s</measuredBoot>\n", x.t(2));
+        x.leaf("\t\t", EL_MEASURED_BOOT, x.t(2));
         if (x.notEmpty(3))
-            x.line("\t\t<myCA>%s</myCA>\n", x.t(3));
-        fprintf(x.f, "\t\t<index>%d</index>\n", x.i(0));
+            x.leaf("\t\t", EL_MY_CA, x.t(3));
+        x.leafInt("\t\t", EL_INDEX, x.i(0));
         if (x.notEmpty(5))
-            x.line("\t\t<pkiRoot>%s</pkiRoot>\n", x.t(5));
+            x.leaf("\t\t", EL_PKI_ROOT, x.t(5));
         if (x.notEmpty(4))
-            fputs("\t\t<useCard></useCard>\n", x.f);
+            x.empty("\t\t", EL_USE_CARD);
         if (x.notEmpty(6))
-            x.line("\t\t<sign>%s</sign>\n", x.t(6));
+            x.leaf("\t\t", EL_SIGN, x.t(6));
         if (x.notEmpty(7))
-            x.line("\t\t<selfOk>%s</selfOk>\n", x.t(7));
+            x.leaf("\t\t", EL_SELF_OK, x.t(7));
         if (x.notEmpty(8))
-            x.line("\t\t<encrypt>%s</encrypt>\n", x.t(8));
+            x.leaf("\t\t", EL_ENCRYPT, x.t(8));
         if (x.notEmpty(9))
-            x.line("\t\t<crl>%s</crl>\n", x.t(9));
+            x.leaf("\t\t", EL_CRL, x.t(9));
         break;
-    case 58: x.line("\t\t<addRoot>%s</addRoot>\n", x.t(5)); break;
-    case 59: x.line("\t\t<addSign>%s</addSign>\n", x.t(5)); break;
-    case 60: x.line("\t\t<addEncrypt>%s</addEncrypt>\n", x.t(5)); break;
-    case 61: x.line("\t\t<addSelfOk>%s</addSelfOk>\n", x.t(5)); break;
-    case 62: x.line("\t\t<addCrl>%s</addCrl>\n", x.t(5)); break;
+    case 58: x.leaf("\t\t", EL_ADD_ROOT, x.t(5)); break;
+    case 59: x.leaf("\t\t", EL_ADD_SIGN, x.t(5)); break;
+    case 60: x.leaf("\t\t", EL_ADD_ENCRYPT, x.t(5)); break;
+    case 61: x.leaf("\t\t", EL_ADD_SELF_OK, x.t(5)); break;
+    case 62: x.leaf("\t\t", EL_ADD_CRL, x.t(5)); break;
     default: break;
     }
-    fputs("\t</emailEvent>\n", x.f);
+    x.closeTag("\t", EL_EMAIL_EVENT);
     x.componentClose(false);
 }
 
 void PlayerResponse(const Element &x)
 {
-    x.open("playerResponse");
-    x.line("\t<triggerName>%s</triggerName>\n", x.t(0));
-    if (x.e->code == 67) {
-        fprintf(x.f, "\t<answerMult><answer>%s</answer><questionType>%s</questionType></answerMult>\n", x.t(1), x.t(2));
-    } else if (x.e->code == 68) {
-        fprintf(x.f, "\t<answerMult><previousAnswer>%s</previousAnswer><questionType>%s</questionType></answerMult>\n",
-                x.t(1), x.t(2));
+    x.open(EL_PLAYER_RESPONSE);
+    x.leaf("\t", EL_TRIGGER_NAME, x.t(0));
+    if (x.e->code == 67 || x.e->code == 68) {
+        x.openTag("\t", EL_ANSWER_MULT, "");
+        x.leaf("", x.e->code == 67 ? EL_ANSWER : EL_PREVIOUS_ANSWER, x.t(1), "");
+        x.leaf("", EL_QUESTION_TYPE, x.t(2), "");
+        x.closeTag("", EL_ANSWER_MULT);
     } else {
         // A letter is written as itself; any other answer (a check-list
         // mask, a NUL, a markup character) as "#" and its number.
         int answer = x.i(0);
+        char text[16];
         if ((answer >= 'A' && answer <= 'Z') || (answer >= 'a' && answer <= 'z'))
-            fprintf(x.f, "\t<answer>%c</answer>\n", answer);
+            snprintf(text, sizeof text, "%c", answer);
         else
-            fprintf(x.f, "\t<answer>#%d</answer>\n", answer);
+            snprintf(text, sizeof text, "#%d", answer);
+        x.leaf("\t", EL_ANSWER, text);
     }
-    x.close("playerResponse");
+    x.close(EL_PLAYER_RESPONSE);
 }
 
 void SslClient(const Element &x)
 {
     x.componentOpen(x.t(0));
-    fputs("\t<sslClientEvent>\n", x.f);
+    x.openTag("\t", EL_SSL_CLIENT_EVENT);
     if (x.present(8))
-        x.line("\t\t<softwareType>%s</softwareType>\n", x.t(8));
+        x.leaf("\t\t", EL_SOFTWARE_TYPE, x.t(8));
     if (x.present(1))
-        x.line("\t\t<user>%s</user>\n", x.t(1));
+        x.leaf("\t\t", EL_USER, x.t(1));
     switch (x.e->code) {
     case 0:
-        x.line("\t\t<measuredBoot>%s</measuredBoot>\n", x.t(2));
+        x.leaf("\t\t", EL_MEASURED_BOOT, x.t(2));
         if (x.present(3))
-            x.line("\t\t<myCA>%s</myCA>\n", x.t(3));
-        fprintf(x.f, "\t\t<index>%d</index>\n", x.i(0));
+            x.leaf("\t\t", EL_MY_CA, x.t(3));
+        x.leafInt("\t\t", EL_INDEX, x.i(0));
         if (x.present(5))
-            x.line("\t\t<pkiRoot>%s</pkiRoot>\n", x.t(5));
+            x.leaf("\t\t", EL_PKI_ROOT, x.t(5));
         if (x.i(2))
-            fputs("\t\t<useCard></useCard>\n", x.f);
+            x.empty("\t\t", EL_USE_CARD);
         if (x.i(1))
-            fputs("\t\t<promiscRoots></promiscRoots>\n", x.f);
+            x.empty("\t\t", EL_PROMISC_ROOTS);
         if (x.present(6))
-            x.line("\t\t<goal>%s</goal>\n", x.t(6));
+            x.leaf("\t\t", EL_GOAL, x.t(6));
         break;
-    case 58: x.line("\t\t<addRoot>%s</addRoot>\n", x.t(5)); break;
-    case 63: x.line("\t\t<addGoal>%s</addGoal>\n", x.t(6)); break;
+    case 58: x.leaf("\t\t", EL_ADD_ROOT, x.t(5)); break;
+    case 63: x.leaf("\t\t", EL_ADD_GOAL, x.t(6)); break;
     default: break;
     }
-    fputs("\t</sslClientEvent>\n", x.f);
+    x.closeTag("\t", EL_SSL_CLIENT_EVENT);
     x.componentClose(false);
 }
 
 void SslDomainLine(const Element &x)
 {
-    fprintf(x.f, "\t\t\t<domainName>%s</domainName><group>%s</group>\n", x.t(5), x.t(6));
+    x.leaf("\t\t\t", EL_DOMAIN_NAME, x.t(5), "");
+    x.leaf("", EL_GROUP, x.t(6));
 }
 
 void SslAssetBlock(const Element &x)
 {
     if (!x.notEmpty(4))
         return;
-    x.line("\t\t\t<assetName>%s</assetName>\n", x.t(4));
+    x.leaf("\t\t\t", EL_ASSET_NAME, x.t(4));
     if (x.i(0))
-        fputs("\t\t\t<useSSL></useSSL>\n", x.f);
+        x.empty("\t\t\t", EL_USE_SSL);
     if (x.i(1))
-        fputs("\t\t\t<requireTLS></requireTLS>\n", x.f);
+        x.empty("\t\t\t", EL_REQUIRE_TLS);
     if (x.i(2))
-        fputs("\t\t\t<userAuthentication></userAuthentication>\n", x.f);
+        x.empty("\t\t\t", EL_USER_AUTHENTICATION);
     if (x.notEmpty(7))
-        x.line("\t\t\t<policy>%s</policy>\n", x.t(7));
+        x.leaf("\t\t\t", EL_POLICY, x.t(7));
     if (x.present(5))
         SslDomainLine(x);
 }
@@ -726,63 +772,64 @@ void SslAssetBlock(const Element &x)
 void SslServer(const Element &x)
 {
     x.componentOpen(x.t(0));
-    fputs("\t<sslServerEvent>\n", x.f);
+    x.openTag("\t", EL_SSL_SERVER_EVENT);
     switch (x.e->code) {
     case 0:
-        x.line("\t\t<measuredBoot>%s</measuredBoot>\n", x.t(1));
+        x.leaf("\t\t", EL_MEASURED_BOOT, x.t(1));
         if (x.present(8))
-            x.line("\t\t<softwareType>%s</softwareType>\n", x.t(8));
+            x.leaf("\t\t", EL_SOFTWARE_TYPE, x.t(8));
         if (x.present(2))
-            x.line("\t\t<myCA>%s</myCA>\n", x.t(2));
+            x.leaf("\t\t", EL_MY_CA, x.t(2));
         if (x.present(3))
-            x.line("\t\t<pkiRoot>%s</pkiRoot>\n", x.t(3));
+            x.leaf("\t\t", EL_PKI_ROOT, x.t(3));
         // The proxied computer has a slot of its own: t5 is the SSL
         // asset's domain.
         if (x.present(9))
-            x.line("\t\t<proxyFor>%s</proxyFor>\n", x.t(9));
+            x.leaf("\t\t", EL_PROXY_FOR, x.t(9));
         SslAssetBlock(x);
         break;
     case 58:
-        x.line("\t\t<addRoot>%s</addRoot>\n", x.t(5));
+        x.leaf("\t\t", EL_ADD_ROOT, x.t(5));
         break;
     case 64:
-        fputs("\t\t<addSSLAsset></addSSLAsset>\n", x.f);
+        x.empty("\t\t", EL_ADD_SSL_ASSET);
         SslAssetBlock(x);
         break;
     case 65:
-        fputs("\t\t<addSSLProfile></addSSLProfile>\n", x.f);
-        x.line("\t\t\t<assetName>%s</assetName>\n", x.t(4));
+        x.empty("\t\t", EL_ADD_SSL_PROFILE);
+        x.leaf("\t\t\t", EL_ASSET_NAME, x.t(4));
         if (x.present(5))
             SslDomainLine(x);
         break;
     default:
         break;
     }
-    fputs("\t</sslServerEvent>\n", x.f);
+    x.closeTag("\t", EL_SSL_SERVER_EVENT);
     x.componentClose(false);
 }
 
 void Discover(const Element &x)
 {
-    x.open("uiEvent");
-    x.line("\t<discover>\n\t\t<name>%s</name>\n", x.t(0));
+    x.open(EL_UI_EVENT);
+    x.openTag("\t", EL_DISCOVER);
+    x.leaf("\t\t", EL_NAME, x.t(0));
     if (x.present(1))
-        x.line("\t\t<computerName>%s</computerName>\n", x.t(1));
-    fputs("\t</discover>\n", x.f);
-    x.close("uiEvent");
+        x.leaf("\t\t", EL_COMPUTER_NAME, x.t(1));
+    x.closeTag("\t", EL_DISCOVER);
+    x.close(EL_UI_EVENT);
 }
 
 void PkiCertificate(const Element &x)
 {
     x.componentOpen(x.t(0));
-    fputs("\t<pkiCert>\n", x.f);
-    x.line("\t\t<caName>%s</caName>\n", x.t(1));
-    x.line("\t\t<type>%s</type>\n", x.t(2));
-    x.line("\t\t<dtimeGame>%s</dtimeGame>\n", x.t(3));
+    x.openTag("\t", EL_PKI_CERT);
+    x.leaf("\t\t", EL_CA_NAME, x.t(1));
+    x.leaf("\t\t", EL_TYPE, x.t(2));
+    x.leaf("\t\t", EL_DTIME_GAME, x.t(3));
     if (x.present(4))
-        x.line("\t\t<userName>%s</userName>\n", x.t(4));
-    x.line("\t\t<serialNum>%s</serialNum>\n", x.t(5));
-    fputs("\t</pkiCert>\n", x.f);
+        x.leaf("\t\t", EL_USER_NAME, x.t(4));
+    x.leaf("\t\t", EL_SERIAL_NUM, x.t(5));
+    x.closeTag("\t", EL_PKI_CERT);
     x.componentClose(false);
 }
 
@@ -813,64 +860,65 @@ void WriteLogElement(FILE *out, const LogEvent *event, const LogElementContext *
     if (SuppressedForPlaceholder(event))
         return;
     const Element x{ out, event, context };
+    const LogElement tab = EL_TAB;
     switch (event->type) {
     case 0: AssetAttacked(x); break;
     case 1: MoneyEvent(x); break;
     case 2: SummaryEvent(x); break;
-    case 3: Salary(x, "fire"); break;
-    case 4: Salary(x, "hire"); break;
+    case 3: Salary(x, EL_FIRE); break;
+    case 4: Salary(x, EL_HIRE); break;
     case 5: AssetAdded(x); break;
     case 6: GoalFailure(x); break;
     case 7: GameStart(x); break;
-    case 8: GameLine(x, "\t<saveFile>%s</saveFile>\n"); break;
-    case 9:
-        GameLine(x, strcmp(x.t(0), "pause") == 0 ? "\t<pause></pause>\n" : "\t<resume></resume>\n");
-        break;
-    case 10: GameLine(x, "\t<loadFile>%s</loadFile>\n"); break;
+    case 8: GameLine(x, EL_SAVE_FILE, true); break;
+    // the caller names the element: "pause", else a resume
+    case 9: GameLine(x, strcmp(x.t(0), N(EL_PAUSE)) == 0 ? EL_PAUSE : EL_RESUME, false); break;
+    case 10: GameLine(x, EL_LOAD_FILE, true); break;
     case 11: SettingChanged(x); break;
     case 12:
         x.componentOpen(x.t(1));
-        x.line("\t<softwareRemove>%s</softwareRemove>\n", x.t(0));
+        x.leaf("\t", EL_SOFTWARE_REMOVE, x.t(0));
         x.componentClose(true);
         break;
-    case 13: TriggerEvent(x, "trigger"); break;
-    case 14: TriggerEvent(x, "triggerErase"); break;
+    case 13: TriggerEvent(x, EL_TRIGGER); break;
+    case 14: TriggerEvent(x, EL_TRIGGER_ERASE); break;
     case 15: GameEnd(x); break;
     case 16: LogTrigger(x); break;
     case 17: Incident(x); break;
     case 18: Intrusion(x); break;
     case 19: break;   // only flushes the log
-    case 20: UserValue(x, "train", "\t\t<level>%d</level>\n", x.i(1)); break;
+    case 20: UserValue(x, EL_TRAIN, EL_LEVEL, x.i(1)); break;
     case 21: BackgroundCheck(x); break;
     case 22: AssetMoved(x); break;
-    case 23: ComponentLine(x, "\t<networkConnect>%s</networkConnect>\n", false); break;
-    case 24: ComponentLine(x, "\t<networkDisconnect>%s</networkDisconnect>\n"); break;
-    case 25: Accounts(x, "accountAdd"); break;
-    case 26: Accounts(x, "accountRemove"); break;
-    case 27: Profiles(x, "profileAdd"); break;
-    case 28: Profiles(x, "profileRemove"); break;
-    case 29: ComponentLine(x, "\t<authServerAdd>%s</authServerAdd>"); break;
-    case 30: ComponentLine(x, "\t<authServerRemove>%s</authServerRemove>"); break;
-    case 31: ZoneAccess(x, "accessRemove"); break;
-    case 32: ZoneAccess(x, "accessAdd"); break;
-    case 33: ComponentLine(x, "\t<newName>%s</newName>\n"); break;
-    case 34: UserValue(x, "assign", "\t\t<position>%d</position>\n", x.i(1)); break;
+    case 23: ComponentLine(x, EL_NETWORK_CONNECT, false); break;
+    case 24: ComponentLine(x, EL_NETWORK_DISCONNECT); break;
+    case 25: Accounts(x, EL_ACCOUNT_ADD); break;
+    case 26: Accounts(x, EL_ACCOUNT_REMOVE); break;
+    case 27: Profiles(x, EL_PROFILE_ADD); break;
+    case 28: Profiles(x, EL_PROFILE_REMOVE); break;
+    // the authentication server lines have no line end
+    case 29: ComponentLine(x, EL_AUTH_SERVER_ADD, true, ""); break;
+    case 30: ComponentLine(x, EL_AUTH_SERVER_REMOVE, true, ""); break;
+    case 31: ZoneAccess(x, EL_ACCESS_REMOVE); break;
+    case 32: ZoneAccess(x, EL_ACCESS_ADD); break;
+    case 33: ComponentLine(x, EL_NEW_NAME); break;
+    case 34: UserValue(x, EL_ASSIGN, EL_POSITION, x.i(1)); break;
     case 35: ZoneEntry(x); break;
-    case 36: UserValue(x, "newMode", "\t\t<animMode>%d</animMode>\n", x.i(0)); break;
+    case 36: UserValue(x, EL_NEW_MODE, EL_ANIM_MODE, x.i(0)); break;
     case 37: AppFilter(x); break;
     case 38: ComponentMoved(x); break;
     case 39: NetworkLabel(x); break;
     case 40: MultiLevelLabel(x); break;
     case 41: LinkKey(x); break;
     case 42: LabelRange(x); break;
-    case 43: InterfaceLine(x, "\t<tab>%s</tab>\n"); break;
+    case 43: InterfaceLine(x, &tab); break;
     case 44: AccessList(x); break;
     case 45: ConnectionProfile(x); break;
     case 46: VpnSetting(x); break;
     case 47: Maintenance(x); break;
     case 48: IdDeviceDatabase(x); break;
     case 49: EmailSettings(x); break;
-    case 50: ComponentLine(x, "\t<signCert>%s</signCert>\n", false); break;
+    case 50: ComponentLine(x, EL_SIGN_CERT, false); break;
     case 51: PlayerResponse(x); break;
     case 52: SslClient(x); break;
     case 53: SslServer(x); break;
@@ -878,7 +926,7 @@ void WriteLogElement(FILE *out, const LogEvent *event, const LogElementContext *
     case 55: PkiCertificate(x); break;
     case 56:
         x.componentOpen(x.t(0));
-        fputs("\t<dosUndo></dosUndo>\n", x.f);
+        x.empty("\t", EL_DOS_UNDO);
         x.componentClose(false);
         break;
     case 57: InterfaceLine(x, nullptr); break;

@@ -12,6 +12,7 @@
 #include "scenario/text_reader.h"
 #include "base/event_log.h"
 #include "base/fatal.h"
+#include "shell/event_types.h"
 #include "shell/paths.h"
 #include "base/game_flags.h"
 #include "shell/game_main.h"
@@ -134,14 +135,15 @@ void AddAnswer(const char *entry)
 {
     char multi[TEXT_ELEMENT_SIZE > 1024 ? 1024 : TEXT_ELEMENT_SIZE];
     char answer[REPLAY_SHORT_FIELD_SIZE];
-    bool isMulti = ReplayGetField(entry, "answerMult", multi, sizeof multi);
+    bool isMulti = ReplayGetField(entry, LogElementName(EL_ANSWER_MULT), multi, sizeof multi);
     const char *holder = isMulti ? multi : entry;
-    if (!ReplayGetShortField(holder, "answer", answer) && !ReplayGetShortField(holder, "previousAnswer", answer))
+    if (!ReplayGetShortField(holder, LogElementName(EL_ANSWER), answer) &&
+        !ReplayGetShortField(holder, LogElementName(EL_PREVIOUS_ANSWER), answer))
         return;
     if (!isMulti)
         DecodeAnswer(answer);
     char trigger[REPLAY_SHORT_FIELD_SIZE];
-    if (!ReplayGetShortField(entry, "triggerName", trigger))
+    if (!ReplayGetShortField(entry, LogElementName(EL_TRIGGER_NAME), trigger))
         trigger[0] = '\0';
     ReplayAnswer *row = FindRow(trigger);
     if (!row) {
@@ -164,16 +166,17 @@ bool NextEntry()
     return NextElement(&R.reader, R.currentLabel, R.currentText);
 }
 
-// Every element the event log writes.
-const char *const kEntryLabels[] = {
-    "componentEvent", "zoneEvent", "userEvent", "gameEvent", "assetEvent", "summaryEvent", "warning",
-    "uiEvent", "assetAttacked", "goalFailure", "playerResponse", "trigger", "triggerErase",
+// Every entry the event log writes.
+const LogElement kEntryLabels[] = {
+    EL_COMPONENT_EVENT, EL_ZONE_EVENT,      EL_USER_EVENT,  EL_GAME_EVENT,       EL_ASSET_EVENT,
+    EL_SUMMARY_EVENT,   EL_WARNING,         EL_UI_EVENT,    EL_ASSET_ATTACKED,   EL_GOAL_FAILURE,
+    EL_PLAYER_RESPONSE, EL_TRIGGER,         EL_TRIGGER_ERASE,
 };
 
 bool KnownEntryLabel(const char *label)
 {
-    for (const char *known : kEntryLabels)
-        if (strcmp(label, known) == 0)
+    for (LogElement known : kEntryLabels)
+        if (strcmp(label, LogElementName(known)) == 0)
             return true;
     return false;
 }
@@ -215,7 +218,7 @@ void ReadNextEntry()
     R.currentLabel[0] = '\0';
     R.currentText[0] = '\0';
     R.replayEntryIndex++;
-    if (strcmp(label, "/OstravelleeventLog") == 0 || R.dialogFile) {
+    if ((label[0] == '/' && strcmp(label + 1, LogElementName(EL_EVENT_LOG)) == 0) || R.dialogFile) {
         R.replayEnded = true;
         R.endKind = REPLAY_END_LOG;
     } else if (!label[0]) {
@@ -245,7 +248,7 @@ struct EntryTime {
 bool ReadEntryTime(const char *text, EntryTime *out)
 {
     char stamp[REPLAY_SHORT_FIELD_SIZE];
-    if (!ReplayGetField(text, "dtimeGame", stamp, sizeof stamp))
+    if (!ReplayGetField(text, LogElementName(EL_DTIME_GAME), stamp, sizeof stamp))
         return false;
     char y[5] = {};
     if (sscanf(stamp, "%c%c%c%c%02d%02d%02d%02d%02d", &y[0], &y[1], &y[2], &y[3], &out->month, &out->day, &out->hour,
@@ -298,32 +301,32 @@ bool ApplyGameEnd(const char *value, const GameClockRecord *clock, bool *counted
 bool ApplyCurrent(const GameClockRecord *clock)
 {
     char field[TEXT_ELEMENT_SIZE > 256 ? 256 : TEXT_ELEMENT_SIZE];
-    if (strcmp(R.currentLabel, "componentEvent") == 0) {
+    if (strcmp(R.currentLabel, LogElementName(EL_COMPONENT_EVENT)) == 0) {
         ReplayApplyComponent(R.currentText);
-    } else if (strcmp(R.currentLabel, "zoneEvent") == 0) {
+    } else if (strcmp(R.currentLabel, LogElementName(EL_ZONE_EVENT)) == 0) {
         ReplayApplyZone(R.currentText);
-    } else if (strcmp(R.currentLabel, "userEvent") == 0) {
+    } else if (strcmp(R.currentLabel, LogElementName(EL_USER_EVENT)) == 0) {
         ReplayApplyUser(R.currentText);
-    } else if (strcmp(R.currentLabel, "gameEvent") == 0) {
+    } else if (strcmp(R.currentLabel, LogElementName(EL_GAME_EVENT)) == 0) {
         bool counted = true;
-        if (ReplayGetField(R.currentText, "pause", field, sizeof field)) {
+        if (ReplayGetField(R.currentText, LogElementName(EL_PAUSE), field, sizeof field)) {
             GamePause(true);
             ReplayRelog(R.currentLabel, R.currentText);
-        } else if (ReplayGetField(R.currentText, "resume", field, sizeof field)) {
+        } else if (ReplayGetField(R.currentText, LogElementName(EL_RESUME), field, sizeof field)) {
             if (GameIsPaused())
                 replayResumeRequest = true;
             else
                 R.replayPendingResumes++;
             ReplayRelog(R.currentLabel, R.currentText);
-        } else if (ReplayGetField(R.currentText, "end", field, sizeof field)) {
+        } else if (ReplayGetField(R.currentText, LogElementName(EL_END), field, sizeof field)) {
             if (ApplyGameEnd(field, clock, &counted))
                 return true;
             counted = counted || strcmp(field, "quit") != 0;
         }
         if (counted)
             ReplayCountChange(false);
-    } else if (strcmp(R.currentLabel, "summaryEvent") == 0) {
-        if (ReplayGetField(R.currentText, "loan", field, sizeof field)) {
+    } else if (strcmp(R.currentLabel, LogElementName(EL_SUMMARY_EVENT)) == 0) {
+        if (ReplayGetField(R.currentText, LogElementName(EL_LOAN), field, sizeof field)) {
             int loan = 0;
             sscanf(field, "%d", &loan);
             // The loan joins the balance as it did when it was taken.
@@ -332,15 +335,15 @@ bool ApplyCurrent(const GameClockRecord *clock)
             ReplayRelog(R.currentLabel, R.currentText);
         }
         ReplayCountChange(false);
-    } else if (strcmp(R.currentLabel, "uiEvent") == 0) {
-        ReplayGetField(R.currentText, "tab", field, sizeof field);
-    } else if (strcmp(R.currentLabel, "assetEvent") == 0) {
+    } else if (strcmp(R.currentLabel, LogElementName(EL_UI_EVENT)) == 0) {
+        ReplayGetField(R.currentText, LogElementName(EL_TAB), field, sizeof field);
+    } else if (strcmp(R.currentLabel, LogElementName(EL_ASSET_EVENT)) == 0) {
         char moveType[REPLAY_SHORT_FIELD_SIZE] = "";
-        ReplayGetField(R.currentText, "moveType", moveType, sizeof moveType);
+        ReplayGetField(R.currentText, LogElementName(EL_MOVE_TYPE), moveType, sizeof moveType);
         if (strstr(moveType, "PLAYER")) {
             char asset[256], computer[256];
-            ReplayGetField(R.currentText, "name", asset, sizeof asset);
-            ReplayGetField(R.currentText, "computerName", computer, sizeof computer);
+            ReplayGetField(R.currentText, LogElementName(EL_NAME), asset, sizeof asset);
+            ReplayGetField(R.currentText, LogElementName(EL_COMPUTER_NAME), computer, sizeof computer);
             int computerId = ComputerFind(computer);
             Computer *target = computerId >= 0 ? ComputerGetById(computerId) : nullptr;
             int assetId = AssetFind(asset);
@@ -410,7 +413,7 @@ bool ReplayGetShortField(const char *text, const char *label, char *out)
 void ReplayEntryTime(const char *text, int64_t *calendarTime)
 {
     char stamp[REPLAY_SHORT_FIELD_SIZE];
-    if (!ReplayGetField(text, "dtimeGame", stamp, sizeof stamp))
+    if (!ReplayGetField(text, LogElementName(EL_DTIME_GAME), stamp, sizeof stamp))
         return;
     char formatted[32];
     snprintf(formatted, sizeof formatted, "%.4s-%.2s-%.2s %.2s:%.2s:%.2s", stamp, stamp + 4, stamp + 6, stamp + 8,
@@ -504,19 +507,20 @@ bool ReplayOpen(const char *path, bool paused)
     R.replayOpen = true;
 
     TextReaderInit(&R.reader, R.fileBuffer, (int32_t)size);
-    if (FindElement(&R.reader, "OstravelleeventLog")) {
+    if (FindElement(&R.reader, LogElementName(EL_EVENT_LOG))) {
         while (NextEntry())
-            if (strcmp(R.currentLabel, "playerResponse") == 0)
+            if (strcmp(R.currentLabel, LogElementName(EL_PLAYER_RESPONSE)) == 0)
                 AddAnswer(R.currentText);
     }
 
     TextReaderInit(&R.reader, R.fileBuffer, (int32_t)size);
-    bool rooted = FindElement(&R.reader, "OstravelleeventLog");
+    bool rooted = FindElement(&R.reader, LogElementName(EL_EVENT_LOG));
     char field[8];
     bool started = false;
     while (rooted && NextEntry()) {
         R.replayEntryIndex++;
-        if (strcmp(R.currentLabel, "gameEvent") == 0 && ReplayGetField(R.currentText, "start", field, sizeof field)) {
+        if (strcmp(R.currentLabel, LogElementName(EL_GAME_EVENT)) == 0 &&
+            ReplayGetField(R.currentText, LogElementName(EL_START), field, sizeof field)) {
             started = true;
             EntryTime e;
             if (ReadEntryTime(R.currentText, &e))
@@ -594,15 +598,18 @@ void ReplayRelog(const char *label, const char *text)
 {
     // The copy keeps its body's layout whatever the time lines were
     // followed by, so that a log replayed again writes the same lines.
-    const char *end = text ? strstr(text, "</dtimeReal>") : nullptr;
+    char closing[32];
+    snprintf(closing, sizeof closing, "</%s>", LogElementName(EL_DTIME_REAL));
+    const char *end = text ? strstr(text, closing) : nullptr;
     if (!end) {
         LogRawElement(text, label);
         return;
     }
-    const char *rest = end + strlen("</dtimeReal>");
+    const char *rest = end + strlen(closing);
     while (*rest == ' ' || *rest == '\t' || *rest == '\r' || *rest == '\n')
         rest++;
-    const char *lead = "</dtimeReal>\n\t";
+    char lead[40];
+    snprintf(lead, sizeof lead, "%s\n\t", closing);
     size_t length = strlen(lead) + strlen(rest) + 1;
     char *body = (char *)malloc(length);
     if (!body)

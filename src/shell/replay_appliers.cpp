@@ -36,6 +36,7 @@
 #include "screens/policy_screen.h"
 #include "screens/screens.h"
 #include "screens/staff_actions.h"
+#include "shell/event_types.h"
 #include "shell/exchange_files.h"
 #include "base/fatal.h"
 #include "base/java_bridge.h"
@@ -59,33 +60,43 @@ Group *KnownGroupGetById(int id) { return KnownRecord(GroupGetById, id); }
 Clearance *KnownClearanceGetById(int id) { return KnownRecord(ClearanceGetById, id); }
 Network *KnownNetworkGetById(int id) { return KnownRecord(NetworkGetById, id); }
 
-bool Has(const char *text, const char *label)
+// The replay's field readers by the log's element names.
+bool GetField(const char *text, LogElement label, char *out, size_t size)
 {
-    char unused[8];
-    return ReplayGetField(text, label, unused, sizeof unused);
+    return ReplayGetField(text, LogElementName(label), out, size);
+}
+bool GetShortField(const char *text, LogElement label, char *out)
+{
+    return ReplayGetShortField(text, LogElementName(label), out);
 }
 
-int IntField(const char *text, const char *label, int fallback)
+bool Has(const char *text, LogElement label)
+{
+    char unused[8];
+    return GetField(text, label, unused, sizeof unused);
+}
+
+int IntField(const char *text, LogElement label, int fallback)
 {
     char value[REPLAY_SHORT_FIELD_SIZE];
     int result = fallback;
-    if (ReplayGetField(text, label, value, sizeof value))
+    if (GetField(text, label, value, sizeof value))
         sscanf(value, "%d", &result);
     return result;
 }
 
 // A child holding further children, as its own text.
-char *Block(const char *text, const char *label)
+char *Block(const char *text, LogElement label)
 {
     static char block[TEXT_ELEMENT_SIZE];
-    return ReplayGetField(text, label, block, sizeof block) ? block : nullptr;
+    return GetField(text, label, block, sizeof block) ? block : nullptr;
 }
 
 void ApplyZoneSetting(Zone *zone, const char *block)
 {
     char field[REPLAY_SHORT_FIELD_SIZE], value[REPLAY_SHORT_FIELD_SIZE];
-    ReplayGetShortField(block, "field", field);
-    ReplayGetShortField(block, "value", value);
+    GetShortField(block, EL_FIELD, field);
+    GetShortField(block, EL_VALUE, value);
     int setting = PolicyFind(field);
     if (setting < 0)
         return;
@@ -104,15 +115,15 @@ bool ApplyZoneAccess(Zone *zone, const char *block, bool add)
 {
     char name[kNameSize];
     int id = -1;
-    if (ReplayGetField(block, "group", name, sizeof name)) {
+    if (GetField(block, EL_GROUP, name, sizeof name)) {
         id = GroupFind(name);
         if (id >= 0)
             add ? ZoneAddGroup(zone, id) : ZoneRemoveGroup(zone, id);
-    } else if (ReplayGetField(block, "user", name, sizeof name)) {
+    } else if (GetField(block, EL_USER, name, sizeof name)) {
         id = UserFind(name);
         if (id >= 0)
             add ? ZoneAddUser(zone, id) : ZoneRemoveUser(zone, id);
-    } else if (ReplayGetField(block, "clearance", name, sizeof name)) {
+    } else if (GetField(block, EL_CLEARANCE, name, sizeof name)) {
         id = ClearanceFind(name);
         if (id >= 0)
             add ? ZoneAddClearance(zone, id) : ZoneRemoveClearance(zone, id);
@@ -140,11 +151,11 @@ bool AnimModeMatches(int recorded, int current)
 void AccountChange(Computer *computer, const char *block, bool add)
 {
     char name[kNameSize];
-    if (ReplayGetField(block, "group", name, sizeof name)) {
+    if (GetField(block, EL_GROUP, name, sizeof name)) {
         int id = GroupFind(name);
         if (id >= 0 && computer->localGroups)
             add ? IDSetAdd(computer->localGroups, id) : (void)IDSetRemove(computer->localGroups, id);
-    } else if (ReplayGetField(block, "user", name, sizeof name)) {
+    } else if (GetField(block, EL_USER, name, sizeof name)) {
         int id = UserFind(name);
         if (id >= 0 && computer->localUsers)
             add ? IDSetAdd(computer->localUsers, id) : (void)IDSetRemove(computer->localUsers, id);
@@ -171,19 +182,19 @@ void ConnectNetwork(Computer *computer, Device *device, int computerId, int devi
 void ReplayApplyZone(const char *text)
 {
     char name[kNameSize];
-    ReplayGetField(text, "name", name, sizeof name);
+    GetField(text, EL_NAME, name, sizeof name);
     Zone *zone = KnownZoneGetById(ZoneFind(name));
     if (zone) {
         const char *block;
-        if ((block = Block(text, "setting")) || (block = Block(text, "defaultProc"))) {
+        if ((block = Block(text, EL_SETTING)) || (block = Block(text, EL_DEFAULT_PROC))) {
             // Procedural defaults are replayed as the zone's own settings.
             ApplyZoneSetting(zone, block);
-        } else if ((block = Block(text, "accessRemove"))) {
+        } else if ((block = Block(text, EL_ACCESS_REMOVE))) {
             if (ApplyZoneAccess(zone, block, false))
-                ReplayRelog("zoneEvent", text);
-        } else if ((block = Block(text, "accessAdd"))) {
+                ReplayRelog(LogElementName(EL_ZONE_EVENT), text);
+        } else if ((block = Block(text, EL_ACCESS_ADD))) {
             if (ApplyZoneAccess(zone, block, true))
-                ReplayRelog("zoneEvent", text);
+                ReplayRelog(LogElementName(EL_ZONE_EVENT), text);
         }
         ZoneUpdatePermittedUsers(zone);
     }
@@ -195,36 +206,36 @@ void ReplayApplyUser(const char *text)
 {
     char name[kNameSize];
     const char *block;
-    if ((block = Block(text, "train"))) {
-        ReplayGetField(block, "name", name, sizeof name);
+    if ((block = Block(text, EL_TRAIN))) {
+        GetField(block, EL_NAME, name, sizeof name);
         // Training is the one action whose recorded cost is a charge.
-        EconomyState.cash -= IntField(text, "cost", 0);
+        EconomyState.cash -= IntField(text, EL_COST, 0);
         // The level is the training the purchase gave (what the user
         // screen's training changes).
         User *user = KnownUserGetById(UserFind(name));
         if (user)
-            user->InitialTraining = IntField(block, "level", user->InitialTraining);
-        ReplayRelog("userEvent", text);
-    } else if ((block = Block(text, "hire"))) {
-        ReplayGetField(block, "name", name, sizeof name);
+            user->InitialTraining = IntField(block, EL_LEVEL, user->InitialTraining);
+        ReplayRelog(LogElementName(EL_USER_EVENT), text);
+    } else if ((block = Block(text, EL_HIRE))) {
+        GetField(block, EL_NAME, name, sizeof name);
         // A candidate already on staff is not hired a second time.
         for (int i = NumberInHirePool - 1; i >= 0; i--)
             if (textStrCompareNoCase(HirePool[i].Name, name) == 0 && UserFind(HirePool[i].Name) < 0)
                 HireStaff(i);
-    } else if ((block = Block(text, "assign"))) {
-        ReplayGetField(block, "name", name, sizeof name);
+    } else if ((block = Block(text, EL_ASSIGN))) {
+        GetField(block, EL_NAME, name, sizeof name);
         int id = UserFind(name);
         if (id >= 0)
-            ReplayAssignUser(id, IntField(block, "position", -1));
-    } else if ((block = Block(text, "backgroundCheck"))) {
+            ReplayAssignUser(id, IntField(block, EL_POSITION, -1));
+    } else if ((block = Block(text, EL_BACKGROUND_CHECK))) {
         char level[REPLAY_SHORT_FIELD_SIZE];
-        ReplayGetShortField(block, "newCheck", level);
+        GetShortField(block, EL_NEW_CHECK, level);
         int check = CheckLevelFromName(level);
-        if (ReplayGetField(block, "group", name, sizeof name)) {
+        if (GetField(block, EL_GROUP, name, sizeof name)) {
             Group *group = KnownGroupGetById(GroupFind(name));
             if (group)
                 group->InitialBackGroundCheck = check;
-        } else if (ReplayGetField(block, "clearance", name, sizeof name)) {
+        } else if (GetField(block, EL_CLEARANCE, name, sizeof name)) {
             Clearance *clearance = KnownClearanceGetById(ClearanceFind(name));
             if (clearance)
                 clearance->InitialBackGroundCheck = check;
@@ -234,31 +245,33 @@ void ReplayApplyUser(const char *text)
         for (int i = 0; Enterprise.userIds && i < IDSetSize(Enterprise.userIds); i++)
             if (User *user = UserGetById(IDSetGet(Enterprise.userIds, i)))
                 UserUpdateTrust(user);
-        ReplayRelog("userEvent", text);
-    } else if ((block = Block(text, "fire"))) {
-        ReplayGetField(block, "name", name, sizeof name);
+        ReplayRelog(LogElementName(EL_USER_EVENT), text);
+    } else if ((block = Block(text, EL_FIRE))) {
+        GetField(block, EL_NAME, name, sizeof name);
         int id = UserFind(name);
         if (id >= 0)
             FireStaffUser(id);
-    } else if ((block = Block(text, "newMode"))) {
-        ReplayGetField(block, "name", name, sizeof name);
+    } else if ((block = Block(text, EL_NEW_MODE))) {
+        GetField(block, EL_NAME, name, sizeof name);
         User *user = KnownUserGetById(UserFind(name));
-        if (!user || !AnimModeMatches(IntField(block, "animMode", -1), user->character ? user->character->animState : -1))
+        int current = user && user->character ? user->character->animState : -1;
+        if (!user || !AnimModeMatches(IntField(block, EL_ANIM_MODE, -1), current))
             return;
         EnterpriseUpdate(1, 0, 1, 1, 1);
     } else {
         // Only a cost: charged as recorded.
-        EconomyState.cash -= IntField(text, "cost", 0);
+        EconomyState.cash -= IntField(text, EL_COST, 0);
     }
     ReplayCountChange(false);
 }
 
 namespace {
 
-// Where the entry's own child labelled label opens (a child nested in
-// another child does not count); none when it has no such child.
-const char *TopChild(const char *text, const char *label)
+// Where the entry's own child element opens (a child nested in another
+// child does not count); none when it has no such child.
+const char *TopChild(const char *text, LogElement element)
 {
+    const char *label = LogElementName(element);
     size_t length = strlen(label);
     int depth = 0;
     for (const char *p = text; p && *p; p++) {
@@ -278,7 +291,7 @@ const char *TopChild(const char *text, const char *label)
     return nullptr;
 }
 
-bool Child(const char *text, const char *label, char *out, size_t size)
+bool Child(const char *text, LogElement label, char *out, size_t size)
 {
     const char *at = TopChild(text, label);
     if (!at) {
@@ -286,7 +299,7 @@ bool Child(const char *text, const char *label, char *out, size_t size)
             out[0] = '\0';
         return false;
     }
-    return ReplayGetField(at, label, out, size);
+    return GetField(at, label, out, size);
 }
 
 // A child's text that holds further children.
@@ -311,16 +324,16 @@ void IDSetEnsure(IDSet **set)
 void ApplyRoots(IDSet **roots, const char *block)
 {
     char name[kNameSize];
-    if (ReplayGetField(block, "rootClear", name, sizeof name) && *roots)
+    if (GetField(block, EL_ROOT_CLEAR, name, sizeof name) && *roots)
         IDSetClear(*roots);
-    if (ReplayGetField(block, "pkiRoot", name, sizeof name)) {
+    if (GetField(block, EL_PKI_ROOT, name, sizeof name)) {
         IDSetEnsure(roots);
         IDSetClear(*roots);
         int id = ComputerByName(name);
         if (id != INVALID_ID)
             IDSetAdd(*roots, id);
     }
-    if (ReplayGetField(block, "addRoot", name, sizeof name)) {
+    if (GetField(block, EL_ADD_ROOT, name, sizeof name)) {
         int id = ComputerByName(name);
         IDSetEnsure(roots);
         if (id != INVALID_ID && !IDSetIsMember(*roots, id))
@@ -328,10 +341,10 @@ void ApplyRoots(IDSet **roots, const char *block)
     }
 }
 
-void AddGoal(IDSet **goals, const char *block, const char *label)
+void AddGoal(IDSet **goals, const char *block, LogElement label)
 {
     char name[kNameSize];
-    if (!ReplayGetField(block, label, name, sizeof name))
+    if (!GetField(block, label, name, sizeof name))
         return;
     int goal = AssetGoalFind(name);
     IDSetEnsure(goals);
@@ -353,7 +366,7 @@ Certificate NewCertificate(int ca, int kind)
 void ApplyEmail(int computerId, const char *block, const char *entry)
 {
     char name[kNameSize];
-    if (!ReplayGetField(block, "user", name, sizeof name))
+    if (!GetField(block, EL_USER, name, sizeof name))
         FatalError("no user in email event ", entry, 0);
     int user = UserFind(name);
     if (user < 0)
@@ -361,27 +374,28 @@ void ApplyEmail(int computerId, const char *block, const char *entry)
     PKIApp *profile = ComputerGetEmailProfile(computerId, user, true);
     if (!profile)
         return;
-    if (ReplayGetField(block, "myCA", name, sizeof name)) {
+    if (GetField(block, EL_MY_CA, name, sizeof name)) {
         profile->myCA = ComputerByName(name);
         profile->useCard = 0;
     }
-    if (ReplayGetField(block, "index", name, sizeof name))
+    if (GetField(block, EL_INDEX, name, sizeof name))
         profile->index = atoi(name);
-    if (ReplayGetField(block, "measuredBoot", name, sizeof name)) {
+    if (GetField(block, EL_MEASURED_BOOT, name, sizeof name)) {
         IDSet **sets[4] = {&profile->encryptGoals, &profile->signGoals, &profile->selfOKGoals, &profile->crlGoals};
         for (IDSet **set : sets)
             if (*set)
                 UserDropUsedGoals(*set, user);
         profile->measuredBoot = AuthLevelFromName(name);
     }
-    const char *labels[4][2] = {{"encrypt", "addEncrypt"}, {"sign", "addSign"}, {"selfOk", "addSelfOk"}, {"crl", "addCrl"}};
+    const LogElement labels[4][2] = {
+        {EL_ENCRYPT, EL_ADD_ENCRYPT}, {EL_SIGN, EL_ADD_SIGN}, {EL_SELF_OK, EL_ADD_SELF_OK}, {EL_CRL, EL_ADD_CRL}};
     IDSet **sets[4] = {&profile->encryptGoals, &profile->signGoals, &profile->selfOKGoals, &profile->crlGoals};
     for (int i = 0; i < 4; i++) {
         AddGoal(sets[i], block, labels[i][0]);
         AddGoal(sets[i], block, labels[i][1]);
     }
     ApplyRoots(&profile->root, block);
-    if (ReplayGetField(block, "useCard", name, sizeof name))
+    if (GetField(block, EL_USE_CARD, name, sizeof name))
         profile->useCard = 1;
     int issuer = profile->useCard ? ComputerFindCardIssuer() : profile->myCA;
     if (issuer >= 0 && !CertFind(computerId, user, CERT_KIND_EMAIL, issuer)) {
@@ -394,7 +408,7 @@ void ApplyEmail(int computerId, const char *block, const char *entry)
 int SoftwareTypeField(const char *block, int fallback)
 {
     char name[REPLAY_SHORT_FIELD_SIZE];
-    if (!ReplayGetField(block, "softwareType", name, sizeof name))
+    if (!GetField(block, EL_SOFTWARE_TYPE, name, sizeof name))
         return fallback;
     return SoftwareTypeFind(name);
 }
@@ -406,26 +420,26 @@ void ApplySslServer(int computerId, const char *block)
     PKIApp *server = ServerPKIAppGet(computerId, type, true);
     if (!server)
         return;
-    if (ReplayGetField(block, "myCA", name, sizeof name))
+    if (GetField(block, EL_MY_CA, name, sizeof name))
         server->myCA = ComputerByName(name);
-    if (ReplayGetField(block, "measuredBoot", name, sizeof name))
+    if (GetField(block, EL_MEASURED_BOOT, name, sizeof name))
         server->measuredBoot = AuthLevelFromName(name);
-    if (server->sslAssetCount > 0 && !Has(block, "addSSLAsset") && !Has(block, "addSSLProfile") &&
-        !Has(block, "addRoot"))
+    if (server->sslAssetCount > 0 && !Has(block, EL_ADD_SSL_ASSET) && !Has(block, EL_ADD_SSL_PROFILE) &&
+        !Has(block, EL_ADD_ROOT))
         server->sslAssetCount = 0;
     if (server->myCA >= 0 && !CertFind(computerId, INVALID_ID, CERT_KIND_IDENTITY, server->myCA)) {
         Certificate cert = NewCertificate(server->myCA, CERT_KIND_IDENTITY);
         server->index = CertAdd(computerId, INVALID_ID, &cert) - 1;
     }
-    if (ReplayGetField(block, "proxyFor", name, sizeof name))
+    if (GetField(block, EL_PROXY_FOR, name, sizeof name))
         server->proxyFor = ComputerByName(name);
     ApplyRoots(&server->root, block);
     SSLAssetEntry *entry = nullptr;
-    if (ReplayGetField(block, "assetName", name, sizeof name)) {
+    if (GetField(block, EL_ASSET_NAME, name, sizeof name)) {
         int asset = AssetFind(name);
         if (asset < 0)
             asset = INVALID_ID;
-        if (Has(block, "addSSLProfile"))
+        if (Has(block, EL_ADD_SSL_PROFILE))
             for (int i = 0; i < server->sslAssetCount && !entry; i++)
                 if (server->sslAssets[i].asset == asset)
                     entry = &server->sslAssets[i];
@@ -433,16 +447,16 @@ void ApplySslServer(int computerId, const char *block)
             entry = &server->sslAssets[server->sslAssetCount++];
             memset(entry, 0, sizeof *entry);
             entry->asset = asset;
-            entry->useSSL = Has(block, "useSSL");
-            entry->requiresTLS = Has(block, "requireTLS");
-            entry->userAuthentication = Has(block, "userAuthentication");
-            ReplayGetField(block, "policy", entry->policy, sizeof entry->policy);
+            entry->useSSL = Has(block, EL_USE_SSL);
+            entry->requiresTLS = Has(block, EL_REQUIRE_TLS);
+            entry->userAuthentication = Has(block, EL_USER_AUTHENTICATION);
+            GetField(block, EL_POLICY, entry->policy, sizeof entry->policy);
         }
     }
-    if (entry && ReplayGetField(block, "domainName", name, sizeof name)) {
+    if (entry && GetField(block, EL_DOMAIN_NAME, name, sizeof name)) {
         int domain = strcmp(name, "*") == 0 ? INVALID_ID : DomainFind(name);
         char group[kNameSize] = "*";
-        ReplayGetField(block, "group", group, sizeof group);
+        GetField(block, EL_GROUP, group, sizeof group);
         int groupId = strcmp(group, "*") == 0 ? INVALID_ID : GroupFind(group);
         SSLAssetAddPair(entry, domain < 0 ? INVALID_ID : domain, groupId < 0 ? INVALID_ID : groupId);
     }
@@ -452,7 +466,7 @@ void ApplySslClient(int computerId, const char *block)
 {
     char name[kNameSize];
     int user = INVALID_ID;
-    if (ReplayGetField(block, "user", name, sizeof name) && name[0]) {
+    if (GetField(block, EL_USER, name, sizeof name) && name[0]) {
         user = UserFind(name);
         if (user < 0)
             user = INVALID_ID;
@@ -461,28 +475,28 @@ void ApplySslClient(int computerId, const char *block)
     PKIApp *client = ClientPKIAppGet(computerId, user, type, true);
     if (!client)
         return;
-    if (!Has(block, "addGoal") && !Has(block, "addRoot") && client->goal) {
+    if (!Has(block, EL_ADD_GOAL) && !Has(block, EL_ADD_ROOT) && client->goal) {
         if (user == INVALID_ID)
             IDSetClear(client->goal);
         else
             UserDropUsedGoals(client->goal, user);
     }
-    if (ReplayGetField(block, "goal", name, sizeof name) && client->goal)
+    if (GetField(block, EL_GOAL, name, sizeof name) && client->goal)
         IDSetClear(client->goal);
-    AddGoal(&client->goal, block, "goal");
-    AddGoal(&client->goal, block, "addGoal");
+    AddGoal(&client->goal, block, EL_GOAL);
+    AddGoal(&client->goal, block, EL_ADD_GOAL);
     client->User = user;
-    if (ReplayGetField(block, "myCA", name, sizeof name)) {
+    if (GetField(block, EL_MY_CA, name, sizeof name)) {
         client->myCA = ComputerByName(name);
         client->useCard = 0;
     }
-    if (ReplayGetField(block, "measuredBoot", name, sizeof name))
+    if (GetField(block, EL_MEASURED_BOOT, name, sizeof name))
         client->measuredBoot = AuthLevelFromName(name);
-    if (Has(block, "useCard"))
+    if (Has(block, EL_USE_CARD))
         client->useCard = 1;
-    if (ReplayGetField(block, "index", name, sizeof name))
+    if (GetField(block, EL_INDEX, name, sizeof name))
         client->index = atoi(name);
-    if (Has(block, "promiscRoots"))
+    if (Has(block, EL_PROMISC_ROOTS))
         client->promiscRoots = 1;
     ApplyRoots(&client->root, block);
     int issuer = client->useCard ? ComputerFindCardIssuer() : client->myCA;
@@ -495,25 +509,25 @@ void ApplySslClient(int computerId, const char *block)
 void ApplyAccessList(const char *block)
 {
     char name[kNameSize];
-    ReplayGetField(block, "assetName", name, sizeof name);
+    GetField(block, EL_ASSET_NAME, name, sizeof name);
     int assetId = AssetFind(name);
     Asset *asset = assetId >= 0 ? AssetGetById(assetId) : nullptr;
     if (!asset || !asset->ActualAccessList)
         return;
     Rights *list = asset->ActualAccessList;
     struct Named {
-        const char *label;
+        LogElement label;
         bool group;
         void (*apply)(Rights *, int);
     } named[] = {
-        {"addDeniedUser", false, RightsExcludeUser},      {"removeDeniedUser", false, RightsUnexcludeUser},
-        {"addDeniedGroup", true, RightsExcludeGroup},     {"removeDeniedGroup", true, RightsUnexcludeGroup},
-        {"removeUser", false, RightsRemoveUser},          {"removeGroup", true, RightsRemoveGroup},
-        {"removeDontCareUser", false, RightsRemoveUserDontCare},
+        {EL_ADD_DENIED_USER, false, RightsExcludeUser},      {EL_REMOVE_DENIED_USER, false, RightsUnexcludeUser},
+        {EL_ADD_DENIED_GROUP, true, RightsExcludeGroup},     {EL_REMOVE_DENIED_GROUP, true, RightsUnexcludeGroup},
+        {EL_REMOVE_USER, false, RightsRemoveUser},          {EL_REMOVE_GROUP, true, RightsRemoveGroup},
+        {EL_REMOVE_DONT_CARE_USER, false, RightsRemoveUserDontCare},
     };
     bool done = false;
     for (const Named &n : named) {
-        if (!ReplayGetField(block, n.label, name, sizeof name))
+        if (!GetField(block, n.label, name, sizeof name))
             continue;
         int id = n.group ? GroupFind(name) : UserFind(name);
         if (id >= 0)
@@ -522,21 +536,21 @@ void ApplyAccessList(const char *block)
         break;
     }
     BlockText inner;
-    if (!done && ReplayGetField(block, "addDontCareUser", inner.text, sizeof inner.text)) {
-        ReplayGetField(inner.text, "userName", name, sizeof name);
+    if (!done && GetField(block, EL_ADD_DONT_CARE_USER, inner.text, sizeof inner.text)) {
+        GetField(inner.text, EL_USER_NAME, name, sizeof name);
         int id = UserFind(name);
         if (id >= 0)
-            RightsSetUserDontCare(list, id, IntField(inner.text, "mode", 0));
-    } else if (!done && ReplayGetField(block, "changeUserMask", inner.text, sizeof inner.text)) {
-        ReplayGetField(inner.text, "userName", name, sizeof name);
+            RightsSetUserDontCare(list, id, IntField(inner.text, EL_MODE, 0));
+    } else if (!done && GetField(block, EL_CHANGE_USER_MASK, inner.text, sizeof inner.text)) {
+        GetField(inner.text, EL_USER_NAME, name, sizeof name);
         int id = UserFind(name);
         if (id >= 0)
-            RightsSetUser(list, id, IntField(inner.text, "mode", 0));
-    } else if (!done && ReplayGetField(block, "changeGroupMask", inner.text, sizeof inner.text)) {
-        ReplayGetField(inner.text, "groupName", name, sizeof name);
+            RightsSetUser(list, id, IntField(inner.text, EL_MODE, 0));
+    } else if (!done && GetField(block, EL_CHANGE_GROUP_MASK, inner.text, sizeof inner.text)) {
+        GetField(inner.text, EL_GROUP_NAME, name, sizeof name);
         int id = GroupFind(name);
         if (id >= 0)
-            RightsSetGroup(list, id, IntField(inner.text, "mode", 0));
+            RightsSetGroup(list, id, IntField(inner.text, EL_MODE, 0));
     }
     AssetUpdateEffectiveRights(asset);
 }
@@ -551,17 +565,17 @@ int ClearanceKind(int id)
 void ApplyNetworkLabel(Computer *computer, const char *block)
 {
     char name[kNameSize];
-    ReplayGetField(block, "network", name, sizeof name);
+    GetField(block, EL_NETWORK, name, sizeof name);
     int network = NetworkFind(name);
     Rights *entry = network >= 0 ? ComputerFindNetworkAccess(computer, network) : nullptr;
     if (!entry)
         return;
-    ReplayGetField(block, "label", name, sizeof name);
+    GetField(block, EL_LABEL, name, sizeof name);
     int label = ClearanceFind(name);
     int kind = ClearanceKind(label);
     if (kind >= 0)
         RightsSetLabel(entry, kind, label);
-    if (ReplayGetField(block, "otherLabel", name, sizeof name)) {
+    if (GetField(block, EL_OTHER_LABEL, name, sizeof name)) {
         int other = ClearanceFind(name);
         int otherKind = kind >= 0 ? 1 - kind : ClearanceKind(other);
         if (other >= 0 && otherKind >= 0)
@@ -573,14 +587,14 @@ void ApplyNetworkLabel(Computer *computer, const char *block)
 void ApplyMultiLevelLabel(Computer *computer, const char *block)
 {
     char name[kNameSize];
-    ReplayGetField(block, "network", name, sizeof name);
+    GetField(block, EL_NETWORK, name, sizeof name);
     int network = NetworkFind(name);
     Rights *entry = network >= 0 ? ComputerFindNetworkAccess(computer, network) : nullptr;
     if (!entry)
         return;
-    ReplayGetField(block, "min", name, sizeof name);
+    GetField(block, EL_MIN, name, sizeof name);
     int low = ClearanceFind(name);
-    ReplayGetField(block, "max", name, sizeof name);
+    GetField(block, EL_MAX, name, sizeof name);
     int high = ClearanceFind(name);
     int kind = ClearanceKind(low);
     if (kind == 0) {
@@ -602,15 +616,15 @@ void ApplyLabelRange(Computer *computer, const char *block)
         return;
     BlockText range;
     int kind = 0;
-    if (!ReplayGetField(block, "secrecyRange", range.text, sizeof range.text)) {
-        if (!ReplayGetField(block, "integrityRange", range.text, sizeof range.text))
+    if (!GetField(block, EL_SECRECY_RANGE, range.text, sizeof range.text)) {
+        if (!GetField(block, EL_INTEGRITY_RANGE, range.text, sizeof range.text))
             return;
         kind = 1;
     }
     char name[kNameSize];
-    ReplayGetField(range.text, "min", name, sizeof name);
+    GetField(range.text, EL_MIN, name, sizeof name);
     int low = ClearanceFind(name);
-    ReplayGetField(range.text, "max", name, sizeof name);
+    GetField(range.text, EL_MAX, name, sizeof name);
     int high = ClearanceFind(name);
     RecipeSetLabelRange(recipe, kind, low >= 0 ? low : INVALID_ID, high >= 0 ? high : INVALID_ID);
 }
@@ -618,7 +632,7 @@ void ApplyLabelRange(Computer *computer, const char *block)
 void ApplyProfileChange(Computer *computer, const char *block, bool add)
 {
     char name[kNameSize];
-    if (ReplayGetField(block, "group", name, sizeof name)) {
+    if (GetField(block, EL_GROUP, name, sizeof name)) {
         int id = GroupFind(name);
         if (id >= 0) {
             IDSetEnsure(&computer->groupProfile);
@@ -633,7 +647,7 @@ void ApplyProfileChange(Computer *computer, const char *block, bool add)
                 IDSetRemove(computer->groupProfile, id);
             }
         }
-    } else if (ReplayGetField(block, "clearance", name, sizeof name)) {
+    } else if (GetField(block, EL_CLEARANCE, name, sizeof name)) {
         int id = ClearanceFind(name);
         if (id >= 0) {
             IDSetEnsure(&computer->clearanceProfile);
@@ -651,22 +665,22 @@ void ApplyProfileChange(Computer *computer, const char *block, bool add)
 
 void ApplyConnectionProfile(int computerId, int deviceId, VPNBlock *vpn, const char *block)
 {
-    if (Has(block, "clear")) {
+    if (Has(block, EL_CLEAR)) {
         vpn->profileCount = 0;
     } else {
         ConnectionProfile row{};
         if (deviceId >= 0) {
-            ReplayGetShortField(block, "networkName", row.lanName);
-            ReplayGetShortField(block, "componentName", row.hostName);
+            GetShortField(block, EL_NETWORK_NAME, row.lanName);
+            GetShortField(block, EL_COMPONENT_NAME, row.hostName);
         } else {
             snprintf(row.lanName, sizeof row.lanName, "*");
             snprintf(row.hostName, sizeof row.hostName, "*");
         }
-        ReplayGetShortField(block, "protection", row.protection);
-        ReplayGetShortField(block, "domainName", row.domainName);
-        ReplayGetShortField(block, "remoteHost", row.remoteHost);
-        ReplayGetShortField(block, "keyId", row.keyID);
-        ReplayGetShortField(block, "policyId", row.policyID);
+        GetShortField(block, EL_PROTECTION, row.protection);
+        GetShortField(block, EL_DOMAIN_NAME, row.domainName);
+        GetShortField(block, EL_REMOTE_HOST, row.remoteHost);
+        GetShortField(block, EL_KEY_ID, row.keyID);
+        GetShortField(block, EL_POLICY_ID, row.policyID);
         // As the dialog's finish file: protection N or B keeps no key id.
         VpnProfileListAppend(vpn, &row);
     }
@@ -692,20 +706,20 @@ void ApplyPkiCertificate(int computerId, int deviceId, const char *block, const 
 {
     char name[kNameSize];
     Certificate cert{};
-    ReplayGetField(block, "caName", name, sizeof name);
+    GetField(block, EL_CA_NAME, name, sizeof name);
     cert.CA = strcmp(name, "self-signed") == 0 ? INVALID_ID : ComputerByName(name);
-    ReplayGetField(block, "dtimeGame", cert.Date, sizeof cert.Date);
-    ReplayGetField(block, "serialNum", cert.SerialNum, sizeof cert.SerialNum);
-    ReplayGetField(block, "type", name, sizeof name);
+    GetField(block, EL_DTIME_GAME, cert.Date, sizeof cert.Date);
+    GetField(block, EL_SERIAL_NUM, cert.SerialNum, sizeof cert.SerialNum);
+    GetField(block, EL_TYPE, name, sizeof name);
     cert.Type = CertKindFromName(name);
     int user = INVALID_ID;
-    if (ReplayGetField(block, "userName", name, sizeof name) && name[0]) {
+    if (GetField(block, EL_USER_NAME, name, sizeof name) && name[0]) {
         user = UserFind(name);
         if (user < 0)
             user = INVALID_ID;
     }
     // The price is written beside the certificate, as the entry's cost.
-    int cost = IntField(block, "cost", IntField(entry, "cost", 0));
+    int cost = IntField(block, EL_COST, IntField(entry, EL_COST, 0));
     cert.cost = cost;
     if (deviceId >= 0)
         DeviceCertAdd(deviceId, &cert);
@@ -746,11 +760,11 @@ void ApplyIdDeviceDatabase(Computer *computer, const char *block)
     char name[kNameSize];
     if (!computer->selectedDatabases)
         computer->selectedDatabases = VectorCreate(4);
-    if (ReplayGetField(block, "addDB", name, sizeof name)) {
+    if (GetField(block, EL_ADD_DB, name, sizeof name)) {
         int asset = AssetFind(name);
         if (asset >= 0 && !VectorIsMember(computer->selectedDatabases, asset))
             VectorAdd(computer->selectedDatabases, asset);
-    } else if (ReplayGetField(block, "removeDB", name, sizeof name)) {
+    } else if (GetField(block, EL_REMOVE_DB, name, sizeof name)) {
         int asset = AssetFind(name);
         if (asset >= 0)
             VectorRemove(computer->selectedDatabases, asset);
@@ -765,19 +779,19 @@ void ReplayApplyComponent(const char *text)
     char value[kNameSize];
     static BlockText blockText;
     const char *block = blockText.text;
-    ReplayGetField(text, "name", name, sizeof name);
+    GetField(text, EL_NAME, name, sizeof name);
     int computerId = ComputerFind(name);
     Computer *computer = computerId >= 0 ? ComputerGetById(computerId) : nullptr;
     int deviceId = computer ? -1 : DeviceFind(name);
     Device *device = deviceId >= 0 ? DeviceGetById(deviceId) : nullptr;
     bool known = computer || device;
-    auto child = [&](const char *label) { return Child(text, label, blockText.text, sizeof blockText.text); };
+    auto child = [&](LogElement label) { return Child(text, label, blockText.text, sizeof blockText.text); };
     bool relog = false;
 
-    if (computer && (child("procSetting") || child("configSetting"))) {
+    if (computer && (child(EL_PROC_SETTING) || child(EL_CONFIG_SETTING))) {
         char field[REPLAY_SHORT_FIELD_SIZE], on[REPLAY_SHORT_FIELD_SIZE];
-        ReplayGetShortField(block, "field", field);
-        ReplayGetShortField(block, "value", on);
+        GetShortField(block, EL_FIELD, field);
+        GetShortField(block, EL_VALUE, on);
         int setting = PolicyFind(field);
         if (setting >= 0) {
             if (strcmp(on, "true") == 0) {
@@ -788,48 +802,48 @@ void ReplayApplyComponent(const char *text)
                 ComputerBuyPolicy(setting, false, computer);
             }
         }
-    } else if (computer && child("accountAdd")) {
+    } else if (computer && child(EL_ACCOUNT_ADD)) {
         AccountChange(computer, block, true);
         relog = true;
-    } else if (computer && child("accountRemove")) {
+    } else if (computer && child(EL_ACCOUNT_REMOVE)) {
         AccountChange(computer, block, false);
         relog = true;
-    } else if (computer && child("profileAdd")) {
+    } else if (computer && child(EL_PROFILE_ADD)) {
         ApplyProfileChange(computer, block, true);
         relog = true;
-    } else if (computer && child("profileRemove")) {
+    } else if (computer && child(EL_PROFILE_REMOVE)) {
         ApplyProfileChange(computer, block, false);
         relog = true;
-    } else if (computer && Child(text, "authServerAdd", value, sizeof value)) {
+    } else if (computer && Child(text, EL_AUTH_SERVER_ADD, value, sizeof value)) {
         int server = ComputerFind(value);
         computer->authServer = server >= 0 ? server : INVALID_ID;
         ComputerUpdateAssetsRights(computer);
         relog = true;
-    } else if (computer && TopChild(text, "authServerRemove")) {
+    } else if (computer && TopChild(text, EL_AUTH_SERVER_REMOVE)) {
         computer->authServer = INVALID_ID;
         ComputerUpdateAssetsRights(computer);
-    } else if (child("buy")) {
+    } else if (child(EL_BUY)) {
         char catalogue[kNameSize];
-        ReplayGetField(block, "catalogName", catalogue, sizeof catalogue);
-        ReplayBuyComponent(catalogue, IntField(block, "position", -1), name);
-    } else if (known && TopChild(text, "sell")) {
+        GetField(block, EL_CATALOG_NAME, catalogue, sizeof catalogue);
+        ReplayBuyComponent(catalogue, IntField(block, EL_POSITION, -1), name);
+    } else if (known && TopChild(text, EL_SELL)) {
         // Only a known component is scrapped.
         computer ? ScrapComputer(computerId) : ScrapDevice(deviceId);
     } else if (!known) {
         return;
-    } else if (child("move")) {
-        ReplayMoveComponent(computerId, deviceId, IntField(block, "position", -1));
-    } else if (device && child("appFilter")) {
+    } else if (child(EL_MOVE)) {
+        ReplayMoveComponent(computerId, deviceId, IntField(block, EL_POSITION, -1));
+    } else if (device && child(EL_APP_FILTER)) {
         ReplayApplyFilterRules(deviceId, block);
-    } else if (Child(text, "networkConnect", value, sizeof value)) {
-        ConnectNetwork(computer, device, computerId, deviceId, value, true, (float)IntField(text, "cost", 0));
-    } else if (Child(text, "networkDisconnect", value, sizeof value)) {
+    } else if (Child(text, EL_NETWORK_CONNECT, value, sizeof value)) {
+        ConnectNetwork(computer, device, computerId, deviceId, value, true, (float)IntField(text, EL_COST, 0));
+    } else if (Child(text, EL_NETWORK_DISCONNECT, value, sizeof value)) {
         ConnectNetwork(computer, device, computerId, deviceId, value, false);
         relog = true;
-    } else if (device && Child(text, "key", value, sizeof value)) {
+    } else if (device && Child(text, EL_KEY, value, sizeof value)) {
         LinkEncryptorSetKey(device, atoi(value));
         relog = true;
-    } else if (Child(text, "encryptLink", value, sizeof value)) {
+    } else if (Child(text, EL_ENCRYPT_LINK, value, sizeof value)) {
         int network = NetworkFind(value);
         if (network < 0)
             network = INVALID_ID;
@@ -844,15 +858,15 @@ void ReplayApplyComponent(const char *text)
             (device ? DeviceVPNBlock(deviceId) : ComputerVPNBlock(computerId))->VPNProtectedNetwork = network;
         }
         relog = true;
-    } else if (computer && child("alloc")) {
+    } else if (computer && child(EL_ALLOC)) {
         ApplyLabelRange(computer, block);
-    } else if (computer && child("networkLabel")) {
+    } else if (computer && child(EL_NETWORK_LABEL)) {
         ApplyNetworkLabel(computer, block);
         relog = true;
-    } else if (computer && child("mlNetworkLabel")) {
+    } else if (computer && child(EL_ML_NETWORK_LABEL)) {
         ApplyMultiLevelLabel(computer, block);
         relog = true;
-    } else if (computer && Child(text, "softwareAdd", value, sizeof value)) {
+    } else if (computer && Child(text, EL_SOFTWARE_ADD, value, sizeof value)) {
         int software = SoftwareFind(value);
         if (software != INVALID_ID) {
             ComputerAddSoftware(computer, software);
@@ -860,40 +874,40 @@ void ReplayApplyComponent(const char *text)
                 EconomyState.cash -= row->Cost;
         }
         relog = true;
-    } else if (computer && Child(text, "softwareRemove", value, sizeof value)) {
+    } else if (computer && Child(text, EL_SOFTWARE_REMOVE, value, sizeof value)) {
         int software = SoftwareFind(value);
         if (software >= 0)
             ComputerRemoveSoftware(computer, software);
         relog = true;
-    } else if (computer && TopChild(text, "scan")) {
+    } else if (computer && TopChild(text, EL_SCAN)) {
         ComputerScanMalware(computer, 0);
-    } else if (computer && TopChild(text, "reimage")) {
+    } else if (computer && TopChild(text, EL_REIMAGE)) {
         ComputerScanMalware(computer, 69);
-    } else if (computer && TopChild(text, "replace_drive")) {
+    } else if (computer && TopChild(text, EL_REPLACE_DRIVE)) {
         ComputerScanMalware(computer, 70);
-    } else if (child("assetACL")) {
+    } else if (child(EL_ASSET_ACL)) {
         ApplyAccessList(block);
         relog = true;
-    } else if (child("connectionProfile")) {
+    } else if (child(EL_CONNECTION_PROFILE)) {
         ApplyConnectionProfile(computerId, deviceId, device ? DeviceVPNBlock(deviceId) : ComputerVPNBlock(computerId),
                                block);
         relog = true;
-    } else if (Child(text, "protectedNetwork", value, sizeof value)) {
+    } else if (Child(text, EL_PROTECTED_NETWORK, value, sizeof value)) {
         int network = NetworkFind(value);
         (device ? DeviceVPNBlock(deviceId) : ComputerVPNBlock(computerId))->VPNProtectedNetwork =
             network >= 0 ? network : INVALID_ID;
         relog = true;
-    } else if (Child(text, "keyType", value, sizeof value)) {
+    } else if (Child(text, EL_KEY_TYPE, value, sizeof value)) {
         if (!SimpleVPNs)
             device ? DeviceSetVPNKeyType(device, value) : ComputerSetVPNKeyType(computer, value);
         relog = true;
-    } else if (Child(text, "myCA", value, sizeof value)) {
+    } else if (Child(text, EL_MY_CA, value, sizeof value)) {
         ApplyMyCA(computerId, deviceId, device ? DeviceVPNBlock(deviceId) : ComputerVPNBlock(computerId), value);
         relog = true;
-    } else if (computer && Child(text, "vpnMeasuredBoot", value, sizeof value)) {
+    } else if (computer && Child(text, EL_VPN_MEASURED_BOOT, value, sizeof value)) {
         ComputerVPNBlock(computerId)->VPNMeasuredBoot = (uint8_t)AuthLevelFromName(value);
         relog = true;
-    } else if (Child(text, "vpnRoot", value, sizeof value)) {
+    } else if (Child(text, EL_VPN_ROOT, value, sizeof value)) {
         int root = ComputerByName(value);
         if (!SimpleVPNs && root != INVALID_ID) {
             VPNBlock *vpn = device ? DeviceVPNBlock(deviceId) : ComputerVPNBlock(computerId);
@@ -901,40 +915,40 @@ void ReplayApplyComponent(const char *text)
             if (!IDSetIsMember(vpn->VPNRootList, root))
                 IDSetAdd(vpn->VPNRootList, root);
         }
-    } else if (TopChild(text, "vpnRootClear")) {
+    } else if (TopChild(text, EL_VPN_ROOT_CLEAR)) {
         if (!SimpleVPNs) {
             VPNBlock *vpn = device ? DeviceVPNBlock(deviceId) : ComputerVPNBlock(computerId);
             if (vpn->VPNRootList)
                 IDSetClear(vpn->VPNRootList);
         }
         relog = true;
-    } else if (computer && child("idDeviceDB")) {
+    } else if (computer && child(EL_ID_DEVICE_DB)) {
         ApplyIdDeviceDatabase(computer, block);
         relog = true;
-    } else if (computer && child("emailEvent")) {
+    } else if (computer && child(EL_EMAIL_EVENT)) {
         ApplyEmail(computerId, block, text);
         relog = true;
-    } else if (computer && Child(text, "signCert", value, sizeof value)) {
+    } else if (computer && Child(text, EL_SIGN_CERT, value, sizeof value)) {
         ApplySignCertificate(computerId, value);
         relog = true;
-    } else if (Child(text, "newName", value, sizeof value)) {
+    } else if (Child(text, EL_NEW_NAME, value, sizeof value)) {
         char *target = computer ? computer->name : device->name;
         size_t size = computer ? sizeof computer->name : sizeof device->name;
         size_t length = strnlen(value, size - 1);
         memcpy(target, value, length);
         target[length] = '\0';
         relog = true;
-    } else if (computer && child("sslServerEvent")) {
+    } else if (computer && child(EL_SSL_SERVER_EVENT)) {
         ApplySslServer(computerId, block);
         relog = true;
-    } else if (computer && child("sslClientEvent")) {
+    } else if (computer && child(EL_SSL_CLIENT_EVENT)) {
         ApplySslClient(computerId, block);
-    } else if (child("pkiCert")) {
+    } else if (child(EL_PKI_CERT)) {
         ApplyPkiCertificate(computerId, deviceId, block, text);
         relog = true;
     }
     if (relog)
-        ReplayRelog("componentEvent", text);
+        ReplayRelog(LogElementName(EL_COMPONENT_EVENT), text);
     ReplayCountChange(true);
     EnterpriseUpdate(1, 0, 1, 1, 1);
 }

@@ -1,8 +1,12 @@
 // The four tables as text, one line per record with every field that a
-// saved game keeps, for sdfdump and the round-trip tests.
+// saved game keeps, for sdfdump and the round-trip tests.  A record's line
+// is its key table's rows (trigger_keys.h) in the order of their places in
+// the dump; the keys with rules of their own are written by the code
+// beside the walk, and a trigger's condition slots follow its line.
 #include <cstdio>
 #include <cstring>
 
+#include "triggers/trigger_keys.h"
 #include "triggers/trigger_pass.h"
 
 // Line breaks shown as "\n" so that one record stays one line.
@@ -18,11 +22,104 @@ static void PutText(FILE *out, const char *text)
     fputc('"', out);
 }
 
-static void PutParameters(FILE *out, const int32_t *p)
+// The dump of a record's keys with rules of their own: true when it wrote
+// the key, false to write it by its value's form.
+typedef bool (*RuleDump)(FILE *out, const void *record, const StoryKey &k);
+
+static bool NoRules(FILE *, const void *, const StoryKey &) { return false; }
+
+static void DumpStoryValue(FILE *out, const void *record, const StoryKey &k)
 {
-    fputs(" parameters", out);
-    for (int i = 0; i < MAX_PARAMETERS; i++)
-        fprintf(out, " %d", p[i]);
+    const char *field = (const char *)record + k.member;
+    fputs(k.dumpLabel, out);
+    switch (k.value) {
+    case STORY_TEXT:
+    case STORY_PARAGRAPHS:
+        PutText(out, field);
+        break;
+    case STORY_INT: {
+        int32_t v;
+        memcpy(&v, field, sizeof v);
+        fprintf(out, "%d", v);
+        break;
+    }
+    case STORY_LONG: {
+        int64_t v;
+        memcpy(&v, field, sizeof v);
+        fprintf(out, "%lld", (long long)v);
+        break;
+    }
+    case STORY_FLOAT: {
+        float v;
+        memcpy(&v, field, sizeof v);
+        fprintf(out, "%.6f", (double)v);
+        break;
+    }
+    case STORY_FLAG:
+        fprintf(out, "%d", *field);
+        break;
+    case STORY_MASK: {
+        uint64_t v;
+        memcpy(&v, field, sizeof v);
+        char mask[600];
+        FormatMaskBits(v, mask, sizeof mask);
+        fprintf(out, "{%s}", mask);
+        break;
+    }
+    case STORY_PARAMETERS:
+        for (int p = 0; p < MAX_PARAMETERS; p++) {
+            int32_t v;
+            memcpy(&v, field + sizeof v * (size_t)p, sizeof v);
+            fprintf(out, " %d", v);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// "Item N: " and the keys by their places in the dump, without the line end.
+static void DumpItem(FILE *out, int index, const void *record, const StoryRecord &keys, RuleDump rules)
+{
+    fprintf(out, "%s %d: ", keys.item, index);
+    for (int at = 1;; at++) {
+        const StoryKey *k = nullptr;
+        for (int i = 0; i < keys.count && !k; i++)
+            if (keys.keys[i].dumpAt == at)
+                k = &keys.keys[i];
+        if (!k)
+            return;
+        if (!rules(out, record, *k))
+            DumpStoryValue(out, record, *k);
+    }
+}
+
+static bool ConditionRule(FILE *out, const void *record, const StoryKey &k)
+{
+    const Condition &c = *(const Condition *)record;
+    if (k.rule != RULE_CONDITION_CLASS)
+        return false;
+    fprintf(out, "%s%d %s (%s)", k.dumpLabel, c.kind, ConditionKindKeyword(c.kind), c.configuration ? "C" : "S");
+    return true;
+}
+
+static bool TriggerRule(FILE *out, const void *record, const StoryKey &k)
+{
+    const Trigger &t = *(const Trigger *)record;
+    switch (k.rule) {
+    case RULE_TRIGGER_CLASS:
+        fprintf(out, "%s%d %s", k.dumpLabel, t.kind, TriggerKindKeyword(t.kind));
+        return true;
+    case RULE_SLAVE:
+        fputs(k.dumpLabel, out);
+        for (int s = 0; s < t.slaveCount; s++) {
+            fputc(' ', out);
+            PutText(out, t.slaves[s]);
+        }
+        return true;
+    default:
+        return false;
+    }
 }
 
 void DumpTriggerTables(FILE *out)
@@ -30,71 +127,25 @@ void DumpTriggerTables(FILE *out)
     fprintf(out, "Trigger tables: %d phases, %d objectives, %d conditions, %d triggers, current phase %d\n",
             NumGamePhasesInSystem, NumObjectivesInSystem, NumConditionsInSystem, NumTriggersInSystem, currentPhase);
     for (int i = 0; i < NumGamePhasesInSystem; i++) {
-        const GamePhase &p = phaseTable[i];
-        fprintf(out, "Phase %d: ", i);
-        PutText(out, p.TagName);
-        fputs(" shown ", out);
-        PutText(out, p.DisplayName);
-        fputs(" completed-text ", out);
-        PutText(out, p.CompletedText);
-        fputs(" uncompleted-text ", out);
-        PutText(out, p.UncompletedText);
-        fprintf(out, " completed %d\n", p.completed);
+        DumpItem(out, i, &phaseTable[i], phaseKeys, NoRules);
+        fputc('\n', out);
     }
     for (int i = 0; i < NumObjectivesInSystem; i++) {
-        const GameObjective &o = objectiveTable[i];
-        fprintf(out, "Objective %d: ", i);
-        PutText(out, o.TagName);
-        fputs(" shown ", out);
-        PutText(out, o.DisplayName);
-        fputs(" completed-text ", out);
-        PutText(out, o.CompletedText);
-        fputs(" uncompleted-text ", out);
-        PutText(out, o.UncompletedText);
-        fprintf(out, " phases %d..%d completed %d\n", o.Phase, o.LastPhase, o.completed);
+        DumpItem(out, i, &objectiveTable[i], objectiveKeys, NoRules);
+        fputc('\n', out);
     }
     for (int i = 0; i < NumConditionsInSystem; i++) {
-        const Condition &c = conditionTable[i];
-        fprintf(out, "Condition %d: ", i);
-        PutText(out, c.Tagname);
-        fprintf(out, " kind %d %s (%s)", c.kind, ConditionKindKeyword(c.kind), c.configuration ? "C" : "S");
-        fputs(" texts ", out);
-        PutText(out, c.ConditionText);
-        fputc(' ', out);
-        PutText(out, c.SecondConditionText);
-        fputc(' ', out);
-        PutText(out, c.ThirdConditionText);
-        PutParameters(out, c.Parameter);
-        fprintf(out, " turned-true %lld counter %d broken %d\n", (long long)c.MostRecentlyTurnedTrue, c.MscCounter,
-                c.broken);
+        DumpItem(out, i, &conditionTable[i], conditionKeys, ConditionRule);
+        fputc('\n', out);
     }
     for (int i = 0; i < NumTriggersInSystem; i++) {
         const Trigger &t = triggerTable[i];
-        fprintf(out, "Trigger %d: ", i);
-        PutText(out, t.TriggerName);
-        fprintf(out, " kind %d %s texts ", t.kind, TriggerKindKeyword(t.kind));
-        PutText(out, t.TriggerText);
-        fputc(' ', out);
-        PutText(out, t.SecondTriggerText);
-        fputc(' ', out);
-        PutText(out, t.ThirdTriggerText);
-        PutParameters(out, t.Parameter);
-        char mask[600];
-        FormatMaskBits(t.Profile, mask, sizeof mask);
-        fprintf(out, " profile {%s}", mask);
-        fprintf(out, " frequency %.6f valid-ticks %d fixed %.6f first-only %d random %.6f go-off %d", t.FrequencyInDays,
-                t.TicksTillValid, t.FixedDelay, t.firstOnlyDelay, t.RandomDelay, t.TicksTillGoOff);
-        fprintf(out, " paused %d fired %d became-true %d last %d pending %d slaved-to ", t.RunsWhilePaused,
-                t.TimesGoneOff, t.GameMinutesWhenExpressionBecameTrue, t.GameMinutesLastWentOff, t.pending);
-        PutText(out, t.SlavedTo);
-        fprintf(out, " master %d slaves", t.masterIndex);
-        for (int s = 0; s < t.slaveCount; s++) {
-            fputc(' ', out);
-            PutText(out, t.slaves[s]);
-        }
+        DumpItem(out, i, &t, triggerKeys, TriggerRule);
         fputc('\n', out);
+        // the condition slots: list, counts, delays and slot keys together
         for (int s = 0; s < t.NumConditions; s++) {
             const ConditionSlot &slot = t.conditions[s];
+            char mask[600];
             FormatMaskBits(slot.ConditionProfile, mask, sizeof mask);
             const Condition *c = ConditionGet(slot.index);
             fprintf(out, "  slot %d: condition %d ", s, slot.index);

@@ -1,6 +1,8 @@
 // The loader of the scenario sections CONDITIONS:, OBJECTIVES:, PHASES: and
 // TRIGGERS:: one reader per item, filling a loader record that the tables
-// register at the item's ":end".
+// register at the item's ":end".  Keys are found in the record's key table
+// (trigger_keys.h) and read by the form of their value; the keys with rules
+// of their own are read by the code beside each record's walk.
 #include "triggers/trigger_loader.h"
 
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include "scenario/text_reader.h"
 #include "scenario/value_readers.h"
 #include "base/fatal.h"
+#include "triggers/trigger_keys.h"
 #include "triggers/trigger_pass.h"
 #include "triggers/trigger_tables.h"
 
@@ -91,32 +94,114 @@ static bool ReadParagraphField(TextReader *r, char *out, size_t size, const char
 
 static bool ReadText(TextReader *r, char *out, int size) { return ReadTextValue(out, r, sdfToken, 1, size); }
 
-// The item's keys up to its ":end".  A handler returns false when its value
-// could not be read: the key becomes a mistake of the item and reading goes
-// on with the next key.  -1 only at the end of the text.
-typedef bool (*KeyHandler)(TextReader *r, void *record, bool *handled);
+static uint64_t MaskValue(const uint32_t mask[2]) { return (uint64_t)mask[0] | ((uint64_t)mask[1] << 32); }
 
-static int ReadItem(TextReader *r, void *record, KeyHandler handler, const char *loader)
+// Parameters read so far in the item.
+static int itemParameterCount;
+
+// Reads the current key's value into the record's field by the form the
+// row gives.  False when the value could not be read.
+static bool ReadStoryValue(TextReader *r, void *record, const StoryKey &k)
+{
+    char *field = (char *)record + k.member;
+    switch (k.value) {
+    case STORY_TEXT:
+        return ReadText(r, field, k.size);
+    case STORY_PARAGRAPHS:
+        return ReadParagraphField(r, field, k.size, k.key);
+    case STORY_INT: {
+        int32_t v;
+        memcpy(&v, field, sizeof v);
+        if (!ReadIntValue(&v, r, sdfToken) && k.rule == RULE_ZERO_WHEN_BAD)
+            v = 0;
+        memcpy(field, &v, sizeof v);
+        return true;
+    }
+    case STORY_LONG: {
+        // A long of the file has 32 bits; an unreadable one leaves v 0.
+        int32_t v = 0;
+        if (ReadLongValue(&v, r, sdfToken, false) || k.rule == RULE_ZERO_WHEN_BAD) {
+            int64_t wide = v;
+            memcpy(field, &wide, sizeof wide);
+        }
+        return true;
+    }
+    case STORY_FLOAT: {
+        float v;
+        memcpy(&v, field, sizeof v);
+        ReadFloatValue(&v, r, sdfToken);
+        memcpy(field, &v, sizeof v);
+        return true;
+    }
+    case STORY_FLAG: {
+        char text[VALUE_TEXT_SIZE];
+        if (!ReadText(r, text, sizeof text))
+            return false;
+        *field = IsTrueText(text) ? 1 : 0;
+        return true;
+    }
+    case STORY_MASK: {
+        uint32_t mask[2] = {0, 0};
+        if (!ReadAttackMask(mask, r, sdfToken)) {
+            char key[80];
+            snprintf(key, sizeof key, "%s:", k.key);
+            ItemMistake(key, "not an attack mask");
+            return sdfToken[0] != '\0';
+        }
+        uint64_t v = MaskValue(mask);
+        memcpy(field, &v, sizeof v);
+        return true;
+    }
+    case STORY_PARAMETERS: {
+        if (itemParameterCount >= MAX_PARAMETERS) {
+            ItemMistake(sdfToken, "more than 8 parameters");
+            return SkipValue(r);
+        }
+        int32_t v = -1;
+        if (!ReadIntValue(&v, r, sdfToken))
+            v = -1;
+        memcpy(field + sizeof v * (size_t)itemParameterCount++, &v, sizeof v);
+        return true;
+    }
+    default:
+        return true;
+    }
+}
+
+// The reader of a record's keys with rules of their own: true when it read
+// the key (its result in *ok), false to read the key by its value's form.
+typedef bool (*RuleReader)(TextReader *r, void *record, const StoryKey &k, bool *ok);
+
+static bool NoRules(TextReader *, void *, const StoryKey &, bool *) { return false; }
+
+// The item's keys up to its ":end".  A key whose value could not be read
+// becomes a mistake of the item and reading goes on with the next key.  -1
+// only at the end of the text.
+static int ReadItem(TextReader *r, void *record, const StoryRecord &keys, RuleReader rules, const char *loader)
 {
     itemMistakeCount = 0;
+    itemParameterCount = 0;
     if (!NextKey(r))
         return -1;
     while (!TokenIsEnd(sdfToken)) {
-        bool handled = false;
         char key[TEXT_TOKEN_SIZE];
         CopyText(key, sizeof key, sdfToken);
-        if (!handler(r, record, &handled)) {
+        const StoryKey *k = StoryKeyFind(keys, sdfToken);
+        if (!k) {
+            Unmatched(loader);
+            if (!SkipValue(r))
+                return -1;
+            continue;
+        }
+        bool ok = true;
+        if (!rules(r, record, *k, &ok))
+            ok = ReadStoryValue(r, record, *k);
+        if (!ok) {
             if (sdfToken[0] == '\0')
                 return -1;
             // The readers stand after the value's ":end" also when they
             // fail: the next key is current.
             ItemMistake(key, "value cannot be read");
-            continue;
-        }
-        if (!handled) {
-            Unmatched(loader);
-            if (!SkipValue(r))
-                return -1;
         }
     }
     return 0;
@@ -124,62 +209,26 @@ static int ReadItem(TextReader *r, void *record, KeyHandler handler, const char 
 
 // ---- conditions
 
-static int conditionParameterCount;
-
-static bool ConditionKey(TextReader *r, void *record, bool *handled)
+static bool ConditionRule(TextReader *r, void *record, const StoryKey &k, bool *ok)
 {
     Condition *c = (Condition *)record;
-    *handled = true;
-    if (TextEqualsNoCase(sdfToken, "Tagname:"))
-        return ReadText(r, c->Tagname, sizeof c->Tagname);
-    if (TextEqualsNoCase(sdfToken, "ConditionText:"))
-        return ReadText(r, c->ConditionText, sizeof c->ConditionText);
-    if (TextEqualsNoCase(sdfToken, "SecondConditionText:"))
-        return ReadText(r, c->SecondConditionText, sizeof c->SecondConditionText);
-    if (TextEqualsNoCase(sdfToken, "ThirdConditionText:"))
-        return ReadText(r, c->ThirdConditionText, sizeof c->ThirdConditionText);
-    if (TextEqualsNoCase(sdfToken, "Parameter:")) {
-        if (conditionParameterCount >= MAX_PARAMETERS) {
-            ItemMistake(sdfToken, "more than 8 parameters");
-            return SkipValue(r);
-        }
-        int32_t v = -1;
-        if (!ReadIntValue(&v, r, sdfToken))
-            v = -1;
-        c->Parameter[conditionParameterCount++] = v;
+    if (k.rule != RULE_CONDITION_CLASS)
+        return false;
+    char name[VALUE_TEXT_SIZE];
+    if (!ReadText(r, name, sizeof name)) {
+        *ok = false;
         return true;
     }
-    if (TextEqualsNoCase(sdfToken, "MostRecentlyTurnedTrue:")) {
-        int32_t v = 0;
-        if (!ReadLongValue(&v, r, sdfToken, false))
-            v = 0;
-        c->MostRecentlyTurnedTrue = v;
-        return true;
+    c->kind = ConditionKindFromKeyword(name, &c->configuration);
+    if (c->kind == 0) {
+        ReportParseError("Condition Loader: Unknown ConditionClass", name);
+        parseErrorCount++;
+        CopyText(c->unknownClass, (unsigned)(sizeof c->unknownClass), name);
     }
-    if (TextEqualsNoCase(sdfToken, "MscCounter:")) {
-        int32_t v = 0;
-        if (!ReadIntValue(&v, r, sdfToken))
-            v = 0;
-        c->MscCounter = v;
-        return true;
+    if (c->kind == 38 && strcmp(name, "Register") == 0 && itemParameterCount == 0) {
+        c->Parameter[0] = 0;
+        itemParameterCount = 1;
     }
-    if (TextEqualsNoCase(sdfToken, "ConditionClass:")) {
-        char name[VALUE_TEXT_SIZE];
-        if (!ReadText(r, name, sizeof name))
-            return false;
-        c->kind = ConditionKindFromKeyword(name, &c->configuration);
-        if (c->kind == 0) {
-            ReportParseError("Condition Loader: Unknown ConditionClass", name);
-            parseErrorCount++;
-            CopyText(c->unknownClass, (unsigned)(sizeof c->unknownClass), name);
-        }
-        if (c->kind == 38 && strcmp(name, "Register") == 0 && conditionParameterCount == 0) {
-            c->Parameter[0] = 0;
-            conditionParameterCount = 1;
-        }
-        return true;
-    }
-    *handled = false;
     return true;
 }
 
@@ -187,8 +236,7 @@ static int LoadConditions(TextReader *r)
 {
     static Condition tag;
     ConditionInit(&tag);
-    conditionParameterCount = 0;
-    if (ReadItem(r, &tag, ConditionKey, "Condition Loader: Unmatched Token") < 0)
+    if (ReadItem(r, &tag, conditionKeys, ConditionRule, "Condition Loader: Unmatched Token") < 0)
         return -1;
     if (NumConditionsInSystem >= MAX_CONDITIONS_IN_GAME)
         ItemMistake("Condition:", "more than 128 conditions in the file");
@@ -216,59 +264,6 @@ static void RegisterOneTime()
 
 // ---- objectives and phases
 
-static bool ObjectiveKey(TextReader *r, void *record, bool *handled)
-{
-    GameObjective *o = (GameObjective *)record;
-    *handled = true;
-    if (TextEqualsNoCase(sdfToken, "TagName:"))
-        return ReadText(r, o->TagName, sizeof o->TagName);
-    if (TextEqualsNoCase(sdfToken, "DisplayName:"))
-        return ReadText(r, o->DisplayName, sizeof o->DisplayName);
-    if (TextEqualsNoCase(sdfToken, "CompletedText:"))
-        return ReadParagraphField(r, o->CompletedText, sizeof o->CompletedText, "CompletedText");
-    if (TextEqualsNoCase(sdfToken, "UncompletedText:"))
-        return ReadParagraphField(r, o->UncompletedText, sizeof o->UncompletedText, "UncompletedText");
-    int32_t *intOut = TextEqualsNoCase(sdfToken, "Phase:")       ? &o->Phase
-                      : TextEqualsNoCase(sdfToken, "LastPhase:") ? &o->LastPhase
-                                                                 : nullptr;
-    if (intOut) {
-        ReadIntValue(intOut, r, sdfToken);
-        return true;
-    }
-    if (TextEqualsNoCase(sdfToken, "ObjectiveCompleted:")) {
-        char text[VALUE_TEXT_SIZE];
-        if (!ReadText(r, text, sizeof text))
-            return false;
-        o->completed = IsTrueText(text) ? 1 : 0;
-        return true;
-    }
-    *handled = false;
-    return true;
-}
-
-static bool PhaseKey(TextReader *r, void *record, bool *handled)
-{
-    GamePhase *p = (GamePhase *)record;
-    *handled = true;
-    if (TextEqualsNoCase(sdfToken, "TagName:"))
-        return ReadText(r, p->TagName, sizeof p->TagName);
-    if (TextEqualsNoCase(sdfToken, "DisplayName:"))
-        return ReadText(r, p->DisplayName, sizeof p->DisplayName);
-    if (TextEqualsNoCase(sdfToken, "CompletedText:"))
-        return ReadText(r, p->CompletedText, sizeof p->CompletedText);
-    if (TextEqualsNoCase(sdfToken, "UncompletedText:"))
-        return ReadText(r, p->UncompletedText, sizeof p->UncompletedText);
-    if (TextEqualsNoCase(sdfToken, "PhaseCompleted:")) {
-        char text[VALUE_TEXT_SIZE];
-        if (!ReadText(r, text, sizeof text))
-            return false;
-        p->completed = IsTrueText(text) ? 1 : 0;
-        return true;
-    }
-    *handled = false;
-    return true;
-}
-
 static int LoadObjective(TextReader *r)
 {
     static GameObjective o;
@@ -278,7 +273,7 @@ static int LoadObjective(TextReader *r)
     snprintf(o.CompletedText, sizeof o.CompletedText, "This objective has been completed");
     snprintf(o.UncompletedText, sizeof o.UncompletedText, "This objective has not been completed");
     o.LastPhase = -1;
-    if (ReadItem(r, &o, ObjectiveKey, "Condition Loader: Unmatched Token") < 0)
+    if (ReadItem(r, &o, objectiveKeys, NoRules, "Condition Loader: Unmatched Token") < 0)
         return -1;
     if (NumObjectivesInSystem >= MAX_OBJECTIVES_IN_GAME)
         ItemMistake("Objective:", "more than 64 objectives in the file");
@@ -296,7 +291,7 @@ static int LoadPhase(TextReader *r)
     snprintf(p.DisplayName, sizeof p.DisplayName, "GamePhase");
     snprintf(p.CompletedText, sizeof p.CompletedText, "This phase has been completed");
     snprintf(p.UncompletedText, sizeof p.UncompletedText, "This phase has not been completed");
-    if (ReadItem(r, &p, PhaseKey, "Condition Loader: Unmatched Token") < 0)
+    if (ReadItem(r, &p, phaseKeys, NoRules, "Condition Loader: Unmatched Token") < 0)
         return -1;
     if (NumGamePhasesInSystem >= MAX_PHASES_IN_GAME)
         ItemMistake("Phase:", "more than 64 phases in the file");
@@ -308,7 +303,6 @@ static int LoadPhase(TextReader *r)
 
 // ---- triggers
 
-static int triggerParameterCount;
 static bool ticksTillGoOffRead;
 
 static bool IsConnective(const char *token, int *connective)
@@ -492,8 +486,6 @@ static bool ReadSlotBlock(TextReader *r, Trigger *t, bool counts)
     return NextKey(r);
 }
 
-static uint64_t MaskValue(const uint32_t mask[2]) { return (uint64_t)mask[0] | ((uint64_t)mask[1] << 32); }
-
 // The slot of a "ConditionParameterN:" / "ConditionProfileN:" key, -1 bad.
 static int SlotOfKey(const char *key, const char *prefix)
 {
@@ -511,132 +503,118 @@ static int SlotOfKey(const char *key, const char *prefix)
     return n - 1;
 }
 
-static bool TriggerParameter(TextReader *r, Trigger *t)
+// Kinds 55 and 70 read their parameters in their own way; false for the
+// others, whose parameters are numbers.
+static bool TriggerParameter(TextReader *r, Trigger *t, bool *ok)
 {
-    if (triggerParameterCount >= MAX_PARAMETERS) {
-        ItemMistake(sdfToken, "more than 8 parameters");
-        return SkipValue(r);
-    }
-    int32_t v = -1;
+    if (itemParameterCount >= MAX_PARAMETERS || (t->kind != 55 && t->kind != 70))
+        return false;
     if (t->kind == 55) {
         uint32_t mask[2] = {(uint32_t)t->Profile, (uint32_t)(t->Profile >> 32)};
         if (!ReadAttackMask(mask, r, sdfToken)) {
             ItemMistake("Parameter:", "not an attack mask");
-            return sdfToken[0] != '\0';
+            *ok = sdfToken[0] != '\0';
+            return true;
         }
         t->Profile = MaskValue(mask);
-        triggerParameterCount++;
+        itemParameterCount++;
         return true;
     }
-    if (t->kind == 70) {
-        // One character gives its code; the saved form writes unset ones as a
-        // number, which reads back as that number.
-        char text[VALUE_TEXT_SIZE];
-        if (!ReadText(r, text, sizeof text))
-            return false;
-        if (strlen(text) == 1) {
-            v = (unsigned char)text[0];
+    // One character gives its code; the saved form writes unset ones as a
+    // number, which reads back as that number.
+    char text[VALUE_TEXT_SIZE];
+    if (!ReadText(r, text, sizeof text)) {
+        *ok = false;
+        return true;
+    }
+    int32_t v = -1;
+    if (strlen(text) == 1) {
+        v = (unsigned char)text[0];
+    } else {
+        char *end = nullptr;
+        long n = strtol(text, &end, 10);
+        if (end && end != text && *end == '\0') {
+            v = (int32_t)n;
         } else {
-            char *end = nullptr;
-            long n = strtol(text, &end, 10);
-            if (end && end != text && *end == '\0') {
-                v = (int32_t)n;
-            } else {
-                ReportParseError("Trigger Loader: One CHAR expected", text);
-                parseErrorCount++;
-            }
+            ReportParseError("Trigger Loader: One CHAR expected", text);
+            parseErrorCount++;
         }
-        t->Parameter[triggerParameterCount++] = v;
-        return true;
     }
-    if (!ReadIntValue(&v, r, sdfToken))
-        v = -1;
-    t->Parameter[triggerParameterCount++] = v;
+    t->Parameter[itemParameterCount++] = v;
     return true;
 }
 
-static bool TriggerKey(TextReader *r, void *record, bool *handled)
+// A "ConditionParameterN:" or "ConditionProfileN:" key.
+static bool ReadSlotKey(TextReader *r, Trigger *t, bool parameter)
+{
+    int slot = SlotOfKey(sdfToken, parameter ? "ConditionParameter" : "ConditionProfile");
+    if (slot < 0) {
+        ReportParseError("Trigger Loader: Slot number out of range", sdfToken);
+        parseErrorCount++;
+        return SkipValue(r);
+    }
+    ConditionSlot &s = t->conditions[slot];
+    uint32_t mask[2] = {(uint32_t)s.ConditionProfile, (uint32_t)(s.ConditionProfile >> 32)};
+    char key[TEXT_TOKEN_SIZE];
+    CopyText(key, sizeof key, sdfToken);
+    bool ok = parameter ? ReadIntOrAttackMask(&s.ConditionParameter, mask, r, sdfToken)
+                        : ReadAttackMask(mask, r, sdfToken);
+    if (!ok) {
+        // The reader stands after the value.
+        ItemMistake(key, parameter ? "neither a number nor an attack mask" : "not an attack mask");
+        return sdfToken[0] != '\0';
+    }
+    s.ConditionProfile = MaskValue(mask);
+    return true;
+}
+
+static bool TriggerRule(TextReader *r, void *record, const StoryKey &k, bool *ok)
 {
     Trigger *t = (Trigger *)record;
-    *handled = true;
-    if (TextEqualsNoCase(sdfToken, "TriggerName:"))
-        return ReadText(r, t->TriggerName, sizeof t->TriggerName);
-    if (TextEqualsNoCase(sdfToken, "SlavedTo:"))
-        return ReadText(r, t->SlavedTo, sizeof t->SlavedTo);
-    if (TextEqualsNoCase(sdfToken, "RunsWhilePaused:")) {
-        char text[VALUE_TEXT_SIZE];
-        if (!ReadText(r, text, sizeof text))
-            return false;
-        t->RunsWhilePaused = IsTrueText(text) ? 1 : 0;
+    switch (k.rule) {
+    case RULE_TICKS_TILL_VALID: {
+        // the registration derives it
+        int32_t ignored = 0;
+        ReadIntValue(&ignored, r, sdfToken);
         return true;
     }
-    if (TextEqualsNoCase(sdfToken, "TriggerText:"))
-        return ReadParagraphField(r, t->TriggerText, sizeof t->TriggerText, "TriggerText");
-    if (TextEqualsNoCase(sdfToken, "SecondTriggerText:"))
-        return ReadParagraphField(r, t->SecondTriggerText, sizeof t->SecondTriggerText, "SecondTriggerText");
-    if (TextEqualsNoCase(sdfToken, "ThirdTriggerText:"))
-        return ReadParagraphField(r, t->ThirdTriggerText, sizeof t->ThirdTriggerText, "ThirdTriggerText");
-    float *floatOut = nullptr;
-    if (TextEqualsNoCase(sdfToken, "FixedDelay:"))
-        floatOut = &t->FixedDelay;
-    else if (TextEqualsNoCase(sdfToken, "RandomDelay:"))
-        floatOut = &t->RandomDelay;
-    else if (TextEqualsNoCase(sdfToken, "FrequencyInDays:"))
-        floatOut = &t->FrequencyInDays;
-    if (floatOut) {
-        ReadFloatValue(floatOut, r, sdfToken);
-        return true;
-    }
-    int32_t *intOut = nullptr;
-    int32_t ignored = 0;
-    if (TextEqualsNoCase(sdfToken, "TimesGoneOff:"))
-        intOut = &t->TimesGoneOff;
-    else if (TextEqualsNoCase(sdfToken, "GameMinutesWhenExpressionBecameTrue:"))
-        intOut = &t->GameMinutesWhenExpressionBecameTrue;
-    else if (TextEqualsNoCase(sdfToken, "GameMinutesLastWentOff:"))
-        intOut = &t->GameMinutesLastWentOff;
-    else if (TextEqualsNoCase(sdfToken, "TicksTillValid:"))
-        intOut = &ignored;
-    else if (TextEqualsNoCase(sdfToken, "TicksTillGoOff:")) {
-        intOut = &t->TicksTillGoOff;
+    case RULE_TICKS_TILL_GO_OFF:
         ticksTillGoOffRead = true;
-    }
-    if (intOut) {
-        ReadIntValue(intOut, r, sdfToken);
-        return true;
-    }
-    if (TextEqualsNoCase(sdfToken, "Valid:")) {
+        return false;
+    case RULE_VALID: {
         char text[VALUE_TEXT_SIZE];
         if (!ReadText(r, text, sizeof text))
-            return false;
-        if (TextEqualsNoCase(text, "false"))
+            *ok = false;
+        else if (TextEqualsNoCase(text, "false"))
             t->pending = 0;
         return true;
     }
-    if (TextEqualsNoCase(sdfToken, "Slave:")) {
+    case RULE_SLAVE: {
         char text[VALUE_TEXT_SIZE];
-        if (!ReadText(r, text, sizeof text))
-            return false;
-        if (t->slaveCount >= MAX_SLAVES) {
+        if (!ReadText(r, text, sizeof text)) {
+            *ok = false;
+        } else if (t->slaveCount >= MAX_SLAVES) {
             ReportParseError("Trigger Loader: More than 10 slaves", t->TriggerName);
             parseErrorCount++;
-            return true;
+        } else {
+            CopyText(t->slaves[t->slaveCount++], (unsigned)(TAG_SIZE), text);
         }
-        CopyText(t->slaves[t->slaveCount++], (unsigned)(TAG_SIZE), text);
         return true;
     }
-    if (TextEqualsNoCase(sdfToken, "ConditionCounts:"))
-        return ReadSlotBlock(r, t, true);
-    if (TextEqualsNoCase(sdfToken, "IntrinsicDelays:"))
-        return ReadSlotBlock(r, t, false);
-    if (TextEqualsNoCase(sdfToken, "ConditionList:")) {
+    case RULE_CONDITION_COUNTS:
+    case RULE_INTRINSIC_DELAYS:
+        *ok = ReadSlotBlock(r, t, k.rule == RULE_CONDITION_COUNTS);
+        return true;
+    case RULE_CONDITION_LIST:
         t->NumConditions = 0;
-        return ReadConditionList(r, t, ListMistake) && NextKey(r);
-    }
-    if (TextEqualsNoCase(sdfToken, "TriggerClass:")) {
+        *ok = ReadConditionList(r, t, ListMistake) && NextKey(r);
+        return true;
+    case RULE_TRIGGER_CLASS: {
         char name[VALUE_TEXT_SIZE];
-        if (!ReadText(r, name, sizeof name))
-            return false;
+        if (!ReadText(r, name, sizeof name)) {
+            *ok = false;
+            return true;
+        }
         t->kind = TriggerKindFromKeyword(name);
         if (t->kind == 0) {
             ReportParseError("Trigger Loader: Unknown TriggerClass", name);
@@ -648,41 +626,15 @@ static bool TriggerKey(TextReader *r, void *record, bool *handled)
                 t->Parameter[i] = 0;
         return true;
     }
-    if (TextEqualsNoCase(sdfToken, "Parameter:"))
-        return TriggerParameter(r, t);
-    if (TextEqualsNoCase(sdfToken, "Profile:")) {
-        uint32_t mask[2] = {0, 0};
-        if (!ReadAttackMask(mask, r, sdfToken)) {
-            ItemMistake("Profile:", "not an attack mask");
-            return sdfToken[0] != '\0';
-        }
-        t->Profile = MaskValue(mask);
+    case RULE_TRIGGER_PARAMETER:
+        return TriggerParameter(r, t, ok);
+    case RULE_SLOT_PARAMETER:
+    case RULE_SLOT_PROFILE:
+        *ok = ReadSlotKey(r, t, k.rule == RULE_SLOT_PARAMETER);
         return true;
+    default:
+        return false;
     }
-    if (strstr(sdfToken, "ConditionParameter") || strstr(sdfToken, "ConditionProfile")) {
-        bool parameter = strstr(sdfToken, "ConditionParameter") != nullptr;
-        int slot = SlotOfKey(sdfToken, parameter ? "ConditionParameter" : "ConditionProfile");
-        if (slot < 0) {
-            ReportParseError("Trigger Loader: Slot number out of range", sdfToken);
-            parseErrorCount++;
-            return SkipValue(r);
-        }
-        ConditionSlot &s = t->conditions[slot];
-        uint32_t mask[2] = {(uint32_t)s.ConditionProfile, (uint32_t)(s.ConditionProfile >> 32)};
-        char key[TEXT_TOKEN_SIZE];
-        CopyText(key, sizeof key, sdfToken);
-        bool ok = parameter ? ReadIntOrAttackMask(&s.ConditionParameter, mask, r, sdfToken)
-                            : ReadAttackMask(mask, r, sdfToken);
-        if (!ok) {
-            // The reader stands after the value.
-            ItemMistake(key, parameter ? "neither a number nor an attack mask" : "not an attack mask");
-            return sdfToken[0] != '\0';
-        }
-        s.ConditionProfile = MaskValue(mask);
-        return true;
-    }
-    *handled = false;
-    return true;
 }
 
 // The kinds whose action works on a condition named by one of its texts
@@ -720,9 +672,8 @@ static int LoadTrigger(TextReader *r)
 {
     static Trigger ttag;
     TriggerTagInit(&ttag);
-    triggerParameterCount = 0;
     ticksTillGoOffRead = false;
-    if (ReadItem(r, &ttag, TriggerKey, "Trigger Loader: Unmatched Token") < 0)
+    if (ReadItem(r, &ttag, triggerKeys, TriggerRule, "Trigger Loader: Unmatched Token") < 0)
         return -1;
     if (ttag.kind == 20 && ObjectiveFindByName(ttag.TriggerText) < 0)
         ItemMistake("TriggerText:", "names no objective of the OBJECTIVES section");

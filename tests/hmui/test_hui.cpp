@@ -196,6 +196,124 @@ TEST_F(HuiRefused, RecordSizesAreTheFilesOwn)
     EXPECT_EQ(bytes.size(), 228u + 172 + 144 + 220 + 296 + 148 + 1272);
 }
 
+// One record of each control type with a value of its own in the fields
+// the format places with care; every field lies at the format's offset in
+// the written file and the file reads back as the records it was made of.
+TEST(HuiFormat, FieldsLieWhereTheFormatPutsThemAndReadBack)
+{
+    HuiFile f;
+    memset(&f.header, 0, sizeof f.header);
+    HuiHeader &h = f.header;
+    h.version = HMUI_BUILD_VERSION;
+    h.x = 11, h.y = 12, h.height = 13, h.width = 14, h.draggable = 1, h.hasControls = 1;
+    strcpy(h.frame, "F");
+    h.frameRect.left = 15;
+    strcpy(h.title, "T");
+    HuiWindowRecord w;
+    memset(&w, 0, sizeof w);
+    w.parentId = 7, w.id = 101, w.x = 102, w.height = 104, w.width = 105, w.draggable = 1;
+    w.rect.left = 106;
+    strcpy(w.texture, "W");
+    strcpy(w.title, "w");
+    f.windows.push_back(w);
+    HuiButtonRecord b;
+    memset(&b, 0, sizeof b);
+    b.style = 2, b.y = 202, b.parentId = 101, b.id = 206, b.repeatInterval = 207;
+    b.rect.left = 203, b.up.left = 204, b.down.left = 205;
+    strcpy(b.texture, "B");
+    f.buttons.push_back(b);
+    HuiTextBoxRecord t;
+    memset(&t, 0, sizeof t);
+    t.editColour = 0x11223344, t.size = 302, t.editable = 1, t.alignment = 3, t.parentId = 101, t.id = 305;
+    t.background.left = 303, t.background2.left = 304;
+    strcpy(t.font, "A");
+    strcpy(t.texture, "X");
+    f.textBoxes.push_back(t);
+    HuiListBoxRecord l;
+    memset(&l, 0, sizeof l);
+    l.cellColour = 0x55667788, l.size = 401, l.hasHeader = 1, l.columns = 3, l.parentId = 101, l.id = 405;
+    l.background.left = 402, l.widths[0] = 403, l.widths[2] = 404;
+    strcpy(l.font, "L");
+    strcpy(l.texture, "Y");
+    f.listBoxes.push_back(l);
+    HuiScrollBarRecord sb;
+    memset(&sb, 0, sizeof sb);
+    sb.orientation = 1, sb.parentId = 101, sb.minimum = 503, sb.maximum = 504, sb.id = 505;
+    sb.track.left = 501, sb.thumb.left = 502;
+    strcpy(sb.texture, "S");
+    f.scrollBars.push_back(sb);
+    HuiMenuRecord m;
+    memset(&m, 0, sizeof m);
+    m.x = 601, m.size = 603, m.alignment = 2, m.leftMargin = 605, m.rightMargin = 606, m.parentId = 101, m.id = 607;
+    m.frame.left = 602, m.separator.left = 604;
+    strcpy(m.font, "M");
+    strcpy(m.entries, "E");
+    strcpy(m.texture, "Z");
+    f.menus.push_back(m);
+
+    std::string bytes = huiWrite(f);
+    const size_t W = 228, B = W + 172, X = B + 144, L = X + 220, S = L + 296, M = S + 148;
+    ASSERT_EQ(bytes.size(), M + 1272);
+    struct Field {
+        const char *what;
+        size_t at;
+        int64_t value;   // a 32-bit integer, or one byte (a name's first character, a flag)
+        bool byte;
+    } fields[] = {
+        {"header x", 12, 11, false}, {"header height", 20, 13, false}, {"header width", 24, 14, false},
+        {"header frame", 28, 'F', true}, {"header frame rectangle", 92, 15, false}, {"header drag", 108, 1, true},
+        {"header title", 109, 'T', true}, {"has controls", 176, 1, false}, {"windows", 180, 1, false},
+        {"windows at", 184, (int64_t)W, false}, {"menus", 220, 1, false}, {"menus at", 224, (int64_t)M, false},
+        {"window parent", W + 0, 7, false}, {"window id", W + 4, 101, false}, {"window height", W + 16, 104, false},
+        {"window width", W + 20, 105, false}, {"window texture", W + 24, 'W', true},
+        {"window rectangle", W + 88, 106, false}, {"window drag", W + 104, 1, true},
+        {"window title", W + 105, 'w', true},
+        {"button style", B + 0, 2, false}, {"button y", B + 8, 202, false}, {"button rectangle", B + 12, 203, false},
+        {"button texture", B + 28, 'B', true}, {"button up", B + 92, 204, false}, {"button down", B + 108, 205, false},
+        {"button parent", B + 124, 101, false}, {"button id", B + 128, 206, false},
+        {"button repeat", B + 140, 207, false},
+        {"text edit colour", X + 24, 0x11223344, false}, {"text font", X + 32, 'A', true},
+        {"text size", X + 96, 302, false}, {"text editable", X + 103, 1, true}, {"text align", X + 104, 3, false},
+        {"text texture", X + 108, 'X', true}, {"text background", X + 172, 303, false},
+        {"text background 2", X + 188, 304, false}, {"text parent", X + 204, 101, false},
+        {"text id", X + 208, 305, false},
+        {"list cell colour", L + 28, 0x55667788, false}, {"list font", L + 36, 'L', true},
+        {"list size", L + 100, 401, false}, {"list header", L + 112, 1, true}, {"list texture", L + 113, 'Y', true},
+        {"list background", L + 180, 402, false}, {"list columns", L + 196, 3, false},
+        {"list width 1", L + 200, 403, false}, {"list width 3", L + 208, 404, false},
+        {"list parent", L + 280, 101, false}, {"list id", L + 284, 405, false},
+        {"bar orientation", S + 0, 1, false}, {"bar texture", S + 28, 'S', true}, {"bar track", S + 92, 501, false},
+        {"bar thumb", S + 108, 502, false}, {"bar parent", S + 124, 101, false}, {"bar minimum", S + 128, 503, false},
+        {"bar maximum", S + 132, 504, false}, {"bar id", S + 136, 505, false},
+        {"menu x", M + 0, 601, false}, {"menu frame", M + 8, 602, false}, {"menu font", M + 36, 'M', true},
+        {"menu size", M + 100, 603, false}, {"menu align", M + 108, 2, false}, {"menu entries", M + 112, 'E', true},
+        {"menu texture", M + 1136, 'Z', true}, {"menu separator", M + 1200, 604, false},
+        {"menu left margin", M + 1248, 605, false}, {"menu right margin", M + 1252, 606, false},
+        {"menu parent", M + 1256, 101, false}, {"menu id", M + 1260, 607, false},
+    };
+    for (const Field &field : fields) {
+        const uint8_t *p = (const uint8_t *)bytes.data() + field.at;
+        int64_t v = field.byte ? p[0] : (int64_t)((uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 |
+                                                  (uint32_t)p[3] << 24);
+        EXPECT_EQ(v, field.byte ? field.value : (int64_t)(uint32_t)field.value) << field.what;
+    }
+
+    HuiFile back;
+    ASSERT_TRUE(huiParse((const uint8_t *)bytes.data(), bytes.size(), &back, nullptr));
+    const size_t firsts[HUI_CONTROL_TYPES] = {W, B, X, L, S, M};
+    for (int type = 0; type < (int)HUI_CONTROL_TYPES; type++) {
+        h.count[type] = 1;
+        h.offset[type] = (int32_t)firsts[type];
+    }
+    EXPECT_EQ(memcmp(&back.header, &h, sizeof h), 0);
+    EXPECT_EQ(memcmp(&back.windows.at(0), &w, sizeof w), 0);
+    EXPECT_EQ(memcmp(&back.buttons.at(0), &b, sizeof b), 0);
+    EXPECT_EQ(memcmp(&back.textBoxes.at(0), &t, sizeof t), 0);
+    EXPECT_EQ(memcmp(&back.listBoxes.at(0), &l, sizeof l), 0);
+    EXPECT_EQ(memcmp(&back.scrollBars.at(0), &sb, sizeof sb), 0);
+    EXPECT_EQ(memcmp(&back.menus.at(0), &m, sizeof m), 0);
+}
+
 class Catalog : public ctltest::Controls {};
 
 TEST_F(Catalog, LookupsByNameAndOneSharedImage)

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -440,6 +442,23 @@ TEST_F(EventElements, LookupsUseTheCallersTexts)
     ev.t(0, "WS1").t(1, "c").t(2, trojanName.c_str());
     const char *raw[LOG_EVENT_TEXT_COUNT] = { "WS1", "c", trojanName.c_str() };
     EXPECT_NE(std::string::npos, Render(ev.e, raw).find("Trojan Horse:" + trojanName));
+}
+
+// The names of the log are the table's, once each; every element that an
+// event type writes is named there.
+TEST_F(EventElements, EveryElementWrittenIsNamedInTheTable)
+{
+    std::set<std::string> names;
+    for (int i = 0; i < LOG_ELEMENT_COUNT; i++)
+        EXPECT_TRUE(names.insert(logElementNames[i]).second) << "twice: " << logElementNames[i];
+    EXPECT_STREQ(LogElementName(EL_COMPONENT_EVENT), "componentEvent");
+    EXPECT_STREQ(LogElementName(EL_SERIAL_NUM), "serialNum");
+    std::regex tag("</?([A-Za-z_]+)>");
+    for (const Row &row : GoldenRows()) {
+        const std::string &text = row.expected;
+        for (std::sregex_iterator it(text.begin(), text.end(), tag), last; it != last; ++it)
+            EXPECT_TRUE(names.count((*it)[1].str())) << "row " << row.label << ": " << (*it)[1].str();
+    }
 }
 
 // Codes a checked type does not list, and names that name nothing, stop the

@@ -30,6 +30,7 @@ int32_t FieldInt(const FieldPlace *place, const void *object)
         return 0;
     switch (place->type) {
     case TYPE_I32: return *(const int32_t *)at;
+    case TYPE_U32: return (int32_t)*(const uint32_t *)at;
     case TYPE_U16: return *(const uint16_t *)at;
     case TYPE_U8: return *(const uint8_t *)at;
     case TYPE_BOOL: return *(const bool *)at ? 1 : 0;
@@ -77,6 +78,7 @@ static void SetInt(const FieldPlace *place, void *object, int32_t value)
         return;
     switch (place->type) {
     case TYPE_I32: *(int32_t *)at = value; break;
+    case TYPE_U32: *(uint32_t *)at = (uint32_t)value; break;
     case TYPE_U16: *(uint16_t *)at = (uint16_t)value; break;
     case TYPE_U8: *(uint8_t *)at = (uint8_t)value; break;
     case TYPE_BOOL: *(bool *)at = value != 0; break;
@@ -188,6 +190,10 @@ bool ReadFieldValue(TextReader *r, const SectionField *row, void *record)
             KeepText(row, record, paragraphs);
         break;
     }
+    case READ_BLOCK:
+        if (!ReadSectionFields(r, row->block, record) || !NextKey(r))
+            return false;
+        break;
     default:
         return false;
     }
@@ -201,6 +207,20 @@ const SectionField *SectionFieldFind(const SectionTable *table, const char *key,
     for (int i = 0; i < table->count; i++) {
         const SectionField *row = &table->rows[i];
         if (row->read == READ_NONE)
+            continue;
+        if (kind && row->kinds && !(row->kinds & kind))
+            continue;
+        if (TextEqualsNoCase(key, row->key))
+            return row;
+    }
+    return nullptr;
+}
+
+const SectionField *SectionFieldWritten(const SectionTable *table, const char *key, int kind)
+{
+    for (int i = 0; i < table->count; i++) {
+        const SectionField *row = &table->rows[i];
+        if (row->write == WRITE_NEVER || !row->key)
             continue;
         if (kind && row->kinds && !(row->kinds & kind))
             continue;
@@ -283,7 +303,7 @@ void WriteSectionField(FILE *out, const SectionTable *table, const SectionField 
             return;
     } else {
         bool set;
-        if (IsFlagKeep(row->keep) || place->type == TYPE_BOOL) {
+        if (IsFlagKeep(row->keep) || place->type == TYPE_BOOL || (row->style & STYLE_FLAG)) {
             set = FieldFlag(place, object);
             if (row->style & STYLE_CAPITAL)
                 text = set ? "True" : "False";

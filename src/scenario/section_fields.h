@@ -19,12 +19,13 @@ enum FieldRead : uint8_t {
     READ_TEXT,        // the joined words (ReadTextValue)
     READ_WORD,        // the first word (ReadStrValue)
     READ_INT,         // ReadIntValue
-    READ_INT_LOUD,    // ReadIntValueEx with the quiet flag off
     READ_LONG,        // ReadLongValue, not quiet
     READ_UNSIGNED,    // ReadUnsignedValue, not quiet
     READ_FLOAT,       // ReadFloatValue
     READ_CHAR,        // ReadCharValue
     READ_PARAGRAPHS,  // ReadParagraphs, on to the token after ":end"
+    READ_BLOCK,       // a block of keys by the row's block table into the same
+                      // record, on to the token after the block's ":end"
     READ_OWN,         // the row's own reader
 };
 
@@ -52,12 +53,14 @@ enum FieldStyle : uint8_t {
     STYLE_CAPITAL = 1,   // a flag as "True"/"False" (else "true"/"false")
     STYLE_WIDE_KEY = 2,  // two blanks after the key
     STYLE_WIDE_END = 4,  // two blanks before ":end"
+    STYLE_FLAG = 8,      // a number field written as a flag (the rows only written)
 };
 
 // The C type of a field.
 enum FieldType : uint8_t {
     TYPE_NONE,
     TYPE_I32,
+    TYPE_U32,
     TYPE_U16,
     TYPE_U8,
     TYPE_BOOL,
@@ -72,6 +75,8 @@ template <typename T> constexpr uint8_t FieldTypeOf()
     using U = std::remove_cvref_t<T>;
     if constexpr (std::is_same_v<U, int32_t>)
         return TYPE_I32;
+    else if constexpr (std::is_same_v<U, uint32_t>)
+        return TYPE_U32;
     else if constexpr (std::is_same_v<U, uint16_t>)
         return TYPE_U16;
     else if constexpr (std::is_same_v<U, uint8_t>)
@@ -147,6 +152,7 @@ struct SectionField {
     FieldValue value;       // the written text, in place of from
     const char *fixed;      // a fixed written value, in place of from
     const char *indent;     // NULL: the table's
+    const SectionTable *block;  // READ_BLOCK
 };
 
 // A key that no row has.
@@ -176,6 +182,9 @@ struct SectionTable {
 
 // The row of the key among those of the kind (0: any kind); NULL none.
 const SectionField *SectionFieldFind(const SectionTable *table, const char *key, int kind = 0);
+
+// The row that writes the key for the kind (0: any kind); NULL none.
+const SectionField *SectionFieldWritten(const SectionTable *table, const char *key, int kind = 0);
 
 // Reads the first key and every key after it up to the section's (or
 // block's) ":end", which is left current: each key by its row, a key no row

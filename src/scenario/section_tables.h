@@ -104,3 +104,85 @@ FIELD_WRITER(WriteZoneLabels);
 FIELD_VALUE(ZoneCornerValue);
 FIELD_VALUE(ZoneFacingValue);
 FIELD_WRITER(WriteZoneGoals);
+
+// "COMPONENT:" (sections_component.cpp): computers, devices and the
+// catalogue's configurations, and the blocks of a component.
+enum { COMPONENT_KIND_COMPUTER = 1, COMPONENT_KIND_DEVICE = 2, COMPONENT_KIND_TEMPLATE = 4 };
+extern const SectionTable kComponentTable;
+extern const SectionTable kComponentProceduralTable;
+extern const SectionTable kComponentNetworkTable;
+extern const SectionTable kSLConnectionTable;
+extern const SectionTable kMLConnectionTable;
+extern const SectionTable kUserGroupWorldTable;
+extern const SectionTable kNameListTable;
+extern const SectionTable kCertListTable;
+extern const SectionTable kCertTable;
+extern const SectionTable kPKIAppTable;
+extern const SectionTable kSSLAssetTable;
+extern const SectionTable kConnectionProfileTable;
+FIELD_VALUE(HardwareNameValue);
+FIELD_VALUE(OSNameValue);
+FIELD_VALUE(DomainNameValue);
+FIELD_VALUE(PositiveNumberValue);
+FIELD_VALUE(EncyValue);
+FIELD_VALUE(ComputerConfigStaticValue);
+FIELD_VALUE(ComputerUserValue);
+FIELD_VALUE(ComputerPosIndexValue);
+FIELD_VALUE(ComputerVpnNetworkValue);
+FIELD_VALUE(ComputerVpnBootValue);
+FIELD_VALUE(ComputerVpnCAValue);
+FIELD_VALUE(ComputerVpnKeyTypeValue);
+FIELD_VALUE(ComputerTurnedOffValue);
+FIELD_WRITER(WriteComputerSoftware);
+FIELD_WRITER(WriteComputerTechnicalSettings);
+FIELD_WRITER(WriteComputerAssets);
+FIELD_WRITER(WriteComputerAuthServer);
+FIELD_WRITER(WriteComputerLocalAccounts);
+FIELD_WRITER(WriteComputerLabelProfile);
+FIELD_WRITER(WriteComputerGroupProfile);
+FIELD_WRITER(WriteComputerNetworks);
+FIELD_WRITER(WriteComputerProcedural);
+FIELD_WRITER(WriteComputerCertificates);
+FIELD_WRITER(WriteComputerPkiApps);
+FIELD_WRITER(WriteComputerVpnRoots);
+FIELD_WRITER(WriteComputerProfiles);
+FIELD_WRITER(WriteComputerSelectedAssets);
+FIELD_VALUE(DeviceConfigStaticValue);
+FIELD_VALUE(DevicePosIndexValue);
+FIELD_VALUE(DeviceKeyValue);
+FIELD_VALUE(EncryptorNetworkValue);
+FIELD_VALUE(EncryptorNumberValue);
+FIELD_VALUE(DeviceVpnNetworkValue);
+FIELD_VALUE(DeviceAttachValue);
+FIELD_VALUE(DeviceVpnCAValue);
+FIELD_VALUE(DeviceVpnKeyTypeValue);
+FIELD_VALUE(DeviceDomainValue);
+FIELD_WRITER(WriteDeviceNetworks);
+FIELD_WRITER(WriteDeviceProfiles);
+FIELD_WRITER(WriteDeviceVpnRoots);
+FIELD_WRITER(WriteDeviceCertificates);
+FIELD_WRITER(WriteTemplateSoftware);
+FIELD_WRITER(WriteTemplateTechnicalSettings);
+FIELD_WRITER(WriteTemplateProcedural);
+
+// "APPLICATIONS:" and its "Application:" blocks (sections_applications.cpp).
+extern const SectionTable kApplicationsTable;
+extern const SectionTable kApplicationTable;
+FIELD_VALUE(SoftwareTypeValue);
+FIELD_VALUE(PatchesValue);
+FIELD_WRITER(WriteApplicationSystems);
+
+// "FILTER:" (sections_filter.cpp); a saved game writes one block of a
+// device's filter entry, the object of its writers.
+extern const SectionTable kFilterTable;
+struct Device;
+struct FilterEntry;
+struct FilterWriting {
+    const Device *device;
+    const FilterEntry *entry;
+};
+FIELD_VALUE(FilterDeviceValue);
+FIELD_VALUE(FilterDirectionValue);
+FIELD_VALUE(FilterInternalValue);
+FIELD_WRITER(WriteFilterRules);
+FIELD_VALUE(FilterNetworkValue);

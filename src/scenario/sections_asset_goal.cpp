@@ -172,13 +172,6 @@ const SectionTable kGoalAssetTable = {
     .unknown = UNKNOWN_SKIP_VALUE,
 };
 
-static FIELD_READER(ReadGoalAsset)
-{
-    if (!ReadSectionFields(r, &kGoalAssetTable, record))
-        return false;
-    return NextKey(r);
-}
-
 static FIELD_THEN(GoalNameRead)
 {
     debugPrint("Reading Asset Goal: %s\n", ((GoalRecord *)record)->name);
@@ -255,7 +248,8 @@ static const SectionField kGoalFields[] = {
      .then = GoalNameRead},
     {.key = "Description:", .read = READ_TEXT, .write = WRITE_ALWAYS, .into = REC(description),
      .from = GOAL(Description)},
-    {.key = "Asset:", .read = READ_OWN, .write = WRITE_OWN, .own = ReadGoalAsset, .writer = WriteGoalAssets},
+    {.key = "Asset:", .read = READ_BLOCK, .write = WRITE_OWN, .writer = WriteGoalAssets,
+     .block = &kGoalAssetTable},
     {.key = "Software:", .read = READ_OWN, .write = WRITE_OWN, .own = ReadGoalSoftware, .writer = WriteGoalSoftware},
     {.key = "SoftwareType:", .read = READ_OWN, .write = WRITE_OWN, .own = ReadGoalSoftwareType,
      .writer = WriteGoalSoftwareTypes},

@@ -200,12 +200,6 @@ const SectionTable kNetworkCostTable = {
     .unknown = UNKNOWN_FAILS,
 };
 
-static FIELD_READER(ReadNetworkCost)
-{
-    if (!ReadSectionFields(r, &kNetworkCostTable, record))
-        return false;
-    return NextKey(r);
-}
 
 static void ZoneRecordInit(ZoneRecord *z)
 {
@@ -373,8 +367,8 @@ static const SectionField kZoneFields[] = {
     {.key = "ExcludeNetwork:", .read = READ_OWN, .write = WRITE_OWN, .own = ReadExcludedNetwork,
      .writer = WriteZoneExcludedNetworks},
     {.key = "KeySet:", .read = READ_OWN, .write = WRITE_OWN, .own = ReadKey, .writer = WriteZoneKeys},
-    {.key = "NetworkCost:", .read = READ_OWN, .write = WRITE_OWN, .own = ReadNetworkCost,
-     .writer = WriteZoneNetworkCosts},
+    {.key = "NetworkCost:", .read = READ_BLOCK, .write = WRITE_OWN, .writer = WriteZoneNetworkCosts,
+     .block = &kNetworkCostTable},
     {.key = "Description:", .read = READ_PARAGRAPHS, .write = WRITE_ALWAYS, .into = REC(description),
      .from = ZONE(Description)},
     {.key = "Static:", .read = READ_TEXT, .keep = KEEP_SET_TRUE, .write = WRITE_IF_SET, .into = REC(isStatic),

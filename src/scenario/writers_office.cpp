@@ -102,6 +102,24 @@ bool CatalogueIsBuiltin()
 
 } // namespace
 
+FIELD_VALUE(SoftwareTypeValue)
+{
+    return SoftwareTypeGetName(FieldInt(place, object));
+}
+
+FIELD_VALUE(PatchesValue)
+{
+    return PatchesName(FieldInt(place, object));
+}
+
+FIELD_WRITER(WriteApplicationSystems)
+{
+    uint32_t mask = (uint32_t)FieldInt(place, object);
+    for (int os = 0; os < OS_COUNT; os++)
+        if (mask & (1u << os))
+            WriteFieldLine(out, table, row, OSGetById(os)->name);
+}
+
 void WriteApplications(FILE *out)
 {
     if (softwareCount == 0 || CatalogueIsBuiltin())
@@ -116,18 +134,7 @@ void WriteApplications(FILE *out)
         if (!typeName)
             continue;
         fputs("\tApplication: \n", out);
-        fprintf(out, "\t\tName: %s :end\n", row->name);
-        fprintf(out, "\t\tSoftwareType: %s :end\n", typeName);
-        fprintf(out, "\t\tDescription: %s :end\n", row->Description);
-        fprintf(out, "\t\tCrypto: %s :end\n", SaveBoolCap(row->Crypto != 0));
-        fprintf(out, "\t\tno1TimePW: %s :end\n", SaveBoolCap(row->no1TimePW != 0));
-        fprintf(out, "\t\tAssurance: %d :end\n", row->Assurance);
-        fprintf(out, "\t\tCost: %d :end\n", row->Cost);
-        fprintf(out, "\t\tPatches: %s :end\n", PatchesName(row->Patches));
-        for (int os = 0; os < OS_COUNT; os++) {
-            if (row->osMask & (1u << os))
-                fprintf(out, "\t\tOS: %s :end\n", OSGetById(os)->name);
-        }
+        WriteSectionFields(out, &kApplicationTable, row);
         fputs("\t:end\n", out);
     }
     fputs(":end\n\n", out);

@@ -71,6 +71,12 @@ const char *FieldText(const FieldPlace *place, const void *object)
     return "";
 }
 
+IDSet *FieldSet(const FieldPlace *place, const void *object)
+{
+    const void *at = FieldAddress(place, object);
+    return at && place->type == TYPE_SET ? *(IDSet *const *)at : nullptr;
+}
+
 static void SetInt(const FieldPlace *place, void *object, int32_t value)
 {
     void *at = FieldAddress(place, object);

@@ -2,7 +2,7 @@
 // (or block) with a row per key that says how the key's value is read, where
 // it is kept, how a saved game writes it back and where it is found for the
 // dump; the one loop that reads a section's keys by its table, the writer
-// that walks a table in its order, and the value texts of the dump.  Keys
+// that walks a table in its order, and the accessors of a row's field.  Keys
 // with rules of their own (blocks, lists, names looked up) keep their own
 // reader and writer, named by their row.
 #pragma once
@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <type_traits>
 
+struct IDSet;
 struct TextReader;
 
 // How a key's value is read (the value readers of value_readers.h).
@@ -68,6 +69,7 @@ enum FieldType : uint8_t {
     TYPE_DOUBLE,
     TYPE_CHARS,     // a character array of size bytes
     TYPE_TEXT,      // a pointer to a text (NULL is empty)
+    TYPE_SET,       // an id set (IDSet *), for its row's own writer
 };
 
 template <typename T> constexpr uint8_t FieldTypeOf()
@@ -91,6 +93,8 @@ template <typename T> constexpr uint8_t FieldTypeOf()
         return TYPE_CHARS;
     else if constexpr (std::is_same_v<U, char *> || std::is_same_v<U, const char *>)
         return TYPE_TEXT;
+    else if constexpr (std::is_same_v<U, IDSet *>)
+        return TYPE_SET;
     else
         static_assert(sizeof(T) == 0, "a field of a type the tables do not know");
 }
@@ -215,3 +219,5 @@ float FieldFloat(const FieldPlace *place, const void *object);
 bool FieldFlag(const FieldPlace *place, const void *object);
 // A text field ("" for none).
 const char *FieldText(const FieldPlace *place, const void *object);
+// An id set field (NULL for none).
+IDSet *FieldSet(const FieldPlace *place, const void *object);

@@ -2,6 +2,7 @@
 // section's reader) and the writers of their keys with rules of their own
 // (beside the section's writer).
 #pragma once
+#include "model/pki_records.h"
 #include "scenario/section_fields.h"
 
 // "USER:" (sections_user.cpp): users and the hire pool's candidates.
@@ -120,7 +121,27 @@ extern const SectionTable kCertTable;
 extern const SectionTable kPKIAppTable;
 extern const SectionTable kSSLAssetTable;
 extern const SectionTable kConnectionProfileTable;
+// A profile of a gateway (also names the LAN and the host) or of a computer.
+enum { PROFILE_KIND_COMPUTER = 1, PROFILE_KIND_GATEWAY = 2 };
+// What the PKIApp block's writers take: the application and the component
+// being written.
+struct PkiAppWriting {
+    PKIApp app;
+    int32_t componentId;
+};
 FIELD_VALUE(HardwareNameValue);
+FIELD_VALUE(ComputerNameValue);
+FIELD_VALUE(AssetNameValue);
+FIELD_VALUE(UserNameValue);
+FIELD_VALUE(AuthLevelValue);
+FIELD_VALUE(CertKindValue);
+FIELD_WRITER(WriteSSLPairs);
+FIELD_VALUE(PkiCAValue);
+FIELD_VALUE(PkiIndexValue);
+FIELD_WRITER(WriteGoalNames);
+FIELD_WRITER(WritePkiSSLAssets);
+FIELD_WRITER(WritePkiRoots);
+FIELD_VALUE(PkiProxyValue);
 FIELD_VALUE(OSNameValue);
 FIELD_VALUE(DomainNameValue);
 FIELD_VALUE(PositiveNumberValue);

@@ -77,6 +77,9 @@ static void ReportInteractive(const char *message, const char *token)
 #define PC(member) FIELD_OF(Computer, member)
 #define DEV(member) FIELD_OF(Device, member)
 #define CFG(member) FIELD_OF(ConfigRecord, member)
+#define CERTIFICATE(member) FIELD_OF(Certificate, member)
+#define ENTRY(member) FIELD_OF(SSLAssetEntry, member)
+#define APP(member) FIELD_OF(PkiAppWriting, app.member)
 
 // --- "ComponentProceduralSettings:"
 
@@ -276,13 +279,19 @@ static FIELD_READER(ReadVpnRootList)
 
 // --- "CertList:": "User:" owners and "Cert:" blocks
 
+// Written from a certificate of the model.
 static const SectionField kCertFields[] = {
-    {.key = "CA:", .read = READ_TEXT, .into = CERT(ca)},
-    {.key = "Type:", .read = READ_TEXT, .into = CERT(type)},
-    {.key = "Date:", .read = READ_TEXT, .into = CERT(date)},
-    {.key = "SerialNum:", .read = READ_TEXT, .into = CERT(serial)},
-    {.key = "revoked:", .read = READ_TEXT, .keep = KEEP_TRUE, .into = CERT(revoked)},
-    {.key = "exposed:", .read = READ_TEXT, .keep = KEEP_TRUE, .into = CERT(exposed)},
+    {.key = "CA:", .read = READ_TEXT, .write = WRITE_ALWAYS, .into = CERT(ca), .from = CERTIFICATE(CA),
+     .value = ComputerNameValue},
+    {.key = "Type:", .read = READ_TEXT, .write = WRITE_ALWAYS, .into = CERT(type), .from = CERTIFICATE(Type),
+     .value = CertKindValue},
+    {.key = "Date:", .read = READ_TEXT, .write = WRITE_ALWAYS, .into = CERT(date), .from = CERTIFICATE(Date)},
+    {.key = "SerialNum:", .read = READ_TEXT, .write = WRITE_ALWAYS, .into = CERT(serial),
+     .from = CERTIFICATE(SerialNum)},
+    {.key = "revoked:", .read = READ_TEXT, .keep = KEEP_TRUE, .write = WRITE_IF_SET, .into = CERT(revoked),
+     .from = CERTIFICATE(revoked)},
+    {.key = "exposed:", .read = READ_TEXT, .keep = KEEP_TRUE, .write = WRITE_IF_SET, .into = CERT(exposed),
+     .from = CERTIFICATE(exposed)},
 };
 
 const SectionTable kCertTable = {
@@ -415,13 +424,19 @@ static FIELD_READER(ReadSSLGroup)
     return true;
 }
 
+// Written from an SSL asset entry of the model; the domain row writes the
+// pairs.
 static const SectionField kSSLAssetFields[] = {
-    {.key = "asset:", .read = READ_OWN, .own = ReadSSLAssetName},
-    {.key = "useSSL:", .read = READ_TEXT, .keep = KEEP_TRUE, .into = SSL(useSSL)},
-    {.key = "requiresTLS:", .read = READ_TEXT, .keep = KEEP_TRUE, .into = SSL(requiresTLS)},
-    {.key = "userAuthentication:", .read = READ_TEXT, .keep = KEEP_TRUE, .into = SSL(userAuthentication)},
-    {.key = "policy:", .read = READ_TEXT, .into = SSL(policy)},
-    {.key = "domain:", .read = READ_OWN, .own = ReadSSLDomain},
+    {.key = "Asset:", .read = READ_OWN, .write = WRITE_ALWAYS, .into = SSL(asset), .from = ENTRY(asset),
+     .own = ReadSSLAssetName, .value = AssetNameValue},
+    {.key = "UseSSL:", .read = READ_TEXT, .keep = KEEP_TRUE, .write = WRITE_ALWAYS, .into = SSL(useSSL),
+     .from = ENTRY(useSSL)},
+    {.key = "RequiresTLS:", .read = READ_TEXT, .keep = KEEP_TRUE, .write = WRITE_ALWAYS, .into = SSL(requiresTLS),
+     .from = ENTRY(requiresTLS)},
+    {.key = "UserAuthentication:", .read = READ_TEXT, .keep = KEEP_TRUE, .write = WRITE_ALWAYS,
+     .into = SSL(userAuthentication), .from = ENTRY(userAuthentication)},
+    {.key = "Policy:", .read = READ_TEXT, .write = WRITE_ALWAYS, .into = SSL(policy), .from = ENTRY(policy)},
+    {.key = "domain:", .read = READ_OWN, .write = WRITE_OWN, .own = ReadSSLDomain, .writer = WriteSSLPairs},
     {.key = "group:", .read = READ_OWN, .own = ReadSSLGroup},
 };
 
@@ -559,24 +574,40 @@ static FIELD_READER(ReadPkiProxyFor)
     return true;
 }
 
+// In the order a saved game writes them, from the application of the model.
 static const SectionField kPKIAppFields[] = {
-    {.key = "User:", .read = READ_OWN, .own = ReadPkiUser},
-    {.key = "softwareType:", .read = READ_OWN, .own = ReadPkiSoftwareType},
-    {.key = "exposedKey:", .read = READ_TEXT, .keep = KEEP_TRUE, .into = PKI(exposedKey)},
-    {.key = "ssl:", .read = READ_TEXT, .keep = KEEP_TRUE, .into = PKI(ssl)},
-    {.key = "useCard:", .read = READ_TEXT, .keep = KEEP_TRUE, .into = PKI(useCard)},
-    {.key = "promiscRoots:", .read = READ_TEXT, .keep = KEEP_TRUE, .into = PKI(promiscRoots)},
-    {.key = "encrypt:", .read = READ_OWN, .own = ReadPkiGoal},
-    {.key = "sign:", .read = READ_OWN, .own = ReadPkiGoal},
-    {.key = "selfOK:", .read = READ_OWN, .own = ReadPkiGoal},
-    {.key = "crl:", .read = READ_OWN, .own = ReadPkiGoal},
-    {.key = "goal:", .read = READ_OWN, .own = ReadPkiGoal},
-    {.key = "sslAsset:", .read = READ_OWN, .own = ReadSSLAsset},
-    {.key = "root:", .read = READ_OWN, .own = ReadPkiRoot},
-    {.key = "myCA:", .read = READ_TEXT, .into = PKI(myCA), .then = PkiCARead},
-    {.key = "index:", .read = READ_INT, .into = PKI(index)},
-    {.key = "measuredBoot:", .read = READ_OWN, .own = ReadPkiMeasuredBoot},
-    {.key = "proxyFor:", .read = READ_OWN, .own = ReadPkiProxyFor},
+    {.key = "ssl:", .read = READ_TEXT, .keep = KEEP_TRUE, .write = WRITE_IF_SET, .into = PKI(ssl), .from = APP(ssl)},
+    {.key = "myCA:", .read = READ_TEXT, .write = WRITE_ALWAYS, .into = PKI(myCA), .from = APP(myCA),
+     .then = PkiCARead, .value = PkiCAValue},
+    {.key = "index:", .read = READ_INT, .write = WRITE_ALWAYS, .into = PKI(index), .from = APP(index),
+     .value = PkiIndexValue},
+    {.key = "useCard:", .read = READ_TEXT, .keep = KEEP_TRUE, .write = WRITE_ALWAYS, .into = PKI(useCard),
+     .from = APP(useCard)},
+    {.key = "measuredBoot:", .read = READ_OWN, .write = WRITE_ALWAYS, .into = PKI(measuredBoot),
+     .from = APP(measuredBoot), .own = ReadPkiMeasuredBoot, .value = AuthLevelValue},
+    {.key = "user:", .read = READ_OWN, .write = WRITE_ALWAYS, .into = PKI(user), .from = APP(User),
+     .own = ReadPkiUser, .value = UserNameValue},
+    {.key = "softwareType:", .read = READ_OWN, .write = WRITE_ALWAYS, .into = PKI(softwareType),
+     .from = APP(softwareType), .own = ReadPkiSoftwareType, .value = SoftwareTypeValue},
+    {.key = "exposedKey:", .read = READ_TEXT, .keep = KEEP_TRUE, .write = WRITE_IF_SET, .into = PKI(exposedKey),
+     .from = APP(exposedKey), .indent = "\t\t\t"},
+    {.key = "promiscRoots:", .read = READ_TEXT, .keep = KEEP_TRUE, .write = WRITE_IF_SET, .into = PKI(promiscRoots),
+     .from = APP(promiscRoots)},
+    {.key = "sign:", .read = READ_OWN, .write = WRITE_OWN, .from = APP(signGoals), .own = ReadPkiGoal,
+     .writer = WriteGoalNames},
+    {.key = "selfOK:", .read = READ_OWN, .write = WRITE_OWN, .from = APP(selfOKGoals), .own = ReadPkiGoal,
+     .writer = WriteGoalNames},
+    {.key = "encrypt:", .read = READ_OWN, .write = WRITE_OWN, .from = APP(encryptGoals), .own = ReadPkiGoal,
+     .writer = WriteGoalNames},
+    {.key = "crl:", .read = READ_OWN, .write = WRITE_OWN, .from = APP(crlGoals), .own = ReadPkiGoal,
+     .writer = WriteGoalNames},
+    {.key = "goal:", .read = READ_OWN, .write = WRITE_OWN, .from = APP(goal), .own = ReadPkiGoal,
+     .writer = WriteGoalNames},
+    {.key = "SSLAsset:", .read = READ_OWN, .write = WRITE_OWN, .own = ReadSSLAsset, .writer = WritePkiSSLAssets},
+    {.key = "root:", .read = READ_OWN, .write = WRITE_OWN, .from = APP(root), .own = ReadPkiRoot,
+     .writer = WritePkiRoots},
+    {.key = "proxyFor:", .read = READ_OWN, .write = WRITE_ALWAYS, .into = PKI(proxyFor), .from = APP(proxyFor),
+     .own = ReadPkiProxyFor, .value = PkiProxyValue},
 };
 
 // An unknown key fails the block and with it the component.
@@ -608,14 +639,18 @@ static FIELD_READER(ReadPKIApp)
 
 // --- "ConnectionProfile:" into a new pending profile
 
+// In the order a saved game writes them; the names of the LAN and the host
+// only for a gateway's profile.
 static const SectionField kConnectionProfileFields[] = {
-    {.key = "lanName:", .read = READ_TEXT, .into = PROFILE(lanName)},
-    {.key = "hostName:", .read = READ_TEXT, .into = PROFILE(hostName)},
-    {.key = "protection:", .read = READ_TEXT, .into = PROFILE(protection)},
-    {.key = "domainName:", .read = READ_TEXT, .into = PROFILE(domainName)},
-    {.key = "remoteHost:", .read = READ_TEXT, .into = PROFILE(remoteHost)},
-    {.key = "keyID:", .read = READ_TEXT, .into = PROFILE(keyID)},
-    {.key = "policyID:", .read = READ_TEXT, .into = PROFILE(policyID)},
+    {.key = "lanName:", .read = READ_TEXT, .write = WRITE_ALWAYS, .kinds = PROFILE_KIND_GATEWAY,
+     .into = PROFILE(lanName)},
+    {.key = "hostName:", .read = READ_TEXT, .write = WRITE_ALWAYS, .kinds = PROFILE_KIND_GATEWAY,
+     .into = PROFILE(hostName)},
+    {.key = "domainName:", .read = READ_TEXT, .write = WRITE_ALWAYS, .into = PROFILE(domainName)},
+    {.key = "remoteHost:", .read = READ_TEXT, .write = WRITE_ALWAYS, .into = PROFILE(remoteHost)},
+    {.key = "protection:", .read = READ_TEXT, .write = WRITE_ALWAYS, .into = PROFILE(protection)},
+    {.key = "keyID:", .read = READ_TEXT, .write = WRITE_ALWAYS, .into = PROFILE(keyID)},
+    {.key = "policyID:", .read = READ_TEXT, .write = WRITE_ALWAYS, .into = PROFILE(policyID)},
 };
 
 // An unknown key is listed and only it is skipped.
@@ -997,6 +1032,9 @@ const SectionTable kComponentTable = {
 #undef PC
 #undef DEV
 #undef CFG
+#undef CERTIFICATE
+#undef ENTRY
+#undef APP
 
 int ReadComputer(TextReader *r)
 {

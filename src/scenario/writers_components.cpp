@@ -153,17 +153,9 @@ void WriteProfiles(FILE *out, const VPNBlock *vpn, bool device)
     if (!vpn)
         return;
     for (int i = 0; i < vpn->profileCount && i < VPN_PROFILE_LIMIT; i++) {
-        const ConnectionProfile *p = &vpn->profiles[i];
         fputs("     ConnectionProfile:\n", out);
-        if (device) {
-            fprintf(out, "          lanName: %s :end\n", p->lanName);
-            fprintf(out, "          hostName: %s :end\n", p->hostName);
-        }
-        fprintf(out, "          domainName: %s :end\n", p->domainName);
-        fprintf(out, "          remoteHost: %s :end\n", p->remoteHost);
-        fprintf(out, "          protection: %s :end\n", p->protection);
-        fprintf(out, "          keyID: %s :end\n", p->keyID);
-        fprintf(out, "          policyID: %s :end\n", p->policyID);
+        WriteSectionFields(out, &kConnectionProfileTable, &vpn->profiles[i],
+                           device ? PROFILE_KIND_GATEWAY : PROFILE_KIND_COMPUTER, true);
         fputs("     :end // ConnectionProfile\n", out);
     }
 }
@@ -248,76 +240,16 @@ const char *CaName(int caId, int componentId)
 
 void WritePkiApp(FILE *out, int id, const PKIApp *app)
 {
+    const PkiAppWriting writing = {*app, id};
     fputs("      PKIApp:\n", out);
-    if (app->ssl)
-        fputs("          ssl: true :end\n", out);
-    // A card-held key without an own CA comes from the card issuer.
-    if (app->myCA != INVALID_ID && !(app->useCard && app->myCA == ComputerFindCardIssuer())) {
-        if (const char *ca = CaName(app->myCA, id))
-            fprintf(out, "          myCA: %s :end\n", ca);
-    }
-    if (app->index != INVALID_ID)
-        fprintf(out, "          index: %d :end\n", app->index);
-    fprintf(out, "          useCard: %s :end\n", SaveBool(app->useCard));
-    if (const char *level = AuthLevelToName(app->measuredBoot))
-        fprintf(out, "          measuredBoot: %s :end\n", level);
-    if (UserIsWritable(app->User))
-        fprintf(out, "          user: %s :end\n", UserGetById(app->User)->Name);
-    if (const char *type = SoftwareTypeGetName(app->softwareType))
-        fprintf(out, "          softwareType: %s :end\n", type);
-    if (app->exposedKey)
-        fputs("\t\t\texposedKey: true :end\n", out);
-    if (app->promiscRoots)
-        fputs("          promiscRoots: true :end\n", out);
-    const struct {
-        const char *key;
-        IDSet *goals;
-    } goals[] = { { "sign:", app->signGoals }, { "selfOK:", app->selfOKGoals }, { "encrypt:", app->encryptGoals },
-                  { "crl:", app->crlGoals }, { "goal:", app->goal } };
-    for (const auto &g : goals)
-        for (int k = 0; k < IDSetSize(g.goals); k++)
-            if (const char *name = GoalName(IDSetGet(g.goals, k)))
-                fprintf(out, "          %s %s :end\n", g.key, name);
-    for (int i = 0; i < app->sslAssetCount && i < PKI_SSL_ASSET_LIMIT; i++) {
-        const SSLAssetEntry *e = &app->sslAssets[i];
-        fputs("          SSLAsset:\n", out);
-        Asset *asset = e->asset >= 0 && e->asset < Enterprise.totalAssets ? AssetGetById(e->asset) : nullptr;
-        if (asset)
-            fprintf(out, "                Asset: %s :end\n", asset->name);
-        fprintf(out, "                UseSSL: %s :end\n", SaveBool(e->useSSL));
-        fprintf(out, "                RequiresTLS: %s :end\n", SaveBool(e->requiresTLS));
-        fprintf(out, "                UserAuthentication: %s :end\n", SaveBool(e->userAuthentication));
-        fprintf(out, "                Policy: %s :end\n", e->policy);
-        for (int k = 0; k < e->pairCount && k < SSL_PAIR_LIMIT; k++) {
-            const char *domain = e->domains[k] >= 0 ? DomainGetStoredName(e->domains[k]) : nullptr;
-            fprintf(out, "                domain: %s :end\n", domain ? domain : "*");
-            Group *group = e->groups[k] >= 0 ? GroupGetById(e->groups[k]) : nullptr;
-            fprintf(out, "                group: %s :end\n", group ? group->name : "*");
-        }
-        fputs("          :end\n", out);
-    }
-    for (int i = 0; i < IDSetSize(app->root); i++)
-        if (const char *ca = CaName(IDSetGet(app->root, i), id))
-            fprintf(out, "          root: %s :end\n", ca);
-    // The reader finds the proxied server only when it was read before.
-    if (app->proxyFor >= 0 && app->proxyFor < id)
-        if (const char *server = ComputerName(app->proxyFor))
-            fprintf(out, "          proxyFor: %s :end\n", server);
+    WriteSectionFields(out, &kPKIAppTable, &writing);
     fputs("      :end\n", out);
 }
 
 void WriteCertificate(FILE *out, const Certificate *cert)
 {
     fputs("          Cert:\n", out);
-    if (const char *ca = ComputerName(cert->CA))
-        fprintf(out, "             CA: %s :end\n", ca);
-    fprintf(out, "             Type: %s :end\n", Name(CertKindName(cert->Type)));
-    fprintf(out, "             Date: %s :end\n", cert->Date);
-    fprintf(out, "             SerialNum: %s :end\n", cert->SerialNum);
-    if (cert->revoked)
-        fputs("             revoked: true :end\n", out);
-    if (cert->exposed)
-        fputs("             exposed: true :end\n", out);
+    WriteSectionFields(out, &kCertTable, cert);
     fputs("          :end\n", out);
 }
 
@@ -401,6 +333,103 @@ FIELD_VALUE(EncyValue)
 {
     const char *ency = FieldText(place, object);
     return strlen(ency) > 1 ? ency : nullptr;
+}
+
+FIELD_VALUE(ComputerNameValue)
+{
+    return ComputerName(FieldInt(place, object));
+}
+
+FIELD_VALUE(AssetNameValue)
+{
+    int id = FieldInt(place, object);
+    Asset *asset = id >= 0 && id < Enterprise.totalAssets ? AssetGetById(id) : nullptr;
+    return asset ? asset->name : nullptr;
+}
+
+FIELD_VALUE(UserNameValue)
+{
+    int id = FieldInt(place, object);
+    return UserIsWritable(id) ? UserGetById(id)->Name : nullptr;
+}
+
+FIELD_VALUE(AuthLevelValue)
+{
+    return AuthLevelToName(FieldInt(place, object));
+}
+
+FIELD_VALUE(CertKindValue)
+{
+    return Name(CertKindName(FieldInt(place, object)));
+}
+
+// --- the blocks of a PKI application
+
+// Each domain with its group, "*" for any.
+FIELD_WRITER(WriteSSLPairs)
+{
+    const SSLAssetEntry *e = (const SSLAssetEntry *)object;
+    const SectionField *groupRow = SectionFieldFind(table, "group:");
+    for (int k = 0; k < e->pairCount && k < SSL_PAIR_LIMIT; k++) {
+        const char *domain = e->domains[k] >= 0 ? DomainGetStoredName(e->domains[k]) : nullptr;
+        WriteFieldLine(out, table, row, domain ? domain : "*");
+        Group *group = e->groups[k] >= 0 ? GroupGetById(e->groups[k]) : nullptr;
+        WriteFieldLine(out, table, groupRow, group ? group->name : "*");
+    }
+}
+
+// A card-held key without an own CA comes from the card issuer.
+FIELD_VALUE(PkiCAValue)
+{
+    const PkiAppWriting *w = (const PkiAppWriting *)object;
+    const PKIApp *app = &w->app;
+    if (app->myCA == INVALID_ID || (app->useCard && app->myCA == ComputerFindCardIssuer()))
+        return nullptr;
+    return CaName(app->myCA, w->componentId);
+}
+
+FIELD_VALUE(PkiIndexValue)
+{
+    int index = FieldInt(place, object);
+    if (index == INVALID_ID)
+        return nullptr;
+    snprintf(buffer, size, "%d", index);
+    return buffer;
+}
+
+FIELD_WRITER(WriteGoalNames)
+{
+    IDSet *goals = FieldSet(place, object);
+    for (int k = 0; k < IDSetSize(goals); k++)
+        if (const char *name = GoalName(IDSetGet(goals, k)))
+            WriteFieldLine(out, table, row, name);
+}
+
+FIELD_WRITER(WritePkiSSLAssets)
+{
+    const PKIApp *app = &((const PkiAppWriting *)object)->app;
+    for (int i = 0; i < app->sslAssetCount && i < PKI_SSL_ASSET_LIMIT; i++) {
+        fputs("          SSLAsset:\n", out);
+        WriteSectionFields(out, &kSSLAssetTable, &app->sslAssets[i]);
+        fputs("          :end\n", out);
+    }
+}
+
+FIELD_WRITER(WritePkiRoots)
+{
+    int id = ((const PkiAppWriting *)object)->componentId;
+    IDSet *roots = FieldSet(place, object);
+    for (int i = 0; i < IDSetSize(roots); i++)
+        if (const char *ca = CaName(IDSetGet(roots, i), id))
+            WriteFieldLine(out, table, row, ca);
+}
+
+// The reader finds the proxied server only when it was read before.
+FIELD_VALUE(PkiProxyValue)
+{
+    const PkiAppWriting *w = (const PkiAppWriting *)object;
+    int server = FieldInt(place, object);
+    return server >= 0 && server < w->componentId ? ComputerName(server) : nullptr;
 }
 
 // --- a computer

@@ -185,11 +185,13 @@ static FIELD_READER(ReadCostAmount)
     return true;
 }
 
-// The keys of a "NetworkCost:" block (the zone's writer writes it); an
+// The keys of a "NetworkCost:" block, written from a cost of the zone; an
 // unknown key is listed and fails the zone.
 static const SectionField kNetworkCostFields[] = {
-    {.key = "Name:", .read = READ_OWN, .own = ReadCostName},
-    {.key = "Cost:", .read = READ_OWN, .own = ReadCostAmount},
+    {.key = "Name:", .read = READ_OWN, .write = WRITE_ALWAYS, .from = FIELD_OF(ZoneNetworkCost, Name),
+     .own = ReadCostName},
+    {.key = "Cost:", .read = READ_OWN, .write = WRITE_ALWAYS, .from = FIELD_OF(ZoneNetworkCost, Cost),
+     .own = ReadCostAmount},
 };
 
 const SectionTable kNetworkCostTable = {

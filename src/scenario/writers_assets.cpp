@@ -251,19 +251,20 @@ void WriteAssets(FILE *out)
 FIELD_WRITER(WriteGoalAssets)
 {
     const AssetGoal *goal = (const AssetGoal *)object;
+    const SectionTable *block = &kGoalAssetTable;
     for (int a = 0; a < IDSetSize(goal->assetSet); a++) {
         int assetId = IDSetGet(goal->assetSet, a);
         Asset *asset = assetId >= 0 && assetId < Enterprise.totalAssets ? AssetGetById(assetId) : nullptr;
         if (!asset)
             continue;
         fputs("     Asset:\n", out);
-        fprintf(out, "          Name: %s :end\n", asset->name);
+        WriteFieldLine(out, block, SectionFieldFind(block, "Name:"), asset->name);
         bool typedFilter = false;
         for (int f = 0; f < goal->filteredList.count; f++) {
             const AssetGoalEntry *entry = &goal->filteredList.items[f];
             const char *type = SoftwareTypeGetName(entry->type);
             if (entry->assetId == assetId && type) {
-                fprintf(out, "          filtered: %s :end\n", type);
+                WriteFieldLine(out, block, SectionFieldFind(block, "filtered:"), type);
                 typedFilter = true;
             }
         }
@@ -271,7 +272,7 @@ FIELD_WRITER(WriteGoalAssets)
         // only in the back-end entries that name it.
         for (int b = 0; b < goal->backEndList.count && !typedFilter; b++) {
             if (goal->backEndList.items[b].filteredAssetId == assetId) {
-                fputs("          filtered: true :end\n", out);
+                WriteFieldLine(out, block, SectionFieldFind(block, "filtered:"), "true");
                 break;
             }
         }
@@ -279,14 +280,15 @@ FIELD_WRITER(WriteGoalAssets)
             const AssetGoalEntry *entry = &goal->backEndList.items[b];
             const char *type = SoftwareTypeGetName(entry->type);
             if (entry->assetId == assetId && type)
-                fprintf(out, "          backEnd: %s :end\n", type);
+                WriteFieldLine(out, block, SectionFieldFind(block, "backEnd:"), type);
         }
         // An asset without an entry is written without one: the
         // reader takes such an asset as it is.
         if (const AssetGoalAccess *access = AssetGoalFindAccess((AssetGoal *)goal, assetId)) {
-            fprintf(out, "          AccessMode: %s :end\n", RightsMaskToString(access->AccessMode).text);
+            WriteFieldLine(out, block, SectionFieldFind(block, "AccessMode:"),
+                           RightsMaskToString(access->AccessMode).text);
             if (access->shared)
-                fputs("          Shared: true :end\n", out);
+                WriteFieldLine(out, block, SectionFieldFind(block, "Shared:"), "true");
         }
         fputs("     :end\n", out);
     }

@@ -176,8 +176,9 @@ void WriteNetworkEntry(FILE *out, Computer *computer, int networkId)
     const char *name = NetworkName(networkId);
     if (!name)
         return;
+    const SectionTable *block = &kComponentNetworkTable;
     fputs("     Network:\n", out);
-    fprintf(out, "          Name: %s :end\n", name);
+    WriteFieldLine(out, block, SectionFieldFind(block, "Name:"), name);
     int access = ComputerGetNetworkAccessIndex(computer, networkId);
     Rights *entry = access >= 0 ? ComputerGetAccessEntry(computer, access) : nullptr;
     if (entry) {
@@ -198,23 +199,25 @@ void WriteNetworkEntry(FILE *out, Computer *computer, int networkId)
         }
         IDSetDestroy(groups);
         if (entry->connectType == CONNECT_SINGLE_LABEL) {
+            const SectionTable *labels = &kSLConnectionTable;
             fputs("          SLConnection:\n", out);
             if (const char *label = LabelName(entry->secrecyLabel))
-                fprintf(out, "               SecrecyLabel: %s :end\n", label);
+                WriteFieldLine(out, labels, SectionFieldFind(labels, "SecrecyLabel:"), label);
             if (const char *label = LabelName(entry->integrityLabel))
-                fprintf(out, "               IntegrityLabel: %s :end\n", label);
+                WriteFieldLine(out, labels, SectionFieldFind(labels, "IntegrityLabel:"), label);
             fputs("          :end\n", out);
         } else if (entry->connectType == CONNECT_LABEL_RANGE) {
+            const SectionTable *labels = &kMLConnectionTable;
             fputs("          MLConnection:\n", out);
             const char *maxS = LabelName(entry->maxSecrecyLabel), *minS = LabelName(entry->minSecrecyLabel);
             if (maxS && minS) {
-                fprintf(out, "               MaxSecrecyLabel: %s :end\n", maxS);
-                fprintf(out, "               MinSecrecyLabel: %s :end\n", minS);
+                WriteFieldLine(out, labels, SectionFieldFind(labels, "MaxSecrecyLabel:"), maxS);
+                WriteFieldLine(out, labels, SectionFieldFind(labels, "MinSecrecyLabel:"), minS);
             }
             const char *maxI = LabelName(entry->maxIntegrityLabel), *minI = LabelName(entry->minIntegrityLabel);
             if (maxI && minI) {
-                fprintf(out, "               MaxIntegrityLabel: %s :end\n", maxI);
-                fprintf(out, "               MinIntegrityLabel: %s :end\n", minI);
+                WriteFieldLine(out, labels, SectionFieldFind(labels, "MaxIntegrityLabel:"), maxI);
+                WriteFieldLine(out, labels, SectionFieldFind(labels, "MinIntegrityLabel:"), minI);
             }
             fputs("          :end\n", out);
         }

@@ -117,8 +117,7 @@ FIELD_WRITER(WriteZoneNetworkCosts)
     const Zone *zone = (const Zone *)object;
     for (int c = 0; c < zone->networkCostCount && c < ZONE_NETWORK_COST_COUNT; c++) {
         fputs("     NetworkCost:\n", out);
-        fprintf(out, "          Name: %s :end\n", zone->NetworkCost[c].Name);
-        fprintf(out, "          Cost: %f :end\n", zone->NetworkCost[c].Cost);
+        WriteSectionFields(out, &kNetworkCostTable, &zone->NetworkCost[c]);
         fputs("     :end\n", out);
     }
 }

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "base/check.h"
 #include "base/dslist.h"
 #include "base/idset.h"
 #include "base/vector.h"
@@ -40,6 +41,7 @@
 #include "scenario/scenario_loader.h"
 #include "scenario/scenario_options.h"
 #include "scenario/scenario_state.h"
+#include "scenario/section_tables.h"
 #include "scenario/software_names.h"
 #include "sim/attack_state.h"
 #include "sim/economy.h"
@@ -48,6 +50,35 @@
 #include "triggers/triggers.h"
 
 namespace {
+
+// A record's plain values come where its saved game finds them: the field
+// of the row of its section's table that writes the key.
+const FieldPlace *Place(const SectionTable *table, const char *key, int kind = 0)
+{
+    const SectionField *row = SectionFieldWritten(table, key, kind);
+    OV_CHECK(row && row->from.type != TYPE_NONE, "a written field of the key", "scenario_dump.cpp", __LINE__);
+    return &row->from;
+}
+
+const char *Text(const SectionTable *table, const char *key, const void *object = nullptr, int kind = 0)
+{
+    return FieldText(Place(table, key, kind), object);
+}
+
+int32_t Int(const SectionTable *table, const char *key, const void *object = nullptr, int kind = 0)
+{
+    return FieldInt(Place(table, key, kind), object);
+}
+
+bool Flag(const SectionTable *table, const char *key, const void *object = nullptr, int kind = 0)
+{
+    return FieldFlag(Place(table, key, kind), object);
+}
+
+float Float(const SectionTable *table, const char *key, const void *object = nullptr, int kind = 0)
+{
+    return FieldFloat(Place(table, key, kind), object);
+}
 
 const char *UserName(int id)
 {
@@ -211,52 +242,56 @@ void DumpHeader(FILE *out)
 {
     fprintf(out, "Scenario: id \"%s\", version %s, parse errors %d\n", ScenarioInfo.sdfId, ScenarioInfo.version,
             parseErrorCount);
+    const SectionTable *org = &kOrganizationTable;
     fprintf(out, "Organisation: \"%s\", title \"%s\", type \"%s\", initial user \"%s\", site \"%s\"\n",
-            ScenarioInfo.orgName, ScenarioInfo.orgTitle, ScenarioInfo.orgType, ScenarioInfo.initialUser,
-            ScenarioInfo.siteName);
-    fprintf(out, "Clock: month %d, day %d, %d:%02d %s, speed %d, elapsed minutes %d\n", GameClock.month,
-            GameClock.day, GameClock.hour, GameClock.minute, GameClock.isAM ? "AM" : "PM",
-            GameClock.timeCompression, GameClock.elapsedMinutes);
+            Text(org, "Name:"), Text(org, "Title:"), Text(org, "type:"), Text(org, "InitialUser:"),
+            Text(&kSiteTable, "Name:"));
+    fprintf(out, "Clock: month %d, day %d, %d:%02d %s, speed %d, elapsed minutes %d\n", Int(org, "StartMonth:"),
+            Int(org, "StartDay:"), GameClock.hour, Int(org, "StartMinute:"), GameClock.isAM ? "AM" : "PM",
+            GameClock.timeCompression, Int(org, "ActualMinutesSinceStart:"));
     fprintf(out, "Money: cash %.0f, budget %d, productivity factor %.2f, loan %d, loans %d, losses %d\n",
-            EconomyState.cash, EconomyState.budget, EconomyState.productivityFactor, EconomyState.Loan,
-            EconomyState.TotalLoans, EconomyState.TotalLosses);
-    struct Option {
+            EconomyState.cash, Int(org, "Budget:"), EconomyState.productivityFactor, Int(org, "Loan:"),
+            Int(org, "TotalLoans:"), Int(org, "TotalLosses:"));
+    // The switches of the organisation and options sections by their keys.
+    const struct {
         const char *name;
-        bool value;
-    };
-    const Option options[] = {
-        {"EasyTraining", EasyTraining},
-        {"needIDS", needIDS},
-        {"CASA", CASA},
-        {"ZoneAccessEquip", ZoneAccessEquip},
-        {"LanPWHash", LanPWHash},
-        {"EndOnCompromise", endOnCompromise},
-        {"EasyACLs", EasyACLs},
-        {"AttackTickers", AttackTickers},
-        {"AssetTickers", AssetTickers},
-        {"UserWSNames", UserWSNames},
-        {"DefaultWSaccounts", DefaultWSaccounts},
-        {"LoansAllowed", EconomyState.loansAllowed},
-        {"SimpleVPNs", SimpleVPNs},
-        {"allowVPNs", AllowVPNs},
-        {"InternetWorking", InternetWorking},
-        {"UseScenarioCatalogItems", UseScenarioCatalogItems},
-        {"NonServerDefaultPublicAccess", NonServerDefaultPublicAccess},
-        {"NetworksEverywhere", NetworksEverywhere},
-        {"GuardCostsAtStartup", GuardCostsAtStartup},
-        {"HideAssetsWithoutUtil", HideAssetsWithoutUtil},
-        {"foreignUsers", foreignUsers},
-        {"custom", Custom},
-        {"HideUsers", HideUsers},
-        {"HideNight", HideNight},
-        {"ForceCamera", scenarioForceCamera},
-        {"beenUnpaused", beenUnpaused},
-        {"Tutorial", tutorialMode},
+        const SectionTable *table;
+        const char *key;
+    } options[] = {
+        {"EasyTraining", org, "EasyTraining:"},
+        {"needIDS", org, "NeedIDS:"},
+        {"CASA", org, "CASA:"},
+        {"ZoneAccessEquip", org, "ZoneAccessEquip:"},
+        {"LanPWHash", org, "LanPWHash:"},
+        {"EndOnCompromise", org, "EndOnCompromise:"},
+        {"EasyACLs", org, "EasyACLs:"},
+        {"AttackTickers", org, "AttackTickers:"},
+        {"AssetTickers", org, "AssetTickers:"},
+        {"UserWSNames", org, "UserWSNames:"},
+        {"DefaultWSaccounts", org, "DefaultWSaccounts:"},
+        {"LoansAllowed", org, "NoLoans:"},
+        {"SimpleVPNs", org, "SimpleVPNs:"},
+        {"allowVPNs", org, "AllowVPNs:"},
+        {"InternetWorking", org, "InternetWorking:"},
+        {"UseScenarioCatalogItems", &kOptionTable, "UseScenarioCatalogItems:"},
+        {"NonServerDefaultPublicAccess", &kOptionTable, "NonServerDefaultPublicAccess:"},
+        {"NetworksEverywhere", &kOptionTable, "NetworksEverywhere:"},
+        {"GuardCostsAtStartup", &kOptionTable, "GuardCostsAtStartup:"},
+        {"HideAssetsWithoutUtil", &kOptionTable, "HideAssetsWithoutUtil:"},
+        {"foreignUsers", &kOptionTable, "foreignUsers:"},
+        {"custom", &kOptionTable, "custom:"},
+        {"HideUsers", &kOptionTable, "HideUsers:"},
+        {"HideNight", &kOptionTable, "HideNight:"},
+        {"ForceCamera", &kOptionTable, "ForceCamera:"},
+        {"beenUnpaused", &kOptionTable, "beenUnpaused:"},
     };
     fputs("Options on:", out);
-    for (const Option &o : options)
-        if (o.value)
+    for (const auto &o : options)
+        if (Flag(o.table, o.key))
             fprintf(out, " %s", o.name);
+    // The tutorial mode is the game's, of no key.
+    if (tutorialMode)
+        fputs(" Tutorial", out);
     fputs("\nCondition codes:", out);
     for (int i = 0; i < 16; i++)
         fprintf(out, " %d", customConditionFlags[i]);
@@ -310,20 +345,23 @@ void DumpNetworksZones(FILE *out)
         Network *n = NetworkGetById(id);
         if (!n)
             continue;
-        fprintf(out, "Network %d: \"%s\"%s%s%s\n", id, n->name, n->isStatic ? " static" : "",
-                n->leased ? " leased" : "", id == internetNetworkId ? " internet" : "");
+        fprintf(out, "Network %d: \"%s\"%s%s%s\n", id, Text(&kNetworkTable, "Name:", n),
+                Flag(&kNetworkTable, "Static:", n) ? " static" : "", Flag(&kNetworkTable, "leased:", n) ? " leased" : "",
+                id == internetNetworkId ? " internet" : "");
     }
     for (int i = 0; i < IDSetSize(Enterprise.zoneIds); i++) {
         int id = IDSetGet(Enterprise.zoneIds, i);
         Zone *z = ZoneGetById(id);
         if (!z)
             continue;
+        const SectionTable *zt = &kZoneTable;
         fprintf(out, "Zone %d: \"%s\"%s, ULC (%d, %d), LRC (%d, %d), order %d, art %s, site %d, VPN limit %d\n", id,
-                z->Name, id == ZoneGetMainId() ? " (main)" : "", z->ULC.x, z->ULC.y, z->LRC.x, z->LRC.y, z->Order,
-                z->Art, z->Site, z->VPNLimit);
-        fprintf(out, "  door (%d, %d) %s, queue (%d, %d) %s, pseudo-user %s, static %s\n", z->DoorGuardPosX,
-                z->DoorGuardPosY, FacingName(z->DoorGuardFacing), z->UserQueuePosX, z->UserQueuePosY,
-                FacingName(z->UserQueueFacing), UserName(z->zoneUser), YesNo(z->Static));
+                Text(zt, "Name:", z), id == ZoneGetMainId() ? " (main)" : "", z->ULC.x, z->ULC.y, z->LRC.x, z->LRC.y,
+                Int(zt, "Order:", z), Text(zt, "Art:", z), z->Site, Int(zt, "VPNLimit:", z));
+        fprintf(out, "  door (%d, %d) %s, queue (%d, %d) %s, pseudo-user %s, static %s\n", Int(zt, "DoorGuardPosX:", z),
+                Int(zt, "DoorGuardPosY:", z), FacingName(Int(zt, "DoorGuardFacing:", z)), Int(zt, "UserQueuePosX:", z),
+                Int(zt, "UserQueuePosY:", z), FacingName(Int(zt, "UserQueueFacing:", z)), UserName(z->zoneUser),
+                YesNo(Flag(zt, "Static:", z)));
         fputs("  settings ", out);
         Names(out, z->policySet, SettingName);
         fputs("\n  permitted users ", out);
@@ -355,8 +393,8 @@ void DumpGroupsLabels(FILE *out)
         Group *g = GroupGetById(id);
         if (!g)
             continue;
-        fprintf(out, "Group %d: \"%s\", check %d, domain \"%s\", members ", id, g->name, g->InitialBackGroundCheck,
-                g->Domain);
+        fprintf(out, "Group %d: \"%s\", check %d, domain \"%s\", members ", id, Text(&kGroupTable, "Group:", g),
+                Int(&kGroupTable, "InitialBackGroundCheck:", g), Text(&kGroupTable, "Domain:", g));
         Names(out, g->members, UserName);
         fputc('\n', out);
     }
@@ -365,10 +403,12 @@ void DumpGroupsLabels(FILE *out)
         Clearance *c = ClearanceGetById(id);
         if (!c)
             continue;
+        bool secrecy = c->type == 0;
+        const SectionTable *lt = secrecy ? &kSecrecyTable : &kIntegrityTable;
         fprintf(out, "Label %d: %s \"%s\", level %d, check %d, value %d/%d, attacker %d, categories [", id,
-                c->type == 0 ? "secrecy" : "integrity", c->Name, c->Level, c->InitialBackGroundCheck,
-                c->type == 0 ? c->SecrecyValue : c->IntegrityValue,
-                c->type == 0 ? c->SecrecyValueChange : c->IntegrityValueChange, c->AttackerValue);
+                secrecy ? "secrecy" : "integrity", Text(lt, "Name:", c), Int(lt, "Level:", c),
+                Int(lt, "InitialBackGroundCheck:", c), Int(lt, secrecy ? "SecrecyValue:" : "IntegrityValue:", c),
+                Int(lt, secrecy ? "SecrecyValueChange:" : "IntegrityValueChange:", c), Int(lt, "AttackerValue:", c));
         for (int k = 0; c->categories && k < IDSetSize(c->categories); k++)
             fputc((char)IDSetGet(c->categories, k), out);
         fputs("]\n", out);
@@ -383,12 +423,14 @@ void DumpUsers(FILE *out)
         if (!u || !u->Name[0])
             continue;
         fprintf(out, "User %d: \"%s\", job %s (%d), dept \"%s\", %s, present %s, days %d, post %d, start %d, zone %s, computer %s\n",
-                id, u->Name, UserJobName(u->jobDesc) ? UserJobName(u->jobDesc) : "-", u->jobDesc, u->Dept,
-                u->sex == USER_FEMALE ? "female" : "male", YesNo(u->exists), u->DaysTillAvailable, u->PosIndex,
-                u->StartIndex, ZoneName(u->postZone), ComputerName(u->computer));
+                id, Text(&kUserTable, "Name:", u), UserJobName(u->jobDesc) ? UserJobName(u->jobDesc) : "-", u->jobDesc,
+                Text(&kUserTable, "Dept:", u), Int(&kUserTable, "Gender:", u) == USER_FEMALE ? "female" : "male",
+                YesNo(u->exists), u->DaysTillAvailable, Int(&kUserTable, "PosIndex:", u),
+                Int(&kUserTable, "StartIndex:", u, USER_KIND_USER), ZoneName(u->postZone), ComputerName(u->computer));
         fprintf(out, "  skill %d, cost %d, trust %d (effective %d), happiness %d, productivity %d, training %d, office %d\n",
-                u->Skill, u->Cost, u->Trustworthiness, u->effectiveTrust, u->Happiness, u->Productivity,
-                u->InitialTraining, u->officeIndex);
+                Int(&kUserTable, "Skill:", u), Int(&kUserTable, "Cost:", u), Int(&kUserTable, "Trustworthiness:", u),
+                u->effectiveTrust, u->Happiness, u->Productivity, Int(&kUserTable, "InitialTraining:", u),
+                u->officeIndex);
         fputs("  groups ", out);
         Names(out, u->DACGroups, GroupName);
         fprintf(out, " (default %s), labels ", GroupName(u->DefaultDAC));
@@ -417,9 +459,10 @@ void DumpAssets(FILE *out)
         if (!a)
             continue;
         Clearance *secrecy = AssetGetClearance(a, 0), *integrity = AssetGetClearance(a, 1);
-        fprintf(out, "Asset %d: \"%s\", computer %s, placed %s, labels %s/%s, dos motive %d, penalty %d\n", id, a->name,
-                ComputerName(a->computerId), YesNo(a->placed), secrecy ? secrecy->Name : "-",
-                integrity ? integrity->Name : "-", a->dosMotive, a->availabilityPenalty);
+        fprintf(out, "Asset %d: \"%s\", computer %s, placed %s, labels %s/%s, dos motive %d, penalty %d\n", id,
+                Text(&kAssetTable, "Name:", a), ComputerName(a->computerId), YesNo(a->placed),
+                secrecy ? secrecy->Name : "-", integrity ? integrity->Name : "-", Int(&kAssetTable, "DOSMotive:", a),
+                Int(&kAssetTable, "AvailabilityPenalty:", a));
         fputs("  access list ", out);
         DumpRights(out, a->AccessList);
         fputs("\n  actual list ", out);
@@ -441,8 +484,9 @@ void DumpAssets(FILE *out)
         AssetGoal *g = AssetGoalGetById(id);
         if (!g)
             continue;
-        fprintf(out, "Asset goal %d: \"%s\", penalty %d, integrity motive %d cost %d, users ", id, g->name,
-                g->AvailabilityCostPenalty, g->IntegrityMotive, g->IntegrityCost);
+        fprintf(out, "Asset goal %d: \"%s\", penalty %d, integrity motive %d cost %d, users ", id,
+                Text(&kGoalTable, "Name:", g), Int(&kGoalTable, "AvailabilityCostPenalty:", g),
+                Int(&kGoalTable, "IntegrityMotive:", g), Int(&kGoalTable, "IntegrityCost:", g));
         Names(out, g->users, UserName);
         fputs("\n  assets", out);
         for (int a = 0; a < g->assetList.count; a++)
@@ -512,13 +556,18 @@ void DumpComputers(FILE *out)
         Computer *c = ComputerGetById(id);
         if (!c)
             continue;
+        const SectionTable *ct = &kComponentTable;
+        const int kind = COMPONENT_KIND_COMPUTER;
+        const char *domain = DomainGetStoredName(Int(ct, "DomainName:", c, kind));
         fprintf(out, "Computer %d: \"%s\" (%s), hw %s, os %s, zone %s, user %s, auth server %s, static %s, state %d, availability %d\n",
-                id, c->name, c->hwName, HardwareName(c->hardwareId), OSName(c->osId), ZoneName(c->zone),
-                UserName(c->assignedUser), ComputerName(c->authServer), YesNo(c->isStatic), c->state,
-                c->availability);
+                id, Text(ct, "Name:", c, kind), Text(ct, "hwName:", c, kind), HardwareName(Int(ct, "HW:", c, kind)),
+                OSName(Int(ct, "OS:", c, kind)), ZoneName(c->zone), UserName(Int(ct, "User:", c, kind)),
+                ComputerName(c->authServer), YesNo(Flag(ct, "Static:", c, kind)), Int(ct, "TurnedOff:", c, kind),
+                Int(ct, "Availability:", c, kind));
         fprintf(out, "  config static %s, no scrap %s, packet logs %s, cost %d, resale %d, domain %s, description \"%s\"\n",
-                YesNo(c->configStatic), YesNo(c->noScrap), YesNo(c->packetLogs), c->cost, c->resale,
-                DomainGetStoredName(c->domain) ? DomainGetStoredName(c->domain) : "-", c->description);
+                YesNo(Flag(ct, "ConfigStatic:", c, kind)), YesNo(Flag(ct, "noScrap:", c, kind)),
+                YesNo(Flag(ct, "packetLogs:", c, kind)), Int(ct, "Cost:", c, kind), Int(ct, "Resale:", c, kind),
+                domain ? domain : "-", Text(ct, "Description:", c, kind));
         fputs("  software ", out);
         Names(out, c->software, SoftwareName);
         fputs("\n  settings ", out);
@@ -564,14 +613,18 @@ void DumpDevices(FILE *out)
         Device *d = DeviceGetById(id);
         if (!d)
             continue;
-        fprintf(out, "Device %d: \"%s\" (%s), hw %s, zone %s, static %s, attached to %s, networks ", id, d->name,
-                d->hwName, HardwareName(d->hardwareId), ZoneName(d->zone), YesNo(d->isStatic),
+        const SectionTable *ct = &kComponentTable;
+        const int kind = COMPONENT_KIND_DEVICE;
+        fprintf(out, "Device %d: \"%s\" (%s), hw %s, zone %s, static %s, attached to %s, networks ", id,
+                Text(ct, "Name:", d, kind), Text(ct, "hwName:", d, kind), HardwareName(Int(ct, "HW:", d, kind)),
+                ZoneName(d->zone), YesNo(Flag(ct, "Static:", d, kind)),
                 d->attachKind == DEVICE_ATTACH_DEVICE
                     ? (DeviceGetById(d->attachId) ? DeviceGetById(d->attachId)->name : "-")
                     : "-");
         Names(out, d->networks, NetworkName);
-        fprintf(out, "\n  config static %s, packet logs %s, domain %s\n", YesNo(d->configStatic), YesNo(d->packetLogs),
-                DomainGetStoredName(d->domain) ? DomainGetStoredName(d->domain) : "-");
+        const char *domain = DomainGetStoredName(Int(ct, "DomainName:", d, kind));
+        fprintf(out, "\n  config static %s, packet logs %s, domain %s\n", YesNo(Flag(ct, "ConfigStatic:", d, kind)),
+                YesNo(Flag(ct, "packetLogs:", d, kind)), domain ? domain : "-");
         for (FilterEntry *f = d->filterRules ? (FilterEntry *)DSListFirst(d->filterRules) : nullptr; f;
              f = (FilterEntry *)DSListNext(f)) {
             fprintf(out, "  filter %s on %s%s:", f->direction == FILTER_OUTBOUND ? "outbound" : "inbound",
@@ -614,8 +667,11 @@ void DumpCatalogue(FILE *out)
         ConfigRecord *c = ConfigGetById(i);
         if (!c)
             continue;
-        fprintf(out, "Configuration %d: \"%s\", hw %s, os %s, price %d, listed %s, software ", i, c->name,
-                HardwareName(c->hardwareId), OSName(c->osId), c->price, YesNo(c->listed));
+        const SectionTable *ct = &kComponentTable;
+        const int kind = COMPONENT_KIND_TEMPLATE;
+        fprintf(out, "Configuration %d: \"%s\", hw %s, os %s, price %d, listed %s, software ", i,
+                Text(ct, "Name:", c, kind), HardwareName(Int(ct, "HW:", c, kind)), OSName(Int(ct, "OS:", c, kind)),
+                Int(ct, "Cost:", c, kind), YesNo(Flag(ct, "InCatalogue:", c, kind)));
         if (c->software)
             Names(out, c->software, SoftwareName);
         else
@@ -638,11 +694,14 @@ void DumpStory(FILE *out)
     fprintf(out, "\nCamera: centre (%d, %d), zoom %d, angle %.2f, site %d, viewpoints %d\n", CameraStartView.centreX,
             CameraStartView.centreY, CameraState.zoomLevel, CameraState.targetYaw, CameraState.currentSite,
             ViewPointCount);
-    for (int i = 0; i < ViewPointCount; i++)
+    const SectionTable *vt = &kViewpointTable;
+    for (int i = 0; i < ViewPointCount; i++) {
+        const ViewPoint *v = &ViewPoints[i];
         fprintf(out, "Viewpoint %d: from (%.1f, %.1f, %.1f) to (%.1f, %.1f, %.1f), height %.1f, zoom %d, skip %s, site \"%s\"\n",
-                i, ViewPoints[i].FromX, ViewPoints[i].FromY, ViewPoints[i].FromZ, ViewPoints[i].ToX, ViewPoints[i].ToY,
-                ViewPoints[i].ToZ, ViewPoints[i].MagicHeight, ViewPoints[i].ZoomLevel, YesNo(ViewPoints[i].SkipTab),
-                ViewPoints[i].Site);
+                i, Float(vt, "FromX:", v), Float(vt, "FromY:", v), Float(vt, "FromZ:", v), Float(vt, "ToX:", v),
+                Float(vt, "ToY:", v), Float(vt, "ToZ:", v), Float(vt, "MagicHeight:", v), Int(vt, "ZoomLevel:", v),
+                YesNo(Flag(vt, "SkipTab:", v)), Text(vt, "Site:", v));
+    }
     for (int i = 0; i < packetXformCount; i++)
         fprintf(out, "Packet transform %d: set \"%s\", %s -> %s %s/%s\n", i, packetXformEntries[i].Name,
                 packetXformEntries[i].GenericName, packetXformEntries[i].type, packetXformEntries[i].GameName,

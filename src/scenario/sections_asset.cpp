@@ -16,6 +16,7 @@
 #include "scenario/parse_errors.h"
 #include "scenario/section_handlers.h"
 #include "scenario/section_helpers.h"
+#include "scenario/section_tables.h"
 #include "scenario/text_reader.h"
 #include "scenario/value_readers.h"
 #include "scenario/wish_lists.h"
@@ -64,19 +65,11 @@ static void InitAssetTags(AssetRecord *a)
     }
 }
 
-static bool ReadFlag(TextReader *r, bool *flag)
-{
-    char word[VALUE_WORD_SIZE];
-    if (!ReadStrValue(word, r, sdfToken))
-        return false;
-    *flag = IsTrueText(word);
-    return true;
-}
-
 // "AttackHistory:" kind, minimum, maximum [count time] ":end"; a token
 // that is no number leaves the earlier value.
-static bool ReadAttackHistory(TextReader *r, AssetRecord *a)
+static FIELD_READER(ReadAttackHistory)
 {
+    AssetRecord *a = (AssetRecord *)record;
     int32_t values[5] = {-1, 0, 0, 0, 0};
     int n = 0;
     for (;;) {
@@ -113,7 +106,7 @@ static bool ReadAttackHistory(TextReader *r, AssetRecord *a)
 
 // Entries "name RIGHTS" up to the list's ":end": every token that is not a
 // rights word continues the name.
-static bool ReadAccessList(TextReader *r, AssetAccessEntryText *entries, int *count)
+static bool ReadEntries(TextReader *r, AssetAccessEntryText *entries, int *count)
 {
     char name[VALUE_TEXT_SIZE];
     int n = 0;
@@ -152,9 +145,23 @@ static bool ReadAccessList(TextReader *r, AssetAccessEntryText *entries, int *co
     return NextKey(r);
 }
 
-// "CostList:" entries of four values in fixed order, up to its ":end".
-static bool ReadCostList(TextReader *r, AssetRecord *a)
+static FIELD_READER(ReadActualAccessList)
 {
+    AssetRecord *a = (AssetRecord *)record;
+    a->hasActual = true;
+    return ReadEntries(r, a->actual, &a->actualCount);
+}
+
+static FIELD_READER(ReadAccessList)
+{
+    AssetRecord *a = (AssetRecord *)record;
+    return ReadEntries(r, a->wished, &a->wishedCount);
+}
+
+// "CostList:" entries of four values in fixed order, up to its ":end".
+static FIELD_READER(ReadCostList)
+{
+    AssetRecord *a = (AssetRecord *)record;
     if (!NextKey(r))
         return false;
     while (!TokenIsEnd(sdfToken)) {
@@ -184,80 +191,60 @@ static bool ReadCostList(TextReader *r, AssetRecord *a)
 // The asset being read has the name of the attack engine's scratch asset.
 static bool assetNameReserved = false;
 
-
-static bool ReadAssetKeys(TextReader *r, AssetRecord *a)
+static FIELD_THEN(AssetNameRead)
 {
-    if (!NextKey(r))
-        return false;
-    while (!TokenIsEnd(sdfToken)) {
-        char text[VALUE_TEXT_SIZE];
-        char word[VALUE_WORD_SIZE];
-        if (TextEqualsNoCase(sdfToken, "name:")) {
-            if (!ReadTextValue(a->name, r, sdfToken, 1))
-                return false;
-            if (TextEqualsNoCase(a->name, "internal key asset"))
-                assetNameReserved = true;
-        } else if (TextEqualsNoCase(sdfToken, "tagname:") || TextEqualsNoCase(sdfToken, "checktype:")) {
-            if (!ReadStrValue(word, r, sdfToken))
-                return false;
-        } else if (TextEqualsNoCase(sdfToken, "Secrecy:")) {
-            if (!ReadTextValue(a->secrecy, r, sdfToken, 1))
-                return false;
-        } else if (TextEqualsNoCase(sdfToken, "Integrity:")) {
-            if (!ReadTextValue(a->integrity, r, sdfToken, 1))
-                return false;
-        } else if (TextEqualsNoCase(sdfToken, "Description:")) {
-            if (!ReadTextValue(a->description, r, sdfToken, 1))
-                return false;
-        } else if (TextEqualsNoCase(sdfToken, "BlockUserAssign:")) {
-            if (!ReadFlag(r, &a->blockUserAssign))
-                return false;
-        } else if (TextEqualsNoCase(sdfToken, "NeverHide:")) {
-            if (!ReadFlag(r, &a->neverHide))
-                return false;
-        } else if (TextEqualsNoCase(sdfToken, "CreateWhilePaused:")) {
-            if (!ReadFlag(r, &a->createWhilePaused))
-                return false;
-        } else if (TextEqualsNoCase(sdfToken, "CRL:")) {
-            if (!ReadFlag(r, &a->crl))
-                return false;
-        } else if (TextEqualsNoCase(sdfToken, "IsInstantiated:") || TextEqualsNoCase(sdfToken, "hasdac:")) {
-            bool ignored;
-            if (!ReadFlag(r, &ignored))
-                return false;
-        } else if (TextEqualsNoCase(sdfToken, "dosmotive:")) {
-            if (!ReadIntValue(&a->dosMotive, r, sdfToken))
-                return false;
-        } else if (TextEqualsNoCase(sdfToken, "availabilityPenalty:")) {
-            if (!ReadIntValue(&a->availabilityPenalty, r, sdfToken))
-                return false;
-        } else if (TextEqualsNoCase(sdfToken, "AttackCounter:")) {
-            int32_t count;
-            if (!ReadUnsignedValue(&count, r, sdfToken, false))
-                return false;
-            a->history[ATTACK_ROW_COUNT][0] = count;
-        } else if (TextEqualsNoCase(sdfToken, "AttackHistory:")) {
-            if (!ReadAttackHistory(r, a))
-                return false;
-        } else if (TextEqualsNoCase(sdfToken, "ActualAccessList:")) {
-            a->hasActual = true;
-            if (!ReadAccessList(r, a->actual, &a->actualCount))
-                return false;
-        } else if (TextEqualsNoCase(sdfToken, "AccessList:")) {
-            if (!ReadAccessList(r, a->wished, &a->wishedCount))
-                return false;
-        } else if (TextEqualsNoCase(sdfToken, "CostList:")) {
-            if (!ReadCostList(r, a))
-                return false;
-        } else {
-            (void)text;
-            ReportCounted("Asset Loader: Unmatched Token", sdfToken);
-            if (!SkipValue(r))
-                return false;
-        }
-    }
-    return true;
+    if (TextEqualsNoCase(((AssetRecord *)record)->name, "internal key asset"))
+        assetNameReserved = true;
 }
+
+#define REC(member) FIELD_OF(AssetRecord, member)
+#define ASSET(member) FIELD_OF(Asset, member)
+
+// The keys of an asset block in the order a saved game writes them.
+static const SectionField kAssetFields[] = {
+    {.key = "Name:", .read = READ_TEXT, .write = WRITE_ALWAYS, .into = REC(name), .from = ASSET(name),
+     .then = AssetNameRead},
+    {.key = "Description:", .read = READ_TEXT, .write = WRITE_ALWAYS, .into = REC(description),
+     .from = ASSET(Description)},
+    {.key = "BlockUserAssign:", .read = READ_WORD, .keep = KEEP_TRUE, .write = WRITE_ALWAYS,
+     .into = REC(blockUserAssign), .from = ASSET(BlockUserAssign)},
+    {.key = "CreateWhilePaused:", .read = READ_WORD, .keep = KEEP_TRUE, .write = WRITE_ALWAYS,
+     .into = REC(createWhilePaused), .from = ASSET(CreateWhilePaused)},
+    {.key = "CRL:", .read = READ_WORD, .keep = KEEP_TRUE, .write = WRITE_IF_SET, .into = REC(crl), .from = ASSET(CRL),
+     .indent = "      "},
+    // An asset is placed by the component section that names it.
+    {.key = "IsInstantiated:", .read = READ_WORD, .keep = KEEP_NOTHING, .write = WRITE_ALWAYS,
+     .value = AssetPlacedValue},
+    {.key = "NeverHide:", .read = READ_WORD, .keep = KEEP_TRUE, .write = WRITE_ALWAYS, .style = STYLE_CAPITAL,
+     .into = REC(neverHide), .from = ASSET(NeverHide)},
+    {.key = "Secrecy:", .read = READ_TEXT, .write = WRITE_ALWAYS, .into = REC(secrecy), .value = AssetLabelValue},
+    {.key = "Integrity:", .read = READ_TEXT, .write = WRITE_ALWAYS, .into = REC(integrity), .value = AssetLabelValue},
+    {.key = "DOSMotive:", .read = READ_INT, .write = WRITE_ALWAYS, .into = REC(dosMotive), .from = ASSET(dosMotive)},
+    {.key = "AvailabilityPenalty:", .read = READ_INT, .write = WRITE_ALWAYS, .into = REC(availabilityPenalty),
+     .from = ASSET(availabilityPenalty)},
+    {.key = "ActualAccessList:", .read = READ_OWN, .write = WRITE_OWN, .own = ReadActualAccessList,
+     .writer = WriteAssetActualAccessList},
+    {.key = "AccessList:", .read = READ_OWN, .write = WRITE_OWN, .own = ReadAccessList, .writer = WriteAssetAccessList},
+    {.key = "CostList:", .read = READ_OWN, .write = WRITE_OWN, .own = ReadCostList, .writer = WriteAssetCostList},
+    {.key = "AttackHistory:", .read = READ_OWN, .write = WRITE_OWN, .own = ReadAttackHistory,
+     .writer = WriteAssetAttackHistory},
+    {.key = "tagname:", .read = READ_WORD, .keep = KEEP_NOTHING},
+    {.key = "checktype:", .read = READ_WORD, .keep = KEEP_NOTHING},
+    {.key = "hasdac:", .read = READ_WORD, .keep = KEEP_NOTHING},
+    // The success count of attack kind 0.
+    {.key = "AttackCounter:", .read = READ_UNSIGNED, .into = REC(history[ATTACK_ROW_COUNT][0])},
+};
+
+#undef REC
+#undef ASSET
+
+const SectionTable kAssetTable = {
+    .name = "ASSET:",
+    SECTION_ROWS(kAssetFields),
+    .indent = "     ",
+    .unmatched = "Asset Loader: Unmatched Token",
+    .unknown = UNKNOWN_SKIP_VALUE,
+};
 
 // Applies one access list: principals that exist now at once, the others
 // as wishes for post-processing.
@@ -354,7 +341,7 @@ int ReadAsset(TextReader *r)
     static AssetRecord a;
     InitAssetTags(&a);
     assetNameReserved = false;
-    if (!ReadAssetKeys(r, &a))
+    if (!ReadSectionFields(r, &kAssetTable, &a))
         return -1;
     if (assetNameReserved) {
         ReportCounted("Asset Loader: name: the name of the game's own asset, asset not made", a.name);

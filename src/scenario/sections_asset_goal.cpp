@@ -15,6 +15,7 @@
 #include "scenario/parse_errors.h"
 #include "scenario/section_handlers.h"
 #include "scenario/section_helpers.h"
+#include "scenario/section_tables.h"
 #include "scenario/software_names.h"
 #include "scenario/text_reader.h"
 #include "scenario/value_readers.h"
@@ -45,15 +46,6 @@ struct GoalRecord {
     int filteredAsset;
 };
 
-static bool ReadFlag(TextReader *r, bool *flag)
-{
-    char word[VALUE_WORD_SIZE];
-    if (!ReadStrValue(word, r, sdfToken))
-        return false;
-    *flag = IsTrueText(word);
-    return true;
-}
-
 static void AddEntry(AssetGoalEntry *list, int *count, int asset, int type, int filtered)
 {
     if (*count >= GOAL_LIST_LIMIT) {
@@ -76,192 +68,233 @@ static void DropGoal(GoalRecord *g, const char *key, const char *value)
     CopyText(g->dropValue, sizeof g->dropValue, value);
 }
 
-// One "asset:" block up to its own ":end".
-static bool ReadGoalAsset(TextReader *r, GoalRecord *g)
+static FIELD_READER(ReadGoalAssetName)
 {
-    if (!NextKey(r))
+    GoalRecord *g = (GoalRecord *)record;
+    char text[VALUE_TEXT_SIZE];
+    if (!ReadTextValue(text, r, sdfToken, 1))
         return false;
-    while (!TokenIsEnd(sdfToken)) {
-        char text[VALUE_TEXT_SIZE];
-        if (TextEqualsNoCase(sdfToken, "Name:")) {
-            if (!ReadTextValue(text, r, sdfToken, 1))
-                return false;
-            g->currentAsset = AssetFind(text);
-            if (g->currentAsset < 0)
-                DropGoal(g, "asset: Name:", text);
-            else
-                IDSetAdd(g->assets, g->currentAsset);
-        } else if (TextEqualsNoCase(sdfToken, "AccessMode:")) {
-            if (!ReadTextValue(text, r, sdfToken, 1))
-                return false;
-            char rights[VALUE_TEXT_SIZE];
-            snprintf(rights, sizeof rights, strlen(text) == 2 ? "%.2sXX" : "%.4095s", text);
-            if (!IsRightsWord(rights)) {
-                ReportCounted("Asset Goal Loader: bad access mode", text);
-                g->modeReported = true;
-            } else if (g->accessCount >= GOAL_LIST_LIMIT) {
-                ReportCounted("Asset Goal Loader: too many entries, dropped", text);
-                g->modeReported = true;
-            } else {
-                AssetGoalAccess *a = &g->access[g->accessCount++];
-                a->assetId = g->currentAsset;
-                a->AccessMode = RightsStringToMask(rights, 0);
-                a->shared = 0;
-            }
-        } else if (TextEqualsNoCase(sdfToken, "shared:")) {
-            if (!ReadTextValue(text, r, sdfToken, 1))
-                return false;
-            if (IsTrueText(text) && g->accessCount > 0)
-                g->access[g->accessCount - 1].shared = 1;
-        } else if (TextEqualsNoCase(sdfToken, "filtered:")) {
-            if (!ReadTextValue(text, r, sdfToken, 1))
-                return false;
-            if (IsTrueText(text)) {
-                g->filteredAsset = g->currentAsset;
-            } else if (text[0] && !TextEqualsNoCase(text, "false")) {
-                int type = SoftwareTypeFind(text);
-                if (type == INVALID_ID) {
-                    DropGoal(g, "filtered:", text);
-                    continue;
-                }
-                AddEntry(g->filtered, &g->filteredCount, g->currentAsset, type, INVALID_ID);
-                g->filteredAsset = g->currentAsset;
-            }
-        } else if (TextEqualsNoCase(sdfToken, "backEnd:")) {
-            if (!ReadTextValue(text, r, sdfToken, 1))
-                return false;
-            if (text[0]) {
-                int type = SoftwareTypeFind(text);
-                if (type == INVALID_ID) {
-                    DropGoal(g, "backEnd:", text);
-                    continue;
-                }
-                AddEntry(g->backEnd, &g->backEndCount, g->currentAsset, type, g->filteredAsset);
-            }
-        } else {
-            ReportCounted("Asset Goal Loader: Unmatched Token\n", sdfToken);
-            if (!SkipValue(r))
-                return false;
-        }
-    }
-    return NextKey(r);
+    g->currentAsset = AssetFind(text);
+    if (g->currentAsset < 0)
+        DropGoal(g, "asset: Name:", text);
+    else
+        IDSetAdd(g->assets, g->currentAsset);
+    return true;
 }
 
-static bool ReadGoalKeys(TextReader *r, GoalRecord *g)
+// A two-letter mode is extended by "XX".
+static FIELD_READER(ReadGoalAccessMode)
 {
-    struct FlagKey {
-        const char *key;
-        bool *flag;
-    };
-    const FlagKey flags[] = {
-        {"Shared:", &g->shared},         {"UseAssignedComputers:", &g->useAssigned},
-        {"PromiscDocs:", &g->promisc},   {"Visitor:", &g->visitor},
-        {"ActivityLog:", &g->activityLog},
-    };
-    struct TextKey {
-        const char *key;
-        char *out;
-    };
-    const TextKey texts[] = {
-        {"Description:", g->description},      {"EmailUser:", g->emailUser},
-        {"EmailWorkstation:", g->emailWorkstation}, {"EmailEncryptCA:", g->encryptCA},
-        {"EmailSignCA:", g->signCA},
-    };
-    if (!NextKey(r))
+    GoalRecord *g = (GoalRecord *)record;
+    char text[VALUE_TEXT_SIZE];
+    if (!ReadTextValue(text, r, sdfToken, 1))
         return false;
-    while (!TokenIsEnd(sdfToken)) {
-        bool done = false;
-        for (const FlagKey &k : flags) {
-            if (!TextEqualsNoCase(sdfToken, k.key))
-                continue;
-            if (!ReadFlag(r, k.flag))
-                return false;
-            done = true;
-            break;
-        }
-        for (const TextKey &k : texts) {
-            if (done || !TextEqualsNoCase(sdfToken, k.key))
-                continue;
-            if (!ReadTextValue(k.out, r, sdfToken, 1))
-                return false;
-            done = true;
-        }
-        if (done)
-            continue;
-        char text[VALUE_TEXT_SIZE];
-        if (TextEqualsNoCase(sdfToken, "Name:")) {
-            if (!ReadTextValue(g->name, r, sdfToken, 1))
-                return false;
-            debugPrint("Reading Asset Goal: %s\n", g->name);
-        } else if (TextEqualsNoCase(sdfToken, "AvailabilityCostPenalty:")) {
-            if (!ReadIntValue(&g->availabilityPenalty, r, sdfToken))
-                return false;
-        } else if (TextEqualsNoCase(sdfToken, "IntegrityMotive:")) {
-            if (!ReadIntValue(&g->integrityMotive, r, sdfToken))
-                return false;
-        } else if (TextEqualsNoCase(sdfToken, "IntegrityCost:")) {
-            if (!ReadIntValue(&g->integrityCost, r, sdfToken))
-                return false;
-        } else if (TextEqualsNoCase(sdfToken, "asset:")) {
-            if (!ReadGoalAsset(r, g))
-                return false;
-        } else if (TextEqualsNoCase(sdfToken, "Software:")) {
-            if (!ReadTextValue(text, r, sdfToken, 1))
-                return false;
-            EnsureSoftwareCatalogue();
-            int id = SoftwareFind(text);
-            if (id == INVALID_ID) {
-                ReportCounted("Asset Goal Loader: unknown software", text);
-            } else {
-                IDSetAdd(g->software, id);
-                int type = SoftwareGetById(id)->SoftwareType;
-                if (type >= 0)
-                    IDSetAdd(g->types, type);
-            }
-        } else if (TextEqualsNoCase(sdfToken, "SoftwareType:")) {
-            if (!ReadTextValue(text, r, sdfToken, 1))
-                return false;
-            int type = SoftwareTypeFind(text);
-            if (type == INVALID_ID)
-                ReportCounted("Asset Goal Loader: unknown software type", text);
-            else
-                IDSetAdd(g->types, type);
-        } else if (TextEqualsNoCase(sdfToken, "FilteredSoftwareType:")) {
-            if (!ReadTextValue(text, r, sdfToken, 1))
-                return false;
-            int type = SoftwareTypeFind(text);
-            if (type == INVALID_ID)
-                ReportCounted("Asset Goal Loader: unknown software type", text);
-            else if (g->filteredAsset >= 0)
-                AddEntry(g->filtered, &g->filteredCount, g->filteredAsset, type, INVALID_ID);
-        } else if (TextEqualsNoCase(sdfToken, "HwBase:")) {
-            if (!ReadTextValue(text, r, sdfToken, 1))
-                return false;
-            int id = HardwareFind(text);
-            if (id == INVALID_ID)
-                ReportCounted("Asset Goal Loader: unknown hardware", text);
-            else
-                IDSetAdd(g->hardware, id);
-        } else if (TextEqualsNoCase(sdfToken, "PKIProtected:")) {
-            bool value;
-            if (!ReadFlag(r, &value))
-                return false;
-            if (value)
-                g->pkiProtected = true;
-        } else if (TextEqualsNoCase(sdfToken, "locked:")) {
-            bool value;
-            if (!ReadFlag(r, &value))
-                return false;
-            if (value)
-                g->locked = true;
-        } else {
-            ReportCounted("Asset Goal Loader: Unmatched Token\n", sdfToken);
-            if (!SkipValue(r))
-                return false;
-        }
+    char rights[VALUE_TEXT_SIZE];
+    snprintf(rights, sizeof rights, strlen(text) == 2 ? "%.2sXX" : "%.4095s", text);
+    if (!IsRightsWord(rights)) {
+        ReportCounted("Asset Goal Loader: bad access mode", text);
+        g->modeReported = true;
+    } else if (g->accessCount >= GOAL_LIST_LIMIT) {
+        ReportCounted("Asset Goal Loader: too many entries, dropped", text);
+        g->modeReported = true;
+    } else {
+        AssetGoalAccess *a = &g->access[g->accessCount++];
+        a->assetId = g->currentAsset;
+        a->AccessMode = RightsStringToMask(rights, 0);
+        a->shared = 0;
     }
     return true;
 }
+
+static FIELD_READER(ReadGoalAssetShared)
+{
+    GoalRecord *g = (GoalRecord *)record;
+    char text[VALUE_TEXT_SIZE];
+    if (!ReadTextValue(text, r, sdfToken, 1))
+        return false;
+    if (IsTrueText(text) && g->accessCount > 0)
+        g->access[g->accessCount - 1].shared = 1;
+    return true;
+}
+
+// "true" only makes the asset the filtered one; a type name also lists it.
+static FIELD_READER(ReadGoalFiltered)
+{
+    GoalRecord *g = (GoalRecord *)record;
+    char text[VALUE_TEXT_SIZE];
+    if (!ReadTextValue(text, r, sdfToken, 1))
+        return false;
+    if (IsTrueText(text)) {
+        g->filteredAsset = g->currentAsset;
+    } else if (text[0] && !TextEqualsNoCase(text, "false")) {
+        int type = SoftwareTypeFind(text);
+        if (type == INVALID_ID) {
+            DropGoal(g, "filtered:", text);
+            return true;
+        }
+        AddEntry(g->filtered, &g->filteredCount, g->currentAsset, type, INVALID_ID);
+        g->filteredAsset = g->currentAsset;
+    }
+    return true;
+}
+
+static FIELD_READER(ReadGoalBackEnd)
+{
+    GoalRecord *g = (GoalRecord *)record;
+    char text[VALUE_TEXT_SIZE];
+    if (!ReadTextValue(text, r, sdfToken, 1))
+        return false;
+    if (text[0]) {
+        int type = SoftwareTypeFind(text);
+        if (type == INVALID_ID) {
+            DropGoal(g, "backEnd:", text);
+            return true;
+        }
+        AddEntry(g->backEnd, &g->backEndCount, g->currentAsset, type, g->filteredAsset);
+    }
+    return true;
+}
+
+// The keys of a goal's "Asset:" block; the goal's writer writes the block.
+static const SectionField kGoalAssetFields[] = {
+    {.key = "Name:", .read = READ_OWN, .own = ReadGoalAssetName},
+    {.key = "filtered:", .read = READ_OWN, .own = ReadGoalFiltered},
+    {.key = "backEnd:", .read = READ_OWN, .own = ReadGoalBackEnd},
+    {.key = "AccessMode:", .read = READ_OWN, .own = ReadGoalAccessMode},
+    {.key = "Shared:", .read = READ_OWN, .own = ReadGoalAssetShared},
+};
+
+const SectionTable kGoalAssetTable = {
+    .name = "ASSETGOAL: Asset:",
+    SECTION_ROWS(kGoalAssetFields),
+    .indent = "          ",
+    .unmatched = "Asset Goal Loader: Unmatched Token\n",
+    .unknown = UNKNOWN_SKIP_VALUE,
+};
+
+static FIELD_THEN(GoalNameRead)
+{
+    debugPrint("Reading Asset Goal: %s\n", ((GoalRecord *)record)->name);
+}
+
+static FIELD_READER(ReadGoalSoftware)
+{
+    GoalRecord *g = (GoalRecord *)record;
+    char text[VALUE_TEXT_SIZE];
+    if (!ReadTextValue(text, r, sdfToken, 1))
+        return false;
+    EnsureSoftwareCatalogue();
+    int id = SoftwareFind(text);
+    if (id == INVALID_ID) {
+        ReportCounted("Asset Goal Loader: unknown software", text);
+    } else {
+        IDSetAdd(g->software, id);
+        int type = SoftwareGetById(id)->SoftwareType;
+        if (type >= 0)
+            IDSetAdd(g->types, type);
+    }
+    return true;
+}
+
+static FIELD_READER(ReadGoalSoftwareType)
+{
+    GoalRecord *g = (GoalRecord *)record;
+    char text[VALUE_TEXT_SIZE];
+    if (!ReadTextValue(text, r, sdfToken, 1))
+        return false;
+    int type = SoftwareTypeFind(text);
+    if (type == INVALID_ID)
+        ReportCounted("Asset Goal Loader: unknown software type", text);
+    else
+        IDSetAdd(g->types, type);
+    return true;
+}
+
+// Joins the filtered list with the filtered asset named before.
+static FIELD_READER(ReadGoalFilteredType)
+{
+    GoalRecord *g = (GoalRecord *)record;
+    char text[VALUE_TEXT_SIZE];
+    if (!ReadTextValue(text, r, sdfToken, 1))
+        return false;
+    int type = SoftwareTypeFind(text);
+    if (type == INVALID_ID)
+        ReportCounted("Asset Goal Loader: unknown software type", text);
+    else if (g->filteredAsset >= 0)
+        AddEntry(g->filtered, &g->filteredCount, g->filteredAsset, type, INVALID_ID);
+    return true;
+}
+
+static FIELD_READER(ReadGoalHardware)
+{
+    GoalRecord *g = (GoalRecord *)record;
+    char text[VALUE_TEXT_SIZE];
+    if (!ReadTextValue(text, r, sdfToken, 1))
+        return false;
+    int id = HardwareFind(text);
+    if (id == INVALID_ID)
+        ReportCounted("Asset Goal Loader: unknown hardware", text);
+    else
+        IDSetAdd(g->hardware, id);
+    return true;
+}
+
+#define REC(member) FIELD_OF(GoalRecord, member)
+#define GOAL(member) FIELD_OF(AssetGoal, member)
+
+// The keys of an asset goal block in the order a saved game writes them.
+static const SectionField kGoalFields[] = {
+    {.key = "Name:", .read = READ_TEXT, .write = WRITE_ALWAYS, .into = REC(name), .from = GOAL(name),
+     .then = GoalNameRead},
+    {.key = "Description:", .read = READ_TEXT, .write = WRITE_ALWAYS, .into = REC(description),
+     .from = GOAL(Description)},
+    {.key = "Asset:", .read = READ_BLOCK, .write = WRITE_OWN, .writer = WriteGoalAssets,
+     .block = &kGoalAssetTable},
+    {.key = "Software:", .read = READ_OWN, .write = WRITE_OWN, .own = ReadGoalSoftware, .writer = WriteGoalSoftware},
+    {.key = "SoftwareType:", .read = READ_OWN, .write = WRITE_OWN, .own = ReadGoalSoftwareType,
+     .writer = WriteGoalSoftwareTypes},
+    {.key = "HwBase:", .read = READ_OWN, .write = WRITE_OWN, .own = ReadGoalHardware, .writer = WriteGoalHardware},
+    {.key = "UseAssignedComputers:", .read = READ_WORD, .keep = KEEP_TRUE, .write = WRITE_ALWAYS,
+     .into = REC(useAssigned), .from = GOAL(UseAssignedComputers)},
+    {.key = "Shared:", .read = READ_WORD, .keep = KEEP_TRUE, .write = WRITE_ALWAYS, .into = REC(shared),
+     .from = GOAL(Shared)},
+    {.key = "PromiscDocs:", .read = READ_WORD, .keep = KEEP_TRUE, .write = WRITE_ALWAYS, .into = REC(promisc),
+     .from = GOAL(PromiscDocs)},
+    {.key = "Visitor:", .read = READ_WORD, .keep = KEEP_TRUE, .write = WRITE_ALWAYS, .into = REC(visitor),
+     .from = GOAL(Visitor)},
+    {.key = "ActivityLog:", .read = READ_WORD, .keep = KEEP_TRUE, .write = WRITE_ALWAYS, .into = REC(activityLog),
+     .from = GOAL(ActivityLog)},
+    {.key = "AvailabilityCostPenalty:", .read = READ_INT, .write = WRITE_ALWAYS, .into = REC(availabilityPenalty),
+     .from = GOAL(AvailabilityCostPenalty)},
+    {.key = "IntegrityCost:", .read = READ_INT, .write = WRITE_ALWAYS, .into = REC(integrityCost),
+     .from = GOAL(IntegrityCost)},
+    {.key = "IntegrityMotive:", .read = READ_INT, .write = WRITE_ALWAYS, .into = REC(integrityMotive),
+     .from = GOAL(IntegrityMotive)},
+    // The e-mail of a goal protected by certificates (or locked).
+    {.key = "PKIProtected:", .read = READ_WORD, .keep = KEEP_SET_TRUE, .write = WRITE_ALWAYS,
+     .into = REC(pkiProtected), .value = GoalEmailValue},
+    {.key = "EmailUser:", .read = READ_TEXT, .write = WRITE_ALWAYS, .into = REC(emailUser), .value = GoalEmailValue},
+    {.key = "EmailWorkstation:", .read = READ_TEXT, .write = WRITE_ALWAYS, .into = REC(emailWorkstation),
+     .value = GoalEmailValue},
+    {.key = "EmailEncryptCA:", .read = READ_TEXT, .write = WRITE_ALWAYS, .into = REC(encryptCA),
+     .value = GoalEmailValue},
+    {.key = "EmailSignCA:", .read = READ_TEXT, .write = WRITE_ALWAYS, .into = REC(signCA), .value = GoalEmailValue,
+     .indent = "    "},
+    {.key = "locked:", .read = READ_WORD, .keep = KEEP_SET_TRUE, .write = WRITE_ALWAYS, .into = REC(locked),
+     .value = GoalEmailValue, .indent = "    "},
+    {.key = "FilteredSoftwareType:", .read = READ_OWN, .own = ReadGoalFilteredType},
+};
+
+#undef REC
+#undef GOAL
+
+const SectionTable kGoalTable = {
+    .name = "ASSETGOAL:",
+    SECTION_ROWS(kGoalFields),
+    .indent = "     ",
+    .unmatched = "Asset Goal Loader: Unmatched Token\n",
+    .unknown = UNKNOWN_SKIP_VALUE,
+};
 
 // AssetGoalFillAssetSet: every type of the filtered list joins the goal's
 // software-type set.
@@ -334,7 +367,7 @@ int ReadAssetGoal(TextReader *r)
     g.hardware = IDSetCreate(1);
     g.currentAsset = -1;
     g.filteredAsset = -1;
-    bool ok = ReadGoalKeys(r, &g);
+    bool ok = ReadSectionFields(r, &kGoalTable, &g);
     if (ok && g.dropKey[0]) {
         char message[VALUE_TEXT_SIZE + 96];
         snprintf(message, sizeof message, "Asset Goal Loader: %s %s in goal %.2000s, goal dropped",

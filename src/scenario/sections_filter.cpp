@@ -13,6 +13,7 @@
 #include "scenario/parse_errors.h"
 #include "scenario/section_handlers.h"
 #include "scenario/section_helpers.h"
+#include "scenario/section_tables.h"
 #include "scenario/text_reader.h"
 #include "scenario/value_readers.h"
 
@@ -72,115 +73,157 @@ static void CommitRule(PendingFilter *f)
     DSListAppend(f->entry.rules, DSListNewNodeCopy(f->entry.rules, &f->rule, sizeof f->rule));
 }
 
+// What the block says so far: the pending filter, its device and whether
+// a name in it was unknown.
+struct FilterRecord {
+    PendingFilter f;
+    int deviceId;                  // -1 none
+    bool drop;
+};
+
+// A new device starts the filter again.
+static FIELD_READER(ReadFilterDevice)
+{
+    FilterRecord *fr = (FilterRecord *)record;
+    char text[VALUE_TEXT_SIZE];
+    if (!ReadTextValue(text, r, sdfToken, 1))
+        return false;
+    fr->deviceId = DeviceFind(text);
+    memset(&fr->f, 0, sizeof fr->f);
+    fr->f.entry.networkId = INVALID_ID;
+    fr->drop = false;
+    if (fr->deviceId < 0) {
+        debugPrint("FilterRead Error: cannot find device specified [%s]\n", text);
+        ReportCounted("FilterRead Error: cannot find device specified", text);
+        fr->drop = true;
+    }
+    return true;
+}
+
+static FIELD_READER(ReadFilterDirection)
+{
+    FilterRecord *fr = (FilterRecord *)record;
+    PendingFilter *f = &fr->f;
+    char text[VALUE_TEXT_SIZE];
+    if (!ReadTextValue(text, r, sdfToken, 1))
+        return false;
+    f->bothDirections = false;
+    if (TextEqualsNoCase(text, "To") || TextEqualsNoCase(text, "BlockIn") ||
+        TextEqualsNoCase(text, "BlockBothDirections")) {
+        f->entry.direction = FILTER_INBOUND;
+        f->bothDirections = TextEqualsNoCase(text, "BlockBothDirections");
+    } else if (TextEqualsNoCase(text, "From") || TextEqualsNoCase(text, "BlockOut")) {
+        f->entry.direction = FILTER_OUTBOUND;
+    } else {
+        // A scenario typo: listed, and the filter is not made.
+        debugPrint("FilterRead Error: Unknown direction %s\n", text);
+        ReportCounted("FilterRead Error: unknown direction", text);
+        fr->drop = true;
+    }
+    return true;
+}
+
+// Each type starts a rule; the rule before it is complete.
+static FIELD_READER(ReadFilterType)
+{
+    PendingFilter *f = &((FilterRecord *)record)->f;
+    char text[VALUE_TEXT_SIZE];
+    if (!ReadTextValue(text, r, sdfToken, 1))
+        return false;
+    CommitRule(f);
+    int type = SoftwareTypeFind(text);
+    if (type == INVALID_ID) {
+        ReportCounted("FilterRead Error: unknown software type", text);
+    } else {
+        memset(&f->rule, 0, sizeof f->rule);
+        f->rule.type = type;
+        f->haveRule = true;
+    }
+    return true;
+}
+
+// "DomainException:" and "HostException:": an exception of the rule.
+static FIELD_READER(ReadFilterException)
+{
+    PendingFilter *f = &((FilterRecord *)record)->f;
+    int kind = TextEqualsNoCase(row->key, "DomainException:") ? FILTER_EXCEPTION_DOMAIN : FILTER_EXCEPTION_HOST;
+    char text[VALUE_TEXT_SIZE];
+    if (!ReadTextValue(text, r, sdfToken, 1))
+        return false;
+    CommitException(f);
+    memset(&f->exception, 0, sizeof f->exception);
+    f->exception.kind = kind;
+    CopyText(f->exception.name, sizeof f->exception.name, text);
+    f->haveException = true;
+    return true;
+}
+
+static FIELD_READER(ReadBlockJustThis)
+{
+    PendingFilter *f = &((FilterRecord *)record)->f;
+    char text[VALUE_TEXT_SIZE];
+    if (!ReadTextValue(text, r, sdfToken, 1))
+        return false;
+    if (f->haveException)
+        f->exception.blockJustThis = IsTrueText(text) ? 1 : 0;
+    return true;
+}
+
+// The network completes the rules.
+static FIELD_READER(ReadFilterNetwork)
+{
+    FilterRecord *fr = (FilterRecord *)record;
+    char text[VALUE_TEXT_SIZE];
+    if (!ReadTextValue(text, r, sdfToken, 1))
+        return false;
+    int network = NetworkFind(text);
+    if (network < 0) {
+        debugPrint("FilterRead Error: cannot find network specified [%s]\n", text);
+        ReportCounted("FilterRead Error: cannot find network specified", text);
+        fr->drop = true;
+    }
+    fr->f.entry.networkId = network < 0 ? INVALID_ID : network;
+    CommitRule(&fr->f);
+    return true;
+}
+
+// The keys in the order a saved game writes them (for a device's filter
+// entry); the rules and their exceptions are the type row's lines.
+static const SectionField kFilterFields[] = {
+    {.key = "ComponentDevice:", .read = READ_OWN, .write = WRITE_ALWAYS, .own = ReadFilterDevice,
+     .value = FilterDeviceValue},
+    {.key = "Direction:", .read = READ_OWN, .write = WRITE_ALWAYS, .own = ReadFilterDirection,
+     .value = FilterDirectionValue},
+    {.key = "InternalIP:", .read = READ_TEXT, .keep = KEEP_SET_TRUE, .write = WRITE_IF_SET,
+     .into = FIELD_OF(FilterRecord, f.entry.internalIP), .value = FilterInternalValue, .indent = "    "},
+    {.key = "SoftwareType:", .read = READ_OWN, .write = WRITE_OWN, .own = ReadFilterType,
+     .writer = WriteFilterRules, .indent = "\t"},
+    {.key = "DomainException:", .read = READ_OWN, .own = ReadFilterException, .indent = "\t\t"},
+    {.key = "HostException:", .read = READ_OWN, .own = ReadFilterException, .indent = "\t\t"},
+    {.key = "BlockJustThis:", .read = READ_OWN, .own = ReadBlockJustThis, .indent = "\t\t"},
+    {.key = "NetworkAppliedTo:", .read = READ_OWN, .write = WRITE_ALWAYS, .own = ReadFilterNetwork,
+     .value = FilterNetworkValue},
+};
+
+const SectionTable kFilterTable = {
+    .name = "FILTER:",
+    SECTION_ROWS(kFilterFields),
+    .indent = "     ",
+    .unknown = UNKNOWN_SKIP_VALUE,
+};
+
 int FilterRead(TextReader *r)
 {
-    PendingFilter f;
-    memset(&f, 0, sizeof f);
-    f.entry.networkId = INVALID_ID;
-    int deviceId = -1;
-    bool drop = false;
-    int result = 0;
-    if (!NextKey(r))
-        return -1;
-    while (!TokenIsEnd(sdfToken)) {
-        char text[VALUE_TEXT_SIZE];
-        bool isKey = true;
-        if (TextEqualsNoCase(sdfToken, "ComponentDevice:")) {
-            if (!ReadTextValue(text, r, sdfToken, 1)) {
-                result = -1;
-                break;
-            }
-            deviceId = DeviceFind(text);
-            memset(&f, 0, sizeof f);
-            f.entry.networkId = INVALID_ID;
-            drop = false;
-            if (deviceId < 0) {
-                debugPrint("FilterRead Error: cannot find device specified [%s]\n", text);
-                ReportCounted("FilterRead Error: cannot find device specified", text);
-                drop = true;
-            }
-        } else if (TextEqualsNoCase(sdfToken, "Direction:")) {
-            if (!ReadTextValue(text, r, sdfToken, 1)) {
-                result = -1;
-                break;
-            }
-            f.bothDirections = false;
-            if (TextEqualsNoCase(text, "To") || TextEqualsNoCase(text, "BlockIn") ||
-                TextEqualsNoCase(text, "BlockBothDirections")) {
-                f.entry.direction = FILTER_INBOUND;
-                f.bothDirections = TextEqualsNoCase(text, "BlockBothDirections");
-            } else if (TextEqualsNoCase(text, "From") || TextEqualsNoCase(text, "BlockOut")) {
-                f.entry.direction = FILTER_OUTBOUND;
-            } else {
-                // A scenario typo: listed, and the filter is not made.
-                debugPrint("FilterRead Error: Unknown direction %s\n", text);
-                ReportCounted("FilterRead Error: unknown direction", text);
-                drop = true;
-            }
-        } else if (TextEqualsNoCase(sdfToken, "internalIP:")) {
-            if (!ReadTextValue(text, r, sdfToken, 1)) {
-                result = -1;
-                break;
-            }
-            if (IsTrueText(text))
-                f.entry.internalIP = 1;
-        } else if (TextEqualsNoCase(sdfToken, "SoftwareType:")) {
-            if (!ReadTextValue(text, r, sdfToken, 1)) {
-                result = -1;
-                break;
-            }
-            CommitRule(&f);
-            int type = SoftwareTypeFind(text);
-            if (type == INVALID_ID) {
-                ReportCounted("FilterRead Error: unknown software type", text);
-            } else {
-                memset(&f.rule, 0, sizeof f.rule);
-                f.rule.type = type;
-                f.haveRule = true;
-            }
-        } else if (TextEqualsNoCase(sdfToken, "DomainException:") || TextEqualsNoCase(sdfToken, "HostException:")) {
-            int kind = TextEqualsNoCase(sdfToken, "DomainException:") ? FILTER_EXCEPTION_DOMAIN : FILTER_EXCEPTION_HOST;
-            if (!ReadTextValue(text, r, sdfToken, 1)) {
-                result = -1;
-                break;
-            }
-            CommitException(&f);
-            memset(&f.exception, 0, sizeof f.exception);
-            f.exception.kind = kind;
-            CopyText(f.exception.name, sizeof f.exception.name, text);
-            f.haveException = true;
-        } else if (TextEqualsNoCase(sdfToken, "BlockJustThis:")) {
-            if (!ReadTextValue(text, r, sdfToken, 1)) {
-                result = -1;
-                break;
-            }
-            if (f.haveException)
-                f.exception.blockJustThis = IsTrueText(text) ? 1 : 0;
-        } else if (TextEqualsNoCase(sdfToken, "NetworkAppliedTo:")) {
-            if (!ReadTextValue(text, r, sdfToken, 1)) {
-                result = -1;
-                break;
-            }
-            int network = NetworkFind(text);
-            if (network < 0) {
-                debugPrint("FilterRead Error: cannot find network specified [%s]\n", text);
-                ReportCounted("FilterRead Error: cannot find network specified", text);
-                drop = true;
-            }
-            f.entry.networkId = network < 0 ? INVALID_ID : network;
-            CommitRule(&f);
-        } else {
-            isKey = false;
-        }
-        if (!isKey && !SkipValue(r)) {
-            result = -1;
-            break;
-        }
-    }
+    FilterRecord fr;
+    memset(&fr, 0, sizeof fr);
+    fr.f.entry.networkId = INVALID_ID;
+    fr.deviceId = -1;
+    int result = ReadSectionFields(r, &kFilterTable, &fr) ? 0 : -1;
     // A filter of a device that exists and a network that exists joins the
     // device's list, also when the text ended after the device was named.
-    if (deviceId >= 0 && !drop && f.entry.networkId != INVALID_ID) {
-        Device *device = DeviceGetById(deviceId);
+    PendingFilter &f = fr.f;
+    if (fr.deviceId >= 0 && !fr.drop && f.entry.networkId != INVALID_ID) {
+        Device *device = DeviceGetById(fr.deviceId);
         if (!device->filterRules)
             device->filterRules = DSListCreate(FilterAlloc, FilterFree);
         DSListAppend(device->filterRules, DSListNewNodeCopy(device->filterRules, &f.entry, sizeof f.entry));

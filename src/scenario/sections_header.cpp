@@ -18,6 +18,7 @@
 #include "scenario/scenario_state.h"
 #include "scenario/section_handlers.h"
 #include "scenario/section_helpers.h"
+#include "scenario/section_tables.h"
 #include "scenario/software_names.h"
 #include "scenario/text_reader.h"
 #include "scenario/value_readers.h"
@@ -159,90 +160,121 @@ int SkipDebriefText(TextReader *r)
     return ReadTextValue(text, r, sdfToken, 5) ? 0 : -1;
 }
 
+// The site is also a domain of the scenario.
+static FIELD_THEN(SiteNameRead)
+{
+    if (ScenarioInfo.siteName[0])
+        AddScenarioDomain(ScenarioInfo.siteName, false, false);
+}
+
+static const SectionField kSiteFields[] = {
+    {.key = "Name:", .read = READ_TEXT, .write = WRITE_ALWAYS, .into = FIELD_AT(ScenarioInfo.siteName),
+     .from = FIELD_AT(ScenarioInfo.siteName), .then = SiteNameRead},
+};
+
+const SectionTable kSiteTable = {
+    .name = "SITE:",
+    SECTION_ROWS(kSiteFields),
+    .indent = "     ",
+    .unmatched = "Site Loader: Unmatched Token",
+    .unknown = UNKNOWN_SKIP_KEY,
+};
+
 int ReadSite(TextReader *r)
 {
-    if (!NextKey(r))
-        return -1;
-    while (!TokenIsEnd(sdfToken)) {
-        if (TextEqualsNoCase(sdfToken, "name:")) {
-            char text[VALUE_TEXT_SIZE];
-            if (!ReadTextValue(text, r, sdfToken, 1))
-                return -1;
-            CopyText(ScenarioInfo.siteName, sizeof ScenarioInfo.siteName, text);
-            if (text[0])
-                AddScenarioDomain(text, false, false);
-        } else {
-            ReportCounted("Site Loader: Unmatched Token", sdfToken);
-            if (!NextKey(r))
-                return -1;
-        }
-    }
-    return 0;
+    return ReadSectionFields(r, &kSiteTable, nullptr) ? 0 : -1;
 }
+
+// The next of the 16 custom condition flags to be set.
+static int nextConditionCode;
+
+static FIELD_READER(ReadConditionCode)
+{
+    char word[VALUE_WORD_SIZE];
+    if (!ReadStrValue(word, r, sdfToken))
+        return false;
+    if (nextConditionCode < CONDITION_CODE_COUNT)
+        customConditionFlags[nextConditionCode++] = TextEqualsNoCase(word, "true") ? 1 : 0;
+    else
+        ReportCounted("ConditionCode Loader: more than 16 codes", word);
+    return true;
+}
+
+static const SectionField kConditionCodeFields[] = {
+    {.key = "Code:", .read = READ_OWN, .write = WRITE_OWN, .own = ReadConditionCode, .writer = WriteConditionCodeLines},
+};
+
+const SectionTable kConditionCodeTable = {
+    .name = "CONDITIONCODES:",
+    SECTION_ROWS(kConditionCodeFields),
+    .indent = "     ",
+    .unmatched = "ConditionCode Loader: Unmatched Token",
+    .unknown = UNKNOWN_SKIP_KEY,
+};
 
 int ReadConditionCodes(TextReader *r)
 {
-    int next = 0;
-    if (!NextKey(r))
-        return -1;
-    while (!TokenIsEnd(sdfToken)) {
-        if (TextEqualsNoCase(sdfToken, "code:")) {
-            char word[VALUE_WORD_SIZE];
-            if (!ReadStrValue(word, r, sdfToken))
-                return -1;
-            if (next < CONDITION_CODE_COUNT)
-                customConditionFlags[next++] = TextEqualsNoCase(word, "true") ? 1 : 0;
-            else
-                ReportCounted("ConditionCode Loader: more than 16 codes", word);
-        } else {
-            ReportCounted("ConditionCode Loader: Unmatched Token", sdfToken);
-            if (!NextKey(r))
-                return -1;
-        }
-    }
-    return 0;
+    nextConditionCode = 0;
+    return ReadSectionFields(r, &kConditionCodeTable, nullptr) ? 0 : -1;
 }
+
+// The next of the key lifetimes to be set.
+static int nextKeyLife;
+
+static FIELD_READER(ReadKeyLifeDuration)
+{
+    int32_t value;
+    if (!ReadIntValue(&value, r, sdfToken))
+        return false;
+    KeyLifeSet(nextKeyLife++, value);
+    return true;
+}
+
+static const SectionField kKeyLifeFields[] = {
+    {.key = "Duration:", .read = READ_OWN, .write = WRITE_OWN, .own = ReadKeyLifeDuration, .writer = WriteKeyLifeLines},
+};
+
+const SectionTable kKeyLifeTable = {
+    .name = "KEYLIFE:",
+    SECTION_ROWS(kKeyLifeFields),
+    .indent = "     ",
+    .unmatched = "KeyLife Loader: Unmatched Token",
+    .unknown = UNKNOWN_SKIP_VALUE,
+};
 
 int ReadKeyLife(TextReader *r)
 {
-    int next = 0;
-    if (!NextKey(r))
-        return -1;
-    while (!TokenIsEnd(sdfToken)) {
-        if (TextEqualsNoCase(sdfToken, "Duration:")) {
-            int32_t value;
-            if (!ReadIntValueEx(&value, r, sdfToken, false))
-                return -1;
-            KeyLifeSet(next++, value);
-        } else {
-            ReportCounted("KeyLife Loader: Unmatched Token", sdfToken);
-            if (!SkipValue(r))
-                return -1;
-        }
-    }
-    return 0;
+    nextKeyLife = 0;
+    return ReadSectionFields(r, &kKeyLifeTable, nullptr) ? 0 : -1;
 }
+
+// Masks read so far; they are not kept.
+static int attackMaskCount;
+
+static FIELD_READER(ReadAttackMask)
+{
+    int32_t value;
+    if (attackMaskCount == ATTACK_MASK_LIMIT)
+        ReportCounted("AttackMasks Loader: more than 22 masks", sdfToken);
+    attackMaskCount++;
+    return ReadIntValue(&value, r, sdfToken);
+}
+
+static const SectionField kAttackMaskFields[] = {
+    {.key = "Mask:", .read = READ_OWN, .own = ReadAttackMask},
+};
+
+const SectionTable kAttackMaskTable = {
+    .name = "ATTACKMASKS:",
+    SECTION_ROWS(kAttackMaskFields),
+    .unmatched = "AttackMasks Loader: Unmatched Token",
+    .unknown = UNKNOWN_SKIP_VALUE,
+};
 
 int ReadAttackMasks(TextReader *r)
 {
-    int count = 0;
-    if (!NextKey(r))
-        return -1;
-    while (!TokenIsEnd(sdfToken)) {
-        if (TextEqualsNoCase(sdfToken, "Mask:")) {
-            int32_t value;
-            if (count == ATTACK_MASK_LIMIT)
-                ReportCounted("AttackMasks Loader: more than 22 masks", sdfToken);
-            count++;
-            if (!ReadIntValue(&value, r, sdfToken))
-                return -1;
-        } else {
-            ReportCounted("AttackMasks Loader: Unmatched Token", sdfToken);
-            if (!SkipValue(r))
-                return -1;
-        }
-    }
-    return 0;
+    attackMaskCount = 0;
+    return ReadSectionFields(r, &kAttackMaskTable, nullptr) ? 0 : -1;
 }
 
 enum CatalogueKind { CATALOGUE_OS, CATALOGUE_HW, CATALOGUE_SW };
@@ -307,69 +339,54 @@ int ReadOSNames(TextReader *r) { return ReadNames(r, CATALOGUE_OS, "OSNames"); }
 int ReadHWNames(TextReader *r) { return ReadNames(r, CATALOGUE_HW, "HWNames"); }
 int ReadSWNames(TextReader *r) { return ReadNames(r, CATALOGUE_SW, "SWNames"); }
 
+// "True" or "Yes": the built-in catalogue goes, and the scenario's
+// templates form the catalogue.
+static FIELD_READER(ReadUseScenarioCatalogue)
+{
+    char text[VALUE_TEXT_SIZE];
+    if (!ReadTextValue(text, r, sdfToken, 1))
+        return false;
+    if (TextEqualsNoCase(text, "True") || TextEqualsNoCase(text, "Yes")) {
+        if (!UseScenarioCatalogItems)
+            ConfigFree();
+        UseScenarioCatalogItems = true;
+    }
+    return true;
+}
+
+#define OPTION(key, reader, style, flag)                                                                   \
+    {                                                                                                      \
+        key, reader, KEEP_NOT_FALSE_NO, WRITE_ALWAYS, style, 0, FIELD_AT(flag), FIELD_AT(flag)             \
+    }
+
+static const SectionField kOptionFields[] = {
+    {.key = "UseScenarioCatalogItems:", .read = READ_OWN, .write = WRITE_ALWAYS,
+     .from = FIELD_AT(UseScenarioCatalogItems), .own = ReadUseScenarioCatalogue},
+    OPTION("NonServerDefaultPublicAccess:", READ_TEXT, 0, NonServerDefaultPublicAccess),
+    OPTION("NetworksEverywhere:", READ_TEXT, 0, NetworksEverywhere),
+    OPTION("GuardCostsAtStartup:", READ_TEXT, 0, GuardCostsAtStartup),
+    OPTION("HideAssetsWithoutUtil:", READ_TEXT, 0, HideAssetsWithoutUtil),
+    OPTION("foreignUsers:", READ_TEXT, STYLE_CAPITAL, foreignUsers),
+    OPTION("custom:", READ_TEXT, STYLE_CAPITAL, Custom),
+    OPTION("beenUnpaused:", READ_TEXT, STYLE_CAPITAL, beenUnpaused),
+    OPTION("HideUsers:", READ_WORD, STYLE_CAPITAL, HideUsers),
+    OPTION("HideNight:", READ_WORD, STYLE_CAPITAL, HideNight),
+    OPTION("ForceCamera:", READ_WORD, STYLE_CAPITAL, scenarioForceCamera),
+};
+
+#undef OPTION
+
+const SectionTable kOptionTable = {
+    .name = "OPTIONS:",
+    SECTION_ROWS(kOptionFields),
+    .indent = "     ",
+    .unknown = UNKNOWN_SKIP_VALUE,
+};
+
 int ReadOptions(TextReader *r)
 {
     NonServerDefaultPublicAccess = true;
     NetworksEverywhere = true;
     HideAssetsWithoutUtil = false;
-    struct TextOption {
-        const char *key;
-        bool *flag;
-    };
-    const TextOption textOptions[] = {
-        {"NonServerDefaultPublicAccess:", &NonServerDefaultPublicAccess},
-        {"NetworksEverywhere:", &NetworksEverywhere},
-        {"GuardCostsAtStartup:", &GuardCostsAtStartup},
-        {"HideAssetsWithoutUtil:", &HideAssetsWithoutUtil},
-        {"foreignUsers:", &foreignUsers},
-        {"custom:", &Custom},
-        {"beenUnpaused:", &beenUnpaused},
-    };
-    const TextOption wordOptions[] = {
-        {"HideUsers:", &HideUsers},
-        {"HideNight:", &HideNight},
-        {"ForceCamera:", &scenarioForceCamera},
-    };
-    if (!NextKey(r))
-        return -1;
-    while (!TokenIsEnd(sdfToken)) {
-        char text[VALUE_TEXT_SIZE];
-        bool done = false;
-        if (TextEqualsNoCase(sdfToken, "UseScenarioCatalogItems:")) {
-            if (!ReadTextValue(text, r, sdfToken, 1))
-                return -1;
-            if (TextEqualsNoCase(text, "True") || TextEqualsNoCase(text, "Yes")) {
-                if (!UseScenarioCatalogItems)
-                    ConfigFree();
-                UseScenarioCatalogItems = true;
-            }
-            continue;
-        }
-        for (const TextOption &option : textOptions) {
-            if (!TextEqualsNoCase(sdfToken, option.key))
-                continue;
-            if (!ReadTextValue(text, r, sdfToken, 1))
-                return -1;
-            *option.flag = !IsFalseOrNoText(text);
-            done = true;
-            break;
-        }
-        if (done)
-            continue;
-        for (const TextOption &option : wordOptions) {
-            if (!TextEqualsNoCase(sdfToken, option.key))
-                continue;
-            char word[VALUE_WORD_SIZE];
-            if (!ReadStrValue(word, r, sdfToken))
-                return -1;
-            *option.flag = !IsFalseOrNoText(word);
-            done = true;
-            break;
-        }
-        if (done)
-            continue;
-        if (!SkipValue(r))
-            return -1;
-    }
-    return 0;
+    return ReadSectionFields(r, &kOptionTable, nullptr) ? 0 : -1;
 }

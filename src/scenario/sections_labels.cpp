@@ -11,6 +11,7 @@
 #include "scenario/parse_errors.h"
 #include "scenario/section_handlers.h"
 #include "scenario/section_helpers.h"
+#include "scenario/section_tables.h"
 #include "scenario/text_reader.h"
 #include "scenario/value_readers.h"
 
@@ -35,131 +36,172 @@ bool IsRightsWord(const char *text)
     return true;
 }
 
-int ReadDACGroups(TextReader *r)
+// What a DACGROUPS: section says of the group being read.
+struct GroupRecord {
+    char name[VALUE_TEXT_SIZE];
+    char description[VALUE_TEXT_SIZE];
+    char domain[VALUE_TEXT_SIZE];
+};
+
+// "InitialBackGroundCheck:" ends a group's keys: the group is made (a name
+// already in use, PUBLIC among them, changes that group).
+static FIELD_READER(ReadGroupCheck)
 {
-    char name[VALUE_TEXT_SIZE] = "", description[VALUE_TEXT_SIZE] = "", domain[VALUE_TEXT_SIZE] = "";
-    if (!NextKey(r))
-        return -1;
-    while (!TokenIsEnd(sdfToken)) {
-        if (TextEqualsNoCase(sdfToken, "Group:")) {
-            if (!ReadTextValue(name, r, sdfToken, 1))
-                return -1;
-        } else if (TextEqualsNoCase(sdfToken, "Description:")) {
-            if (!ReadTextValue(description, r, sdfToken, 1))
-                return -1;
-        } else if (TextEqualsNoCase(sdfToken, "Domain:")) {
-            if (!ReadTextValue(domain, r, sdfToken, 1))
-                return -1;
-        } else if (TextEqualsNoCase(sdfToken, "InitialBackGroundCheck:")) {
-            char level[VALUE_TEXT_SIZE];
-            if (!ReadTextValue(level, r, sdfToken, 1))
-                return -1;
-            // A name already in use (PUBLIC among them) changes that group.
-            Group *group = nullptr;
-            int existing = GroupFind(name);
-            if (existing >= 0)
-                group = GroupGetById(existing);
-            if (!group)
-                group = GroupCreate();
-            if (existing < 0 || !TextEqualsNoCase(name, "PUBLIC"))
-                CopyText(group->name, sizeof group->name, name);
-            CopyText(group->Description, sizeof group->Description, description);
-            CopyText(group->Domain, sizeof group->Domain, domain);
-            group->InitialBackGroundCheck = BackgroundCheckFromText(level);
-            description[0] = '\0';
-            domain[0] = '\0';
-            debugPrint("Creating DAC Group: %s (%d)\n", group->name, GroupGetId(group));
-        } else if (!SkipValue(r)) {
-            return -1;
-        }
-    }
-    return 0;
+    GroupRecord *g = (GroupRecord *)record;
+    char level[VALUE_TEXT_SIZE];
+    if (!ReadTextValue(level, r, sdfToken, 1))
+        return false;
+    Group *group = nullptr;
+    int existing = GroupFind(g->name);
+    if (existing >= 0)
+        group = GroupGetById(existing);
+    if (!group)
+        group = GroupCreate();
+    if (existing < 0 || !TextEqualsNoCase(g->name, "PUBLIC"))
+        CopyText(group->name, sizeof group->name, g->name);
+    CopyText(group->Description, sizeof group->Description, g->description);
+    CopyText(group->Domain, sizeof group->Domain, g->domain);
+    group->InitialBackGroundCheck = BackgroundCheckFromText(level);
+    g->description[0] = '\0';
+    g->domain[0] = '\0';
+    debugPrint("Creating DAC Group: %s (%d)\n", group->name, GroupGetId(group));
+    return true;
 }
 
-// SECRECY: and INTEGRITY: share their keys but for the two value names and
-// the way an unknown key is passed over.
+static const SectionField kGroupFields[] = {
+    {.key = "Group:", .read = READ_TEXT, .write = WRITE_ALWAYS, .into = FIELD_OF(GroupRecord, name),
+     .from = FIELD_OF(Group, name)},
+    // The reader keeps a description given before the group's last key.
+    {.key = "Description:", .read = READ_TEXT, .write = WRITE_IF_SET, .into = FIELD_OF(GroupRecord, description),
+     .from = FIELD_OF(Group, Description)},
+    {.key = "Domain:", .read = READ_TEXT, .write = WRITE_ALWAYS, .into = FIELD_OF(GroupRecord, domain),
+     .from = FIELD_OF(Group, Domain)},
+    {.key = "InitialBackGroundCheck:", .read = READ_OWN, .write = WRITE_ALWAYS,
+     .from = FIELD_OF(Group, InitialBackGroundCheck), .own = ReadGroupCheck, .value = CheckLevelValue},
+};
+
+const SectionTable kGroupTable = {
+    .name = "DACGROUPS:",
+    SECTION_ROWS(kGroupFields),
+    .indent = "     ",
+    .unknown = UNKNOWN_SKIP_VALUE,
+};
+
+int ReadDACGroups(TextReader *r)
+{
+    static GroupRecord g;
+    memset(&g, 0, sizeof g);
+    return ReadSectionFields(r, &kGroupTable, &g) ? 0 : -1;
+}
+
+// What a SECRECY: or INTEGRITY: section says.
+struct LabelRecord {
+    char name[VALUE_TEXT_SIZE];
+    char description[VALUE_TEXT_SIZE];
+    int32_t level, value, valueChange, attacker, attackerChange, check;
+    IDSet *categories;
+};
+
+static FIELD_READER(ReadCategory)
+{
+    char c;
+    if (!ReadCharValue(&c, r, sdfToken))
+        return false;
+    IDSetAdd(((LabelRecord *)record)->categories, (unsigned char)c);
+    return true;
+}
+
+static FIELD_READER(ReadLabelCheck)
+{
+    char word[VALUE_WORD_SIZE];
+    if (!ReadStrValue(word, r, sdfToken))
+        return false;
+    ((LabelRecord *)record)->check = BackgroundCheckFromText(word);
+    return true;
+}
+
+#define LABEL(member) FIELD_OF(LabelRecord, member)
+#define CLEARANCE(member) FIELD_OF(Clearance, member)
+
+// SECRECY: and INTEGRITY: share their keys but for the two value names.
+static const SectionField kLabelFields[] = {
+    {.key = "Name:", .read = READ_TEXT, .write = WRITE_ALWAYS, .into = LABEL(name), .from = CLEARANCE(Name)},
+    {.key = "Description:", .read = READ_TEXT, .write = WRITE_ALWAYS, .into = LABEL(description),
+     .from = CLEARANCE(Description)},
+    {.key = "Level:", .read = READ_INT, .write = WRITE_ALWAYS, .into = LABEL(level), .from = CLEARANCE(Level)},
+    {.key = "Category:", .read = READ_OWN, .write = WRITE_OWN, .own = ReadCategory, .writer = WriteLabelCategories},
+    {.key = "SecrecyValue:", .read = READ_INT, .write = WRITE_ALWAYS, .kinds = LABEL_KIND_SECRECY,
+     .into = LABEL(value), .from = CLEARANCE(SecrecyValue)},
+    {.key = "SecrecyValueChange:", .read = READ_INT, .write = WRITE_ALWAYS, .kinds = LABEL_KIND_SECRECY,
+     .into = LABEL(valueChange), .from = CLEARANCE(SecrecyValueChange)},
+    {.key = "IntegrityValue:", .read = READ_INT, .write = WRITE_ALWAYS, .kinds = LABEL_KIND_INTEGRITY,
+     .into = LABEL(value), .from = CLEARANCE(IntegrityValue)},
+    {.key = "IntegrityValueChange:", .read = READ_INT, .write = WRITE_ALWAYS, .kinds = LABEL_KIND_INTEGRITY,
+     .into = LABEL(valueChange), .from = CLEARANCE(IntegrityValueChange)},
+    {.key = "AttackerValue:", .read = READ_INT, .write = WRITE_ALWAYS, .into = LABEL(attacker),
+     .from = CLEARANCE(AttackerValue)},
+    {.key = "AttackerValueChange:", .read = READ_INT, .write = WRITE_ALWAYS, .into = LABEL(attackerChange),
+     .from = CLEARANCE(AttackerValueChange)},
+    {.key = "InitialBackGroundCheck:", .read = READ_OWN, .write = WRITE_ALWAYS, .into = LABEL(check),
+     .from = CLEARANCE(InitialBackGroundCheck), .own = ReadLabelCheck, .value = CheckLevelValue},
+    {.key = "tagname:", .read = READ_WORD, .keep = KEEP_NOTHING, .kinds = LABEL_KIND_INTEGRITY},
+};
+
+#undef LABEL
+#undef CLEARANCE
+
+const SectionTable kSecrecyTable = {
+    .name = "SECRECY:",
+    SECTION_ROWS(kLabelFields),
+    .indent = "     ",
+    .unmatched = "Secrecy Loader: Unmatched Token",
+    .unknown = UNKNOWN_SKIP_VALUE,
+};
+
+// Only the key of an unknown key is passed over: the words of its value are
+// read as keys in turn and its ":end" closes the section.
+const SectionTable kIntegrityTable = {
+    .name = "INTEGRITY:",
+    SECTION_ROWS(kLabelFields),
+    .indent = "     ",
+    .unmatched = "Integrity Loader: Unmatched Token\n",
+    .unknown = UNKNOWN_SKIP_KEY,
+};
+
 static int ReadClearance(TextReader *r, int type)
 {
     Clearance *label = ClearanceCreate(type);
     int id = ClearanceGetId(label);
     bool secrecy = type == CLEARANCE_SECRECY;
-    char name[VALUE_TEXT_SIZE] = "", description[VALUE_TEXT_SIZE] = "";
-    int32_t level = 0, value = 0, valueChange = 0, attacker = 0, attackerChange = 0;
-    int check = label->InitialBackGroundCheck;
-    IDSet *categories = IDSetCreate(1);
+    static LabelRecord l;
+    memset(&l, 0, sizeof l);
+    l.check = label->InitialBackGroundCheck;
+    l.categories = IDSetCreate(1);
     int result = 0;
-    if (!NextKey(r))
+    if (!ReadSectionFields(r, secrecy ? &kSecrecyTable : &kIntegrityTable, &l,
+                           secrecy ? LABEL_KIND_SECRECY : LABEL_KIND_INTEGRITY))
         result = -1;
-    while (result == 0 && !TokenIsEnd(sdfToken)) {
-        int32_t *intOut = nullptr;
-        if (TextEqualsNoCase(sdfToken, "level:"))
-            intOut = &level;
-        else if (TextEqualsNoCase(sdfToken, secrecy ? "SecrecyValue:" : "IntegrityValue:"))
-            intOut = &value;
-        else if (TextEqualsNoCase(sdfToken, secrecy ? "SecrecyValueChange:" : "IntegrityValueChange:"))
-            intOut = &valueChange;
-        else if (TextEqualsNoCase(sdfToken, "AttackerValue:"))
-            intOut = &attacker;
-        else if (TextEqualsNoCase(sdfToken, "AttackerValueChange:"))
-            intOut = &attackerChange;
-        if (intOut) {
-            if (!ReadIntValue(intOut, r, sdfToken))
-                result = -1;
-        } else if (TextEqualsNoCase(sdfToken, "name:")) {
-            if (!ReadTextValue(name, r, sdfToken, 1))
-                result = -1;
-        } else if (TextEqualsNoCase(sdfToken, "Description:")) {
-            if (!ReadTextValue(description, r, sdfToken, 1))
-                result = -1;
-        } else if (TextEqualsNoCase(sdfToken, "category:")) {
-            char c;
-            if (!ReadCharValue(&c, r, sdfToken))
-                result = -1;
-            else
-                IDSetAdd(categories, (unsigned char)c);
-        } else if (TextEqualsNoCase(sdfToken, "InitialBackGroundCheck:")) {
-            char word[VALUE_WORD_SIZE];
-            if (!ReadStrValue(word, r, sdfToken))
-                result = -1;
-            else
-                check = BackgroundCheckFromText(word);
-        } else if (!secrecy && TextEqualsNoCase(sdfToken, "tagname:")) {
-            char word[VALUE_WORD_SIZE];
-            if (!ReadStrValue(word, r, sdfToken))
-                result = -1;
-        } else if (secrecy) {
-            ReportCounted("Secrecy Loader: Unmatched Token", sdfToken);
-            if (!SkipValue(r))
-                result = -1;
-        } else {
-            // Only the key is passed over: the words of its value are read
-            // as keys in turn and its ":end" closes the section.
-            ReportCounted("Integrity Loader: Unmatched Token\n", sdfToken);
-            if (!NextKey(r))
-                result = -1;
-        }
-    }
     if (result == 0) {
         label = ClearanceGetById(id);
-        CopyText(label->Name, sizeof label->Name, name);
-        CopyText(label->Description, sizeof label->Description, description);
-        label->Level = level;
-        label->InitialBackGroundCheck = check;
+        CopyText(label->Name, sizeof label->Name, l.name);
+        CopyText(label->Description, sizeof label->Description, l.description);
+        label->Level = l.level;
+        label->InitialBackGroundCheck = l.check;
         if (secrecy) {
-            label->SecrecyValue = value;
-            label->SecrecyValueChange = valueChange;
+            label->SecrecyValue = l.value;
+            label->SecrecyValueChange = l.valueChange;
         } else {
-            label->IntegrityValue = value;
-            label->IntegrityValueChange = valueChange;
+            label->IntegrityValue = l.value;
+            label->IntegrityValueChange = l.valueChange;
         }
-        label->AttackerValue = attacker;
-        label->AttackerValueChange = attackerChange;
-        for (int i = 0; i < IDSetSize(categories); i++)
-            IDSetAdd(label->categories, IDSetGet(categories, i));
+        label->AttackerValue = l.attacker;
+        label->AttackerValueChange = l.attackerChange;
+        for (int i = 0; i < IDSetSize(l.categories); i++)
+            IDSetAdd(label->categories, IDSetGet(l.categories, i));
         debugPrint(secrecy ? "Creating Secrecy Clearance: %s (%d) \n" : "Creating Integrity Clearance: %s (%d) \n",
                    label->Name, id);
     }
-    IDSetDestroy(categories);
+    IDSetDestroy(l.categories);
     return result;
 }
 

@@ -20,6 +20,7 @@
 #include "scenario/scenario_state.h"
 #include "scenario/section_handlers.h"
 #include "scenario/section_helpers.h"
+#include "scenario/section_tables.h"
 #include "scenario/text_reader.h"
 #include "scenario/value_readers.h"
 #include "sim/attack_state.h"
@@ -103,201 +104,161 @@ static void FinishOrganization()
     FurnishOffice();
 }
 
+// What the organisation block keeps until its ":end".
+struct OrganizationRecord {
+    int32_t startHour;       // 24-hour; -1 not given
+    int32_t profitSharing;
+};
+
+static FIELD_THEN(ElapsedMinutesRead)
+{
+    GameClock.elapsedSeconds = (uint32_t)GameClock.elapsedMinutes * 60u;
+}
+
+static FIELD_THEN(ProfitSharingRead)
+{
+    EconomyState.productivityFactor = ((OrganizationRecord *)record)->profitSharing / 100.0;
+}
+
+static FIELD_READER(ReadMainOffice)
+{
+    char word[VALUE_WORD_SIZE];
+    if (!ReadStrValue(word, r, sdfToken))
+        return false;
+    OfficeType.mainOffice = MainOfficeFromText(word);
+    OfficeType.ms3b = OfficeType.mainOffice == MAIN_OFFICE_MS3B;
+    return true;
+}
+
+// Each "OffsiteOfficeVersion:" key adds the next offsite office.
+static FIELD_READER(ReadOffsiteOffice)
+{
+    char word[VALUE_WORD_SIZE];
+    if (!ReadStrValue(word, r, sdfToken))
+        return false;
+    if (!TextEqualsNoCase(word, "none"))
+        OfficeTypeAddOffsite(OfficeVersionFromText(word));
+    return true;
+}
+
+static FIELD_READER(ReadUniqueIdCount)
+{
+    int32_t value;
+    if (!ReadIntValue(&value, r, sdfToken))
+        return false;
+    if (TextEqualsNoCase(row->key, "ComputerUniqueIDCount:"))
+        ComputerSetUniqueIDCount(value);
+    else
+        DeviceSetUniqueIDCount(value);
+    return true;
+}
+
+#define ORG(member) FIELD_OF(OrganizationRecord, member)
+// A switch kept where its global is and written from it.
+#define SWITCH(key, keep, flag) {key, READ_WORD, keep, WRITE_ALWAYS, 0, 0, FIELD_AT(flag), FIELD_AT(flag)}
+#define NUMBER(key, read, variable) {key, read, KEEP_VALUE, WRITE_ALWAYS, 0, 0, FIELD_AT(variable), FIELD_AT(variable)}
+
+// The keys of the organisation block in the order a saved game writes
+// them.  The switches that "true" sets start cleared at every load, those
+// that "false" clears start set.
+static const SectionField kOrganizationFields[] = {
+    {.key = "Name:", .read = READ_TEXT, .write = WRITE_ALWAYS, .into = FIELD_AT(ScenarioInfo.orgName),
+     .from = FIELD_AT(ScenarioInfo.orgName)},
+    {.key = "Title:", .read = READ_TEXT, .write = WRITE_ALWAYS, .into = FIELD_AT(ScenarioInfo.orgTitle),
+     .from = FIELD_AT(ScenarioInfo.orgTitle)},
+    // Kept too, so that a reload shows the same user first.
+    {.key = "type:", .read = READ_WORD, .write = WRITE_IF_SET, .into = FIELD_AT(ScenarioInfo.orgType),
+     .from = FIELD_AT(ScenarioInfo.orgType)},
+    {.key = "InitialUser:", .read = READ_TEXT, .write = WRITE_IF_SET, .into = FIELD_AT(ScenarioInfo.initialUser),
+     .from = FIELD_AT(ScenarioInfo.initialUser)},
+    {.key = "Internet:", .read = READ_WORD, .keep = KEEP_NOT_FALSE, .write = WRITE_ALWAYS, .style = STYLE_CAPITAL,
+     .into = FIELD_AT(ScenarioInfo.internetOn), .from = FIELD_AT(ScenarioInfo.internetOn)},
+    {.key = "InternetName:", .read = READ_WORD, .write = WRITE_ALWAYS, .into = FIELD_AT(ScenarioInfo.internetName),
+     .value = InternetNameValue},
+    {.key = "InternetStatic:", .read = READ_WORD, .keep = KEEP_TRUE, .write = WRITE_ALWAYS,
+     .into = FIELD_AT(ScenarioInfo.internetStatic), .value = InternetStaticValue},
+    {.key = "Tutorial:", .read = READ_TEXT, .write = WRITE_ALWAYS, .into = FIELD_AT(ScenarioInfo.tutorial),
+     .from = FIELD_AT(ScenarioInfo.tutorial)},
+    {.key = "QuitText:", .read = READ_PARAGRAPHS, .write = WRITE_OWN, .into = FIELD_AT(ScenarioInfo.quitText),
+     .from = FIELD_AT(ScenarioInfo.quitText), .writer = WriteQuitText},
+    {.key = "StartMoney:", .read = READ_INT, .write = WRITE_ALWAYS, .into = FIELD_AT(EconomyState.cash),
+     .value = StartMoneyValue},
+    NUMBER("Budget:", READ_INT, EconomyState.budget),
+    NUMBER("StartMonth:", READ_INT, GameClock.month),
+    NUMBER("StartDay:", READ_INT, GameClock.day),
+    // The minute key must follow the hour for the 12-hour clock to use it.
+    {.key = "StartHour:", .read = READ_INT, .write = WRITE_ALWAYS, .into = ORG(startHour), .value = StartHourValue},
+    NUMBER("StartMinute:", READ_INT, GameClock.minute),
+    {.key = "ActualMinutesSinceStart:", .read = READ_LONG, .write = WRITE_ALWAYS,
+     .into = FIELD_AT(GameClock.elapsedMinutes), .from = FIELD_AT(GameClock.elapsedMinutes),
+     .then = ElapsedMinutesRead},
+    {.key = "PhaseStartMinutes:", .read = READ_LONG, .write = WRITE_ALWAYS, .into = FIELD_AT(loadedPhaseStartMinutes),
+     .from = FIELD_AT(phaseStartClock.elapsedMinutes)},
+    {.key = "WorkSpaceFile:", .read = READ_WORD, .write = WRITE_ALWAYS, .into = FIELD_AT(ScenarioInfo.workspaceFile),
+     .from = FIELD_AT(ScenarioInfo.workspaceFile)},
+    SWITCH("EndOnCompromise:", KEEP_SET_TRUE, endOnCompromise),
+    SWITCH("EasyTraining:", KEEP_SET_TRUE, EasyTraining),
+    SWITCH("EasyACLs:", KEEP_CLEAR_FALSE, EasyACLs),
+    SWITCH("AttackTickers:", KEEP_CLEAR_FALSE, AttackTickers),
+    SWITCH("AssetTickers:", KEEP_NOT_FALSE, AssetTickers),
+    SWITCH("UserWSNames:", KEEP_CLEAR_FALSE, UserWSNames),
+    SWITCH("DefaultWSaccounts:", KEEP_CLEAR_FALSE, DefaultWSaccounts),
+    // The key's flag is whether loans are allowed: "false" clears it.
+    SWITCH("NoLoans:", KEEP_CLEAR_FALSE, EconomyState.loansAllowed),
+    SWITCH("ZoneAccessEquip:", KEEP_SET_TRUE, ZoneAccessEquip),
+    SWITCH("LanPWHash:", KEEP_SET_TRUE, LanPWHash),
+    SWITCH("SimpleVPNs:", KEEP_CLEAR_FALSE, SimpleVPNs),
+    SWITCH("AllowVPNs:", KEEP_CLEAR_FALSE, AllowVPNs),
+    SWITCH("NeedIDS:", KEEP_SET_TRUE, needIDS),
+    SWITCH("CASA:", KEEP_SET_TRUE, CASA),
+    {.key = "ProfitSharing:", .read = READ_INT, .write = WRITE_ALWAYS, .into = ORG(profitSharing),
+     .then = ProfitSharingRead, .value = ProfitSharingValue},
+    {.key = "MainOfficeVersion:", .read = READ_OWN, .write = WRITE_ALWAYS, .own = ReadMainOffice,
+     .value = MainOfficeValue},
+    {.key = "OffsiteOfficeVersion:", .read = READ_OWN, .write = WRITE_ALWAYS, .own = ReadOffsiteOffice,
+     .value = OffsiteOfficeValue},
+    {.key = "OffsiteOfficeVersion2:", .read = READ_OWN, .write = WRITE_ALWAYS, .own = ReadOffsiteOffice,
+     .value = OffsiteOfficeValue},
+    {.key = "OffsiteOfficeVersion3:", .read = READ_OWN, .write = WRITE_ALWAYS, .own = ReadOffsiteOffice,
+     .value = OffsiteOfficeValue},
+    {.key = "OffsiteOfficeVersion4:", .read = READ_OWN, .write = WRITE_ALWAYS, .own = ReadOffsiteOffice,
+     .value = OffsiteOfficeValue},
+    {.key = "ComputerUniqueIDCount:", .read = READ_OWN, .write = WRITE_ALWAYS, .own = ReadUniqueIdCount,
+     .value = UniqueIdCountValue},
+    {.key = "DeviceUniqueIDCount:", .read = READ_OWN, .write = WRITE_ALWAYS, .own = ReadUniqueIdCount,
+     .value = UniqueIdCountValue},
+    SWITCH("InternetWorking:", KEEP_CLEAR_FALSE, InternetWorking),
+    NUMBER("Loan:", READ_INT, EconomyState.Loan),
+    NUMBER("TotalLoans:", READ_INT, EconomyState.TotalLoans),
+    NUMBER("TotalLosses:", READ_INT, EconomyState.TotalLosses),
+    {.key = "TutorialAttacks:", .read = READ_WORD, .keep = KEEP_NOTHING},
+};
+
+#undef ORG
+#undef SWITCH
+#undef NUMBER
+
+const SectionTable kOrganizationTable = {
+    .name = "ORGANIZATION:",
+    SECTION_ROWS(kOrganizationFields),
+    .indent = "     ",
+    .unmatched = "Enterprise Loader: Unmatched Token ",
+    .unknown = UNKNOWN_SKIP_KEY,
+};
+
 int ReadOrganization(TextReader *r)
 {
     ScenarioInfo.internetOn = true;
     strcpy(ScenarioInfo.internetName, "Internet");
     ScenarioInfo.internetStatic = false;
-    int startHour = -1;
-
-    struct TextKey {
-        const char *key;
-        char *out;
-        unsigned size;
-    };
-    const TextKey textKeys[] = {
-        {"Name:", ScenarioInfo.orgName, sizeof ScenarioInfo.orgName},
-        {"title:", ScenarioInfo.orgTitle, sizeof ScenarioInfo.orgTitle},
-        {"InitialUser:", ScenarioInfo.initialUser, sizeof ScenarioInfo.initialUser},
-        {"Tutorial:", ScenarioInfo.tutorial, sizeof ScenarioInfo.tutorial},
-    };
-    const TextKey wordKeys[] = {
-        {"type:", ScenarioInfo.orgType, sizeof ScenarioInfo.orgType},
-        {"WorkSpaceFile:", ScenarioInfo.workspaceFile, sizeof ScenarioInfo.workspaceFile},
-        {"InternetName:", ScenarioInfo.internetName, sizeof ScenarioInfo.internetName},
-    };
-    struct FlagKey {
-        const char *key;
-        bool *flag;
-    };
-    // "true" sets these; they start cleared at every load.
-    const FlagKey setKeys[] = {
-        {"EasyTraining:", &EasyTraining}, {"needIDS:", &needIDS},     {"CASA:", &CASA},
-        {"ZoneAccessEquip:", &ZoneAccessEquip}, {"LanPWHash:", &LanPWHash},
-        {"EndOnCompromise:", &endOnCompromise},
-    };
-    // "false" clears these; they start set.
-    const FlagKey clearKeys[] = {
-        {"EasyACLs:", &EasyACLs},           {"AttackTickers:", &AttackTickers},
-        {"UserWSNames:", &UserWSNames},     {"DefaultWSaccounts:", &DefaultWSaccounts},
-        {"NoLoans:", &EconomyState.loansAllowed}, {"SimpleVPNs:", &SimpleVPNs},
-        {"allowVPNs:", &AllowVPNs},         {"InternetWorking:", &InternetWorking},
-    };
-
-    if (!NextKey(r))
+    OrganizationRecord o;
+    o.startHour = -1;
+    o.profitSharing = 0;
+    if (!ReadSectionFields(r, &kOrganizationTable, &o))
         return -1;
-    while (!TokenIsEnd(sdfToken)) {
-        char text[VALUE_TEXT_SIZE];
-        char word[VALUE_WORD_SIZE];
-        int32_t value;
-        bool done = false;
-        for (const TextKey &k : textKeys) {
-            if (!TextEqualsNoCase(sdfToken, k.key))
-                continue;
-            if (!ReadTextValue(text, r, sdfToken, 1))
-                return -1;
-            CopyText(k.out, k.size, text);
-            done = true;
-            break;
-        }
-        if (!done) {
-            for (const TextKey &k : wordKeys) {
-                if (!TextEqualsNoCase(sdfToken, k.key))
-                    continue;
-                if (!ReadStrValue(word, r, sdfToken))
-                    return -1;
-                CopyText(k.out, k.size, word);
-                done = true;
-                break;
-            }
-        }
-        if (!done) {
-            for (const FlagKey &k : setKeys) {
-                if (!TextEqualsNoCase(sdfToken, k.key))
-                    continue;
-                if (!ReadStrValue(word, r, sdfToken))
-                    return -1;
-                if (IsTrueText(word))
-                    *k.flag = true;
-                done = true;
-                break;
-            }
-        }
-        if (!done) {
-            for (const FlagKey &k : clearKeys) {
-                if (!TextEqualsNoCase(sdfToken, k.key))
-                    continue;
-                if (!ReadStrValue(word, r, sdfToken))
-                    return -1;
-                if (TextEqualsNoCase(word, "false"))
-                    *k.flag = false;
-                done = true;
-                break;
-            }
-        }
-        if (done)
-            continue;
-
-        if (TextEqualsNoCase(sdfToken, "QuitText:")) {
-            static char paragraphs[PARAGRAPH_TEXT_SIZE];
-            if (!ReadParagraphs(r, paragraphs, "QuitText", true))
-                return -1;
-            CopyText(ScenarioInfo.quitText, sizeof ScenarioInfo.quitText, paragraphs);
-        } else if (TextEqualsNoCase(sdfToken, "StartMonth:")) {
-            if (!ReadIntValue(&value, r, sdfToken))
-                return -1;
-            GameClock.month = value;
-        } else if (TextEqualsNoCase(sdfToken, "StartDay:")) {
-            if (!ReadIntValue(&value, r, sdfToken))
-                return -1;
-            GameClock.day = value;
-        } else if (TextEqualsNoCase(sdfToken, "StartHour:")) {
-            if (!ReadIntValue(&value, r, sdfToken))
-                return -1;
-            startHour = value;
-        } else if (TextEqualsNoCase(sdfToken, "StartMinute:")) {
-            if (!ReadIntValue(&value, r, sdfToken))
-                return -1;
-            GameClock.minute = value;
-        } else if (TextEqualsNoCase(sdfToken, "ActualMinutesSinceStart:")) {
-            if (!ReadLongValue(&value, r, sdfToken, false))
-                return -1;
-            GameClock.elapsedMinutes = value;
-            GameClock.elapsedSeconds = (uint32_t)value * 60u;
-        } else if (TextEqualsNoCase(sdfToken, "PhaseStartMinutes:")) {
-            if (!ReadLongValue(&value, r, sdfToken, false))
-                return -1;
-            loadedPhaseStartMinutes = value;
-        } else if (TextEqualsNoCase(sdfToken, "StartMoney:")) {
-            if (!ReadIntValue(&value, r, sdfToken))
-                return -1;
-            EconomyState.cash = value;
-        } else if (TextEqualsNoCase(sdfToken, "Budget:")) {
-            if (!ReadIntValue(&value, r, sdfToken))
-                return -1;
-            EconomyState.budget = value;
-        } else if (TextEqualsNoCase(sdfToken, "ProfitSharing:")) {
-            if (!ReadIntValue(&value, r, sdfToken))
-                return -1;
-            EconomyState.productivityFactor = value / 100.0;
-        } else if (TextEqualsNoCase(sdfToken, "Loan:")) {
-            if (!ReadIntValue(&value, r, sdfToken))
-                return -1;
-            EconomyState.Loan = value;
-        } else if (TextEqualsNoCase(sdfToken, "TotalLoans:")) {
-            if (!ReadIntValue(&value, r, sdfToken))
-                return -1;
-            EconomyState.TotalLoans = value;
-        } else if (TextEqualsNoCase(sdfToken, "TotalLosses:")) {
-            if (!ReadIntValue(&value, r, sdfToken))
-                return -1;
-            EconomyState.TotalLosses = value;
-        } else if (TextEqualsNoCase(sdfToken, "ComputerUniqueIDCount:")) {
-            if (!ReadIntValue(&value, r, sdfToken))
-                return -1;
-            ComputerSetUniqueIDCount(value);
-        } else if (TextEqualsNoCase(sdfToken, "DeviceUniqueIDCount:")) {
-            if (!ReadIntValue(&value, r, sdfToken))
-                return -1;
-            DeviceSetUniqueIDCount(value);
-        } else if (TextEqualsNoCase(sdfToken, "Internet:")) {
-            if (!ReadStrValue(word, r, sdfToken))
-                return -1;
-            ScenarioInfo.internetOn = !TextEqualsNoCase(word, "false");
-        } else if (TextEqualsNoCase(sdfToken, "InternetStatic:")) {
-            if (!ReadStrValue(word, r, sdfToken))
-                return -1;
-            ScenarioInfo.internetStatic = IsTrueText(word);
-        } else if (TextEqualsNoCase(sdfToken, "MainOfficeVersion:")) {
-            if (!ReadStrValue(word, r, sdfToken))
-                return -1;
-            OfficeType.mainOffice = MainOfficeFromText(word);
-            OfficeType.ms3b = OfficeType.mainOffice == MAIN_OFFICE_MS3B;
-        } else if (TextEqualsNoCase(sdfToken, "OffsiteOfficeVersion:") ||
-                   TextEqualsNoCase(sdfToken, "OffsiteOfficeVersion2:") ||
-                   TextEqualsNoCase(sdfToken, "OffsiteOfficeVersion3:") ||
-                   TextEqualsNoCase(sdfToken, "OffsiteOfficeVersion4:")) {
-            if (!ReadStrValue(word, r, sdfToken))
-                return -1;
-            if (!TextEqualsNoCase(word, "none"))
-                OfficeTypeAddOffsite(OfficeVersionFromText(word));
-        } else if (TextEqualsNoCase(sdfToken, "AssetTickers:")) {
-            if (!ReadStrValue(word, r, sdfToken))
-                return -1;
-            AssetTickers = !TextEqualsNoCase(word, "false");
-        } else if (TextEqualsNoCase(sdfToken, "TutorialAttacks:")) {
-            if (!ReadStrValue(word, r, sdfToken))
-                return -1;
-        } else {
-            ReportCounted("Enterprise Loader: Unmatched Token ", sdfToken);
-            if (!NextKey(r))
-                return -1;
-        }
-    }
-
     tutorialMode = strlen(ScenarioInfo.tutorial) > 2;
-    if (startHour >= 0)
-        SetStartHour(startHour);
+    if (o.startHour >= 0)
+        SetStartHour(o.startHour);
     FinishOrganization();
     return 0;
 }

@@ -25,6 +25,7 @@
 #include "scenario/scenario_state.h"
 #include "scenario/section_handlers.h"
 #include "scenario/section_helpers.h"
+#include "scenario/section_tables.h"
 #include "scenario/text_reader.h"
 #include "scenario/value_readers.h"
 #include "scenario/user_section.h"
@@ -61,8 +62,9 @@ static void ParseRecordInit(UserParseRecord *p)
 }
 
 // "DACGroups:": names each closed by ":end", the block by a further ":end".
-static bool ReadGroupNames(TextReader *r, UserParseRecord *p)
+static FIELD_READER(ReadGroupNames)
 {
+    UserParseRecord *p = (UserParseRecord *)record;
     char name[VALUE_TEXT_SIZE];
     int n = 0;
     name[0] = '\0';
@@ -91,10 +93,14 @@ static bool ReadGroupNames(TextReader *r, UserParseRecord *p)
     return NextKey(r);
 }
 
+// The user being read has an asset goal of a target usage above 0.
+static bool userActiveGoal;
+
 // "AssetGoal:": the goal's name, then three numbers in fixed order whatever
 // their keys say (target usage, happiness and productivity weights).
-static bool ReadGoalBlock(TextReader *r, UserParseRecord *p, bool *activeGoal)
+static FIELD_READER(ReadGoalBlock)
 {
+    UserParseRecord *p = (UserParseRecord *)record;
     char name[VALUE_TEXT_SIZE] = "";
     if (!NextKey(r))
         return false;
@@ -118,8 +124,8 @@ static bool ReadGoalBlock(TextReader *r, UserParseRecord *p, bool *activeGoal)
     p->goalProductivity[i] = productivity;
     if (usage > 0) {
         p->DaysTillAvailable = -1;
-        *activeGoal = true;
-    } else if (!*activeGoal && HideUsers) {
+        userActiveGoal = true;
+    } else if (!userActiveGoal && HideUsers) {
         p->DaysTillAvailable = 1;
     }
     return true;
@@ -128,154 +134,186 @@ static bool ReadGoalBlock(TextReader *r, UserParseRecord *p, bool *activeGoal)
 // The user being read has a PosIndex: that could not be read.
 static bool userWithoutPost;
 
+static FIELD_READER(ReadPost)
+{
+    UserParseRecord *p = (UserParseRecord *)record;
+    if (!ReadIntValue(&p->PosIndex, r, sdfToken)) {
+        if (sdfToken[0] == '\0')
+            return false;
+        userWithoutPost = true;
+    }
+    return true;
+}
+
+static FIELD_READER(ReadGender)
+{
+    char word[VALUE_WORD_SIZE];
+    if (!ReadStrValue(word, r, sdfToken))
+        return false;
+    ((UserParseRecord *)record)->sex = TextEqualsNoCase(word, "female") ? USER_FEMALE : USER_MALE;
+    return true;
+}
+
+// "Visiting:": a host's name; files older than 2.01 hold a number there.
+static FIELD_READER(ReadVisiting)
+{
+    UserParseRecord *p = (UserParseRecord *)record;
+    if (atof(ScenarioInfo.version) < 2.01) {
+        int32_t ignored;
+        return ReadIntValue(&ignored, r, sdfToken);
+    }
+    char text[VALUE_TEXT_SIZE];
+    if (!ReadTextValue(text, r, sdfToken, 1))
+        return false;
+    CopyText(p->Visiting, sizeof p->Visiting, text);
+    return true;
+}
+
+static FIELD_READER(ReadBlockedZone)
+{
+    UserParseRecord *p = (UserParseRecord *)record;
+    char text[VALUE_TEXT_SIZE];
+    if (!ReadTextValue(text, r, sdfToken, 1))
+        return false;
+    if (p->blockedZoneCount < USER_PARSE_BLOCKED_ZONES)
+        CopyText(p->blockedZones[p->blockedZoneCount++], USER_PARSE_NAME_SIZE, text);
+    else
+        ReportCounted("User Loader: more than 10 blocked zones, dropped", text);
+    return true;
+}
+
+// A visitor is not in the office when the game starts.
+static FIELD_THEN(DeptRead)
+{
+    UserParseRecord *p = (UserParseRecord *)record;
+    if (p->Dept[0] && TextEqualsNoCase(p->Dept, "Visitor"))
+        p->DaysTillAvailable = 1;
+}
+
+// A character skin is one of the 16 slots, or chosen by the office (-2).
+static FIELD_THEN(SkinRead)
+{
+    UserParseRecord *p = (UserParseRecord *)record;
+    if (p->AlternateTexture >= -2 && p->AlternateTexture <= 15)
+        return;
+    char message[96];
+    snprintf(message, sizeof message, "User Loader: skin %d out of range 0..15 at", (int)p->AlternateTexture);
+    ReportCounted(message, "AlternateTexture:");
+    p->AlternateTexture = -2;
+}
+
+#define REC(member) FIELD_OF(UserParseRecord, member)
+#define USR(member) FIELD_OF(User, member)
+
+// The keys of a user block in the order a saved game writes them: users
+// from the model, the hire pool's candidates (kind 2) from their records.
+static const SectionField kUserFields[] = {
+    {.key = "Name:", .read = READ_TEXT, .write = WRITE_ALWAYS, .into = REC(Name), .from = USR(Name)},
+    {.key = "Dept:", .read = READ_TEXT, .write = WRITE_ALWAYS, .into = REC(Dept), .from = USR(Dept),
+     .then = DeptRead},
+    {.key = "SecrecyClearance:", .read = READ_TEXT, .write = WRITE_OWN, .kinds = USER_KIND_USER,
+     .into = REC(secrecyClearance), .writer = WriteUserClearances},
+    {.key = "IntegrityClearance:", .read = READ_TEXT, .kinds = USER_KIND_USER, .into = REC(integrityClearance)},
+    {.key = "SecrecyClearance:", .write = WRITE_IF_SET, .kinds = USER_KIND_CANDIDATE, .into = REC(secrecyClearance)},
+    {.key = "IntegrityClearance:", .write = WRITE_IF_SET, .kinds = USER_KIND_CANDIDATE,
+     .into = REC(integrityClearance)},
+    {.key = "DACGroups:", .read = READ_OWN, .write = WRITE_OWN, .kinds = USER_KIND_USER, .own = ReadGroupNames,
+     .writer = WriteUserGroups},
+    {.key = "DACGroups:", .write = WRITE_OWN, .kinds = USER_KIND_CANDIDATE, .writer = WriteCandidateGroups},
+    {.key = "DefaultDAC:", .read = READ_TEXT, .write = WRITE_OWN, .kinds = USER_KIND_USER, .into = REC(defaultGroup),
+     .writer = WriteUserDefaultGroup, .indent = "    "},
+    {.key = "DefaultDAC:", .write = WRITE_IF_SET, .kinds = USER_KIND_CANDIDATE, .into = REC(defaultGroup),
+     .indent = "    "},
+    {.key = "AssetGoal:", .read = READ_OWN, .write = WRITE_OWN, .kinds = USER_KIND_USER, .own = ReadGoalBlock,
+     .writer = WriteUserGoals},
+    {.key = "Trustworthiness:", .read = READ_INT, .write = WRITE_ALWAYS, .into = REC(Trustworthiness),
+     .from = USR(Trustworthiness)},
+    {.key = "InitialTraining:", .read = READ_INT, .write = WRITE_ALWAYS, .into = REC(InitialTraining),
+     .from = USR(InitialTraining)},
+    {.key = "Happiness:", .read = READ_INT, .write = WRITE_ALWAYS, .into = REC(Happiness), .from = USR(baseHappiness)},
+    {.key = "Productivity:", .read = READ_INT, .write = WRITE_ALWAYS, .into = REC(Productivity),
+     .from = USR(baseProductivity)},
+    {.key = "Skill:", .read = READ_INT, .write = WRITE_ALWAYS, .into = REC(Skill), .from = USR(Skill)},
+    {.key = "HISupportSkill:", .read = READ_INT, .write = WRITE_ALWAYS, .into = REC(HISupportSkill),
+     .from = USR(HISupportSkill)},
+    {.key = "HWSupportSkill:", .read = READ_INT, .write = WRITE_ALWAYS, .into = REC(HWSupportSkill),
+     .from = USR(HWSupportSkill)},
+    {.key = "SWSupportSkill:", .read = READ_INT, .write = WRITE_ALWAYS, .into = REC(SWSupportSkill),
+     .from = USR(SWSupportSkill)},
+    {.key = "PosIndex:", .read = READ_OWN, .write = WRITE_ALWAYS, .into = REC(PosIndex), .from = USR(PosIndex),
+     .own = ReadPost},
+    {.key = "StartIndex:", .read = READ_INT, .write = WRITE_ALWAYS, .kinds = USER_KIND_USER, .into = REC(StartIndex),
+     .from = USR(StartIndex)},
+    // A hidden user comes back at its seat; without a character there is
+    // no position to keep.
+    {.key = "StartX:", .read = READ_FLOAT, .write = WRITE_ALWAYS, .kinds = USER_KIND_USER, .into = REC(StartX),
+     .value = UserStartXValue},
+    {.key = "StartY:", .read = READ_FLOAT, .write = WRITE_ALWAYS, .kinds = USER_KIND_USER, .into = REC(StartY),
+     .value = UserStartYValue},
+    {.key = "Angle:", .read = READ_FLOAT, .write = WRITE_ALWAYS, .kinds = USER_KIND_USER, .into = REC(Angle),
+     .value = UserAngleValue},
+    {.key = "AIdest:", .read = READ_INT, .write = WRITE_ALWAYS, .kinds = USER_KIND_USER, .into = REC(AIdest),
+     .from = USR(AIdest)},
+    {.key = "nextAIHImode:", .read = READ_INT, .write = WRITE_ALWAYS, .kinds = USER_KIND_USER,
+     .into = REC(nextAIHImode), .from = USR(nextAIHImode)},
+    {.key = "nextDestX:", .read = READ_INT, .write = WRITE_ALWAYS, .kinds = USER_KIND_USER, .into = REC(nextDestX),
+     .from = USR(nextDestX)},
+    {.key = "nextDestY:", .read = READ_INT, .write = WRITE_ALWAYS, .kinds = USER_KIND_USER, .into = REC(nextDestY),
+     .from = USR(nextDestY)},
+    {.key = "waitingForUser:", .read = READ_INT, .write = WRITE_ALWAYS, .kinds = USER_KIND_USER,
+     .into = REC(waitingForUser), .from = USR(waitingForUser)},
+    {.key = "AIHI_MODE:", .read = READ_INT, .write = WRITE_ALWAYS, .kinds = USER_KIND_USER, .into = REC(AIHI_MODE),
+     .from = USR(AIHI_MODE)},
+    {.key = "ANIM_MODE:", .read = READ_INT, .write = WRITE_ALWAYS, .kinds = USER_KIND_USER, .into = REC(ANIM_MODE),
+     .value = UserAnimModeValue},
+    {.key = "Cost:", .read = READ_INT, .write = WRITE_ALWAYS, .into = REC(Cost), .from = USR(Cost)},
+    {.key = "Gender:", .read = READ_OWN, .write = WRITE_ALWAYS, .into = REC(sex), .from = USR(sex),
+     .own = ReadGender, .value = UserGenderValue},
+    {.key = "Wander:", .read = READ_TEXT, .keep = KEEP_TRUE, .write = WRITE_ALWAYS, .style = STYLE_CAPITAL,
+     .kinds = USER_KIND_USER, .into = REC(Wander), .from = USR(Wander)},
+    {.key = "Stay:", .read = READ_TEXT, .keep = KEEP_TRUE, .write = WRITE_ALWAYS, .style = STYLE_CAPITAL,
+     .kinds = USER_KIND_USER, .into = REC(Stay), .from = USR(Stay)},
+    {.key = "Visiting:", .read = READ_OWN, .write = WRITE_ALWAYS, .kinds = USER_KIND_USER, .into = REC(Visiting),
+     .from = USR(Visiting), .own = ReadVisiting},
+    {.key = "VisitingComputer:", .read = READ_TEXT, .write = WRITE_ALWAYS, .kinds = USER_KIND_USER,
+     .into = REC(VisitingComputer), .from = USR(VisitingComputer)},
+    {.key = "CheckPointFail:", .read = READ_INT, .write = WRITE_ALWAYS, .kinds = USER_KIND_USER,
+     .into = REC(CheckPointFail), .from = USR(CheckPointFail)},
+    {.key = "CheckPointFailCount:", .read = READ_UNSIGNED, .write = WRITE_ALWAYS, .kinds = USER_KIND_USER,
+     .into = REC(CheckPointFailCount), .from = USR(CheckPointFailCount)},
+    {.key = "ZoneEntering:", .read = READ_INT, .write = WRITE_ALWAYS, .kinds = USER_KIND_USER,
+     .into = REC(ZoneEntering), .from = USR(ZoneEntering)},
+    {.key = "Good2Go:", .read = READ_INT, .write = WRITE_ALWAYS, .kinds = USER_KIND_USER, .into = REC(Good2Go),
+     .from = USR(Good2Go)},
+    {.key = "AlternateTexture:", .read = READ_INT, .write = WRITE_ALWAYS, .kinds = USER_KIND_USER,
+     .into = REC(AlternateTexture), .from = USR(AlternateTexture), .then = SkinRead},
+    {.key = "BlockedZone:", .read = READ_OWN, .write = WRITE_OWN, .kinds = USER_KIND_USER, .own = ReadBlockedZone,
+     .writer = WriteUserBlockedZones},
+    // After the department and the goals, which set it on their own.
+    {.key = "DaysTillAvailable:", .read = READ_INT, .write = WRITE_ALWAYS, .kinds = USER_KIND_USER,
+     .into = REC(DaysTillAvailable), .from = USR(DaysTillAvailable)},
+    {.key = "UserDescription:", .read = READ_PARAGRAPHS, .write = WRITE_ALWAYS, .into = REC(UserDescription),
+     .from = USR(UserDescription)},
+    {.key = "DaysTillAvailable:", .write = WRITE_ALWAYS, .kinds = USER_KIND_CANDIDATE,
+     .into = REC(DaysTillAvailable), .value = CandidateDaysLeftValue},
+};
+
+#undef REC
+#undef USR
+
+const SectionTable kUserTable = {
+    .name = "USER:",
+    SECTION_ROWS(kUserFields),
+    .indent = "     ",
+    .unmatched = "User Loader: Unmatched Token",
+    .unknown = UNKNOWN_SKIP_VALUE,
+};
+
 static bool ReadUserKeys(TextReader *r, UserParseRecord *p)
 {
     userWithoutPost = false;
-    struct IntKey {
-        const char *key;
-        int32_t *out;
-    };
-    const IntKey ints[] = {
-        {"Skill:", &p->Skill},
-        {"HISupportSkill:", &p->HISupportSkill},
-        {"SWSupportSkill:", &p->SWSupportSkill},
-        {"HWSupportSkill:", &p->HWSupportSkill},
-        {"DaysTillAvailable:", &p->DaysTillAvailable},
-        {"Cost:", &p->Cost},
-        {"Happiness:", &p->Happiness},
-        {"Productivity:", &p->Productivity},
-        {"InitialTraining:", &p->InitialTraining},
-        {"Trustworthiness:", &p->Trustworthiness},
-        {"StartIndex:", &p->StartIndex},
-        {"Good2Go:", &p->Good2Go},
-        {"ZoneEntering:", &p->ZoneEntering},
-        {"CheckPointFail:", &p->CheckPointFail},
-        {"AlternateTexture:", &p->AlternateTexture},
-        {"AIHI_MODE:", &p->AIHI_MODE},
-        {"ANIM_MODE:", &p->ANIM_MODE},
-        {"AIdest:", &p->AIdest},
-        {"nextAIHImode:", &p->nextAIHImode},
-        {"nextDestX:", &p->nextDestX},
-        {"nextDestY:", &p->nextDestY},
-        {"waitingForUser:", &p->waitingForUser},
-    };
-    struct TextKey {
-        const char *key;
-        char *out;
-    };
-    const TextKey texts[] = {
-        {"Name:", p->Name},
-        {"DefaultDAC:", p->defaultGroup},
-        {"SecrecyClearance:", p->secrecyClearance},
-        {"IntegrityClearance:", p->integrityClearance},
-        {"VisitingComputer:", p->VisitingComputer},
-    };
-    struct FloatKey {
-        const char *key;
-        float *out;
-    };
-    const FloatKey floats[] = {{"StartX:", &p->StartX}, {"StartY:", &p->StartY}, {"Angle:", &p->Angle}};
-    bool activeGoal = false;
-
-    if (!NextKey(r))
-        return false;
-    while (!TokenIsEnd(sdfToken)) {
-        char text[VALUE_TEXT_SIZE];
-        bool done = false;
-        for (const IntKey &k : ints) {
-            if (!TextEqualsNoCase(sdfToken, k.key))
-                continue;
-            if (!ReadIntValue(k.out, r, sdfToken))
-                return false;
-            // a character skin is one of the 16 slots, or chosen by the office
-            if (k.out == &p->AlternateTexture && (p->AlternateTexture < -2 || p->AlternateTexture > 15)) {
-                char message[96];
-                snprintf(message, sizeof message, "User Loader: skin %d out of range 0..15 at",
-                         (int)p->AlternateTexture);
-                ReportCounted(message, "AlternateTexture:");
-                p->AlternateTexture = -2;
-            }
-            done = true;
-            break;
-        }
-        for (const TextKey &k : texts) {
-            if (done || !TextEqualsNoCase(sdfToken, k.key))
-                continue;
-            if (!ReadTextValue(text, r, sdfToken, 1))
-                return false;
-            CopyText(k.out, USER_PARSE_NAME_SIZE, text);
-            done = true;
-        }
-        for (const FloatKey &k : floats) {
-            if (done || !TextEqualsNoCase(sdfToken, k.key))
-                continue;
-            if (!ReadFloatValue(k.out, r, sdfToken))
-                return false;
-            done = true;
-        }
-        if (done)
-            continue;
-
-        if (TextEqualsNoCase(sdfToken, "UserDescription:")) {
-            static char paragraphs[PARAGRAPH_TEXT_SIZE];
-            if (!ReadParagraphs(r, paragraphs, "UserDescription", true))
-                return false;
-            CopyText(p->UserDescription, sizeof p->UserDescription, paragraphs);
-        } else if (TextEqualsNoCase(sdfToken, "DACGroups:")) {
-            if (!ReadGroupNames(r, p))
-                return false;
-        } else if (TextEqualsNoCase(sdfToken, "AssetGoal:")) {
-            if (!ReadGoalBlock(r, p, &activeGoal))
-                return false;
-        } else if (TextEqualsNoCase(sdfToken, "Gender:")) {
-            char word[VALUE_WORD_SIZE];
-            if (!ReadStrValue(word, r, sdfToken))
-                return false;
-            p->sex = TextEqualsNoCase(word, "female") ? USER_FEMALE : USER_MALE;
-        } else if (TextEqualsNoCase(sdfToken, "Dept:")) {
-            if (!ReadTextValue(text, r, sdfToken, 1))
-                return false;
-            CopyText(p->Dept, sizeof p->Dept, text);
-            if (text[0] && TextEqualsNoCase(text, "Visitor"))
-                p->DaysTillAvailable = 1;
-        } else if (TextEqualsNoCase(sdfToken, "PosIndex:")) {
-            if (!ReadIntValue(&p->PosIndex, r, sdfToken)) {
-                if (sdfToken[0] == '\0')
-                    return false;
-                userWithoutPost = true;
-            }
-        } else if (TextEqualsNoCase(sdfToken, "Visiting:")) {
-            if (atof(ScenarioInfo.version) < 2.01) {
-                int32_t ignored;
-                if (!ReadIntValue(&ignored, r, sdfToken))
-                    return false;
-            } else {
-                if (!ReadTextValue(text, r, sdfToken, 1))
-                    return false;
-                CopyText(p->Visiting, sizeof p->Visiting, text);
-            }
-        } else if (TextEqualsNoCase(sdfToken, "CheckPointFailCount:")) {
-            if (!ReadUnsignedValue(&p->CheckPointFailCount, r, sdfToken, false))
-                return false;
-        } else if (TextEqualsNoCase(sdfToken, "Wander:") || TextEqualsNoCase(sdfToken, "Stay:")) {
-            bool wander = TextEqualsNoCase(sdfToken, "Wander:");
-            if (!ReadTextValue(text, r, sdfToken, 1))
-                return false;
-            (wander ? p->Wander : p->Stay) = IsTrueText(text) ? 1 : 0;
-        } else if (TextEqualsNoCase(sdfToken, "BlockedZone:")) {
-            if (!ReadTextValue(text, r, sdfToken, 1))
-                return false;
-            if (p->blockedZoneCount < USER_PARSE_BLOCKED_ZONES)
-                CopyText(p->blockedZones[p->blockedZoneCount++], USER_PARSE_NAME_SIZE, text);
-            else
-                ReportCounted("User Loader: more than 10 blocked zones, dropped", text);
-        } else {
-            ReportCounted("User Loader: Unmatched Token", sdfToken);
-            if (!SkipValue(r))
-                return false;
-        }
-    }
-    return true;
+    userActiveGoal = false;
+    return ReadSectionFields(r, &kUserTable, p);
 }
 
 // The workspace a user stands at must be in the table.

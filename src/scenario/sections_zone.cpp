@@ -17,6 +17,7 @@
 #include "scenario/parse_errors.h"
 #include "scenario/section_handlers.h"
 #include "scenario/section_helpers.h"
+#include "scenario/section_tables.h"
 #include "scenario/setting_keys.h"
 #include "scenario/text_reader.h"
 #include "scenario/value_readers.h"
@@ -157,35 +158,50 @@ static void ParsePrincipal(const char *text, int *kind, char *name, unsigned siz
     }
 }
 
-static int ReadNetworkCost(TextReader *r, ZoneRecord *z)
+static FIELD_READER(ReadCostName)
 {
-    if (!NextKey(r))
-        return -1;
-    while (!TokenIsEnd(sdfToken)) {
-        char text[VALUE_TEXT_SIZE];
-        if (TextEqualsNoCase(sdfToken, "Name:")) {
-            if (!ReadTextValue(text, r, sdfToken, 1))
-                return -1;
-            if (z->costCount < ZONE_NETWORK_COST_COUNT) {
-                ZoneNetworkCost *cost = &z->costs[z->costCount++];
-                CopyText(cost->Name, sizeof cost->Name, text);
-                cost->Cost = 0;
-            } else {
-                ReportCounted("Zone Loader: more than 10 network costs, dropped", text);
-            }
-        } else if (TextEqualsNoCase(sdfToken, "Cost:")) {
-            float cost = 0;
-            if (!ReadFloatValue(&cost, r, sdfToken))
-                return -1;
-            if (z->costCount > 0)
-                z->costs[z->costCount - 1].Cost = cost;
-        } else {
-            ReportCounted("Zone Loader: Unmatched Token", sdfToken);
-            return -1;
-        }
+    ZoneRecord *z = (ZoneRecord *)record;
+    char text[VALUE_TEXT_SIZE];
+    if (!ReadTextValue(text, r, sdfToken, 1))
+        return false;
+    if (z->costCount < ZONE_NETWORK_COST_COUNT) {
+        ZoneNetworkCost *cost = &z->costs[z->costCount++];
+        CopyText(cost->Name, sizeof cost->Name, text);
+        cost->Cost = 0;
+    } else {
+        ReportCounted("Zone Loader: more than 10 network costs, dropped", text);
     }
-    return NextKey(r) ? 0 : -1;
+    return true;
 }
+
+static FIELD_READER(ReadCostAmount)
+{
+    ZoneRecord *z = (ZoneRecord *)record;
+    float cost = 0;
+    if (!ReadFloatValue(&cost, r, sdfToken))
+        return false;
+    if (z->costCount > 0)
+        z->costs[z->costCount - 1].Cost = cost;
+    return true;
+}
+
+// The keys of a "NetworkCost:" block, written from a cost of the zone; an
+// unknown key is listed and fails the zone.
+static const SectionField kNetworkCostFields[] = {
+    {.key = "Name:", .read = READ_OWN, .write = WRITE_ALWAYS, .from = FIELD_OF(ZoneNetworkCost, Name),
+     .own = ReadCostName},
+    {.key = "Cost:", .read = READ_OWN, .write = WRITE_ALWAYS, .from = FIELD_OF(ZoneNetworkCost, Cost),
+     .own = ReadCostAmount},
+};
+
+const SectionTable kNetworkCostTable = {
+    .name = "ZONE: NetworkCost:",
+    SECTION_ROWS(kNetworkCostFields),
+    .indent = "          ",
+    .unmatched = "Zone Loader: Unmatched Token",
+    .unknown = UNKNOWN_FAILS,
+};
+
 
 static void ZoneRecordInit(ZoneRecord *z)
 {
@@ -197,157 +213,220 @@ static void ZoneRecordInit(ZoneRecord *z)
     z->vpnLimit = 70;
 }
 
-// Reads the keys of the block; false when a value failed.
-static bool ReadZoneKeys(TextReader *r, ZoneRecord *z)
+// The settings of the zone and of its computers: procedural, technical and
+// physical keys.
+static int ReadZoneSetting(TextReader *r, void *record)
 {
-    struct IntKey {
-        const char *key;
-        int32_t *out;
-    };
-    const IntKey ints[] = {
-        {"DoorGuardPosX:", &z->doorX}, {"DoorGuardPosY:", &z->doorY}, {"UserQueuePosX:", &z->queueX},
-        {"UserQueuePosY:", &z->queueY}, {"order:", &z->order},        {"VPNLimit:", &z->vpnLimit},
-    };
-    if (!NextKey(r))
+    ZoneRecord *z = (ZoneRecord *)record;
+    int setting = ReadProceduralSetting(r, z->settings);
+    if (setting == SETTING_NOT_THEIRS)
+        setting = ReadTechnicalSetting(r, z->settings);
+    if (setting == SETTING_NOT_THEIRS)
+        setting = ReadPhysicalSetting(r, z->settings);
+    return setting;
+}
+
+// "StaticSelectable:" "true" makes the zone static too.
+static FIELD_READER(ReadStaticSelectable)
+{
+    ZoneRecord *z = (ZoneRecord *)record;
+    char text[VALUE_TEXT_SIZE];
+    if (!ReadTextValue(text, r, sdfToken, 1))
         return false;
-    while (!TokenIsEnd(sdfToken)) {
-        int setting = ReadProceduralSetting(r, z->settings);
-        if (setting == SETTING_NOT_THEIRS)
-            setting = ReadTechnicalSetting(r, z->settings);
-        if (setting == SETTING_NOT_THEIRS)
-            setting = ReadPhysicalSetting(r, z->settings);
-        if (setting == SETTING_FAILED)
-            return false;
-        if (setting == SETTING_CONSUMED)
-            continue;
+    if (IsTrueText(text))
+        z->isStatic = z->staticSelectable = true;
+    return true;
+}
 
-        bool done = false;
-        for (const IntKey &k : ints) {
-            if (!TextEqualsNoCase(sdfToken, k.key))
-                continue;
-            if (!ReadIntValue(k.out, r, sdfToken))
-                return false;
-            done = true;
-            break;
-        }
-        if (done)
-            continue;
-
-        char text[VALUE_TEXT_SIZE];
-        if (TextEqualsNoCase(sdfToken, "Static:") || TextEqualsNoCase(sdfToken, "StaticSelectable:")) {
-            bool selectable = TextEqualsNoCase(sdfToken, "StaticSelectable:");
-            if (!ReadTextValue(text, r, sdfToken, 1))
-                return false;
-            if (IsTrueText(text)) {
-                z->isStatic = true;
-                if (selectable)
-                    z->staticSelectable = true;
-            }
-        } else if (TextEqualsNoCase(sdfToken, "PermittedUsers:")) {
-            if (!ReadTextValue(text, r, sdfToken, 1))
-                return false;
-            if (text[0] && RoomFor(z->permitCount, text)) {
-                ZoneRecord::Permit *p = &z->permits[z->permitCount++];
-                ParsePrincipal(text, &p->kind, p->name, sizeof p->name);
-            }
-        } else if (TextEqualsNoCase(sdfToken, "ExcludeNetwork:")) {
-            if (!ReadTextValue(text, r, sdfToken, 1))
-                return false;
-            if (RoomFor(z->excludedCount, text))
-                CopyText(z->excluded[z->excludedCount++], WISH_SHORT_NAME_SIZE, text);
-        } else if (TextEqualsNoCase(sdfToken, "KeySet:")) {
-            int32_t key;
-            if (!ReadIntValue(&key, r, sdfToken))
-                return false;
-            // Key numbers are ids of the zone's key set: never below 0.
-            if (key < 0) {
-                char number[16];
-                snprintf(number, sizeof number, "%d", (int)key);
-                ReportCounted("Zone Loader: KeySet: a key number below 0, dropped", number);
-            } else if (RoomFor(z->keyCount, sdfToken)) {
-                z->keys[z->keyCount++] = key;
-            }
-        } else if (TextEqualsNoCase(sdfToken, "Secrecy:") || TextEqualsNoCase(sdfToken, "Integrity:")) {
-            bool secrecy = TextEqualsNoCase(sdfToken, "Secrecy:");
-            if (!ReadTextValue(text, r, sdfToken, 1))
-                return false;
-            int &count = secrecy ? z->secrecyCount : z->integrityCount;
-            ZoneRecord::Permit *list = secrecy ? z->secrecy : z->integrity;
-            if (text[0] && RoomFor(count, text)) {
-                list[count].kind = PERMIT_LABEL;
-                CopyText(list[count].name, sizeof list[count].name, text);
-                count++;
-            }
-        } else if (TextEqualsNoCase(sdfToken, "Art:")) {
-            if (!ReadTextValue(z->art, r, sdfToken, 1))
-                return false;
-        } else if (TextEqualsNoCase(sdfToken, "Description:")) {
-            if (!ReadParagraphs(r, z->description, "Description", true))
-                return false;
-        } else if (TextEqualsNoCase(sdfToken, "name:")) {
-            if (!ReadTextValue(z->name, r, sdfToken, 1))
-                return false;
-        } else if (TextEqualsNoCase(sdfToken, "AccessList:")) {
-            char rights[VALUE_TEXT_SIZE];
-            if (!ReadTextValue(text, r, sdfToken, 1))
-                return false;
-            if (!ReadTextValue(rights, r, sdfToken, 1))
-                return false;
-            if (RoomFor(z->accessCount, text)) {
-                ZoneRecord::Access *a = &z->access[z->accessCount++];
-                CopyText(a->name, sizeof a->name, text);
-                a->mask = (uint32_t)RightsStringToDontCareMask(rights);
-            }
-        } else if (TextEqualsNoCase(sdfToken, "MaxSecrecyLabel:")) {
-            if (!ReadTextValue(z->maxSecrecy, r, sdfToken, 1))
-                return false;
-        } else if (TextEqualsNoCase(sdfToken, "MinSecrecyLabel:")) {
-            if (!ReadTextValue(z->minSecrecy, r, sdfToken, 1))
-                return false;
-        } else if (TextEqualsNoCase(sdfToken, "MaxIntegrityLabel:")) {
-            if (!ReadTextValue(z->maxIntegrity, r, sdfToken, 1))
-                return false;
-        } else if (TextEqualsNoCase(sdfToken, "MinIntegrityLabel:")) {
-            if (!ReadTextValue(z->minIntegrity, r, sdfToken, 1))
-                return false;
-        } else if (TextEqualsNoCase(sdfToken, "NetworkCost:")) {
-            if (ReadNetworkCost(r, z) < 0)
-                return false;
-        } else if (TextEqualsNoCase(sdfToken, "Network:")) {
-            if (!ReadTextValue(text, r, sdfToken, 1))
-                return false;
-            if (text[0] && RoomFor(z->networkCount, text))
-                CopyText(z->networks[z->networkCount++], WISH_SHORT_NAME_SIZE, text);
-        } else if (TextEqualsNoCase(sdfToken, "DoorGuardFacing:") || TextEqualsNoCase(sdfToken, "UserQueueFacing:")) {
-            bool door = TextEqualsNoCase(sdfToken, "DoorGuardFacing:");
-            if (!ReadTextValue(text, r, sdfToken, 1))
-                return false;
-            (door ? z->doorFacing : z->queueFacing) = FacingFromText(text);
-        } else if (TextEqualsNoCase(sdfToken, "ulc:")) {
-            if (!ReadCorner(r, z->ulc))
-                return false;
-        } else if (TextEqualsNoCase(sdfToken, "lrc:")) {
-            if (!ReadCorner(r, z->lrc))
-                return false;
-        } else if (TextEqualsNoCase(sdfToken, "site:")) {
-            if (!ReadTextValue(z->site, r, sdfToken, 1))
-                return false;
-        } else if (TextEqualsNoCase(sdfToken, "assetgoal:") || TextEqualsNoCase(sdfToken, "assetgoalQuiet:")) {
-            int usage = TextEqualsNoCase(sdfToken, "assetgoal:") ? 1 : 0;
-            if (!ReadTextValue(text, r, sdfToken, 1))
-                return false;
-            if (text[0] && RoomFor(z->goalCount, text)) {
-                CopyText(z->goals[z->goalCount].name, sizeof z->goals[0].name, text);
-                z->goals[z->goalCount++].usage = usage;
-            }
-        } else {
-            ReportCounted("Zone Loader: Unmatched Token", sdfToken);
-            if (!SkipValue(r))
-                return false;
-        }
+static FIELD_READER(ReadPermittedUser)
+{
+    ZoneRecord *z = (ZoneRecord *)record;
+    char text[VALUE_TEXT_SIZE];
+    if (!ReadTextValue(text, r, sdfToken, 1))
+        return false;
+    if (text[0] && RoomFor(z->permitCount, text)) {
+        ZoneRecord::Permit *p = &z->permits[z->permitCount++];
+        ParsePrincipal(text, &p->kind, p->name, sizeof p->name);
     }
     return true;
 }
+
+static FIELD_READER(ReadExcludedNetwork)
+{
+    ZoneRecord *z = (ZoneRecord *)record;
+    char text[VALUE_TEXT_SIZE];
+    if (!ReadTextValue(text, r, sdfToken, 1))
+        return false;
+    if (RoomFor(z->excludedCount, text))
+        CopyText(z->excluded[z->excludedCount++], WISH_SHORT_NAME_SIZE, text);
+    return true;
+}
+
+// Key numbers are ids of the zone's key set: never below 0.
+static FIELD_READER(ReadKey)
+{
+    ZoneRecord *z = (ZoneRecord *)record;
+    int32_t key;
+    if (!ReadIntValue(&key, r, sdfToken))
+        return false;
+    if (key < 0) {
+        char number[16];
+        snprintf(number, sizeof number, "%d", (int)key);
+        ReportCounted("Zone Loader: KeySet: a key number below 0, dropped", number);
+    } else if (RoomFor(z->keyCount, sdfToken)) {
+        z->keys[z->keyCount++] = key;
+    }
+    return true;
+}
+
+// "Secrecy:" and "Integrity:": labels that may enter the zone.
+static FIELD_READER(ReadZoneLabel)
+{
+    ZoneRecord *z = (ZoneRecord *)record;
+    bool secrecy = TextEqualsNoCase(row->key, "Secrecy:");
+    char text[VALUE_TEXT_SIZE];
+    if (!ReadTextValue(text, r, sdfToken, 1))
+        return false;
+    int &count = secrecy ? z->secrecyCount : z->integrityCount;
+    ZoneRecord::Permit *list = secrecy ? z->secrecy : z->integrity;
+    if (text[0] && RoomFor(count, text)) {
+        list[count].kind = PERMIT_LABEL;
+        CopyText(list[count].name, sizeof list[count].name, text);
+        count++;
+    }
+    return true;
+}
+
+// "AccessList:" a name, then "AccessMode:" its rights (whatever the second
+// key is called).
+static FIELD_READER(ReadZoneAccess)
+{
+    ZoneRecord *z = (ZoneRecord *)record;
+    char text[VALUE_TEXT_SIZE], rights[VALUE_TEXT_SIZE];
+    if (!ReadTextValue(text, r, sdfToken, 1))
+        return false;
+    if (!ReadTextValue(rights, r, sdfToken, 1))
+        return false;
+    if (RoomFor(z->accessCount, text)) {
+        ZoneRecord::Access *a = &z->access[z->accessCount++];
+        CopyText(a->name, sizeof a->name, text);
+        a->mask = (uint32_t)RightsStringToDontCareMask(rights);
+    }
+    return true;
+}
+
+static FIELD_READER(ReadZoneNetwork)
+{
+    ZoneRecord *z = (ZoneRecord *)record;
+    char text[VALUE_TEXT_SIZE];
+    if (!ReadTextValue(text, r, sdfToken, 1))
+        return false;
+    if (text[0] && RoomFor(z->networkCount, text))
+        CopyText(z->networks[z->networkCount++], WISH_SHORT_NAME_SIZE, text);
+    return true;
+}
+
+static FIELD_READER(ReadFacing)
+{
+    char text[VALUE_TEXT_SIZE];
+    if (!ReadTextValue(text, r, sdfToken, 1))
+        return false;
+    *(int32_t *)FieldAddress(&row->into, record) = FacingFromText(text);
+    return true;
+}
+
+static FIELD_READER(ReadZoneCorner)
+{
+    return ReadCorner(r, (int32_t *)FieldAddress(&row->into, record));
+}
+
+// "AssetGoal:" goals the zone's pseudo-user works on, "AssetGoalQuiet:"
+// goals it holds without usage.
+static FIELD_READER(ReadZoneGoal)
+{
+    ZoneRecord *z = (ZoneRecord *)record;
+    int usage = TextEqualsNoCase(row->key, "AssetGoal:") ? 1 : 0;
+    char text[VALUE_TEXT_SIZE];
+    if (!ReadTextValue(text, r, sdfToken, 1))
+        return false;
+    if (text[0] && RoomFor(z->goalCount, text)) {
+        CopyText(z->goals[z->goalCount].name, sizeof z->goals[0].name, text);
+        z->goals[z->goalCount++].usage = usage;
+    }
+    return true;
+}
+
+#define REC(member) FIELD_OF(ZoneRecord, member)
+#define ZONE(member) FIELD_OF(Zone, member)
+
+// The keys of a zone block in the order a saved game writes them; rows
+// without a key write the block's comment lines and its settings.
+static const SectionField kZoneFields[] = {
+    {.key = "Name:", .read = READ_TEXT, .write = WRITE_ALWAYS, .into = REC(name), .from = ZONE(Name)},
+    {.key = "Art:", .read = READ_TEXT, .write = WRITE_ALWAYS, .into = REC(art), .from = ZONE(Art)},
+    {.key = "Order:", .read = READ_INT, .write = WRITE_ALWAYS, .into = REC(order), .from = ZONE(Order)},
+    {.key = "Site:", .read = READ_TEXT, .write = WRITE_ALWAYS, .into = REC(site), .value = ZoneSiteValue},
+    {.key = "ExcludeNetwork:", .read = READ_OWN, .write = WRITE_OWN, .own = ReadExcludedNetwork,
+     .writer = WriteZoneExcludedNetworks},
+    {.key = "KeySet:", .read = READ_OWN, .write = WRITE_OWN, .own = ReadKey, .writer = WriteZoneKeys},
+    {.key = "NetworkCost:", .read = READ_BLOCK, .write = WRITE_OWN, .writer = WriteZoneNetworkCosts,
+     .block = &kNetworkCostTable},
+    {.key = "Description:", .read = READ_PARAGRAPHS, .write = WRITE_ALWAYS, .into = REC(description),
+     .from = ZONE(Description)},
+    {.key = "Static:", .read = READ_TEXT, .keep = KEEP_SET_TRUE, .write = WRITE_IF_SET, .into = REC(isStatic),
+     .from = ZONE(Static)},
+    {.key = "StaticSelectable:", .read = READ_OWN, .keep = KEEP_SET_TRUE, .write = WRITE_IF_SET, .into = REC(staticSelectable),
+     .from = ZONE(StaticSelectable), .own = ReadStaticSelectable},
+    {.write = WRITE_OWN, .fixed = "     // Start Default Component Settings\n"},
+    {.write = WRITE_OWN, .writer = WriteZoneComponentSettings},
+    {.key = "MaxSecrecyLabel:", .read = READ_TEXT, .write = WRITE_ALWAYS, .into = REC(maxSecrecy),
+     .value = ZoneRecipeLabelValue},
+    {.key = "MinSecrecyLabel:", .read = READ_TEXT, .write = WRITE_ALWAYS, .into = REC(minSecrecy),
+     .value = ZoneRecipeLabelValue},
+    {.key = "MaxIntegrityLabel:", .read = READ_TEXT, .write = WRITE_ALWAYS, .into = REC(maxIntegrity),
+     .value = ZoneRecipeLabelValue},
+    {.key = "MinIntegrityLabel:", .read = READ_TEXT, .write = WRITE_ALWAYS, .into = REC(minIntegrity),
+     .value = ZoneRecipeLabelValue},
+    {.key = "AccessList:", .read = READ_OWN, .write = WRITE_OWN, .own = ReadZoneAccess, .writer = WriteZoneRecipe},
+    {.write = WRITE_OWN, .fixed = "     // End Default Component Settings\n"},
+    {.write = WRITE_OWN, .fixed = "     // Start Zone Security Settings\n"},
+    {.write = WRITE_OWN, .writer = WriteZonePhysicalSettings},
+    {.key = "PermittedUsers:", .read = READ_OWN, .write = WRITE_OWN, .own = ReadPermittedUser,
+     .writer = WriteZonePermittedUsers},
+    {.key = "Secrecy:", .read = READ_OWN, .write = WRITE_OWN, .own = ReadZoneLabel, .writer = WriteZoneLabels},
+    {.key = "Integrity:", .read = READ_OWN, .own = ReadZoneLabel},
+    {.write = WRITE_OWN, .fixed = "     // End Zone Security Settings\n"},
+    {.key = "ULC:", .read = READ_OWN, .write = WRITE_ALWAYS, .into = REC(ulc[0]), .own = ReadZoneCorner,
+     .value = ZoneCornerValue},
+    {.key = "LRC:", .read = READ_OWN, .write = WRITE_ALWAYS, .into = REC(lrc[0]), .own = ReadZoneCorner,
+     .value = ZoneCornerValue},
+    {.key = "DoorGuardPosX:", .read = READ_INT, .write = WRITE_ALWAYS, .into = REC(doorX), .from = ZONE(DoorGuardPosX)},
+    {.key = "DoorGuardPosY:", .read = READ_INT, .write = WRITE_ALWAYS, .into = REC(doorY), .from = ZONE(DoorGuardPosY)},
+    {.key = "DoorGuardFacing:", .read = READ_OWN, .write = WRITE_ALWAYS, .into = REC(doorFacing),
+     .from = ZONE(DoorGuardFacing), .own = ReadFacing, .value = ZoneFacingValue},
+    {.key = "UserQueueFacing:", .read = READ_OWN, .write = WRITE_ALWAYS, .into = REC(queueFacing),
+     .from = ZONE(UserQueueFacing), .own = ReadFacing, .value = ZoneFacingValue},
+    {.key = "UserQueuePosX:", .read = READ_INT, .write = WRITE_ALWAYS, .into = REC(queueX),
+     .from = ZONE(UserQueuePosX)},
+    {.key = "UserQueuePosY:", .read = READ_INT, .write = WRITE_ALWAYS, .into = REC(queueY),
+     .from = ZONE(UserQueuePosY)},
+    {.key = "VPNLimit:", .read = READ_INT, .write = WRITE_ALWAYS, .into = REC(vpnLimit), .from = ZONE(VPNLimit)},
+    {.key = "AssetGoal:", .read = READ_OWN, .write = WRITE_OWN, .own = ReadZoneGoal, .writer = WriteZoneGoals},
+    {.key = "AssetGoalQuiet:", .read = READ_OWN, .own = ReadZoneGoal},
+    {.key = "Network:", .read = READ_OWN, .own = ReadZoneNetwork},
+};
+
+#undef REC
+#undef ZONE
+
+const SectionTable kZoneTable = {
+    .name = "ZONE:",
+    SECTION_ROWS(kZoneFields),
+    .indent = "     ",
+    .unmatched = "Zone Loader: Unmatched Token",
+    .unknown = UNKNOWN_SKIP_VALUE,
+    .other = ReadZoneSetting,
+};
 
 static void QueuePermit(int zoneId, const ZoneRecord::Permit *p)
 {
@@ -453,7 +532,7 @@ int ReadZone(TextReader *r)
 {
     static ZoneRecord z;
     ZoneRecordInit(&z);
-    if (!ReadZoneKeys(r, &z))
+    if (!ReadSectionFields(r, &kZoneTable, &z))
         return -1;
     // Extents are inclusive: one row or one column is a zone.
     if (z.ulc[1] < z.lrc[1] || z.lrc[0] < z.ulc[0]) {

@@ -14,15 +14,11 @@
 #include "model/software.h"
 #include "model/user.h"
 #include "scenario/save_writers.h"
+#include "scenario/section_tables.h"
 
 namespace {
 
 const char *const INTERNAL_KEY_ASSET = "internal key asset";
-
-const char *Text(const char *text)
-{
-    return text ? text : "";
-}
 
 bool IsPublicName(const char *name)
 {
@@ -151,6 +147,23 @@ const char *ComputerName(int id)
 
 } // namespace
 
+FIELD_WRITER(WriteLabelCategories)
+{
+    const Clearance *label = (const Clearance *)object;
+    for (int c = 0; c < IDSetSize(label->categories); c++) {
+        int code = IDSetGet(label->categories, c);
+        if (code > 0 && code < 256) {
+            char text[2] = {(char)code, '\0'};
+            WriteFieldLine(out, table, row, text);
+        }
+    }
+}
+
+FIELD_VALUE(CheckLevelValue)
+{
+    return SaveCheckLevelName(FieldInt(place, object));
+}
+
 void WriteLabels(FILE *out)
 {
     for (int i = 0; i < IDSetSize(Enterprise.clearanceIds); i++) {
@@ -159,24 +172,8 @@ void WriteLabels(FILE *out)
             continue;
         bool secrecy = label->type == CLEARANCE_SECRECY;
         fputs(secrecy ? "Secrecy:\n" : "Integrity:\n", out);
-        fprintf(out, "     Name: %s :end\n", label->Name);
-        fprintf(out, "     Description: %s :end\n", label->Description);
-        fprintf(out, "     Level: %d :end\n", label->Level);
-        for (int c = 0; c < IDSetSize(label->categories); c++) {
-            int code = IDSetGet(label->categories, c);
-            if (code > 0 && code < 256)
-                fprintf(out, "     Category: %c :end\n", (char)code);
-        }
-        if (secrecy) {
-            fprintf(out, "     SecrecyValue: %d :end\n", label->SecrecyValue);
-            fprintf(out, "     SecrecyValueChange: %d :end\n", label->SecrecyValueChange);
-        } else {
-            fprintf(out, "     IntegrityValue: %d :end\n", label->IntegrityValue);
-            fprintf(out, "     IntegrityValueChange: %d :end\n", label->IntegrityValueChange);
-        }
-        fprintf(out, "     AttackerValue: %d :end\n", label->AttackerValue);
-        fprintf(out, "     AttackerValueChange: %d :end\n", label->AttackerValueChange);
-        fprintf(out, "     InitialBackGroundCheck: %s :end\n", SaveCheckLevelName(label->InitialBackGroundCheck));
+        WriteSectionFields(out, secrecy ? &kSecrecyTable : &kIntegrityTable, label,
+                           secrecy ? LABEL_KIND_SECRECY : LABEL_KIND_INTEGRITY);
         fputs(":end // Label Block\n\n", out);
     }
 }
@@ -188,14 +185,54 @@ void WriteGroups(FILE *out)
         Group *group = GroupGetById(IDSetGet(Enterprise.groupIds, i));
         if (!group || IsPublicName(group->name))
             continue;
-        fprintf(out, "     Group: %s :end\n", group->name);
-        // The reader keeps a description given before the group's last key.
-        if (group->Description[0])
-            fprintf(out, "     Description: %s :end\n", group->Description);
-        fprintf(out, "     Domain: %s :end\n", group->Domain);
-        fprintf(out, "     InitialBackGroundCheck: %s :end\n", SaveCheckLevelName(group->InitialBackGroundCheck));
+        WriteSectionFields(out, &kGroupTable, group);
     }
     fputs(":end // DAC Groups\n\n", out);
+}
+
+FIELD_VALUE(AssetPlacedValue)
+{
+    return SaveBoolCap(((const Asset *)object)->computerId != INVALID_ID);
+}
+
+// "Secrecy:" and "Integrity:": the names of the asset's labels.
+FIELD_VALUE(AssetLabelValue)
+{
+    const Asset *asset = (const Asset *)object;
+    if (!asset->rights)
+        return nullptr;
+    bool secrecy = strcmp(row->key, "Secrecy:") == 0;
+    return LabelName(secrecy ? asset->rights->secrecyLabel : asset->rights->integrityLabel);
+}
+
+FIELD_WRITER(WriteAssetActualAccessList)
+{
+    const Asset *asset = (const Asset *)object;
+    if (asset->computerId != INVALID_ID && asset->ActualAccessList)
+        WriteActualAccessList(out, asset->ActualAccessList);
+}
+
+FIELD_WRITER(WriteAssetAccessList)
+{
+    const Asset *asset = (const Asset *)object;
+    if (asset->AccessList)
+        WriteAccessList(out, asset->AccessList);
+}
+
+FIELD_WRITER(WriteAssetCostList)
+{
+    WriteCostList(out, (const Asset *)object);
+}
+
+FIELD_WRITER(WriteAssetAttackHistory)
+{
+    const Asset *asset = (const Asset *)object;
+    fputs("// Start Asset attacked history\n", out);
+    for (int kind = 0; kind < ATTACK_KIND_COUNT; kind++)
+        fprintf(out, "%s%s %d %d %d %d %d :end\n", table->indent, row->key, kind,
+                asset->attackTable[ATTACK_ROW_LOWEST][kind], asset->attackTable[ATTACK_ROW_HIGHEST][kind],
+                asset->attackTable[ATTACK_ROW_COUNT][kind], asset->attackTable[ATTACK_ROW_TIME][kind]);
+    fputs("// End Asset attacked history\n", out);
 }
 
 void WriteAssets(FILE *out)
@@ -205,35 +242,111 @@ void WriteAssets(FILE *out)
         if (!asset || textStrCompareNoCase(asset->name, INTERNAL_KEY_ASSET) == 0)
             continue;
         fputs("Asset:\n", out);
-        fprintf(out, "     Name: %s :end\n", asset->name);
-        fprintf(out, "     Description: %s :end\n", Text(asset->Description));
-        fprintf(out, "     BlockUserAssign: %s :end\n", SaveBool(asset->BlockUserAssign));
-        fprintf(out, "     CreateWhilePaused: %s :end\n", SaveBool(asset->CreateWhilePaused));
-        if (asset->CRL)
-            fputs("      CRL: true :end\n", out);
-        fprintf(out, "     IsInstantiated: %s :end\n", SaveBoolCap(asset->computerId != INVALID_ID));
-        fprintf(out, "     NeverHide: %s :end\n", SaveBoolCap(asset->NeverHide));
-        if (asset->rights) {
-            if (const char *name = LabelName(asset->rights->secrecyLabel))
-                fprintf(out, "     Secrecy: %s :end\n", name);
-            if (const char *name = LabelName(asset->rights->integrityLabel))
-                fprintf(out, "     Integrity: %s :end\n", name);
-        }
-        fprintf(out, "     DOSMotive: %d :end\n", asset->dosMotive);
-        fprintf(out, "     AvailabilityPenalty: %d :end\n", asset->availabilityPenalty);
-        if (asset->computerId != INVALID_ID && asset->ActualAccessList)
-            WriteActualAccessList(out, asset->ActualAccessList);
-        if (asset->AccessList)
-            WriteAccessList(out, asset->AccessList);
-        WriteCostList(out, asset);
-        fputs("// Start Asset attacked history\n", out);
-        for (int kind = 0; kind < ATTACK_KIND_COUNT; kind++)
-            fprintf(out, "     AttackHistory: %d %d %d %d %d :end\n", kind,
-                    asset->attackTable[ATTACK_ROW_LOWEST][kind], asset->attackTable[ATTACK_ROW_HIGHEST][kind],
-                    asset->attackTable[ATTACK_ROW_COUNT][kind], asset->attackTable[ATTACK_ROW_TIME][kind]);
-        fputs("// End Asset attacked history\n", out);
+        WriteSectionFields(out, &kAssetTable, asset);
         fputs(":end //  Asset \n\n", out);
     }
+}
+
+// One "Asset:" block per asset of the goal.
+FIELD_WRITER(WriteGoalAssets)
+{
+    const AssetGoal *goal = (const AssetGoal *)object;
+    const SectionTable *block = &kGoalAssetTable;
+    for (int a = 0; a < IDSetSize(goal->assetSet); a++) {
+        int assetId = IDSetGet(goal->assetSet, a);
+        Asset *asset = assetId >= 0 && assetId < Enterprise.totalAssets ? AssetGetById(assetId) : nullptr;
+        if (!asset)
+            continue;
+        fputs("     Asset:\n", out);
+        WriteFieldLine(out, block, SectionFieldFind(block, "Name:"), asset->name);
+        bool typedFilter = false;
+        for (int f = 0; f < goal->filteredList.count; f++) {
+            const AssetGoalEntry *entry = &goal->filteredList.items[f];
+            const char *type = SoftwareTypeGetName(entry->type);
+            if (entry->assetId == assetId && type) {
+                WriteFieldLine(out, block, SectionFieldFind(block, "filtered:"), type);
+                typedFilter = true;
+            }
+        }
+        // The filtered asset without a type ("filtered: true") lives on
+        // only in the back-end entries that name it.
+        for (int b = 0; b < goal->backEndList.count && !typedFilter; b++) {
+            if (goal->backEndList.items[b].filteredAssetId == assetId) {
+                WriteFieldLine(out, block, SectionFieldFind(block, "filtered:"), "true");
+                break;
+            }
+        }
+        for (int b = 0; b < goal->backEndList.count; b++) {
+            const AssetGoalEntry *entry = &goal->backEndList.items[b];
+            const char *type = SoftwareTypeGetName(entry->type);
+            if (entry->assetId == assetId && type)
+                WriteFieldLine(out, block, SectionFieldFind(block, "backEnd:"), type);
+        }
+        // An asset without an entry is written without one: the
+        // reader takes such an asset as it is.
+        if (const AssetGoalAccess *access = AssetGoalFindAccess((AssetGoal *)goal, assetId)) {
+            WriteFieldLine(out, block, SectionFieldFind(block, "AccessMode:"),
+                           RightsMaskToString(access->AccessMode).text);
+            if (access->shared)
+                WriteFieldLine(out, block, SectionFieldFind(block, "Shared:"), "true");
+        }
+        fputs("     :end\n", out);
+    }
+}
+
+FIELD_WRITER(WriteGoalSoftware)
+{
+    const AssetGoal *goal = (const AssetGoal *)object;
+    for (int s = 0; s < IDSetSize(goal->Software); s++) {
+        SoftwareRow *software = SoftwareGetById(IDSetGet(goal->Software, s));
+        if (software && software->name)
+            WriteFieldLine(out, table, row, software->name);
+    }
+}
+
+FIELD_WRITER(WriteGoalSoftwareTypes)
+{
+    const AssetGoal *goal = (const AssetGoal *)object;
+    for (int t = 0; t < IDSetSize(goal->SoftwareType); t++) {
+        if (const char *type = SoftwareTypeGetName(IDSetGet(goal->SoftwareType, t)))
+            WriteFieldLine(out, table, row, type);
+    }
+}
+
+FIELD_WRITER(WriteGoalHardware)
+{
+    const AssetGoal *goal = (const AssetGoal *)object;
+    for (int h = 0; h < IDSetSize(goal->HwBase); h++) {
+        int hw = IDSetGet(goal->HwBase, h);
+        if (hw >= 0 && hw < HardwareCount())
+            WriteFieldLine(out, table, row, HardwareGetById(hw)->name);
+    }
+}
+
+// The e-mail keys: "PKIProtected: false" alone for a goal that is neither
+// protected by certificates nor locked.  A goal without users (a locked one
+// may have none) writes no user line; the workstation's keys follow only
+// when it has one.
+FIELD_VALUE(GoalEmailValue)
+{
+    const AssetGoal *goal = (const AssetGoal *)object;
+    bool protectedMail = goal->PKIProtected || goal->locked;
+    const char *key = row->key;
+    if (strcmp(key, "PKIProtected:") == 0)
+        return protectedMail ? "true" : "false";
+    if (!protectedMail)
+        return nullptr;
+    if (strcmp(key, "EmailUser:") == 0)
+        return FirstNamedUser(goal->users);
+    if (!ComputerName(goal->EmailWorkstation))
+        return nullptr;
+    if (strcmp(key, "EmailWorkstation:") == 0)
+        return ComputerName(goal->EmailWorkstation);
+    if (strcmp(key, "EmailEncryptCA:") == 0)
+        return ComputerName(goal->EmailEncryptCA);
+    if (strcmp(key, "EmailSignCA:") == 0)
+        return ComputerName(goal->EmailSignCA);
+    return goal->locked ? "true" : nullptr;
 }
 
 void WriteAssetGoals(FILE *out)
@@ -243,87 +356,7 @@ void WriteAssetGoals(FILE *out)
         if (!goal)
             continue;
         fputs("AssetGoal:\n", out);
-        fprintf(out, "     Name: %s :end\n", goal->name);
-        fprintf(out, "     Description: %s :end\n", Text(goal->Description));
-        for (int a = 0; a < IDSetSize(goal->assetSet); a++) {
-            int assetId = IDSetGet(goal->assetSet, a);
-            Asset *asset = assetId >= 0 && assetId < Enterprise.totalAssets ? AssetGetById(assetId) : nullptr;
-            if (!asset)
-                continue;
-            fputs("     Asset:\n", out);
-            fprintf(out, "          Name: %s :end\n", asset->name);
-            bool typedFilter = false;
-            for (int f = 0; f < goal->filteredList.count; f++) {
-                const AssetGoalEntry *entry = &goal->filteredList.items[f];
-                const char *type = SoftwareTypeGetName(entry->type);
-                if (entry->assetId == assetId && type) {
-                    fprintf(out, "          filtered: %s :end\n", type);
-                    typedFilter = true;
-                }
-            }
-            // The filtered asset without a type ("filtered: true") lives on
-            // only in the back-end entries that name it.
-            for (int b = 0; b < goal->backEndList.count && !typedFilter; b++) {
-                if (goal->backEndList.items[b].filteredAssetId == assetId) {
-                    fputs("          filtered: true :end\n", out);
-                    break;
-                }
-            }
-            for (int b = 0; b < goal->backEndList.count; b++) {
-                const AssetGoalEntry *entry = &goal->backEndList.items[b];
-                const char *type = SoftwareTypeGetName(entry->type);
-                if (entry->assetId == assetId && type)
-                    fprintf(out, "          backEnd: %s :end\n", type);
-            }
-            // An asset without an entry is written without one: the
-            // reader takes such an asset as it is.
-            if (const AssetGoalAccess *access = AssetGoalFindAccess(goal, assetId)) {
-                fprintf(out, "          AccessMode: %s :end\n", RightsMaskToString(access->AccessMode).text);
-                if (access->shared)
-                    fputs("          Shared: true :end\n", out);
-            }
-            fputs("     :end\n", out);
-        }
-        for (int s = 0; s < IDSetSize(goal->Software); s++) {
-            SoftwareRow *row = SoftwareGetById(IDSetGet(goal->Software, s));
-            if (row && row->name)
-                fprintf(out, "     Software: %s :end\n", row->name);
-        }
-        for (int t = 0; t < IDSetSize(goal->SoftwareType); t++) {
-            if (const char *type = SoftwareTypeGetName(IDSetGet(goal->SoftwareType, t)))
-                fprintf(out, "     SoftwareType: %s :end\n", type);
-        }
-        for (int h = 0; h < IDSetSize(goal->HwBase); h++) {
-            int hw = IDSetGet(goal->HwBase, h);
-            if (hw >= 0 && hw < HardwareCount())
-                fprintf(out, "     HwBase: %s :end\n", HardwareGetById(hw)->name);
-        }
-        fprintf(out, "     UseAssignedComputers: %s :end\n", SaveBool(goal->UseAssignedComputers));
-        fprintf(out, "     Shared: %s :end\n", SaveBool(goal->Shared));
-        fprintf(out, "     PromiscDocs: %s :end\n", SaveBool(goal->PromiscDocs));
-        fprintf(out, "     Visitor: %s :end\n", SaveBool(goal->Visitor));
-        fprintf(out, "     ActivityLog: %s :end\n", SaveBool(goal->ActivityLog));
-        fprintf(out, "     AvailabilityCostPenalty: %d :end\n", goal->AvailabilityCostPenalty);
-        fprintf(out, "     IntegrityCost: %d :end\n", goal->IntegrityCost);
-        fprintf(out, "     IntegrityMotive: %d :end\n", goal->IntegrityMotive);
-        if (!goal->PKIProtected && !goal->locked) {
-            fputs("     PKIProtected: false :end\n", out);
-        } else {
-            fputs("     PKIProtected: true :end\n", out);
-            // A goal without users (a locked one may have none) writes no
-            // user line.
-            if (const char *user = FirstNamedUser(goal->users))
-                fprintf(out, "     EmailUser: %s :end\n", user);
-            if (const char *workstation = ComputerName(goal->EmailWorkstation)) {
-                fprintf(out, "     EmailWorkstation: %s :end\n", workstation);
-                if (const char *ca = ComputerName(goal->EmailEncryptCA))
-                    fprintf(out, "     EmailEncryptCA: %s :end\n", ca);
-                if (const char *ca = ComputerName(goal->EmailSignCA))
-                    fprintf(out, "    EmailSignCA: %s :end\n", ca);
-                if (goal->locked)
-                    fputs("    locked: true :end\n", out);
-            }
-        }
+        WriteSectionFields(out, &kGoalTable, goal);
         fputs(":end //  Asset Goal\n\n", out);
     }
 }

@@ -30,6 +30,7 @@
 #include "scenario/filter_section.h"
 #include "scenario/organization_options.h"
 #include "scenario/save_writers.h"
+#include "scenario/section_tables.h"
 #include "shell/shell_utils_text.h"
 
 namespace {
@@ -136,14 +137,14 @@ void WriteSettingsOfClass(FILE *out, const char *indent, const uint8_t *flags, I
     }
 }
 
-void WriteSoftware(FILE *out, IDSet *software)
+void WriteSoftware(FILE *out, const SectionTable *table, const SectionField *row, IDSet *software)
 {
     if (!software)
         return;
     for (int i = 0; i < IDSetSize(software); i++) {
-        SoftwareRow *row = SoftwareGetById(IDSetGet(software, i));
-        if (row && row->name)
-            fprintf(out, "     Software: %s :end\n", row->name);
+        SoftwareRow *entry = SoftwareGetById(IDSetGet(software, i));
+        if (entry && entry->name)
+            WriteFieldLine(out, table, row, entry->name);
     }
 }
 
@@ -152,17 +153,9 @@ void WriteProfiles(FILE *out, const VPNBlock *vpn, bool device)
     if (!vpn)
         return;
     for (int i = 0; i < vpn->profileCount && i < VPN_PROFILE_LIMIT; i++) {
-        const ConnectionProfile *p = &vpn->profiles[i];
         fputs("     ConnectionProfile:\n", out);
-        if (device) {
-            fprintf(out, "          lanName: %s :end\n", p->lanName);
-            fprintf(out, "          hostName: %s :end\n", p->hostName);
-        }
-        fprintf(out, "          domainName: %s :end\n", p->domainName);
-        fprintf(out, "          remoteHost: %s :end\n", p->remoteHost);
-        fprintf(out, "          protection: %s :end\n", p->protection);
-        fprintf(out, "          keyID: %s :end\n", p->keyID);
-        fprintf(out, "          policyID: %s :end\n", p->policyID);
+        WriteSectionFields(out, &kConnectionProfileTable, &vpn->profiles[i],
+                           device ? PROFILE_KIND_GATEWAY : PROFILE_KIND_COMPUTER, true);
         fputs("     :end // ConnectionProfile\n", out);
     }
 }
@@ -183,8 +176,9 @@ void WriteNetworkEntry(FILE *out, Computer *computer, int networkId)
     const char *name = NetworkName(networkId);
     if (!name)
         return;
+    const SectionTable *block = &kComponentNetworkTable;
     fputs("     Network:\n", out);
-    fprintf(out, "          Name: %s :end\n", name);
+    WriteFieldLine(out, block, SectionFieldFind(block, "Name:"), name);
     int access = ComputerGetNetworkAccessIndex(computer, networkId);
     Rights *entry = access >= 0 ? ComputerGetAccessEntry(computer, access) : nullptr;
     if (entry) {
@@ -205,23 +199,25 @@ void WriteNetworkEntry(FILE *out, Computer *computer, int networkId)
         }
         IDSetDestroy(groups);
         if (entry->connectType == CONNECT_SINGLE_LABEL) {
+            const SectionTable *labels = &kSLConnectionTable;
             fputs("          SLConnection:\n", out);
             if (const char *label = LabelName(entry->secrecyLabel))
-                fprintf(out, "               SecrecyLabel: %s :end\n", label);
+                WriteFieldLine(out, labels, SectionFieldFind(labels, "SecrecyLabel:"), label);
             if (const char *label = LabelName(entry->integrityLabel))
-                fprintf(out, "               IntegrityLabel: %s :end\n", label);
+                WriteFieldLine(out, labels, SectionFieldFind(labels, "IntegrityLabel:"), label);
             fputs("          :end\n", out);
         } else if (entry->connectType == CONNECT_LABEL_RANGE) {
+            const SectionTable *labels = &kMLConnectionTable;
             fputs("          MLConnection:\n", out);
             const char *maxS = LabelName(entry->maxSecrecyLabel), *minS = LabelName(entry->minSecrecyLabel);
             if (maxS && minS) {
-                fprintf(out, "               MaxSecrecyLabel: %s :end\n", maxS);
-                fprintf(out, "               MinSecrecyLabel: %s :end\n", minS);
+                WriteFieldLine(out, labels, SectionFieldFind(labels, "MaxSecrecyLabel:"), maxS);
+                WriteFieldLine(out, labels, SectionFieldFind(labels, "MinSecrecyLabel:"), minS);
             }
             const char *maxI = LabelName(entry->maxIntegrityLabel), *minI = LabelName(entry->minIntegrityLabel);
             if (maxI && minI) {
-                fprintf(out, "               MaxIntegrityLabel: %s :end\n", maxI);
-                fprintf(out, "               MinIntegrityLabel: %s :end\n", minI);
+                WriteFieldLine(out, labels, SectionFieldFind(labels, "MaxIntegrityLabel:"), maxI);
+                WriteFieldLine(out, labels, SectionFieldFind(labels, "MinIntegrityLabel:"), minI);
             }
             fputs("          :end\n", out);
         }
@@ -247,82 +243,22 @@ const char *CaName(int caId, int componentId)
 
 void WritePkiApp(FILE *out, int id, const PKIApp *app)
 {
+    const PkiAppWriting writing = {*app, id};
     fputs("      PKIApp:\n", out);
-    if (app->ssl)
-        fputs("          ssl: true :end\n", out);
-    // A card-held key without an own CA comes from the card issuer.
-    if (app->myCA != INVALID_ID && !(app->useCard && app->myCA == ComputerFindCardIssuer())) {
-        if (const char *ca = CaName(app->myCA, id))
-            fprintf(out, "          myCA: %s :end\n", ca);
-    }
-    if (app->index != INVALID_ID)
-        fprintf(out, "          index: %d :end\n", app->index);
-    fprintf(out, "          useCard: %s :end\n", SaveBool(app->useCard));
-    if (const char *level = AuthLevelToName(app->measuredBoot))
-        fprintf(out, "          measuredBoot: %s :end\n", level);
-    if (UserIsWritable(app->User))
-        fprintf(out, "          user: %s :end\n", UserGetById(app->User)->Name);
-    if (const char *type = SoftwareTypeGetName(app->softwareType))
-        fprintf(out, "          softwareType: %s :end\n", type);
-    if (app->exposedKey)
-        fputs("\t\t\texposedKey: true :end\n", out);
-    if (app->promiscRoots)
-        fputs("          promiscRoots: true :end\n", out);
-    const struct {
-        const char *key;
-        IDSet *goals;
-    } goals[] = { { "sign:", app->signGoals }, { "selfOK:", app->selfOKGoals }, { "encrypt:", app->encryptGoals },
-                  { "crl:", app->crlGoals }, { "goal:", app->goal } };
-    for (const auto &g : goals)
-        for (int k = 0; k < IDSetSize(g.goals); k++)
-            if (const char *name = GoalName(IDSetGet(g.goals, k)))
-                fprintf(out, "          %s %s :end\n", g.key, name);
-    for (int i = 0; i < app->sslAssetCount && i < PKI_SSL_ASSET_LIMIT; i++) {
-        const SSLAssetEntry *e = &app->sslAssets[i];
-        fputs("          SSLAsset:\n", out);
-        Asset *asset = e->asset >= 0 && e->asset < Enterprise.totalAssets ? AssetGetById(e->asset) : nullptr;
-        if (asset)
-            fprintf(out, "                Asset: %s :end\n", asset->name);
-        fprintf(out, "                UseSSL: %s :end\n", SaveBool(e->useSSL));
-        fprintf(out, "                RequiresTLS: %s :end\n", SaveBool(e->requiresTLS));
-        fprintf(out, "                UserAuthentication: %s :end\n", SaveBool(e->userAuthentication));
-        fprintf(out, "                Policy: %s :end\n", e->policy);
-        for (int k = 0; k < e->pairCount && k < SSL_PAIR_LIMIT; k++) {
-            const char *domain = e->domains[k] >= 0 ? DomainGetStoredName(e->domains[k]) : nullptr;
-            fprintf(out, "                domain: %s :end\n", domain ? domain : "*");
-            Group *group = e->groups[k] >= 0 ? GroupGetById(e->groups[k]) : nullptr;
-            fprintf(out, "                group: %s :end\n", group ? group->name : "*");
-        }
-        fputs("          :end\n", out);
-    }
-    for (int i = 0; i < IDSetSize(app->root); i++)
-        if (const char *ca = CaName(IDSetGet(app->root, i), id))
-            fprintf(out, "          root: %s :end\n", ca);
-    // The reader finds the proxied server only when it was read before.
-    if (app->proxyFor >= 0 && app->proxyFor < id)
-        if (const char *server = ComputerName(app->proxyFor))
-            fprintf(out, "          proxyFor: %s :end\n", server);
+    WriteSectionFields(out, &kPKIAppTable, &writing);
     fputs("      :end\n", out);
 }
 
 void WriteCertificate(FILE *out, const Certificate *cert)
 {
     fputs("          Cert:\n", out);
-    if (const char *ca = ComputerName(cert->CA))
-        fprintf(out, "             CA: %s :end\n", ca);
-    fprintf(out, "             Type: %s :end\n", Name(CertKindName(cert->Type)));
-    fprintf(out, "             Date: %s :end\n", cert->Date);
-    fprintf(out, "             SerialNum: %s :end\n", cert->SerialNum);
-    if (cert->revoked)
-        fputs("             revoked: true :end\n", out);
-    if (cert->exposed)
-        fputs("             exposed: true :end\n", out);
+    WriteSectionFields(out, &kCertTable, cert);
     fputs("          :end\n", out);
 }
 
 // The component's certificate lists, its own and its users'; written so
 // that a reload keeps the serial numbers instead of issuing new ones.
-void WriteComputerCertificates(FILE *out, int id)
+void WriteCertificateLists(FILE *out, int id)
 {
     int keys[64];
     int count = CertListKeys(id, keys, 64);
@@ -340,139 +276,427 @@ void WriteComputerCertificates(FILE *out, int id)
     }
 }
 
-void WriteComputer(FILE *out, int id, Computer *computer)
+const Computer *AsComputer(const void *object)
 {
-    fputs("Component:\n", out);
-    fprintf(out, "     Name: %s :end\n", computer->name);
-    fputs("     IsTemplate: false :end\n", out);
-    HardwareRow *hardware = computer->hardwareId >= 0 ? HardwareGetById(computer->hardwareId) : nullptr;
-    fprintf(out, "     HW: %s :end\n", Name(hardware ? hardware->name : nullptr));
-    fprintf(out, "     hwName: %s :end\n", computer->hwName);
-    fprintf(out, "     Static: %s :end\n", SaveBool(computer->isStatic));
-    if (computer->isStatic && !computer->configStatic)
-        fputs("     ConfigStatic: true :end\n", out);
-    fprintf(out, "     noScrap: %s :end\n", SaveBool(computer->noScrap));
-    fprintf(out, "     publicCA: %s :end\n", SaveBool(computer->publicCA));
-    if (computer->packetLogs)
-        fputs("     packetLogs: true :end\n", out);
-    fprintf(out, "     HasDisk: %s :end\n", SaveBool(computer->hasDisk));
-    fprintf(out, "     Availability: %d :end\n", computer->availability);
-    fprintf(out, "     Maintenance: %d :end\n", computer->workload);
-    fprintf(out, "     Cost: %d :end\n", computer->cost);
-    fprintf(out, "     Resale: %d :end\n", computer->resale);
-    if (computer->description[0])
-        fprintf(out, "     Description: %s :end\n", computer->description);
-    if (OSRow *os = computer->osId >= 0 ? OSGetById(computer->osId) : nullptr)
-        fprintf(out, "     OS: %s :end\n", os->name);
-    WriteSoftware(out, computer->software);
-    WriteSettingsOfClass(out, "     ", nullptr, computer->settings, POLICY_CLASS_TECHNICAL);
+    return (const Computer *)object;
+}
 
-    if (UserIsWritable(computer->assignedUser) && !DeskGivesUserBack(id, computer))
-        fprintf(out, "     User: %s :end\n", UserGetById(computer->assignedUser)->Name);
-    fprintf(out, "     PosIndex: %d :end\n", ComputerWorkspace(id));
+int ComputerIdOf(const void *object)
+{
+    return ComputerGetId(AsComputer(object));
+}
+
+const Device *AsDevice(const void *object)
+{
+    return (const Device *)object;
+}
+
+int DeviceIdOf(const void *object)
+{
+    return DeviceGetId(AsDevice(object));
+}
+
+const char *Number(int value, char *buffer, size_t size)
+{
+    snprintf(buffer, size, "%d", value);
+    return buffer;
+}
+
+} // namespace
+
+// --- values and lines of any kind
+
+FIELD_VALUE(HardwareNameValue)
+{
+    int id = FieldInt(place, object);
+    HardwareRow *hardware = id >= 0 ? HardwareGetById(id) : nullptr;
+    return Name(hardware ? hardware->name : nullptr);
+}
+
+FIELD_VALUE(OSNameValue)
+{
+    int id = FieldInt(place, object);
+    OSRow *os = id >= 0 ? OSGetById(id) : nullptr;
+    return os ? os->name : nullptr;
+}
+
+FIELD_VALUE(DomainNameValue)
+{
+    return DomainGetStoredName(FieldInt(place, object));
+}
+
+FIELD_VALUE(PositiveNumberValue)
+{
+    int value = FieldInt(place, object);
+    return value > 0 ? Number(value, buffer, size) : nullptr;
+}
+
+// An encyclopedia page of one character is none.
+FIELD_VALUE(EncyValue)
+{
+    const char *ency = FieldText(place, object);
+    return strlen(ency) > 1 ? ency : nullptr;
+}
+
+FIELD_VALUE(ComputerNameValue)
+{
+    return ComputerName(FieldInt(place, object));
+}
+
+FIELD_VALUE(AssetNameValue)
+{
+    int id = FieldInt(place, object);
+    Asset *asset = id >= 0 && id < Enterprise.totalAssets ? AssetGetById(id) : nullptr;
+    return asset ? asset->name : nullptr;
+}
+
+FIELD_VALUE(UserNameValue)
+{
+    int id = FieldInt(place, object);
+    return UserIsWritable(id) ? UserGetById(id)->Name : nullptr;
+}
+
+FIELD_VALUE(AuthLevelValue)
+{
+    return AuthLevelToName(FieldInt(place, object));
+}
+
+FIELD_VALUE(CertKindValue)
+{
+    return Name(CertKindName(FieldInt(place, object)));
+}
+
+// --- the blocks of a PKI application
+
+// Each domain with its group, "*" for any.
+FIELD_WRITER(WriteSSLPairs)
+{
+    const SSLAssetEntry *e = (const SSLAssetEntry *)object;
+    const SectionField *groupRow = SectionFieldFind(table, "group:");
+    for (int k = 0; k < e->pairCount && k < SSL_PAIR_LIMIT; k++) {
+        const char *domain = e->domains[k] >= 0 ? DomainGetStoredName(e->domains[k]) : nullptr;
+        WriteFieldLine(out, table, row, domain ? domain : "*");
+        Group *group = e->groups[k] >= 0 ? GroupGetById(e->groups[k]) : nullptr;
+        WriteFieldLine(out, table, groupRow, group ? group->name : "*");
+    }
+}
+
+// A card-held key without an own CA comes from the card issuer.
+FIELD_VALUE(PkiCAValue)
+{
+    const PkiAppWriting *w = (const PkiAppWriting *)object;
+    const PKIApp *app = &w->app;
+    if (app->myCA == INVALID_ID || (app->useCard && app->myCA == ComputerFindCardIssuer()))
+        return nullptr;
+    return CaName(app->myCA, w->componentId);
+}
+
+FIELD_VALUE(PkiIndexValue)
+{
+    int index = FieldInt(place, object);
+    if (index == INVALID_ID)
+        return nullptr;
+    snprintf(buffer, size, "%d", index);
+    return buffer;
+}
+
+FIELD_WRITER(WriteGoalNames)
+{
+    IDSet *goals = FieldSet(place, object);
+    for (int k = 0; k < IDSetSize(goals); k++)
+        if (const char *name = GoalName(IDSetGet(goals, k)))
+            WriteFieldLine(out, table, row, name);
+}
+
+FIELD_WRITER(WritePkiSSLAssets)
+{
+    const PKIApp *app = &((const PkiAppWriting *)object)->app;
+    for (int i = 0; i < app->sslAssetCount && i < PKI_SSL_ASSET_LIMIT; i++) {
+        fputs("          SSLAsset:\n", out);
+        WriteSectionFields(out, &kSSLAssetTable, &app->sslAssets[i]);
+        fputs("          :end\n", out);
+    }
+}
+
+FIELD_WRITER(WritePkiRoots)
+{
+    int id = ((const PkiAppWriting *)object)->componentId;
+    IDSet *roots = FieldSet(place, object);
+    for (int i = 0; i < IDSetSize(roots); i++)
+        if (const char *ca = CaName(IDSetGet(roots, i), id))
+            WriteFieldLine(out, table, row, ca);
+}
+
+// The reader finds the proxied server only when it was read before.
+FIELD_VALUE(PkiProxyValue)
+{
+    const PkiAppWriting *w = (const PkiAppWriting *)object;
+    int server = FieldInt(place, object);
+    return server >= 0 && server < w->componentId ? ComputerName(server) : nullptr;
+}
+
+// --- a computer
+
+FIELD_VALUE(ComputerConfigStaticValue)
+{
+    const Computer *computer = AsComputer(object);
+    return computer->isStatic && !computer->configStatic ? "true" : nullptr;
+}
+
+FIELD_VALUE(ComputerUserValue)
+{
+    const Computer *computer = AsComputer(object);
+    if (!UserIsWritable(computer->assignedUser) || DeskGivesUserBack(ComputerIdOf(object), computer))
+        return nullptr;
+    return UserGetById(computer->assignedUser)->Name;
+}
+
+FIELD_VALUE(ComputerPosIndexValue)
+{
+    return Number(ComputerWorkspace(ComputerIdOf(object)), buffer, size);
+}
+
+FIELD_VALUE(ComputerVpnNetworkValue)
+{
+    const VPNBlock *vpn = ComputerVPNBlockIfAny(ComputerIdOf(object));
+    return vpn ? NetworkName(vpn->VPNProtectedNetwork) : nullptr;
+}
+
+FIELD_VALUE(ComputerVpnBootValue)
+{
+    const VPNBlock *vpn = ComputerVPNBlockIfAny(ComputerIdOf(object));
+    return vpn ? AuthLevelToName(vpn->VPNMeasuredBoot) : nullptr;
+}
+
+FIELD_VALUE(ComputerVpnCAValue)
+{
+    const VPNBlock *vpn = ComputerVPNBlockIfAny(ComputerIdOf(object));
+    return vpn ? ComputerName(vpn->VPNMyCA) : nullptr;
+}
+
+FIELD_VALUE(ComputerVpnKeyTypeValue)
+{
+    return ComputerGetVPNKeyType((Computer *)AsComputer(object));
+}
+
+FIELD_VALUE(ComputerTurnedOffValue)
+{
+    return FieldInt(place, object) == COMPUTER_STATE_OFF ? "true" : nullptr;
+}
+
+FIELD_WRITER(WriteComputerSoftware)
+{
+    WriteSoftware(out, table, row, AsComputer(object)->software);
+}
+
+FIELD_WRITER(WriteComputerTechnicalSettings)
+{
+    WriteSettingsOfClass(out, "     ", nullptr, AsComputer(object)->settings, POLICY_CLASS_TECHNICAL);
+}
+
+FIELD_WRITER(WriteComputerAssets)
+{
+    const Computer *computer = AsComputer(object);
     for (int i = 0; i < IDSetSize(computer->assets); i++) {
         Asset *asset = AssetGetById(IDSetGet(computer->assets, i));
         if (asset)
-            fprintf(out, "     Assets: %s :end\n", asset->name);
+            WriteFieldLine(out, table, row, asset->name);
     }
-    if (const char *server = ComputerName(computer->authServer)) {
+}
+
+FIELD_WRITER(WriteComputerAuthServer)
+{
+    if (const char *server = ComputerName(AsComputer(object)->authServer)) {
         fputs("     AuthServerList:\n", out);
         fprintf(out, "          Name: %s :end\n", server);
         fputs("     :end\n", out);
     }
+}
 
-    // The local accounts, zone pseudo-users left out (every computer gives
-    // them one when it is built).
+// The local accounts, zone pseudo-users left out (every computer gives
+// them one when it is built).
+FIELD_WRITER(WriteComputerLocalAccounts)
+{
+    const Computer *computer = AsComputer(object);
     for (int i = 0; i < IDSetSize(computer->localUsers); i++) {
         int user = IDSetGet(computer->localUsers, i);
         if (UserIsWritable(user))
-            fprintf(out, "     AccessListLocal: %s :end\n", UserGetById(user)->Name);
+            WriteFieldLine(out, table, row, UserGetById(user)->Name);
     }
     for (int i = 0; i < IDSetSize(computer->localGroups); i++)
-        if (Group *group = GroupGetById(IDSetGet(computer->localGroups, i)))
-            fprintf(out, "     AccessListLocal: *.%s :end\n", group->name);
+        if (Group *group = GroupGetById(IDSetGet(computer->localGroups, i))) {
+            char name[80];
+            snprintf(name, sizeof name, "*.%s", group->name);
+            WriteFieldLine(out, table, row, name);
+        }
+}
+
+FIELD_WRITER(WriteComputerLabelProfile)
+{
+    const Computer *computer = AsComputer(object);
     for (int i = 0; i < IDSetSize(computer->clearanceProfile); i++) {
         int label = IDSetGet(computer->clearanceProfile, i);
         Clearance *c = label >= 0 && label < Enterprise.numClearances ? ClearanceGetById(label) : nullptr;
         if (c)
-            fprintf(out, "     %s %s :end\n", c->type == CLEARANCE_SECRECY ? "SecrecyProfile:" : "IntegrityProfile:",
-                    c->Name);
+            WriteFieldLine(out, table,
+                           c->type == CLEARANCE_SECRECY ? row : SectionFieldFind(table, "IntegrityProfile:"),
+                           c->Name);
     }
+}
+
+FIELD_WRITER(WriteComputerGroupProfile)
+{
+    const Computer *computer = AsComputer(object);
     for (int i = 0; i < IDSetSize(computer->groupProfile); i++)
         if (Group *group = GroupGetById(IDSetGet(computer->groupProfile, i)))
-            fprintf(out, "     GroupProfile: %s :end\n", group->name);
+            WriteFieldLine(out, table, row, group->name);
+}
 
+FIELD_WRITER(WriteComputerNetworks)
+{
+    Computer *computer = (Computer *)AsComputer(object);
     for (int i = 0; i < IDSetSize(computer->networks); i++) {
         int networkId = IDSetGet(computer->networks, i);
         if (!NetworkIsSmartcard(networkId))
             WriteNetworkEntry(out, computer, networkId);
     }
+}
 
+FIELD_WRITER(WriteComputerProcedural)
+{
+    const Computer *computer = AsComputer(object);
     fputs("     ComponentProceduralSettings:\n", out);
     WriteSettingsOfClass(out, "         ", nullptr, computer->settings, POLICY_CLASS_PROCEDURAL);
     if (const Recipe *recipe = (const Recipe *)computer->recipe) {
-        fprintf(out, "         MaxSecrecyLabel: %s :end\n", Name(LabelName(recipe->maxSecrecyLabel)));
-        fprintf(out, "         MinSecrecyLabel: %s :end\n", Name(LabelName(recipe->minSecrecyLabel)));
-        fprintf(out, "         MaxIntegrityLabel: %s :end\n", Name(LabelName(recipe->maxIntegrityLabel)));
-        fprintf(out, "         MinIntegrityLabel: %s :end\n", Name(LabelName(recipe->minIntegrityLabel)));
+        const SectionTable *block = &kComponentProceduralTable;
+        const struct {
+            const char *key;
+            int32_t label;
+        } labels[] = {{"MaxSecrecyLabel:", recipe->maxSecrecyLabel},
+                      {"MinSecrecyLabel:", recipe->minSecrecyLabel},
+                      {"MaxIntegrityLabel:", recipe->maxIntegrityLabel},
+                      {"MinIntegrityLabel:", recipe->minIntegrityLabel}};
+        for (const auto &l : labels)
+            WriteFieldLine(out, block, SectionFieldFind(block, l.key), Name(LabelName(l.label)));
         SaveWriteRecipeLines(out, "     ", recipe);
     }
     fputs("     :end // ComponentProceduralSettings\n", out);
+}
 
-    const VPNBlock *vpn = ComputerVPNBlockIfAny(id);
-    if (vpn) {
-        if (const char *name = NetworkName(vpn->VPNProtectedNetwork))
-            fprintf(out, "          VPNProtectedNetwork: %s :end\n", name);
-        if (const char *level = AuthLevelToName(vpn->VPNMeasuredBoot))
-            fprintf(out, "\t\tVPNMeasuredBoot: %s :end\n", level);
-        if (const char *ca = ComputerName(vpn->VPNMyCA))
-            fprintf(out, "     VPNMyCA: %s :end\n", ca);
-    }
-    WriteComputerCertificates(out, id);
+FIELD_WRITER(WriteComputerCertificates)
+{
+    WriteCertificateLists(out, ComputerIdOf(object));
+}
+
+FIELD_WRITER(WriteComputerPkiApps)
+{
+    int id = ComputerIdOf(object);
     PKIApp *apps[32];
     int appCount = ComputerPKIApps(id, apps, 32);
     for (int i = 0; i < appCount; i++)
         WritePkiApp(out, id, apps[i]);
-    fprintf(out, "     VPNKeyType: %s :end\n", ComputerGetVPNKeyType(computer));
-    WriteVpnRoots(out, vpn);
-    WriteProfiles(out, vpn, false);
-    if (computer->selectedDatabases) {
-        for (int i = 0; i < VectorSize(computer->selectedDatabases); i++) {
-            Asset *asset = AssetGetById(VectorGet(computer->selectedDatabases, i));
-            if (asset)
-                fprintf(out, "     SelectedAsset: %s :end\n", asset->name);
-        }
-    }
-    if (computer->malwareNote[0])
-        fprintf(out, "     MalwareDescription: %s :end\n", computer->malwareNote);
-    if (const char *domain = DomainGetStoredName(computer->domain))
-        fprintf(out, "     DomainName: %s :end\n", domain);
-    // The reader's keys: a switched-off computer stays off, and both
-    // counters come back.
-    if (computer->state == COMPUTER_STATE_OFF)
-        fputs("    TurnedOff: true :end\n", out);
-    if (computer->reimageCount > 0)
-        fprintf(out, "    ReimageCount: %d :end\n", computer->reimageCount);
-    if (computer->replaceDriveCount > 0)
-        fprintf(out, "    ReplaceDrive: %d :end\n", computer->replaceDriveCount);
-    fputs(":end //  Component\n\n", out);
 }
 
-void WriteDevice(FILE *out, int id, Device *device)
+FIELD_WRITER(WriteComputerVpnRoots)
 {
-    fputs("Component:\n", out);
-    fprintf(out, "     Name: %s :end\n", device->name);
-    fputs("     IsTemplate: false :end\n", out);
-    fprintf(out, "     Resale: %d :end\n", device->resale);
-    HardwareRow *hardware = device->hardwareId >= 0 ? HardwareGetById(device->hardwareId) : nullptr;
-    fprintf(out, "     HW: %s :end\n", Name(hardware ? hardware->name : nullptr));
-    fprintf(out, "     hwName: %s :end\n", device->hwName);
-    fprintf(out, "     Static: %s :end\n", SaveBool(device->isStatic));
-    if (device->isStatic && !device->configStatic)
-        fputs("     ConfigStatic: true :end\n", out);
-    if (OSRow *os = device->osId >= 0 ? OSGetById(device->osId) : nullptr)
-        fprintf(out, "     OS: %s :end\n", os->name);
-    fprintf(out, "     PosIndex: %d :end\n", DeviceWorkspace(id));
+    WriteVpnRoots(out, ComputerVPNBlockIfAny(ComputerIdOf(object)));
+}
+
+FIELD_WRITER(WriteComputerProfiles)
+{
+    WriteProfiles(out, ComputerVPNBlockIfAny(ComputerIdOf(object)), false);
+}
+
+FIELD_WRITER(WriteComputerSelectedAssets)
+{
+    const Computer *computer = AsComputer(object);
+    if (!computer->selectedDatabases)
+        return;
+    for (int i = 0; i < VectorSize(computer->selectedDatabases); i++) {
+        Asset *asset = AssetGetById(VectorGet(computer->selectedDatabases, i));
+        if (asset)
+            WriteFieldLine(out, table, row, asset->name);
+    }
+}
+
+// --- a device
+
+FIELD_VALUE(DeviceConfigStaticValue)
+{
+    const Device *device = AsDevice(object);
+    return device->isStatic && !device->configStatic ? "true" : nullptr;
+}
+
+FIELD_VALUE(DevicePosIndexValue)
+{
+    return Number(DeviceWorkspace(DeviceIdOf(object)), buffer, size);
+}
+
+// The link encryptor's key as its letter.
+FIELD_VALUE(DeviceKeyValue)
+{
+    const Device *device = AsDevice(object);
+    int key = FieldInt(place, object);
+    if (!DeviceIsLinkEncryptor((Device *)device) || key < 0 || key >= KEY_INDEX_COUNT)
+        return nullptr;
+    snprintf(buffer, size, "%c", (char)('A' + key));
+    return buffer;
+}
+
+FIELD_VALUE(EncryptorNetworkValue)
+{
+    if (!DeviceIsLinkEncryptor((Device *)AsDevice(object)))
+        return nullptr;
+    return NetworkName(FieldInt(place, object));
+}
+
+FIELD_VALUE(EncryptorNumberValue)
+{
+    if (!DeviceIsLinkEncryptor((Device *)AsDevice(object)))
+        return nullptr;
+    return Number(FieldInt(place, object), buffer, size);
+}
+
+FIELD_VALUE(DeviceVpnNetworkValue)
+{
+    const VPNBlock *vpn = DeviceVPNBlockIfAny(DeviceIdOf(object));
+    if (!DeviceIsVPNGateway((Device *)AsDevice(object)) || !vpn)
+        return nullptr;
+    return NetworkName(vpn->VPNProtectedNetwork);
+}
+
+FIELD_VALUE(DeviceAttachValue)
+{
+    const Device *device = AsDevice(object);
+    if (device->attachKind != DEVICE_ATTACH_DEVICE || device->attachId < 0 || device->attachId >= DeviceIdOf(object))
+        return nullptr;
+    Device *other = DeviceGetById(device->attachId);
+    return other ? other->name : nullptr;
+}
+
+FIELD_VALUE(DeviceVpnCAValue)
+{
+    const VPNBlock *vpn = DeviceVPNBlockIfAny(DeviceIdOf(object));
+    return vpn ? ComputerName(vpn->VPNMyCA) : nullptr;
+}
+
+FIELD_VALUE(DeviceVpnKeyTypeValue)
+{
+    return DeviceGetVPNKeyType((Device *)AsDevice(object));
+}
+
+// A domain the scenario named comes back; the zone's own is found again.
+FIELD_VALUE(DeviceDomainValue)
+{
+    const Device *device = AsDevice(object);
+    if (device->domain == INVALID_ID || device->domain == ZoneGetDomain(device->zone))
+        return nullptr;
+    return DomainGetStoredName(device->domain);
+}
+
+FIELD_WRITER(WriteDeviceNetworks)
+{
+    const Device *device = AsDevice(object);
     for (int i = 0; i < IDSetSize(device->networks); i++) {
         if (const char *name = NetworkName(IDSetGet(device->networks, i))) {
             fputs("     Network:\n", out);
@@ -480,49 +704,65 @@ void WriteDevice(FILE *out, int id, Device *device)
             fputs("     :end // of network description\n", out);
         }
     }
-    if (DeviceIsLinkEncryptor(device)) {
-        if (device->keyIndex >= 0 && device->keyIndex < KEY_INDEX_COUNT)
-            fprintf(out, "          LEKey: %c :end\n", (char)('A' + device->keyIndex));
-        if (const char *name = NetworkName(device->encryptedNetwork))
-            fprintf(out, "     LEEncryptedNetwork: %s :end\n", name);
-        if (const char *name = NetworkName(device->plainNetwork))
-            fprintf(out, "     LEUnencryptedNetwork: %s :end\n", name);
-        fprintf(out, "     lastKey: %d :end\n", device->lastKey);
-        fprintf(out, "     lastTime: %d :end\n", device->lastTime);
-    }
-    const VPNBlock *vpn = DeviceVPNBlockIfAny(id);
-    if (DeviceIsVPNGateway(device) && vpn) {
-        if (const char *name = NetworkName(vpn->VPNProtectedNetwork))
-            fprintf(out, "     VPNProtectedNetwork: %s :end\n", name);
-    }
-    // Attachment holds both ways: the later of the two names the other.
-    if (device->attachKind == DEVICE_ATTACH_DEVICE && device->attachId >= 0 && device->attachId < id) {
-        Device *other = DeviceGetById(device->attachId);
-        if (other)
-            fprintf(out, "AttachDevice: %s  :end\n", other->name);
-    }
-    if (DeviceIsVPNGateway(device))
-        WriteProfiles(out, vpn, true);
-    if (vpn) {
-        if (const char *ca = ComputerName(vpn->VPNMyCA))
-            fprintf(out, "     VPNMyCA: %s :end\n", ca);
-    }
-    fprintf(out, "     VPNKeyType: %s :end\n", DeviceGetVPNKeyType(device));
-    WriteVpnRoots(out, vpn);
+}
+
+FIELD_WRITER(WriteDeviceProfiles)
+{
+    if (DeviceIsVPNGateway((Device *)AsDevice(object)))
+        WriteProfiles(out, DeviceVPNBlockIfAny(DeviceIdOf(object)), true);
+}
+
+FIELD_WRITER(WriteDeviceVpnRoots)
+{
+    WriteVpnRoots(out, DeviceVPNBlockIfAny(DeviceIdOf(object)));
+}
+
+FIELD_WRITER(WriteDeviceCertificates)
+{
+    int id = DeviceIdOf(object);
     int certs = DeviceCertCount(id);
-    if (certs >= 0) {
-        fputs("      CertList:\n", out);
-        for (int p = 1; p <= certs; p++)
-            if (const Certificate *cert = DeviceCertGet(id, p))
-                WriteCertificate(out, cert);
-        fputs("      :end\n", out);
-    }
-    if (device->packetLogs)
-        fputs("     packetLogs: true :end\n", out);
-    // A domain the scenario named comes back; the zone's own is found again.
-    if (device->domain != INVALID_ID && device->domain != ZoneGetDomain(device->zone))
-        if (const char *domain = DomainGetStoredName(device->domain))
-            fprintf(out, "     DomainName: %s :end\n", domain);
+    if (certs < 0)
+        return;
+    fputs("      CertList:\n", out);
+    for (int p = 1; p <= certs; p++)
+        if (const Certificate *cert = DeviceCertGet(id, p))
+            WriteCertificate(out, cert);
+    fputs("      :end\n", out);
+}
+
+// --- a configuration of the catalogue
+
+FIELD_WRITER(WriteTemplateSoftware)
+{
+    WriteSoftware(out, table, row, ((const ConfigRecord *)object)->software);
+}
+
+FIELD_WRITER(WriteTemplateTechnicalSettings)
+{
+    WriteSettingsOfClass(out, "     ", ((const ConfigRecord *)object)->settings, nullptr, POLICY_CLASS_TECHNICAL);
+}
+
+FIELD_WRITER(WriteTemplateProcedural)
+{
+    fputs("     ComponentProceduralSettings:\n", out);
+    WriteSettingsOfClass(out, "         ", ((const ConfigRecord *)object)->settings, nullptr,
+                         POLICY_CLASS_PROCEDURAL);
+    fputs("     :end // ComponentProceduralSettings\n", out);
+}
+
+namespace {
+
+void WriteComputer(FILE *out, const Computer *computer)
+{
+    fputs("Component:\n", out);
+    WriteSectionFields(out, &kComponentTable, computer, COMPONENT_KIND_COMPUTER);
+    fputs(":end //  Component\n\n", out);
+}
+
+void WriteDevice(FILE *out, const Device *device)
+{
+    fputs("Component:\n", out);
+    WriteSectionFields(out, &kComponentTable, device, COMPONENT_KIND_DEVICE);
     fputs(":end //  Device\n\n", out);
 }
 
@@ -533,33 +773,57 @@ const char *DirectionName(int direction)
 
 void WriteFilterEntry(FILE *out, const Device *device, const FilterEntry *entry)
 {
-    const char *network = NetworkName(entry->networkId);
-    if (!network)
+    if (!NetworkName(entry->networkId))
         return;
+    const FilterWriting writing = {device, entry};
     fputs("Filter:\n", out);
-    fprintf(out, "     ComponentDevice: %s :end\n", device->name);
-    fprintf(out, "     Direction: %s :end\n", DirectionName(entry->direction));
-    if (entry->internalIP)
-        fputs("    InternalIP: true :end\n", out);
+    WriteSectionFields(out, &kFilterTable, &writing);
+    fputs(":end\n", out);
+}
+
+} // namespace
+
+FIELD_VALUE(FilterDeviceValue)
+{
+    return ((const FilterWriting *)object)->device->name;
+}
+
+FIELD_VALUE(FilterDirectionValue)
+{
+    return DirectionName(((const FilterWriting *)object)->entry->direction);
+}
+
+FIELD_VALUE(FilterInternalValue)
+{
+    return ((const FilterWriting *)object)->entry->internalIP ? "true" : nullptr;
+}
+
+// Each blocked type with its exceptions.
+FIELD_WRITER(WriteFilterRules)
+{
+    const FilterEntry *entry = ((const FilterWriting *)object)->entry;
     for (FilterRule *rule = entry->rules ? (FilterRule *)DSListFirst(entry->rules) : nullptr; rule;
          rule = (FilterRule *)DSListNext(rule)) {
         const char *type = SoftwareTypeGetName(rule->type);
         if (!type)
             continue;
-        fprintf(out, "\tSoftwareType: %s :end\n", type);
+        WriteFieldLine(out, table, row, type);
         for (FilterException *e = rule->exceptions ? (FilterException *)DSListFirst(rule->exceptions) : nullptr; e;
              e = (FilterException *)DSListNext(e)) {
-            fprintf(out, "\t\t%s %s :end\n", e->kind == FILTER_EXCEPTION_DOMAIN ? "DomainException:" : "HostException:",
-                    e->name);
+            WriteFieldLine(out, table,
+                           SectionFieldFind(table, e->kind == FILTER_EXCEPTION_DOMAIN ? "DomainException:"
+                                                                                     : "HostException:"),
+                           e->name);
             if (e->blockJustThis)
-                fputs("\t\tBlockJustThis: true :end\n", out);
+                WriteFieldLine(out, table, SectionFieldFind(table, "BlockJustThis:"), "true");
         }
     }
-    fprintf(out, "     NetworkAppliedTo: %s :end\n", network);
-    fputs(":end\n", out);
 }
 
-} // namespace
+FIELD_VALUE(FilterNetworkValue)
+{
+    return NetworkName(((const FilterWriting *)object)->entry->networkId);
+}
 
 void WriteComponents(FILE *out)
 {
@@ -567,13 +831,13 @@ void WriteComponents(FILE *out)
         int id = IDSetGet(Enterprise.computerIds, i);
         Computer *computer = ComputerGetById(id);
         if (computer && !computer->isTemporary)
-            WriteComputer(out, id, computer);
+            WriteComputer(out, computer);
     }
     for (int i = 0; i < IDSetSize(Enterprise.deviceIds); i++) {
         int id = IDSetGet(Enterprise.deviceIds, i);
         Device *device = DeviceGetById(id);
         if (device)
-            WriteDevice(out, id, device);
+            WriteDevice(out, device);
     }
 }
 
@@ -604,26 +868,7 @@ void WriteCatalogue(FILE *out)
         if (!config)
             continue;
         fputs("Component:\n", out);
-        fprintf(out, "     Name: %s :end\n", config->name);
-        fputs("     IsTemplate: true :end\n", out);
-        fprintf(out, "     Description: %s :end\n", config->description);
-        if (strlen(config->ency) > 1)
-            fprintf(out, "     Ency: %s :end\n", config->ency);
-        fprintf(out, "     Cost: %d :end\n", config->price);
-        fprintf(out, "     Resale: %d :end\n", config->resale);
-        fprintf(out, "     Availability: %d :end\n", config->availability);
-        fprintf(out, "     Maintenance: %d :end\n", config->maintenance);
-        fprintf(out, "     HasDisk: %s :end\n", SaveBool(config->hasDisk));
-        fprintf(out, "     InCatalogue: %s :end\n", SaveBool(config->listed));
-        HardwareRow *hardware = config->hardwareId >= 0 ? HardwareGetById(config->hardwareId) : nullptr;
-        fprintf(out, "     HW: %s :end\n", Name(hardware ? hardware->name : nullptr));
-        if (OSRow *os = config->osId >= 0 ? OSGetById(config->osId) : nullptr)
-            fprintf(out, "     OS: %s :end\n", os->name);
-        WriteSoftware(out, config->software);
-        WriteSettingsOfClass(out, "     ", config->settings, nullptr, POLICY_CLASS_TECHNICAL);
-        fputs("     ComponentProceduralSettings:\n", out);
-        WriteSettingsOfClass(out, "         ", config->settings, nullptr, POLICY_CLASS_PROCEDURAL);
-        fputs("     :end // ComponentProceduralSettings\n", out);
+        WriteSectionFields(out, &kComponentTable, config, COMPONENT_KIND_TEMPLATE);
         fputs(":end //  Component\n\n", out);
     }
 }

@@ -18,6 +18,7 @@
 #include "office/workspace_table.h"
 #include "scenario/organization_options.h"
 #include "scenario/save_writers.h"
+#include "scenario/section_tables.h"
 #include "scenario/scenario_state.h"
 
 namespace {
@@ -101,6 +102,24 @@ bool CatalogueIsBuiltin()
 
 } // namespace
 
+FIELD_VALUE(SoftwareTypeValue)
+{
+    return SoftwareTypeGetName(FieldInt(place, object));
+}
+
+FIELD_VALUE(PatchesValue)
+{
+    return PatchesName(FieldInt(place, object));
+}
+
+FIELD_WRITER(WriteApplicationSystems)
+{
+    uint32_t mask = (uint32_t)FieldInt(place, object);
+    for (int os = 0; os < OS_COUNT; os++)
+        if (mask & (1u << os))
+            WriteFieldLine(out, table, row, OSGetById(os)->name);
+}
+
 void WriteApplications(FILE *out)
 {
     if (softwareCount == 0 || CatalogueIsBuiltin())
@@ -115,18 +134,7 @@ void WriteApplications(FILE *out)
         if (!typeName)
             continue;
         fputs("\tApplication: \n", out);
-        fprintf(out, "\t\tName: %s :end\n", row->name);
-        fprintf(out, "\t\tSoftwareType: %s :end\n", typeName);
-        fprintf(out, "\t\tDescription: %s :end\n", row->Description);
-        fprintf(out, "\t\tCrypto: %s :end\n", SaveBoolCap(row->Crypto != 0));
-        fprintf(out, "\t\tno1TimePW: %s :end\n", SaveBoolCap(row->no1TimePW != 0));
-        fprintf(out, "\t\tAssurance: %d :end\n", row->Assurance);
-        fprintf(out, "\t\tCost: %d :end\n", row->Cost);
-        fprintf(out, "\t\tPatches: %s :end\n", PatchesName(row->Patches));
-        for (int os = 0; os < OS_COUNT; os++) {
-            if (row->osMask & (1u << os))
-                fprintf(out, "\t\tOS: %s :end\n", OSGetById(os)->name);
-        }
+        WriteSectionFields(out, &kApplicationTable, row);
         fputs("\t:end\n", out);
     }
     fputs(":end\n\n", out);
@@ -142,13 +150,21 @@ void WriteNetworks(FILE *out)
         if (!network || id == internetNetworkId || NetworkIsSmartcard(id))
             continue;
         fputs("Network:\n", out);
-        fprintf(out, "     Name: %s :end\n", network->name);
-        if (network->isStatic)
-            fputs("     Static: true :end\n", out);
-        if (network->leased)
-            fputs("     leased: true :end\n", out);
+        WriteSectionFields(out, &kNetworkTable, network);
         fputs(":end // Network Block\n\n", out);
     }
+}
+
+FIELD_VALUE(WorkspaceIndexValue)
+{
+    snprintf(buffer, size, "%d", (int)((const Workspace *)object - WorkspaceAt(0)));
+    return buffer;
+}
+
+FIELD_VALUE(WorkspaceTypeValue)
+{
+    int type = ((const Workspace *)object)->type;
+    return type == WORKSPACE_TYPE_SERVER ? "SERVER" : type == WORKSPACE_TYPE_CHECKPOINT ? "CheckPoint" : nullptr;
 }
 
 void WriteWorkspaces(FILE *out)
@@ -158,93 +174,84 @@ void WriteWorkspaces(FILE *out)
         if (!w || !w->inScenario)
             continue;
         fputs("\nWorkspace:\n", out);
-        fprintf(out, "     PosIndex: %d :end\n", index);
-        if (w->type == WORKSPACE_TYPE_SERVER)
-            fputs("     Type: SERVER :end\n", out);
-        else if (w->type == WORKSPACE_TYPE_CHECKPOINT)
-            fputs("     Type: CheckPoint :end\n", out);
-        fprintf(out, "     Random1: %d :end\n", w->random1);
-        fprintf(out, "     Random2: %d :end\n", w->random2);
+        WriteSectionFields(out, &kWorkspaceTable, w);
         fputs(":end\n", out);
     }
 }
 
 void WriteDepartments(FILE *out)
 {
-    for (int i = 0; i < ScenarioInfo.departmentCount; i++)
-        fprintf(out, "Department:\n     Name: %s :end\n:end\n\n", ScenarioInfo.departments[i]);
+    for (int i = 0; i < ScenarioInfo.departmentCount; i++) {
+        fputs("Department:\n", out);
+        WriteSectionFields(out, &kDepartmentTable, ScenarioInfo.departments[i]);
+        fputs(":end\n\n", out);
+    }
+}
+
+// A load builds the office on this cell, so it is the cell the office
+// stands on: a viewpoint's camera start moves the camera's own centre onto
+// its target, which would shift the building under the furniture.
+FIELD_VALUE(CameraCentreXValue)
+{
+    int centre = OfficeType.centreX || OfficeType.centreY ? OfficeType.centreX : CameraStartView.centreX;
+    snprintf(buffer, size, "%d", centre);
+    return buffer;
+}
+
+FIELD_VALUE(CameraCentreYValue)
+{
+    int centre = OfficeType.centreX || OfficeType.centreY ? OfficeType.centreY : CameraStartView.centreY;
+    snprintf(buffer, size, "%d", centre);
+    return buffer;
+}
+
+// Rounded: the degrees read back as radians give the same degrees.
+FIELD_VALUE(CameraAngleDegreesValue)
+{
+    snprintf(buffer, size, "%ld", lroundf(CameraState.targetYaw / TWO_PI * 360.0f));
+    return buffer;
 }
 
 void WriteCamera(FILE *out)
 {
     fputs("Camera:\n", out);
-    // a load builds the office on this cell, so it is the cell the office
-    // stands on: a viewpoint's camera start moves the camera's own centre
-    // onto its target, which would shift the building under the furniture
-    int centreX = CameraStartView.centreX, centreY = CameraStartView.centreY;
-    if (OfficeType.centreX || OfficeType.centreY) {
-        centreX = OfficeType.centreX;
-        centreY = OfficeType.centreY;
-    }
-    fprintf(out, "     ViewCenterX: %d :end\n", centreX);
-    fprintf(out, "     ViewCenterY: %d :end\n", centreY);
-    fprintf(out, "     ViewAmountZoom: %d :end\n", CameraState.zoomLevel);
-    // Rounded: the degrees read back as radians give the same degrees.
-    fprintf(out, "     ViewAmountAngle: %ld :end\n", lroundf(CameraState.targetYaw / TWO_PI * 360.0f));
+    WriteSectionFields(out, &kCameraTable, nullptr);
     fputs(":end\n\n", out);
+}
+
+// The user the camera follows, by name.
+FIELD_VALUE(FollowedUserValue)
+{
+    int followed = CameraState.currentSelCameraUser;
+    if (CameraState.cameraUserSel && followed >= 0 && followed < Enterprise.totalUsers &&
+        UserGetById(followed)->Name[0])
+        return UserGetById(followed)->Name;
+    return nullptr;
 }
 
 void WriteCameraState(FILE *out)
 {
     fputs("CameraState:\n", out);
-    static const char *const eyeKeys[3] = { "SVsaveFrom.x:", "SVsaveFrom.y:", "SVsaveFrom.z:" };
-    static const char *const targetKeys[3] = { "SVsaveTo.x:", "SVsaveTo.y:", "SVsaveTo.z:" };
     // a follow is written as the view it comes to rest on, the view a load
     // resumes it with (from the yaw as it reads back), not the step of its
     // flight the frame stood at
-    char yawText[32];
-    snprintf(yawText, sizeof yawText, "%f", CameraState.targetYaw);
-    float eye[3], target[3];
-    if (!CameraFollowRestView((float)strtod(yawText, nullptr), eye, target)) {
+    SavedCameraRecord saved;
+    snprintf(saved.yawText, sizeof saved.yawText, "%f", CameraState.targetYaw);
+    if (!CameraFollowRestView((float)strtod(saved.yawText, nullptr), saved.eye, saved.target)) {
         for (int i = 0; i < 3; i++) {
-            eye[i] = CameraState.eye[i];
-            target[i] = CameraState.target[i];
+            saved.eye[i] = CameraState.eye[i];
+            saved.target[i] = CameraState.target[i];
         }
     }
-    for (int i = 0; i < 3; i++)
-        fprintf(out, "\t%s %f :end\n", eyeKeys[i], eye[i]);
-    for (int i = 0; i < 3; i++)
-        fprintf(out, "\t%s %f :end\n", targetKeys[i], target[i]);
-    fprintf(out, "\tSVcameraAngle: %s :end\n", yawText);
-    int followed = CameraState.currentSelCameraUser;
-    if (CameraState.cameraUserSel && followed >= 0 && followed < Enterprise.totalUsers &&
-        UserGetById(followed)->Name[0])
-        fprintf(out, "\tSVcurrentSelCameraUser: %s :end\n", UserGetById(followed)->Name);
-    fprintf(out, "\tSVcurrentViewPoint: %d :end\n", CameraState.currentViewPoint);
-    fprintf(out, "\tSVcameraUserSel: %s :end\n", SaveBoolCap(CameraState.cameraUserSel));
-    fprintf(out, "\tSVcameraViewPointSel: %s :end\n", SaveBoolCap(CameraState.cameraViewPointSel));
-    fprintf(out, "\tSVcameraZoneSel: %s :end\n", SaveBoolCap(CameraState.cameraZoneSel));
-    fprintf(out, "\tSVzoomLevel: %d :end\n", CameraState.zoomLevel);
+    WriteSectionFields(out, &kCameraStateTable, &saved);
     fputs(":end\n", out);
 }
 
 void WriteViewpoints(FILE *out)
 {
     for (int i = 0; i < ViewPointCount && i < MAX_VIEWPOINTS; i++) {
-        const ViewPoint *v = &ViewPoints[i];
         fputs("VIEWPOINT:\n", out);
-        fprintf(out, "     FromX:  %f :end\n", v->FromX);
-        fprintf(out, "     FromY:  %f :end\n", v->FromY);
-        fprintf(out, "     FromZ:  %f :end\n", v->FromZ);
-        fprintf(out, "     ToX:  %f :end\n", v->ToX);
-        fprintf(out, "     ToY:  %f :end\n", v->ToY);
-        fprintf(out, "     ToZ:  %f :end\n", v->ToZ);
-        fprintf(out, "     MagicHeight:  %f :end\n", v->MagicHeight);
-        fprintf(out, "     ZoomLevel: %d :end\n", v->ZoomLevel);
-        if (v->SkipTab)
-            fputs("     SkipTab: true :end\n", out);
-        if (v->Site[0])
-            fprintf(out, "      Site: %s :end\n", v->Site);
+        WriteSectionFields(out, &kViewpointTable, &ViewPoints[i]);
         fputs(":end\n\n", out);
     }
 }

@@ -17,6 +17,7 @@
 #include "scenario/organization_options.h"
 #include "scenario/save_game.h"
 #include "scenario/save_writers.h"
+#include "scenario/section_tables.h"
 #include "scenario/scenario_loader.h"
 #include "scenario/scenario_options.h"
 #include "scenario/scenario_state.h"
@@ -51,16 +52,6 @@ const char *OffsiteOfficeName(int kind)
     case OFFSITE_SMALLB: return "smallb";
     default: return "other";
     }
-}
-
-void Line(FILE *out, const char *key, const char *value)
-{
-    fprintf(out, "     %s %s :end\n", key, value);
-}
-
-void LineInt(FILE *out, const char *key, long long value)
-{
-    fprintf(out, "     %s %lld :end\n", key, value);
 }
 
 // The 24-hour hour of the game clock: 12 AM is 0, PM hours below 12 gain 12.
@@ -101,69 +92,75 @@ const char *SaveCheckLevelName(int level)
     }
 }
 
+FIELD_VALUE(InternetNameValue)
+{
+    return ScenarioInfo.internetOn ? InternetName() : nullptr;
+}
+
+FIELD_VALUE(InternetStaticValue)
+{
+    if (!ScenarioInfo.internetOn)
+        return nullptr;
+    Network *internet = internetNetworkId >= 0 ? NetworkGetById(internetNetworkId) : nullptr;
+    return SaveBoolCap(internet ? internet->isStatic != 0 : ScenarioInfo.internetStatic);
+}
+
+FIELD_WRITER(WriteQuitText)
+{
+    if (strcmp(ScenarioInfo.quitText, "EmptyCode") != 0)
+        SaveParagraphText(out, ScenarioInfo.quitText, "QuitText");
+}
+
+FIELD_VALUE(StartMoneyValue)
+{
+    snprintf(buffer, size, "%lld", (long long)EconomyState.cash);
+    return buffer;
+}
+
+FIELD_VALUE(StartHourValue)
+{
+    snprintf(buffer, size, "%d", ClockHour24());
+    return buffer;
+}
+
+FIELD_VALUE(ProfitSharingValue)
+{
+    snprintf(buffer, size, "%ld", std::lround(EconomyState.productivityFactor * 100.0));
+    return buffer;
+}
+
+FIELD_VALUE(MainOfficeValue)
+{
+    return MainOfficeName(OfficeType.mainOffice);
+}
+
+// "OffsiteOfficeVersion:" the first offsite office, "...Version2:" the
+// second and so on; "none" for one the office does not have.
+FIELD_VALUE(OffsiteOfficeValue)
+{
+    size_t n = strlen(row->key);
+    int index = n >= 2 && row->key[n - 2] >= '2' && row->key[n - 2] <= '9' ? row->key[n - 2] - '1' : 0;
+    return index < OfficeType.offsiteCount ? OffsiteOfficeName(OfficeType.offsiteKind[index]) : "none";
+}
+
+FIELD_VALUE(UniqueIdCountValue)
+{
+    bool computer = strcmp(row->key, "ComputerUniqueIDCount:") == 0;
+    snprintf(buffer, size, "%d", computer ? ComputerGetUniqueIDCount() : DeviceGetUniqueIDCount());
+    return buffer;
+}
+
 void WriteOrganization(FILE *out)
 {
     fputs("\nOrganization:\n", out);
-    Line(out, "Name:", ScenarioInfo.orgName);
-    Line(out, "Title:", ScenarioInfo.orgTitle);
-    // Kept too, so that a reload shows the same user first.
-    if (ScenarioInfo.orgType[0])
-        Line(out, "type:", ScenarioInfo.orgType);
-    if (ScenarioInfo.initialUser[0])
-        Line(out, "InitialUser:", ScenarioInfo.initialUser);
-    Line(out, "Internet:", SaveBoolCap(ScenarioInfo.internetOn));
-    if (ScenarioInfo.internetOn) {
-        Line(out, "InternetName:", InternetName());
-        Network *internet = internetNetworkId >= 0 ? NetworkGetById(internetNetworkId) : nullptr;
-        Line(out, "InternetStatic:", SaveBoolCap(internet ? internet->isStatic != 0 : ScenarioInfo.internetStatic));
-    }
-    Line(out, "Tutorial:", ScenarioInfo.tutorial);
-    if (strcmp(ScenarioInfo.quitText, "EmptyCode") != 0)
-        SaveParagraphText(out, ScenarioInfo.quitText, "QuitText");
-    LineInt(out, "StartMoney:", (long long)EconomyState.cash);
-    LineInt(out, "Budget:", EconomyState.budget);
-    LineInt(out, "StartMonth:", GameClock.month);
-    LineInt(out, "StartDay:", GameClock.day);
-    LineInt(out, "StartHour:", ClockHour24());
-    LineInt(out, "StartMinute:", GameClock.minute);
-    LineInt(out, "ActualMinutesSinceStart:", GameClock.elapsedMinutes);
-    LineInt(out, "PhaseStartMinutes:", phaseStartClock.elapsedMinutes);
-    Line(out, "WorkSpaceFile:", ScenarioInfo.workspaceFile);
-    Line(out, "EndOnCompromise:", SaveBool(endOnCompromise));
-    Line(out, "EasyTraining:", SaveBool(EasyTraining));
-    Line(out, "EasyACLs:", SaveBool(EasyACLs));
-    Line(out, "AttackTickers:", SaveBool(AttackTickers));
-    Line(out, "AssetTickers:", SaveBool(AssetTickers));
-    Line(out, "UserWSNames:", SaveBool(UserWSNames));
-    Line(out, "DefaultWSaccounts:", SaveBool(DefaultWSaccounts));
-    // The key's flag is whether loans are allowed: "false" clears it.
-    Line(out, "NoLoans:", SaveBool(EconomyState.loansAllowed));
-    Line(out, "ZoneAccessEquip:", SaveBool(ZoneAccessEquip));
-    Line(out, "LanPWHash:", SaveBool(LanPWHash));
-    Line(out, "SimpleVPNs:", SaveBool(SimpleVPNs));
-    Line(out, "AllowVPNs:", SaveBool(AllowVPNs));
-    Line(out, "NeedIDS:", SaveBool(needIDS));
-    Line(out, "CASA:", SaveBool(CASA));
-    LineInt(out, "ProfitSharing:", std::lround(EconomyState.productivityFactor * 100.0));
-    Line(out, "MainOfficeVersion:", MainOfficeName(OfficeType.mainOffice));
-    static const char *const offsiteKeys[MAX_OFFSITE_OFFICES] = {
-        "OffsiteOfficeVersion:", "OffsiteOfficeVersion2:", "OffsiteOfficeVersion3:", "OffsiteOfficeVersion4:"
-    };
-    for (int i = 0; i < MAX_OFFSITE_OFFICES; i++)
-        Line(out, offsiteKeys[i], i < OfficeType.offsiteCount ? OffsiteOfficeName(OfficeType.offsiteKind[i]) : "none");
-    LineInt(out, "ComputerUniqueIDCount:", ComputerGetUniqueIDCount());
-    LineInt(out, "DeviceUniqueIDCount:", DeviceGetUniqueIDCount());
-    Line(out, "InternetWorking:", SaveBool(InternetWorking));
-    LineInt(out, "Loan:", EconomyState.Loan);
-    LineInt(out, "TotalLoans:", EconomyState.TotalLoans);
-    LineInt(out, "TotalLosses:", EconomyState.TotalLosses);
+    WriteSectionFields(out, &kOrganizationTable, nullptr);
     fputs(":end // Organization Block\n\n", out);
 }
 
 void WriteSite(FILE *out)
 {
     fputs("Site:\n", out);
-    Line(out, "Name:", ScenarioInfo.siteName);
+    WriteSectionFields(out, &kSiteTable, nullptr);
     fputs(":end // Site Block\n\n", out);
 }
 
@@ -213,33 +210,36 @@ void WriteSoftwareNames(FILE *out)
 void WriteOptions(FILE *out)
 {
     fputs("OPTIONS:\n", out);
-    Line(out, "UseScenarioCatalogItems:", SaveBool(UseScenarioCatalogItems));
-    Line(out, "NonServerDefaultPublicAccess:", SaveBool(NonServerDefaultPublicAccess));
-    Line(out, "NetworksEverywhere:", SaveBool(NetworksEverywhere));
-    Line(out, "GuardCostsAtStartup:", SaveBool(GuardCostsAtStartup));
-    Line(out, "HideAssetsWithoutUtil:", SaveBool(HideAssetsWithoutUtil));
-    Line(out, "foreignUsers:", SaveBoolCap(foreignUsers));
-    Line(out, "custom:", SaveBoolCap(Custom));
-    Line(out, "beenUnpaused:", SaveBoolCap(beenUnpaused));
-    Line(out, "HideUsers:", SaveBoolCap(HideUsers));
-    Line(out, "HideNight:", SaveBoolCap(HideNight));
-    Line(out, "ForceCamera:", SaveBoolCap(scenarioForceCamera));
+    WriteSectionFields(out, &kOptionTable, nullptr);
     fputs(":end\n\n", out);
+}
+
+FIELD_WRITER(WriteConditionCodeLines)
+{
+    for (int i = 0; i < 16; i++)
+        WriteFieldLine(out, table, row, SaveBoolCap(customConditionFlags[i] != 0));
 }
 
 void WriteConditionCodes(FILE *out)
 {
     fputs("ConditionCodes:\n", out);
-    for (int i = 0; i < 16; i++)
-        Line(out, "Code:", SaveBoolCap(customConditionFlags[i] != 0));
+    WriteSectionFields(out, &kConditionCodeTable, nullptr);
     fputs(":end\n\n", out);
+}
+
+FIELD_WRITER(WriteKeyLifeLines)
+{
+    for (int i = 0; i < 4; i++) {
+        char value[16];
+        snprintf(value, sizeof value, "%d", KeyLifeGet(i));
+        WriteFieldLine(out, table, row, value);
+    }
 }
 
 void WriteKeyLife(FILE *out)
 {
     fputs("KeyLife:\n", out);
-    for (int i = 0; i < 4; i++)
-        LineInt(out, "Duration:", KeyLifeGet(i));
+    WriteSectionFields(out, &kKeyLifeTable, nullptr);
     fputs(":end\n\n", out);
 }
 

@@ -14,6 +14,7 @@
 #include "model/zones.h"
 #include "scenario/save_game.h"
 #include "scenario/save_writers.h"
+#include "scenario/section_tables.h"
 
 namespace {
 
@@ -85,6 +86,143 @@ void SaveWriteRecipeLines(FILE *out, const char *indent, const Recipe *recipe)
     IDSetDestroy(groups);
 }
 
+FIELD_VALUE(ZoneSiteValue)
+{
+    const char *site = DomainGetStoredName(((const Zone *)object)->Site);
+    return site ? site : "";
+}
+
+FIELD_WRITER(WriteZoneExcludedNetworks)
+{
+    const Zone *zone = (const Zone *)object;
+    for (int n = 0; n < IDSetSize(zone->ExcludeNetwork); n++) {
+        Network *network = NetworkGetById(IDSetGet(zone->ExcludeNetwork, n));
+        if (network)
+            WriteFieldLine(out, table, row, network->name);
+    }
+}
+
+FIELD_WRITER(WriteZoneKeys)
+{
+    const Zone *zone = (const Zone *)object;
+    for (int k = 0; k < IDSetSize(zone->KeySet); k++) {
+        char key[16];
+        snprintf(key, sizeof key, "%d", IDSetGet(zone->KeySet, k));
+        WriteFieldLine(out, table, row, key);
+    }
+}
+
+FIELD_WRITER(WriteZoneNetworkCosts)
+{
+    const Zone *zone = (const Zone *)object;
+    for (int c = 0; c < zone->networkCostCount && c < ZONE_NETWORK_COST_COUNT; c++) {
+        fputs("     NetworkCost:\n", out);
+        WriteSectionFields(out, &kNetworkCostTable, &zone->NetworkCost[c]);
+        fputs("     :end\n", out);
+    }
+}
+
+// The settings of the zone: those its computers take (the non-physical
+// ones), and its own physical ones.
+static void WriteZoneSettings(FILE *out, const Zone *zone, bool physical)
+{
+    for (int s = 0; s < IDSetSize(zone->policySet); s++) {
+        int id = IDSetGet(zone->policySet, s);
+        if (IsPhysical(id) == physical)
+            SaveWriteSetting(out, "     ", PolicyGetById(id)->keyword);
+    }
+}
+
+FIELD_WRITER(WriteZoneComponentSettings)
+{
+    WriteZoneSettings(out, (const Zone *)object, false);
+}
+
+FIELD_WRITER(WriteZonePhysicalSettings)
+{
+    WriteZoneSettings(out, (const Zone *)object, true);
+}
+
+// The label range of the zone's computers.
+FIELD_VALUE(ZoneRecipeLabelValue)
+{
+    const Recipe *recipe = &((const Zone *)object)->recipe;
+    const char *key = row->key;
+    int label = strcmp(key, "MaxSecrecyLabel:") == 0   ? recipe->maxSecrecyLabel
+                : strcmp(key, "MinSecrecyLabel:") == 0 ? recipe->minSecrecyLabel
+                : strcmp(key, "MaxIntegrityLabel:") == 0 ? recipe->maxIntegrityLabel
+                                                         : recipe->minIntegrityLabel;
+    return LabelName(label);
+}
+
+FIELD_WRITER(WriteZoneRecipe)
+{
+    SaveWriteRecipeLines(out, "     ", &((const Zone *)object)->recipe);
+}
+
+FIELD_WRITER(WriteZonePermittedUsers)
+{
+    const Zone *zone = (const Zone *)object;
+    for (int u = 0; u < IDSetSize(zone->PermittedUsers); u++) {
+        int id = IDSetGet(zone->PermittedUsers, u);
+        if (id < 0 || id >= Enterprise.totalUsers)
+            continue;
+        const User *user = UserGetById(id);
+        if (user->Name[0] && !IsPseudoUser(user))
+            WriteFieldLine(out, table, row, user->Name);
+    }
+    for (int g = 0; g < IDSetSize(zone->groupSet); g++) {
+        Group *group = GroupGetById(IDSetGet(zone->groupSet, g));
+        if (group) {
+            char name[GROUP_NAME_SIZE + 2];
+            snprintf(name, sizeof name, "*.%s", group->name);
+            WriteFieldLine(out, table, row, name);
+        }
+    }
+}
+
+// "Secrecy:" and "Integrity:" lines in the order of the zone's labels.
+FIELD_WRITER(WriteZoneLabels)
+{
+    const Zone *zone = (const Zone *)object;
+    for (int c = 0; c < IDSetSize(zone->clearanceSet); c++) {
+        int id = IDSetGet(zone->clearanceSet, c);
+        Clearance *label = id >= 0 && id < Enterprise.numClearances ? ClearanceGetById(id) : nullptr;
+        if (label)
+            fprintf(out, "%s%s %s :end\n", table->indent, label->type == CLEARANCE_SECRECY ? "Secrecy:" : "Integrity:",
+                    label->Name);
+    }
+}
+
+FIELD_VALUE(ZoneCornerValue)
+{
+    const Zone *zone = (const Zone *)object;
+    const ZoneCell *corner = strcmp(row->key, "ULC:") == 0 ? &zone->ULC : &zone->LRC;
+    snprintf(buffer, size, "%d %d", corner->x, corner->y);
+    return buffer;
+}
+
+FIELD_VALUE(ZoneFacingValue)
+{
+    return FacingName(FieldInt(place, object));
+}
+
+// The goals of the zone's pseudo-user.
+FIELD_WRITER(WriteZoneGoals)
+{
+    const Zone *zone = (const Zone *)object;
+    if (zone->zoneUser < 0 || zone->zoneUser >= Enterprise.totalUsers)
+        return;
+    const User *pseudo = UserGetById(zone->zoneUser);
+    for (int g = 0; g < pseudo->assetUsageCount; g++) {
+        const UserAssetUsage *usage = &pseudo->assetUsages[g];
+        AssetGoal *goal = usage->goalId >= 0 ? AssetGoalGetById(usage->goalId) : nullptr;
+        if (goal)
+            fprintf(out, "%s%s %s :end\n", table->indent, usage->TargetUsage >= 1 ? "AssetGoal:" : "AssetGoalQuiet:",
+                    goal->name);
+    }
+}
+
 void WriteZones(FILE *out)
 {
     for (int i = 0; i < IDSetSize(Enterprise.zoneIds); i++) {
@@ -92,94 +230,7 @@ void WriteZones(FILE *out)
         if (!zone)
             continue;
         fputs("Zone:\n", out);
-        fprintf(out, "     Name: %s :end\n", zone->Name);
-        fprintf(out, "     Art: %s :end\n", zone->Art);
-        fprintf(out, "     Order: %d :end\n", zone->Order);
-        const char *site = DomainGetStoredName(zone->Site);
-        fprintf(out, "     Site: %s :end\n", site ? site : "");
-        for (int n = 0; n < IDSetSize(zone->ExcludeNetwork); n++) {
-            Network *network = NetworkGetById(IDSetGet(zone->ExcludeNetwork, n));
-            if (network)
-                fprintf(out, "     ExcludeNetwork: %s :end\n", network->name);
-        }
-        for (int k = 0; k < IDSetSize(zone->KeySet); k++)
-            fprintf(out, "     KeySet: %d :end\n", IDSetGet(zone->KeySet, k));
-        for (int c = 0; c < zone->networkCostCount && c < ZONE_NETWORK_COST_COUNT; c++) {
-            fputs("     NetworkCost:\n", out);
-            fprintf(out, "          Name: %s :end\n", zone->NetworkCost[c].Name);
-            fprintf(out, "          Cost: %f :end\n", zone->NetworkCost[c].Cost);
-            fputs("     :end\n", out);
-        }
-        SaveParagraphText(out, zone->Description, "Description");
-        if (zone->Static)
-            fputs("     Static: true :end\n", out);
-        if (zone->StaticSelectable)
-            fputs("     StaticSelectable: true :end\n", out);
-
-        fputs("     // Start Default Component Settings\n", out);
-        for (int s = 0; s < IDSetSize(zone->policySet); s++) {
-            int id = IDSetGet(zone->policySet, s);
-            if (!IsPhysical(id))
-                SaveWriteSetting(out, "     ", PolicyGetById(id)->keyword);
-        }
-        const Recipe *recipe = &zone->recipe;
-        fprintf(out, "     MaxSecrecyLabel: %s :end\n", LabelName(recipe->maxSecrecyLabel));
-        fprintf(out, "     MinSecrecyLabel: %s :end\n", LabelName(recipe->minSecrecyLabel));
-        fprintf(out, "     MaxIntegrityLabel: %s :end\n", LabelName(recipe->maxIntegrityLabel));
-        fprintf(out, "     MinIntegrityLabel: %s :end\n", LabelName(recipe->minIntegrityLabel));
-        SaveWriteRecipeLines(out, "     ", recipe);
-        fputs("     // End Default Component Settings\n", out);
-
-        fputs("     // Start Zone Security Settings\n", out);
-        for (int s = 0; s < IDSetSize(zone->policySet); s++) {
-            int id = IDSetGet(zone->policySet, s);
-            if (IsPhysical(id))
-                SaveWriteSetting(out, "     ", PolicyGetById(id)->keyword);
-        }
-        for (int u = 0; u < IDSetSize(zone->PermittedUsers); u++) {
-            int id = IDSetGet(zone->PermittedUsers, u);
-            if (id < 0 || id >= Enterprise.totalUsers)
-                continue;
-            const User *user = UserGetById(id);
-            if (user->Name[0] && !IsPseudoUser(user))
-                fprintf(out, "     PermittedUsers: %s :end\n", user->Name);
-        }
-        for (int g = 0; g < IDSetSize(zone->groupSet); g++) {
-            Group *group = GroupGetById(IDSetGet(zone->groupSet, g));
-            if (group)
-                fprintf(out, "     PermittedUsers: *.%s :end\n", group->name);
-        }
-        for (int c = 0; c < IDSetSize(zone->clearanceSet); c++) {
-            int id = IDSetGet(zone->clearanceSet, c);
-            Clearance *label = id >= 0 && id < Enterprise.numClearances ? ClearanceGetById(id) : nullptr;
-            if (label)
-                fprintf(out, "     %s %s :end\n", label->type == CLEARANCE_SECRECY ? "Secrecy:" : "Integrity:",
-                        label->Name);
-        }
-        fputs("     // End Zone Security Settings\n", out);
-
-        fprintf(out, "     ULC: %d %d :end\n", zone->ULC.x, zone->ULC.y);
-        fprintf(out, "     LRC: %d %d :end\n", zone->LRC.x, zone->LRC.y);
-        fprintf(out, "     DoorGuardPosX: %d :end\n", zone->DoorGuardPosX);
-        fprintf(out, "     DoorGuardPosY: %d :end\n", zone->DoorGuardPosY);
-        if (const char *facing = FacingName(zone->DoorGuardFacing))
-            fprintf(out, "     DoorGuardFacing: %s :end\n", facing);
-        if (const char *facing = FacingName(zone->UserQueueFacing))
-            fprintf(out, "     UserQueueFacing: %s :end\n", facing);
-        fprintf(out, "     UserQueuePosX: %d :end\n", zone->UserQueuePosX);
-        fprintf(out, "     UserQueuePosY: %d :end\n", zone->UserQueuePosY);
-        fprintf(out, "     VPNLimit: %d :end\n", zone->VPNLimit);
-
-        if (zone->zoneUser >= 0 && zone->zoneUser < Enterprise.totalUsers) {
-            const User *pseudo = UserGetById(zone->zoneUser);
-            for (int g = 0; g < pseudo->assetUsageCount; g++) {
-                const UserAssetUsage *usage = &pseudo->assetUsages[g];
-                AssetGoal *goal = usage->goalId >= 0 ? AssetGoalGetById(usage->goalId) : nullptr;
-                if (goal)
-                    fprintf(out, "     %s %s :end\n", usage->TargetUsage >= 1 ? "AssetGoal:" : "AssetGoalQuiet:",
-                            goal->name);
-            }
-        }
+        WriteSectionFields(out, &kZoneTable, zone);
         fputs(":end // Zone Block\n\n", out);
     }
 }

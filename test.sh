@@ -10,6 +10,9 @@ set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
 
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy OV_MSGBOX=stderr
+# The tests' games take fixed instance names: a scope of this checkout's own
+# keeps them apart from another checkout's suite running on the machine.
+export OV_INSTANCE_SCOPE=${OV_INSTANCE_SCOPE:-$(printf '%s' "$OV_ROOT" | md5sum | cut -c1-8)}
 jobs=${OV_JOBS:-$(nproc)}
 export OV_BUILD_JOBS=$jobs OV_FUZZ_JOBS=${OV_FUZZ_JOBS:-$jobs}
 # ccache keys on paths below the checkout and not on the build folder, so

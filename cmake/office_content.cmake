@@ -38,6 +38,12 @@ if(OV_TESTS)
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testwork)
   add_test(NAME OfficeGen.CheckReadsTheGameFolder
     COMMAND sh -c "$<TARGET_FILE:officegen> --check ${OV_GAME_DIR} | grep -x '73 object models (8 buildings), 6 layouts, workspace lists OK' && $<TARGET_FILE:officegen> --check ${OV_GAME_DIR} | grep -x '8 character models, 8 animation sets: F=2048, meshes match, pose check OK' && $<TARGET_FILE:officegen> --check ${OV_GAME_DIR} | grep -x 'floor scans of 8 buildings match their layouts' && $<TARGET_FILE:officegen> --check ${OV_GAME_DIR} | grep -x 'seat reach: 4 scenarios, 288 seat-to-place ways, none blocked'")
+  # the floor scans are made outside the folder checked: a folder named as
+  # the scan's file (a file within it) stays in a copy of the game folder and
+  # the scans still match
+  add_test(NAME OfficeGen.TheFloorScansWriteNothingIntoTheGameFolder
+    COMMAND sh -c "rm -rf ogs && cp -r ${OV_GAME_DIR} ogs && mkdir ogs/officeX.txt && echo kept > ogs/officeX.txt/k && $<TARGET_FILE:officegen> --check ogs | grep -x 'floor scans of 8 buildings match their layouts' && test \"$(cat ogs/officeX.txt/k)\" = kept"
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testwork)
   # the built and furnished grid of each office version
   foreach(n 0 1 2 3 4)
     add_test(NAME GridPrintout.OfficeVersion${n}MatchesItsGolden
@@ -179,6 +185,6 @@ if(OV_TESTS)
     CameraCommands.AnObjectSkinTriggerOfShapeSevenEndsTheGameAsItFires PROPERTIES ENVIRONMENT "${ov_office_env}")
   set_tests_properties(DayCycle.TheDemoOfficesDeskWorkersTypeBeforeNine DayCycle.TheDemoOfficesDeskWorkersGoHomeAtNight
     ModeTrace.TheDemoOfficesBatchGameLogsModeChanges PROPERTIES ENVIRONMENT "${ov_office_env}")
-  set_tests_properties(OfficeGen.CheckReadsTheGameFolder OfficeProbe.TheCopierShowsItsColour
+  set_tests_properties(OfficeGen.CheckReadsTheGameFolder OfficeGen.TheFloorScansWriteNothingIntoTheGameFolder OfficeProbe.TheCopierShowsItsColour
     OfficeDay.TheDemoOfficeWithEveryCharacterSlotEndsByItself FurnishedOffice.TheBatchDemoFrameShowsTheFloorAndADesk PROPERTIES ENVIRONMENT "${ov_office_env}")
 endif()

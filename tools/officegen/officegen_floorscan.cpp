@@ -7,13 +7,19 @@
 // compared after moving the scan onto the layout's lowest corner.
 #include "officegen_floorscan.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
+
+#include <unistd.h>
 
 #include "office/entity.h"
 #include "office/entity_list.h"
@@ -21,6 +27,7 @@
 #include "office/office_furnishing.h"
 #include "office/office_layout.h"
 #include "office/shape_table.h"
+#include "platform/plat_file.h"
 
 namespace {
 
@@ -133,6 +140,39 @@ void CountMismatches(const Walls &want, const Walls &found, int *missing, int *e
     }
 }
 
+// The floor-plan tool writes "officeX.txt" where the process stands.  The
+// scan is made in a folder of its own and read back from there, so the game
+// folder being checked is never written to: a copy of that folder taken
+// meanwhile (as the tests take one) never meets a half-written scan, and a
+// file of that name the folder holds stays as it was.
+bool ScanAside(int shape, Walls *found)
+{
+    char home[4096];
+    if (!PlatGetCwd(home, sizeof home))
+        return false;
+    std::error_code err;
+    std::filesystem::path tmp = std::filesystem::temp_directory_path(err);
+    std::string pattern = (err ? std::filesystem::path("/tmp") : tmp).string() + "/officegen-scan-XXXXXX";
+    std::vector<char> folder(pattern.begin(), pattern.end());
+    folder.push_back('\0');
+    if (!mkdtemp(folder.data())) {
+        fprintf(stderr, "officegen: no folder for the floor scan: %s\n", strerror(errno));
+        return false;
+    }
+    bool read = false;
+    if (PlatChdir(folder.data())) {
+        ScanFloorplan(shape);
+        read = ReadScan("officeX.txt", found);
+        remove("officeX.txt");
+        if (!PlatChdir(home)) {
+            fprintf(stderr, "officegen: cannot return to %s\n", home);
+            read = false;
+        }
+    }
+    rmdir(folder.data());
+    return read;
+}
+
 // The office of a main version (with one offsite office of a kind, 0
 // none) built as the game builds it; the building of the shape scanned.
 bool ScanOne(int version, int offsiteKind, bool offsite, int *problems)
@@ -163,10 +203,7 @@ bool ScanOne(int version, int offsiteKind, bool offsite, int *problems)
         ++*problems;
         return false;
     }
-    remove("officeX.txt");
-    ScanFloorplan(building->shape);
-    bool read = ReadScan("officeX.txt", &found);
-    remove("officeX.txt");
+    bool read = ScanAside(building->shape, &found);
     if (!read || (found.low.empty() && found.side.empty())) {
         fprintf(stderr, "officegen: %s: the scan found no wall\n", model);
         ++*problems;

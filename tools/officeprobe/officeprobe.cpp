@@ -68,8 +68,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "base/mem.h"
 #include "base/resource.h"
@@ -902,7 +905,11 @@ int Buy(const char *file, const char *config, int x, int y)
         fprintf(stderr, "officeprobe: no configuration %s in the buy catalogue\n", config);
         return 1;
     }
-    const char *logName = "officeprobe-buy.log";
+    // the purchase's log is kept outside the game folder, which other runs
+    // may be reading (or copying) meanwhile
+    std::string logPath =
+        (std::filesystem::temp_directory_path() / ("officeprobe-buy-" + std::to_string(getpid()) + ".log")).string();
+    const char *logName = logPath.c_str();
     OpenGameLog(logName);
     double before = EconomyState.cash;
     if (!BuySelectedItem(item)) {

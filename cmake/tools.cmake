@@ -38,7 +38,14 @@ if(OV_FUZZ)
   # its own library that coverage, so the tests and the fuzzers share one
   # build; a fuzz build of its own makes a copy of the library.
   if(OV_SANITIZE)
-    target_compile_options(ovcore PRIVATE -fsanitize=fuzzer-no-link)
+    # Coverage where the fuzzed readers run (the archive, scenario, trigger,
+    # layout and model files and what they fill); the route engine, the
+    # drawing and the platform layer, which the whole-game tests spend their
+    # time in, are left without it.
+    foreach(sub base model scenario shell triggers hmui office)
+      file(GLOB sub_sources ${CMAKE_SOURCE_DIR}/src/${sub}/*.cpp)
+      set_source_files_properties(${sub_sources} TARGET_DIRECTORY ovcore PROPERTIES COMPILE_OPTIONS -fsanitize=fuzzer-no-link)
+    endforeach()
     add_library(ovcore_fuzz ALIAS ovcore)
   else()
     add_library(ovcore_fuzz STATIC ${OV_CORE_SOURCES})

@@ -228,17 +228,29 @@ void AttackMarksReset(Asset *asset)
         asset->attackText[0] = '\0';
         asset->routeText[0] = '\0';
     }
+    // Asked before every user's avenues of every asset: the live ids are
+    // read straight from their sets, and a computer of the table straight
+    // from it (one outside goes through the checked look-up).
     const uint64_t keep = (0x40000ull | 0x200000ull) << 32;
-    for (int i = 0; Enterprise.computerIds && i < IDSetSize(Enterprise.computerIds); i++) {
-        int id = IDSetGet(Enterprise.computerIds, i);
-        if (Computer *c = ComputerGetById(id))
-            c->problemFlags &= keep;
-        if (id >= 0 && id <= COMPUTER_TABLE_SIZE)
-            entryNotes[id][0] = '\0';
+    if (IDSet *ids = Enterprise.computerIds) {
+        const int32_t *live = ids->items + (ids->capacity - ids->size);
+        for (int i = 0, n = ids->size; i < n; i++) {
+            int id = live[i];
+            Computer *c = id >= 0 && id < Enterprise.totalComputers
+                              ? (Enterprise.computers[id].exists ? &Enterprise.computers[id] : nullptr)
+                              : ComputerGetById(id);
+            if (c)
+                c->problemFlags &= keep;
+            if (id >= 0 && id <= COMPUTER_TABLE_SIZE)
+                entryNotes[id][0] = '\0';
+        }
     }
-    for (int i = 0; Enterprise.deviceIds && i < IDSetSize(Enterprise.deviceIds); i++)
-        if (Device *d = DeviceGetById(IDSetGet(Enterprise.deviceIds, i)))
-            d->problemFlags = 0;
+    if (IDSet *ids = Enterprise.deviceIds) {
+        const int32_t *live = ids->items + (ids->capacity - ids->size);
+        for (int i = 0, n = ids->size; i < n; i++)
+            if (Device *d = DeviceGetById(live[i]))
+                d->problemFlags = 0;
+    }
     zoneEntered[0] = '\0';
 }
 

@@ -1,7 +1,6 @@
 // The asset-goal table (goals are never deleted; it has no live-id set).
 #include "model/asset_goal.h"
 
-#include <cctype>
 #include <cstddef>
 #include <cstring>
 
@@ -45,20 +44,11 @@ int AssetGoalFind(const char *name)
 {
     if (!name)
         return -1;
-    // Names equal but for case are of one length, and the generated ones
-    // differ mostly in their last letters: the length and the last letter
-    // are tested before the whole name (the loader asks for every goal of
-    // every user).
+    // The loader asks for every goal of every user.
     size_t n = strlen(name);
-    unsigned char last = n ? (unsigned char)name[n - 1] : 0;
     for (int id = 0; id < Enterprise.totalAssetGoals; id++) {
         const AssetGoal *goal = &Enterprise.assetGoals[id];
-        if (!goal->exists || strnlen(goal->name, n + 1) != n)
-            continue;
-        unsigned char theirs = n ? (unsigned char)goal->name[n - 1] : 0;
-        if (theirs != last && tolower(theirs) != tolower(last))
-            continue;
-        if (textStrCompareNoCase(goal->name, name) == 0)
+        if (goal->exists && textStrEqualsNoCaseSized(goal->name, name, n))
             return id;
     }
     return -1;

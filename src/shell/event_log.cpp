@@ -309,7 +309,8 @@ static void EscapeTexts(LogEvent *record)
     for (int i = 0; i < LOG_EVENT_TEXT_COUNT; i++) {
         if (!record->texts[i])
             continue;
-        memcpy(rawTexts[i], scratch[i], LOG_TEXT_SIZE);
+        // The text and its terminator: nothing reads past it.
+        memcpy(rawTexts[i], scratch[i], strlen(scratch[i]) + 1);
         EscapeCut(escapedTexts[i], scratch[i]);
         record->texts[i] = escapedTexts[i];
     }

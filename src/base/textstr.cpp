@@ -53,3 +53,16 @@ int textStrCompareNoCase(const char *a, const char *b)
             return 1;
     }
 }
+
+bool textStrEqualsNoCaseSized(const char *text, const char *name, unsigned long nameLength)
+{
+    // Names equal but for case are of one length.
+    if (strnlen(text, nameLength + 1) != nameLength)
+        return false;
+    if (nameLength) {
+        unsigned char a = (unsigned char)text[nameLength - 1], b = (unsigned char)name[nameLength - 1];
+        if (a != b && tolower(a) != tolower(b))
+            return false;
+    }
+    return textStrCompareNoCase(text, name) == 0;
+}

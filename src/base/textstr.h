@@ -14,3 +14,7 @@ void textStrToUpper(char *text);
 // 0 when equal ignoring case; 1 at the first differing character; -1 when
 // one is a proper prefix of the other.  An equality test, not an ordering.
 int textStrCompareNoCase(const char *a, const char *b);
+// textStrCompareNoCase(text, name) == 0, for a name of the given length
+// (strlen) looked up in a table: a text of another length or last letter
+// is told apart without a walk over it.
+bool textStrEqualsNoCaseSized(const char *text, const char *name, unsigned long nameLength);

@@ -2,6 +2,7 @@
 #include "model/asset_goal.h"
 
 #include <cstddef>
+#include <cstring>
 
 #include "base/check.h"
 #include "base/idset.h"
@@ -43,9 +44,11 @@ int AssetGoalFind(const char *name)
 {
     if (!name)
         return -1;
+    // The loader asks for every goal of every user.
+    size_t n = strlen(name);
     for (int id = 0; id < Enterprise.totalAssetGoals; id++) {
         const AssetGoal *goal = &Enterprise.assetGoals[id];
-        if (goal->exists && textStrCompareNoCase(goal->name, name) == 0)
+        if (goal->exists && textStrEqualsNoCaseSized(goal->name, name, n))
             return id;
     }
     return -1;

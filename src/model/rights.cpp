@@ -161,13 +161,14 @@ void RightsUpdate(Rights *rights)
 {
     for (int r = 0; r < RIGHTS_COUNT; r++) {
         IDSetClear(rights->effectiveUsers[r]);
-        IDSet *groups = IDSetClone(rights->grantGroups[r]);
+        // The granted groups are read in place: the merge writes only the
+        // effective set, never a group's or the grants.
+        IDSet *groups = rights->grantGroups[r];
         for (int i = 0; i < IDSetSize(groups); i++) {
             IDSet *members = GroupMembers(IDSetGet(groups, i));
             if (members)
                 IDSetUnion(members, nullptr, rights->effectiveUsers[r]);
         }
-        IDSetDestroy(groups);
     }
 
     IDSet *explicitUsers = IDSetCreate(1);

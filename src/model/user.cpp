@@ -267,9 +267,11 @@ int UserFind(const char *name)
 {
     if (!name)
         return -1;
+    // Asked for the attacker at the start of many searches.
+    size_t n = strlen(name);
     for (int id = 0; id < Enterprise.totalUsers; id++) {
         const User *user = &Enterprise.users[id];
-        if (user->Name[0] && textStrCompareNoCase(user->Name, name) == 0)
+        if (user->Name[0] && textStrEqualsNoCaseSized(user->Name, name, n))
             return id;
     }
     return -1;

@@ -2,6 +2,7 @@
 #include "scenario/section_helpers.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "scenario/parse_errors.h"
 #include "scenario/text_reader.h"
@@ -59,5 +60,11 @@ void CopyText(char *out, unsigned size, const char *text)
 {
     if (size == 0)
         return;
-    snprintf(out, size, "%s", text ? text : "");
+    // What snprintf "%s" would leave, without its formatting machinery: the
+    // loader copies a text for nearly every key it reads.
+    if (!text)
+        text = "";
+    size_t n = strnlen(text, size - 1);
+    memmove(out, text, n);
+    out[n] = '\0';
 }

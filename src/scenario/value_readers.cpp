@@ -9,6 +9,7 @@
 
 #include "base/debug.h"
 #include "scenario/parse_errors.h"
+#include "scenario/section_helpers.h"
 #include "scenario/text_reader.h"
 
 static inline char LowerAscii(char c)
@@ -197,7 +198,7 @@ static bool ReadNumber(int32_t *out, TextReader *r, char *token, bool quiet, con
                        const char *listText)
 {
     char key[TEXT_TOKEN_SIZE];
-    snprintf(key, sizeof key, "%s", token);
+    CopyText(key, sizeof key, token);
     char text[VALUE_TEXT_SIZE];
     bool ended;
     if (!ReadValueText(r, token, text, &ended))
@@ -241,7 +242,7 @@ bool ReadIntValue(int32_t *out, TextReader *r, char *token)
 bool ReadFloatValue(float *out, TextReader *r, char *token)
 {
     char key[TEXT_TOKEN_SIZE];
-    snprintf(key, sizeof key, "%s", token);
+    CopyText(key, sizeof key, token);
     char text[VALUE_TEXT_SIZE];
     bool ended;
     if (!ReadValueText(r, token, text, &ended))
@@ -259,7 +260,7 @@ bool ReadFloatValue(float *out, TextReader *r, char *token)
 bool ReadStrValue(char *out, TextReader *r, char *token)
 {
     char key[TEXT_TOKEN_SIZE];
-    snprintf(key, sizeof key, "%s", token);
+    CopyText(key, sizeof key, token);
     char text[VALUE_TEXT_SIZE];
     bool ended;
     if (!ReadValueText(r, token, text, &ended))
@@ -283,7 +284,7 @@ bool ReadStrValue(char *out, TextReader *r, char *token)
 bool ReadCharValue(char *out, TextReader *r, char *token)
 {
     char key[TEXT_TOKEN_SIZE];
-    snprintf(key, sizeof key, "%s", token);
+    CopyText(key, sizeof key, token);
     char text[VALUE_TEXT_SIZE];
     bool ended;
     if (!ReadValueText(r, token, text, &ended))
@@ -337,7 +338,7 @@ bool ReadAttackMask(uint32_t mask[2], TextReader *r, char *token)
 bool ReadIntOrAttackMask(int32_t *outInt, uint32_t mask[2], TextReader *r, char *token)
 {
     char key[TEXT_TOKEN_SIZE];
-    snprintf(key, sizeof key, "%s", token);
+    CopyText(key, sizeof key, token);
     char text[VALUE_TEXT_SIZE];
     bool ended;
     if (!ReadValueText(r, token, text, &ended))

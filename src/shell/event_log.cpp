@@ -309,14 +309,21 @@ static void EscapeTexts(LogEvent *record)
     for (int i = 0; i < LOG_EVENT_TEXT_COUNT; i++) {
         if (!record->texts[i])
             continue;
-        memcpy(rawTexts[i], scratch[i], LOG_TEXT_SIZE);
+        // The text and its terminator: nothing reads past it.
+        memcpy(rawTexts[i], scratch[i], strlen(scratch[i]) + 1);
         EscapeCut(escapedTexts[i], scratch[i]);
         record->texts[i] = escapedTexts[i];
     }
 }
 
 // Formats the element in memory first, so that a fatal check inside a
-// printer never leaves half an element in the file.
+// printer never leaves half an element in the file.  The memory stream is
+// opened once and rewound for each element: opening one costs more than
+// most elements' formatting.
+static FILE *elementStream = nullptr;
+static char *elementText = nullptr;
+static size_t elementSize = 0;
+
 static void WriteElement(const LogEvent *record)
 {
     char timeLine[2 * STAMP_LINE_SIZE];
@@ -326,16 +333,15 @@ static void WriteElement(const LogEvent *record)
         originals[i] = record->texts[i] ? rawTexts[i] : nullptr;
     LogElementContext context{ timeLine, EconomyState.cash, originals };
 
-    char *element = nullptr;
-    size_t size = 0;
-    FILE *memory = open_memstream(&element, &size);
-    if (!memory)
+    if (!elementStream)
+        elementStream = open_memstream(&elementText, &elementSize);
+    if (!elementStream)
         return;
-    WriteLogElement(memory, record, &context);
-    fclose(memory);
-    if (size)
-        fwrite(element, 1, size, logFile);
-    free(element);
+    rewind(elementStream);
+    WriteLogElement(elementStream, record, &context);
+    // The flush sets the size to the position: what this element wrote.
+    if (fflush(elementStream) == 0 && elementSize)
+        fwrite(elementText, 1, elementSize, logFile);
 }
 
 // A scenario that ends on the first compromise: the game is lost.

@@ -58,32 +58,98 @@ struct Element {
     }
     int i(int n) const { return e->values[n]; }
 
-    // lead, "<name>", the text (first and second joined), "</name>", end.
+    // The pieces of an element are put one after another: every event
+    // writes a score of them, and fprintf's format reading cost more than
+    // the copying. The bytes are those of the formats in the comments.
+    // A missing text reads as glibc prints one.
+    void put(const char *text) const { fputs(text ? text : "(null)", f); }
+    void tagOpen(LogElement n) const
+    {
+        fputc('<', f);
+        put(N(n));
+        fputc('>', f);
+    }
+    void tagClose(LogElement n) const
+    {
+        put("</");
+        put(N(n));
+        fputc('>', f);
+    }
+    // "%d"
+    void number(int value) const
+    {
+        char digits[16];
+        int at = (int)sizeof digits;
+        digits[--at] = '\0';
+        // Through the unsigned value, so that the lowest int has its digits.
+        unsigned magnitude = value < 0 ? 0u - (unsigned)value : (unsigned)value;
+        do {
+            digits[--at] = (char)('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude);
+        if (value < 0)
+            digits[--at] = '-';
+        put(digits + at);
+    }
+
+    // "%s<%s>%s</%s>%s": lead, "<name>", the text, "</name>", end.
     void leaf(const char *lead, LogElement n, const char *text, const char *end = "\n") const
     {
-        fprintf(f, "%s<%s>%s</%s>%s", lead, N(n), text, N(n), end);
+        put(lead);
+        tagOpen(n);
+        put(text);
+        tagClose(n);
+        put(end);
     }
+    // "%s<%s>%s%s</%s>%s": the text of first and second joined.
     void leaf2(const char *lead, LogElement n, const char *first, const char *second, const char *end = "\n") const
     {
-        fprintf(f, "%s<%s>%s%s</%s>%s", lead, N(n), first, second, N(n), end);
+        put(lead);
+        tagOpen(n);
+        put(first);
+        put(second);
+        tagClose(n);
+        put(end);
     }
+    // "%s<%s>%d</%s>%s"
     void leafInt(const char *lead, LogElement n, int value, const char *end = "\n") const
     {
-        fprintf(f, "%s<%s>%d</%s>%s", lead, N(n), value, N(n), end);
+        put(lead);
+        tagOpen(n);
+        number(value);
+        tagClose(n);
+        put(end);
     }
     // A number without decimals ("%.0f").
     void leafAmount(const char *lead, LogElement n, double value, const char *end = "\n") const
     {
-        fprintf(f, "%s<%s>%.0f</%s>%s", lead, N(n), value, N(n), end);
+        put(lead);
+        tagOpen(n);
+        fprintf(f, "%.0f", value);
+        tagClose(n);
+        put(end);
     }
-    void empty(const char *lead, LogElement n) const { fprintf(f, "%s<%s></%s>\n", lead, N(n), N(n)); }
+    // "%s<%s></%s>\n"
+    void empty(const char *lead, LogElement n) const
+    {
+        put(lead);
+        tagOpen(n);
+        tagClose(n);
+        fputc('\n', f);
+    }
+    // "%s<%s>%s"
     void openTag(const char *lead, LogElement n, const char *end = "\n") const
     {
-        fprintf(f, "%s<%s>%s", lead, N(n), end);
+        put(lead);
+        tagOpen(n);
+        put(end);
     }
+    // "%s</%s>%s"
     void closeTag(const char *lead, LogElement n, const char *end = "\n") const
     {
-        fprintf(f, "%s</%s>%s", lead, N(n), end);
+        put(lead);
+        tagClose(n);
+        put(end);
     }
 
     // The entry's opening line and the time-stamp line, and its closing line.

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/idset.h"
@@ -179,6 +180,29 @@ std::vector<int> ZoneNetworks(const Zone *zone, int zoneId)
     return out;
 }
 
+// ZoneNetworks kept for the pass, per zone: the wire tap asks for every
+// zone the user can enter, for every user and asset, and an attack changes
+// no zone's networks. Outside a pass every call reads them again.
+const std::vector<int> &ZoneNetworksHeld(const Zone *zone, int zoneId)
+{
+    static std::unordered_map<int, std::vector<int>> held;
+    static uint64_t heldStamp = 0;
+    static std::vector<int> now;
+    uint64_t stamp = SimPassStamp();
+    if (stamp == 0) {
+        now = ZoneNetworks(zone, zoneId);
+        return now;
+    }
+    if (stamp != heldStamp) {
+        held.clear();
+        heldStamp = stamp;
+    }
+    auto found = held.find(zoneId);
+    if (found == held.end())
+        found = held.emplace(zoneId, ZoneNetworks(zone, zoneId)).first;
+    return found->second;
+}
+
 }  // namespace
 
 const char *ComputerEntryNote(int computerId)
@@ -204,17 +228,29 @@ void AttackMarksReset(Asset *asset)
         asset->attackText[0] = '\0';
         asset->routeText[0] = '\0';
     }
+    // Asked before every user's avenues of every asset: the live ids are
+    // read straight from their sets, and a computer of the table straight
+    // from it (one outside goes through the checked look-up).
     const uint64_t keep = (0x40000ull | 0x200000ull) << 32;
-    for (int i = 0; Enterprise.computerIds && i < IDSetSize(Enterprise.computerIds); i++) {
-        int id = IDSetGet(Enterprise.computerIds, i);
-        if (Computer *c = ComputerGetById(id))
-            c->problemFlags &= keep;
-        if (id >= 0 && id <= COMPUTER_TABLE_SIZE)
-            entryNotes[id][0] = '\0';
+    if (IDSet *ids = Enterprise.computerIds) {
+        const int32_t *live = ids->items + (ids->capacity - ids->size);
+        for (int i = 0, n = ids->size; i < n; i++) {
+            int id = live[i];
+            Computer *c = id >= 0 && id < Enterprise.totalComputers
+                              ? (Enterprise.computers[id].exists ? &Enterprise.computers[id] : nullptr)
+                              : ComputerGetById(id);
+            if (c)
+                c->problemFlags &= keep;
+            if (id >= 0 && id <= COMPUTER_TABLE_SIZE)
+                entryNotes[id][0] = '\0';
+        }
     }
-    for (int i = 0; Enterprise.deviceIds && i < IDSetSize(Enterprise.deviceIds); i++)
-        if (Device *d = DeviceGetById(IDSetGet(Enterprise.deviceIds, i)))
-            d->problemFlags = 0;
+    if (IDSet *ids = Enterprise.deviceIds) {
+        const int32_t *live = ids->items + (ids->capacity - ids->size);
+        for (int i = 0, n = ids->size; i < n; i++)
+            if (Device *d = DeviceGetById(live[i]))
+                d->problemFlags = 0;
+    }
     zoneEntered[0] = '\0';
 }
 
@@ -464,7 +500,8 @@ bool IslandHopSearch(Computer *target, int level, int mode, Asset *asset, User *
         bool brokeIn = false;
         if (!zone || !UserCanReachZone(userId, zoneId, level, &brokeIn))
             continue;
-        std::vector<int> networks = ZoneNetworks(zone, zoneId);
+        // A copy: the searches below may begin a new pass.
+        std::vector<int> networks = ZoneNetworksHeld(zone, zoneId);
         for (size_t i = 0; i < networks.size() && !found; i++) {
             int n = networks[i];
             if (n == internetNetworkId || NetworkExcluded(zone, n) || IDSetIsMember(tried, n))
@@ -688,11 +725,11 @@ std::vector<TapNetwork> WireTapZoneNetworks(const User *user, int level, IDSet *
         Zone *zone = ZoneGetById(candidate.zone);
         if (!zone)
             continue;
-        for (int n : ZoneNetworks(zone, candidate.zone)) {
+        for (int n : ZoneNetworksHeld(zone, candidate.zone)) {
             if (n == internetNetworkId || IDSetIsMember(tried, n) || NetworkExcluded(zone, n))
                 continue;
-            bool ownOnIt = ownComputer >= 0 && NetworkHasComputer(ownComputer, n);
-            if (!(level > 55 || (level > 30 && ownOnIt)))
+            // Above 55 any network; above 30 one the user's own computer is on.
+            if (level <= 55 && !(level > 30 && ownComputer >= 0 && NetworkHasComputer(ownComputer, n)))
                 continue;
             IDSetAdd(tried, n);
             out.push_back({candidate.zone, n});

@@ -173,6 +173,20 @@ TEST(TextStrings, CompareNoCase)
         EXPECT_EQ(textStrCompareNoCase(row.a, row.b), row.expected) << row.a << " / " << row.b;
 }
 
+// The sized test the table look-ups use says equal exactly where the plain
+// comparison does: names of another length, another last letter (in or out
+// of case) or another letter before it.
+TEST(TextStrings, SizedEqualityReadsAsTheComparison)
+{
+    const char *names[] = {"Attacker", "attacker", "ATTACKEr", "Attackers", "Attacke", "Attacked", "Bttacker",
+                           "Goal 12", "goal 12", "Goal 13", "Goal 112", "Goal 1", "", "a", "A", "b",
+                           "\xC4x", "\xC4X", "\xE4x"};
+    for (const char *text : names)
+        for (const char *name : names)
+            EXPECT_EQ(textStrEqualsNoCaseSized(text, name, strlen(name)), textStrCompareNoCase(text, name) == 0)
+                << text << " / " << name;
+}
+
 TEST(TextStrings, CopyAndUpper)
 {
     ExpectFatal([] { textStrCopy("x"); }, "_hmTextStrInited", "textstr", 109);

@@ -435,6 +435,20 @@ TEST_F(EventElements, EveryTypeAndCodeWritesItsElement)
         EXPECT_TRUE(typeSeen[type]) << "no row for type " << type;
 }
 
+// A whole number reads as "%d" prints it, at both ends of the range and
+// around nought.
+TEST_F(EventElements, WholeNumbersReadAsPrintfWritesThem)
+{
+    const int values[] = {0, 7, -7, 10, -10, 2147483647, -2147483647 - 1, 1000000, -99};
+    for (int value : values) {
+        Ev ev(0, 1);
+        ev.t(0, "Web").v(0, value).v(1, 18);
+        char expected[64];
+        snprintf(expected, sizeof expected, "\t<motive>%d</motive>\n", value);
+        EXPECT_NE(std::string::npos, Render(ev.e).find(expected)) << value;
+    }
+}
+
 TEST_F(EventElements, LookupsUseTheCallersTexts)
 {
     // The element shows the escaped text; the software is found by its own name.

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
 #include "base/debug.h"
 #include "base/idset.h"
@@ -509,8 +508,7 @@ void UpdateSysInfo()
         return;
     fprintf(f, "%2d 1024 %1d:%2d SYSINFO.TXT\n%s\n", count, hour, minute, second.c_str());
     char exe[1024];
-    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    exe[n > 0 ? n : 0] = 0;
+    PlatProgramPath(exe, sizeof exe);
     fprintf(f, "game path: %s", exe);
     fclose(f);
 }

@@ -86,6 +86,11 @@ add_test(NAME Docs.EnvironmentTable COMMAND ${CMAKE_SOURCE_DIR}/scripts/check_en
 # The bottom layers include nothing from the folders above them.
 add_test(NAME Layers.BaseIncludesNothingAbove
   COMMAND python3 ${CMAKE_SOURCE_DIR}/scripts/upward_includes.py --folder platform --folder base --max 0)
+# The system's own headers are included only by the platform layer.
+add_test(NAME Layers.SystemHeadersOnlyInPlatform COMMAND ${CMAKE_SOURCE_DIR}/scripts/check_platform_headers.sh)
+# The model reaches the screens only through the low header of their calls.
+add_test(NAME Layers.ModelIncludesNoScreen
+  COMMAND python3 ${CMAKE_SOURCE_DIR}/scripts/upward_includes.py --folder model --to screens --max 0)
 # The fast route search against the plain one on the demo scenarios,
 # loaded through the real loader: the attack benchmark exits 0 only when
 # what callers read of every route table is equal (the load, a forced

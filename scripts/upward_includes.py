@@ -3,8 +3,9 @@
 # folder to one above it in the layering below (platform at the bottom, the
 # screens at the top). Prints one line per folder pair with its count, then
 # the total of upward includes and of all cross-folder ones.
-#   scripts/upward_includes.py [--folder F]... [--max N] [source root]
-# --folder limits the count to includes made by the folders given;
+#   scripts/upward_includes.py [--folder F]... [--to T]... [--max N] [source root]
+# --folder limits the count to includes made by the folders given, --to to
+# includes of the folders given;
 # --max N exits with 1 when more than N upward includes are found.
 import argparse
 import collections
@@ -31,7 +32,7 @@ RANK = {name: i for i, name in enumerate(LAYERS)}
 INCLUDE = re.compile(r'\s*#\s*include\s+"([a-z_]+)/')
 
 
-def count(root, folders):
+def count(root, folders, targets):
     upward = collections.Counter()
     cross = 0
     for folder in sorted(os.listdir(root)):
@@ -45,7 +46,7 @@ def count(root, folders):
                         if not m or m.group(1) == folder or m.group(1) not in RANK:
                             continue
                         cross += 1
-                        if RANK[m.group(1)] > RANK[folder]:
+                        if RANK[m.group(1)] > RANK[folder] and (not targets or m.group(1) in targets):
                             upward[(folder, m.group(1))] += 1
     return upward, cross
 
@@ -53,14 +54,15 @@ def count(root, folders):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--folder", action="append", default=[])
+    ap.add_argument("--to", action="append", default=[])
     ap.add_argument("--max", type=int, default=None)
     ap.add_argument("root", nargs="?",
                     default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src"))
     args = ap.parse_args()
-    for folder in args.folder:
+    for folder in args.folder + args.to:
         if folder not in RANK:
             sys.exit("unknown folder %s (layers: %s)" % (folder, " ".join(LAYERS)))
-    upward, cross = count(args.root, set(args.folder))
+    upward, cross = count(args.root, set(args.folder), set(args.to))
     for (src, dst), n in sorted(upward.items(), key=lambda kv: (RANK[kv[0][0]], RANK[kv[0][1]])):
         print("%-9s -> %-9s %5d" % (src, dst, n))
     total = sum(upward.values())

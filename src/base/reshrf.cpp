@@ -120,6 +120,8 @@ int hrfOpen(const char *filename)
 {
     OV_CHECK(strlen(filename) < HM_MAX_ARCHIVE_LENGTH, "strlen(filename) < HM_MAX_ARCHIVE_LENGTH", RESHRF, 146);
     Release();
+    // The archive is opened by its exact name, not through the platform's
+    // look-up without regard to case: "demo.hrf" is no "demo.HRF".
     hrfFile = fopen(filename, "rb");
     if (!hrfFile)
         return 0;

@@ -11,6 +11,7 @@
 
 #include "base/debug.h"
 #include "platform/plat_event.h"
+#include "platform/plat_process.h"
 #include "platform/plat_window.h"
 #include "base/game_flags.h"
 
@@ -143,7 +144,7 @@ int soundInit(PlatHwnd, int, int, int)
     // dummy driver unless SDL_AUDIODRIVER names another.
     const char *driver = getenv("SDL_AUDIODRIVER");
     if ((!driver || !driver[0]) && PlatIsHeadless())
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        PlatSetEnv("SDL_AUDIODRIVER", "dummy");
     if (!PlatAudioOpen()) {
         debugPrint("Sound: no audio device: %s\n", PlatAudioError());
         return 1;

@@ -19,7 +19,7 @@
 #include "model/user.h"
 #include "platform/plat_file.h"
 #include "scenario/organization_options.h"
-#include "screens/screens.h"
+#include "base/screen_calls.h"
 #include "base/event_log.h"
 #include "shell/java_asset_content.h"
 #include "sim/attack_state.h"

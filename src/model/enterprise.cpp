@@ -25,8 +25,7 @@
 #include "model/user.h"
 #include "model/user_thoughts.h"
 #include "model/zones.h"
-#include "office/office.h"
-#include "office/fire_effects.h"
+#include "base/office_calls.h"
 #include "sim/economy.h"
 
 EnterpriseRecord Enterprise;

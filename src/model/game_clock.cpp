@@ -12,7 +12,7 @@
 #include "model/user.h"
 #include "model/user_thoughts.h"
 #include "platform/plat_timer.h"
-#include "screens/screens.h"
+#include "base/screen_calls.h"
 #include "shell/command_line.h"
 #include "base/game_flags.h"
 #include "base/java_bridge.h"

@@ -9,8 +9,7 @@
 #include "base/mem.h"
 #include "base/textstr.h"
 #include "model/enterprise.h"
-#include "office/object_shape.h"
-#include "office/shape_table.h"
+#include "base/office_calls.h"
 
 #include "model/hardware_table.inc"
 
@@ -54,8 +53,6 @@ bool HardwareIsServer(int id)
              HARDWARE_SOURCE, __LINE__);
     return id >= 6 && id <= 9;
 }
-
-static_assert((int)ENTTYPE_NETWORK_DEVICE_ALT == (int)ENTTYPE_READER, "one code for the reader category");
 
 void HardwareEntityKind(int id, int32_t *type, int32_t *subtype)
 {

@@ -17,7 +17,7 @@
 #include "model/enterprise.h"
 #include "model/packet_xform_section.h"
 #include "model/user.h"
-#include "screens/screens.h"
+#include "base/screen_calls.h"
 #include "base/event_log.h"
 #include "base/fatal.h"
 #include "base/java_bridge.h"

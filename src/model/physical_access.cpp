@@ -16,7 +16,7 @@
 #include "model/user_thoughts.h"
 #include "model/zones.h"
 #include "office/characters.h"
-#include "office/guard_zone_checks.h"
+#include "base/office_calls.h"
 #include "office/office_layout.h"
 #include "office/workspace_table.h"
 #include "platform/game_rand.h"

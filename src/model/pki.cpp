@@ -23,7 +23,7 @@
 #include "model/user.h"
 #include "model/vpn_blocks.h"
 #include "model/zones.h"
-#include "screens/screens.h"
+#include "base/screen_calls.h"
 #include "base/event_log.h"
 #include "base/fatal.h"
 #include "sim/attack.h"

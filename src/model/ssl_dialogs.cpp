@@ -11,7 +11,7 @@
 #include "model/ssl_dialog_apply.h"
 #include "model/user.h"
 #include "model/vpn_dialogs.h"
-#include "screens/screens.h"
+#include "base/screen_calls.h"
 #include "shell/exchange_common.h"
 #include "shell/exchange_files.h"
 #include "base/fatal.h"

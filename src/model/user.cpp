@@ -32,11 +32,10 @@
 #include "model/vpn_blocks.h"
 #include "model/zones.h"
 #include "office/characters.h"
-#include "office/entity_list.h"
+#include "base/office_calls.h"
 #include "office/office.h"
-#include "office/workspace_slots.h"
 #include "office/workspace_table.h"
-#include "screens/screens.h"
+#include "base/screen_calls.h"
 #include "sim/economy.h"
 #include "sim/email_goal_kinds.h"
 

@@ -29,12 +29,11 @@
 #include "model/zones.h"
 #include "model/physical_access.h"
 #include "office/characters.h"
-#include "office/entity_list.h"
-#include "office/workspace_slots.h"
+#include "base/office_calls.h"
 #include "office/workspace_table.h"
 #include "platform/game_rand.h"
 #include "scenario/organization_options.h"
-#include "screens/screens.h"
+#include "base/screen_calls.h"
 #include "shell/shell_utils_text.h"
 
 static const char *const USER_SOURCE = "game\\user";

@@ -22,7 +22,7 @@
 #include "model/vpn_blocks.h"
 #include "model/vpn_profiles.h"
 #include "model/zones.h"
-#include "screens/screens.h"
+#include "base/screen_calls.h"
 #include "base/event_log.h"
 #include "shell/exchange_common.h"
 #include "shell/exchange_files.h"

@@ -20,7 +20,7 @@
 #include "model/user.h"
 #include "office/entity.h"
 #include "office/office_layout.h"
-#include "office/workspace_slots.h"
+#include "base/office_calls.h"
 #include "office/workspace_table.h"
 #include "scenario/organization_options.h"
 #include "base/event_log.h"

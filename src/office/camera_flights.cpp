@@ -15,7 +15,6 @@
 #include "office/workspace_slots.h"
 #include "office/workspace_table.h"
 #include "screens/screen_services.h"
-#include "screens/screens.h"
 #include "base/game_flags.h"
 
 static const float TWO_PI_F = 6.28318530718f;

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
 #include "base/debug.h"
 #include "base/idset.h"
@@ -24,6 +23,7 @@
 #include "office/office_layout.h"
 #include "base/fatal.h"
 #include "shell/paths.h"
+#include "platform/plat_file.h"
 
 CharacterSlot CharacterSlots[CHARACTER_SLOTS + 1];
 
@@ -155,7 +155,7 @@ void InitWorldGrid(int)
 
 bool ReadAnimationFile(const char *name, AnbFile *out, char *error, size_t errorSize)
 {
-    FILE *f = fopen(name, "rb");
+    FILE *f = PlatFileOpen(name, "rb");
     if (!f) {
         snprintf(error, errorSize, "not found");
         return false;
@@ -316,7 +316,7 @@ void LoadHTBCharacter(const char *name, ShapeRecord *record, const std::vector<A
 {
     ShapeLoadCount++;
     record->next = nullptr;
-    if (FILE *f = fopen(name, "rb")) {
+    if (FILE *f = PlatFileOpen(name, "rb")) {
         fclose(f);
         BadFile("model", name, "a character model is read from the archive only");
     }
@@ -479,7 +479,7 @@ void UpdateSysInfo()
     int count = 0, width = 0, hour = 3, minute = 13;
     std::string second = " 0  768 VID FS510 ";
     bool fresh = true;
-    if (FILE *f = fopen(path.c_str(), "r")) {
+    if (FILE *f = PlatFileOpen(path.c_str(), "r")) {
         char line[512];
         if (fgets(line, sizeof line, f) && sscanf(line, "%d %d %d:%d", &count, &width, &hour, &minute) == 4 &&
             count >= 0 && hour >= 0 && minute >= 0) {
@@ -508,8 +508,7 @@ void UpdateSysInfo()
         return;
     fprintf(f, "%2d 1024 %1d:%2d SYSINFO.TXT\n%s\n", count, hour, minute, second.c_str());
     char exe[1024];
-    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    exe[n > 0 ? n : 0] = 0;
+    PlatProgramPath(exe, sizeof exe);
     fprintf(f, "game path: %s", exe);
     fclose(f);
 }

@@ -35,7 +35,7 @@
 #include "screens/buy_screen.h"
 #include "screens/buy_software.h"
 #include "screens/clearances_screen.h"
-#include "screens/link_encryptor_popup.h"
+#include "base/screen_calls.h"
 #include "screens/screen_entry_by_id.h"
 #include "screens/screens.h"
 #include "screens/staff_actions.h"

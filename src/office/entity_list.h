@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "base/office_calls.h"
+
 struct Entity;
 
 bool ResetEntityList();
@@ -18,14 +20,6 @@ Entity *AddEntityRecord(Entity *record);
 Entity *CreateEntity(int shape, float x, float y, float z, float a, float b, float c);
 Entity *FindEntity(int id);
 
-// A new entity of shape-table row shape at grid cell (cellX, cellY), raised
-// by height, turned by the three angles of orientation (the facing first),
-// its footprint marked on the walk grid.  None for shape 0.
-Entity *PlaceShapeEntity(int shape, int cellX, int cellY, const float *orientation, float height,
-                         float offsetX, float offsetY);
-// Removes the entity with that id and frees its render instance (its grid
-// marks stay); a missing one is fatal ("0", "EntityManager").
-void RemoveEntity(int id);
 // The first entity whose modelId is modelId and type is type; none when none.
 Entity *FindEntityOfType(int modelId, int type);
 // Hidden entities are neither drawn nor picked.

@@ -40,8 +40,6 @@ void RemoveFireEmitterAt(float x, float y, float z);
 bool RemoveFireEmitterOf(const Entity *owner);
 // Every frame: light flicker and new particles.
 void UpdateFireEmitters();
-// Every emitter goes, lights off and freed.
-void ClearFireEmitters();
 
 // The emitters, newest first.
 FireEmitter *FirstFireEmitter();

@@ -3,16 +3,7 @@
 // the guards' clips, the zone-access recheck, visitors with nothing left
 // to visit and walks re-routed around new furniture.
 #pragma once
-
-struct IDSet;
-
-// Adds to patrolZones (when given) every live zone that has
-// "PatrollingGuard:" and no patrolling guard, and to doorZones (when given)
-// every live zone that has "GuardAtDoor:" and no door guard, in id order.
-void FindUnguardedZones(IDSet *patrolZones, IDSet *doorZones);
-// Stops characters walking in zones they were not cleared for, and ends
-// the entry of those that reached the zone they were entering.
-void RecheckUserZoneAccess();
+#include "base/office_calls.h"
 
 // The behaviour callbacks of guards, once per animation tick.
 void GuardAtDoorBehaviour(int userId);

@@ -15,6 +15,7 @@
 #include "engine/gfx_model.h"
 #include "office/shape_table.h"
 #include "base/fatal.h"
+#include "platform/plat_file.h"
 
 int ShapeLoadCount = 0;
 
@@ -45,7 +46,7 @@ int alternateCount = 0;
 // archive entry.
 bool ReadModelFile(const char *name, std::vector<uint8_t> *out)
 {
-    if (FILE *f = fopen(name, "rb")) {
+    if (FILE *f = PlatFileOpen(name, "rb")) {
         uint8_t buffer[4096];
         size_t n;
         out->clear();

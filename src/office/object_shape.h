@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/office_calls.h"
 #include "engine/gfx_math.h"
 #include "office/htb_format.h"
 
@@ -34,8 +35,6 @@ extern int ShapeLoadCount;
 ShapeRecord *FindShape(const char *name);
 // Puts a record loaded elsewhere (a character model) at the cache's tail.
 void AppendShape(ShapeRecord *record);
-// The loaded shape of a shape-table row (loaded on first use).
-ShapeRecord *GetObjectShape(int row);
 // Every model of the office (the 73 files of the table and the run-time
 // names of rows 18 and 64) into the cache; the first missing or refused
 // one ends the program.  Nothing without a device.

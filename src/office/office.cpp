@@ -9,7 +9,6 @@
 #include "engine/gfx_render.h"
 #include "office/workspace_table.h"
 #include "platform/plat_window.h"
-#include "screens/screens.h"
 
 PendingMenuRec PendingMenu = {0, 0};
 

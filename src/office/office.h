@@ -1,6 +1,9 @@
-// The office world as the shell, the model and the simulation reach it.
+// The office world as the shell, the model and the simulation reach it;
+// the calls of the layers below it are in base/office_calls.h, included here.
 #pragma once
 #include <cstdint>
+
+#include "base/office_calls.h"
 
 // Frame, start-up and reset
 bool RenderFrame();
@@ -15,9 +18,7 @@ void ResetWorkspaces();
 void ReleaseAllShapes();
 bool ResetEntityList();
 void ClearFloatingLabels();
-void ClearAnimInstances();
 void ResetViewInteraction();
-int64_t GetViewClock();
 
 extern bool realSecondFlag;     // set in the one frame that completes a real second
 // The entity of a bought object waiting to be dropped, -1 none.
@@ -57,8 +58,6 @@ void SetPendingCameraViewPoint(int viewpoint, int userId);
 void SetPendingCameraUser(int userId);
 void ApplyPendingCamera();
 void CameraFlyToUser(int userId);
-// hold: the camera stays until the user leaves its place.
-void SelectCameraUser(int userId, int hold);
 void ZoomIn();
 void ZoomOut();
 void RaiseCamera();

@@ -31,7 +31,7 @@
 #include "office/workspace_table.h"
 #include "scenario/scenario_loader.h"
 #include "scenario/scenario_state.h"
-#include "screens/screens.h"
+#include "base/screen_calls.h"
 #include "base/fatal.h"
 #include "shell/game_window.h"
 #include "sim/game_pause.h"

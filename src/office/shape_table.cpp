@@ -4,6 +4,11 @@
 
 #include <cstring>
 
+#include "model/hardware.h"
+
+// The hardware catalogue's reader devices take this table's reader category.
+static_assert((int)ENTTYPE_NETWORK_DEVICE_ALT == (int)ENTTYPE_READER, "one code for the reader category");
+
 namespace {
 
 // Rows 18 and 64 are renamed at run time (building versions and offsite

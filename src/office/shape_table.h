@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "base/office_calls.h"
+
 enum {
     SHAPE_TABLE_SIZE = 73,
     SHAPE_FILE_SIZE = 32,
@@ -36,6 +38,3 @@ const ShapeDef *ShapeTableRow(int id);
 void ShapeTableResetNames();
 // Renames a row's model file (rows 18 and 64 change by office version).
 void ShapeTableSetName(int id, const char *file);
-// The entity type and subtype an entity of shape id takes: the same rule
-// with or without a graphics device. False outside the table.
-bool ShapeEntityKind(int id, int32_t *type, int32_t *subtype);

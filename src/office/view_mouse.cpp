@@ -28,7 +28,7 @@
 #include "office/workspace_table.h"
 #include "scenario/organization_options.h"
 #include "screens/buy_screen.h"
-#include "screens/link_encryptor_popup.h"
+#include "base/screen_calls.h"
 #include "screens/screen_entry_by_id.h"
 #include "screens/screen_services.h"
 #include "screens/screens.h"

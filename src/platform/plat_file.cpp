@@ -1,6 +1,7 @@
 #include "platform/plat_file.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <strings.h>
@@ -276,4 +277,70 @@ bool PlatChdir(const char *path)
     if (!path || !PathToNative(native, sizeof native, path))
         return false;
     return chdir(native) == 0;
+}
+
+int PlatFileSync(FILE *f)
+{
+    return fsync(fileno(f)) == 0 ? 0 : errno;
+}
+
+FILE *PlatCreateTemporary(char *pathTemplate)
+{
+    int fd = mkstemp(pathTemplate);
+    if (fd < 0)
+        return nullptr;
+    mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);   // as a plain new file would be
+    FILE *f = fdopen(fd, "w");
+    if (!f) {
+        int cause = errno;
+        close(fd);
+        unlink(pathTemplate);
+        errno = cause;
+    }
+    return f;
+}
+
+bool PlatRemoveFile(const char *path)
+{
+    return unlink(path) == 0;
+}
+
+bool PlatRealPath(const char *path, char *out, size_t size)
+{
+    char *resolved = realpath(path, nullptr);
+    if (!resolved)
+        return false;
+    size_t length = strlen(resolved);
+    bool fits = length < size;
+    if (fits)
+        memcpy(out, resolved, length + 1);
+    free(resolved);
+    return fits;
+}
+
+bool PlatIsFolder(const char *path)
+{
+    struct stat st;
+    return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool PlatIsFile(const char *path)
+{
+    struct stat st;
+    return stat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool PlatCanExecute(const char *path)
+{
+    return access(path, X_OK) == 0;
+}
+
+void PlatProgramPath(char *out, size_t size)
+{
+    if (!out || size == 0)
+        return;
+    ssize_t n = readlink("/proc/self/exe", out, size - 1);
+    out[n > 0 ? n : 0] = '\0';
 }

@@ -31,3 +31,24 @@ bool PlatMakeDir(const char *path);      // one level; true when it exists after
 bool PlatMakeDirs(const char *path);     // every missing level; true when it exists afterwards
 bool PlatGetCwd(char *out, size_t size);
 bool PlatChdir(const char *path);
+
+// The functions below take their paths exactly as given (no separator
+// change, no look-up without regard to case).
+// Commits what was written to f to disk; 0, or the system error number
+// (EINVAL or EROFS for a pipe or a device that cannot be committed).
+int PlatFileSync(FILE *f);
+// Creates and opens for writing a new file named by pathTemplate, whose
+// last six characters "XXXXXX" are replaced in place by a unique text; the
+// file gets the permissions a plain new file would.  Null with errno set
+// when it cannot, and then no file is left behind.
+FILE *PlatCreateTemporary(char *pathTemplate);
+// Removes a file (never a folder); false with errno set.
+bool PlatRemoveFile(const char *path);
+// The absolute path with every link, "." and ".." resolved; false when the
+// path does not exist or out is too small.
+bool PlatRealPath(const char *path, char *out, size_t size);
+bool PlatIsFolder(const char *path);     // links followed
+bool PlatIsFile(const char *path);       // a regular file, links followed
+bool PlatCanExecute(const char *path);   // this process may run it
+// The running program's own file; "" when it cannot be told.
+void PlatProgramPath(char *out, size_t size);

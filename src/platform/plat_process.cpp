@@ -101,3 +101,8 @@ void PlatWaitSpawned()
 {
     ReapPending(true);
 }
+
+bool PlatSetEnv(const char *name, const char *value)
+{
+    return setenv(name, value, 1) == 0;
+}

@@ -8,6 +8,9 @@
 // empty signal mask and SIGPIPE, SIGINT, SIGTERM and the like at their
 // defaults even when this process ignores them.
 int PlatSpawn(const char *const argv[], bool wait);
+// Sets (replaces) a variable of this process's environment, which the
+// children started from now on inherit; false when it cannot.
+bool PlatSetEnv(const char *name, const char *value);
 // Opens a document or help page with xdg-open (OV_OPEN_CMD replaces it: a
 // program name, given the path as its one argument).  Does not wait.
 // 0 when started, -1 when the program cannot start.

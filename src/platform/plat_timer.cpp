@@ -125,3 +125,10 @@ void PlatGetTime(int64_t *seconds, int *milliseconds)
     if (milliseconds)
         *milliseconds = ms;
 }
+
+int64_t PlatMonotonicSeconds()
+{
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return (int64_t)ts.tv_sec;
+}

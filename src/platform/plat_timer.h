@@ -18,6 +18,9 @@ void PlatClockIdleStep();                // called by the queue on an empty poll
 // Wall time in seconds and milliseconds (virtual clock: start time + ticks,
 // the start time being fixed at 1000000000 seconds, 2001-09-09 01:46:40 UTC).
 void PlatGetTime(int64_t *seconds, int *milliseconds);
+// Whole seconds of the system's monotonic clock (since the machine
+// started), the real clock whatever OV_CLOCK_STEP_MS says.
+int64_t PlatMonotonicSeconds();
 // Tests: set up the clock again from the environment (stepMs < 0), as the
 // real clock (0) or as a virtual clock with the given step (> 0).  The ticks
 // start again from 0.

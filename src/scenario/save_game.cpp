@@ -11,8 +11,6 @@
 #include <filesystem>
 #include <string>
 
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "model/game_clock.h"
 #include "model/packet_xform.h"
@@ -237,20 +235,9 @@ bool SaveGameFileIn(const char *folder, const char *name)
         ReportSaveFailure(name, path, ENAMETOOLONG);
         return false;
     }
-    int fd = mkstemp(temporary);
-    if (fd < 0) {
-        ReportSaveFailure(name, path, errno);
-        return false;
-    }
-    mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);   // as a plain new file would be
-    FILE *out = fdopen(fd, "w");
+    FILE *out = PlatCreateTemporary(temporary);
     if (!out) {
-        int cause = errno;
-        close(fd);
-        unlink(temporary);
-        ReportSaveFailure(name, path, cause);
+        ReportSaveFailure(name, path, errno);
         return false;
     }
     WriteHeader(out);
@@ -262,15 +249,18 @@ bool SaveGameFileIn(const char *folder, const char *name)
         cause = errno ? errno : EIO;
     else if (ferror(out))
         cause = lastError ? lastError : EIO;
-    if (!cause && fsync(fileno(out)) != 0 && errno != EINVAL)
-        cause = errno;
+    if (!cause) {
+        int synced = PlatFileSync(out);
+        if (synced && synced != EINVAL)
+            cause = synced;
+    }
     errno = 0;
     if (fclose(out) != 0 && !cause)
         cause = errno ? errno : EIO;
     if (!cause && rename(temporary, path) != 0)
         cause = errno ? errno : EIO;
     if (cause) {
-        unlink(temporary);
+        PlatRemoveFile(temporary);
         ReportSaveFailure(name, path, cause);
         return false;
     }

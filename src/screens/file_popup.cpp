@@ -26,6 +26,7 @@
 #include "shell/game_main.h"
 #include "shell/game_window.h"
 #include "base/java_bridge.h"
+#include "platform/plat_file.h"
 
 namespace fs = std::filesystem;
 
@@ -55,7 +56,7 @@ static const char kSavedGameLine[] = "// Game generated save game file";
 
 static bool FileIsSavedGame(const std::string &path)
 {
-    FILE *f = fopen(path.c_str(), "rb");
+    FILE *f = PlatFileOpen(path.c_str(), "rb");
     if (!f)
         return false;
     char line[64] = {};

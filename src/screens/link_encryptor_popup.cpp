@@ -1,7 +1,7 @@
 // The link-encryptor popup: the networks on the encrypted and the plain
 // side of one link encryptor, the swap of the two, and the key set A to D
 // of a hardware encryptor (manual keys).
-#include "screens/link_encryptor_popup.h"
+#include "base/screen_calls.h"
 
 #include <cstdint>
 #include <cstdio>

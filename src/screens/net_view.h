@@ -6,6 +6,8 @@
 #pragma once
 #include <cstdint>
 
+#include "base/screen_calls.h"
+
 struct HMUIButton;
 struct HMUIScrollBar;
 struct HMUIListBox;
@@ -88,7 +90,6 @@ void ResetNetView();
 void BuildNetworkDiagram();
 void FreeNetworkDiagram();
 void RouteNetworkCables();
-void GetNetViewIconPos(int id, int kind, int *x, int *y);
 // The next selection picks a component for another screen.
 void NetViewSetPickMode(bool on);
 

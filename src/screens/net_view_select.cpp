@@ -35,7 +35,7 @@
 #include "office/office.h"
 #include "office/workspace_slots.h"
 #include "scenario/organization_options.h"
-#include "screens/link_encryptor_popup.h"
+#include "base/screen_calls.h"
 #include "screens/net_view_state.h"
 #include "screens/other_screens.h"
 #include "screens/screen_services.h"

@@ -1,42 +1,17 @@
-// What every game screen shares: the screen values, the built flag, the
-// window builder that refuses an unbound control, modal opening and
-// closing, the list thumb, the sounds and the event-log records of the
-// screens, and the trace of their callbacks (OV_UI_TRACE).
+// What every game screen shares: the screen values (of the screens' calls),
+// the built flag, the window builder that refuses an unbound control, modal
+// opening and closing, the list thumb, the sounds and the event-log records
+// of the screens, and the trace of their callbacks (OV_UI_TRACE).
 #pragma once
 #include <cstdint>
+
+#include "base/screen_calls.h"
 
 struct HMUIWidget;
 struct HMUIWindow;
 struct HMUIButton;
 struct HMUIBuildPair;
 struct HMUIEvent;
-
-enum ScreenId {
-    SCREEN_MESSAGE = 1,
-    SCREEN_OFFICE = 2,
-    SCREEN_NETWORK = 3,
-    SCREEN_COMPONENT_POLICY = 4,
-    SCREEN_ZONE_POLICY = 5,
-    SCREEN_USER = 6,
-    SCREEN_ASSET = 7,
-    SCREEN_GAME_PANEL = 8,
-    SCREEN_BUY = 9,
-    SCREEN_BUY_SOFTWARE = 10,
-    SCREEN_IT_STAFF = 11,
-    SCREEN_OBJECTIVES = 12,
-    SCREEN_APP_FILTER = 13,
-    SCREEN_ACL_EDITOR = 14,
-    SCREEN_CLEARANCES = 15,
-    SCREEN_LINK_ENCRYPTOR = 16,
-    SCREEN_VPN_CLIENT = 17,
-    SCREEN_EMAIL_CLIENT = 18,
-    SCREEN_SSL_CLIENT = 19,
-    SCREEN_SSL_SERVER = 20,
-    SCREEN_SL_LABEL = 21,
-    SCREEN_ML_LABEL = 22,
-    SCREEN_ATTACK_LOG = 23,
-    SCREEN_PACKET_LOG = 24,
-};
 
 // Set once every screen is built (never with the user interface off): the
 // screens' entry points do nothing before.

@@ -1,21 +1,20 @@
-// The game screens as the shell, the model and the simulation reach them.
+// The game screens as the shell and the simulation reach them; what the
+// lower layers call of them is in base/screen_calls.h, included here.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
+#include "base/screen_calls.h"
 #include "platform/plat_types.h"
 
 struct HMUIWidget;
 struct HMUIButton;
 struct HMUIScrollBar;
 
-// 1 modal message or briefing, 2 office view, 3 network view, ... up to 24.
-extern int currentScreen;
 extern bool objectScreenOpen;
 
-// The pending tooltip: text (empty = none), the widget once shown, and
-// the time of the last mouse movement.
-extern char pendingToolTipText[1024];
+// The rest of the pending tooltip (its text is pendingToolTipText): the
+// widget once shown, and the time of the last mouse movement.
 extern HMUIWidget *pendingToolTipWidget;
 extern int64_t pendingToolTipSeconds;
 extern int pendingToolTipMs;
@@ -81,8 +80,6 @@ void TextScrollDown(HMUIButton *arrow, void *scrollBar);
 
 // Event ticker
 int TickerPost(const char *text, int id);
-int TickerPostText(const char *text);
-void TickerCancel(int id, bool hideNow);
 bool TickerMessageShown(int id);
 // Shown, or still queued to enter the strip (a cancelled chunk is not).
 bool TickerMessageWaiting(int id);
@@ -94,7 +91,7 @@ void OpenFilePopup(bool load);
 void OpenObjectives();
 void CloseObjectives();
 
-// Screens not built yet
+// The buy and staff screens
 bool IsBuyScreenOpen();
 bool IsStaffScreenOpen();
 void CloseBuyScreen();
@@ -104,8 +101,6 @@ void CloseBuyScreen();
 bool ModalEscape(bool press);
 
 // Info panel
-void InfoPanelSelect(int mode, int object);
-void RefreshInfoPanel();
 void ReselectInfoPanel();
 void NextInfoPanelPage();
 void PrevInfoPanelPage();

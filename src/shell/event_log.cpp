@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include <unistd.h>
 
 #include "base/check.h"
 #include "model/asset.h"
@@ -113,8 +112,9 @@ static void CommitToDisk()
     if (!FlushToSystem())
         return;
     // A log on a pipe or a character device cannot be committed: not an error.
-    if (fsync(fileno(logFile)) != 0 && errno != EINVAL && errno != EROFS)
-        WriteFailure(workingName[0] ? workingName : finalName, errno);
+    int cause = PlatFileSync(logFile);
+    if (cause && cause != EINVAL && cause != EROFS)
+        WriteFailure(workingName[0] ? workingName : finalName, cause);
 }
 
 void CommitGameLog()

@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "base/call_record.h"
 #include "platform/plat_file.h"
@@ -62,9 +60,9 @@ void EncyclopediaFolder(char *out, size_t size)
     snprintf(folder, sizeof folder, "%s/encylo", HelpBase());
     char resolved[4096];
     char cwd[4096];
-    if (realpath(folder, resolved))
+    if (PlatRealPath(folder, resolved, sizeof resolved))
         snprintf(out, size, "%s", resolved);
-    else if (folder[0] != '/' && getcwd(cwd, sizeof cwd) &&
+    else if (folder[0] != '/' && PlatGetCwd(cwd, sizeof cwd) &&
              PathJoin(out, size, cwd, strncmp(folder, "./", 2) == 0 ? folder + 2 : folder))
         return;
     else
@@ -95,7 +93,7 @@ bool OpenInEncyclopedia(const char *name)
 bool OnPath(const char *program)
 {
     if (strchr(program, '/'))
-        return access(program, X_OK) == 0;
+        return PlatCanExecute(program);
     const char *path = getenv("PATH");
     if (!path)
         return false;
@@ -104,8 +102,7 @@ bool OnPath(const char *program)
         size_t length = end ? (size_t)(end - path) : strlen(path);
         char candidate[4096];
         snprintf(candidate, sizeof candidate, "%.*s/%s", (int)length, length ? path : ".", program);
-        struct stat st;
-        if (stat(candidate, &st) == 0 && S_ISREG(st.st_mode) && access(candidate, X_OK) == 0)
+        if (PlatIsFile(candidate) && PlatCanExecute(candidate))
             return true;
         if (!end)
             break;
@@ -122,8 +119,7 @@ bool HelpFolderHoldsEncyclopedia(const char *folder)
         return false;
     char path[HELP_FOLDER_SIZE + 16];
     int n = snprintf(path, sizeof path, "%s/encylo", folder);
-    struct stat st;
-    return n > 0 && (size_t)n < sizeof path && stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+    return n > 0 && (size_t)n < sizeof path && PlatIsFolder(path);
 }
 
 void SetHelpFolder(const char *folder)

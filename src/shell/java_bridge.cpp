@@ -15,6 +15,7 @@
 #include "platform/plat_file.h"
 #include "platform/plat_java.h"
 #include "platform/plat_msgqueue.h"
+#include "platform/plat_process.h"
 #include "platform/plat_timer.h"
 #include "platform/plat_window.h"
 #include "screens/attack_log_button.h"
@@ -330,7 +331,7 @@ bool StartJava(const char *gameDataFolder, const char *javaWorkFolderArg)
         char absolute[FOLDER_SIZE];
         if (value && value[0] && value[0] != '/') {
             AbsoluteFolder(absolute, sizeof absolute, value);
-            setenv(name, absolute, 1);
+            PlatSetEnv(name, absolute);
         }
     }
     char saved[FOLDER_SIZE];

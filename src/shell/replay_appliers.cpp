@@ -34,7 +34,7 @@
 #include "scenario/hire_pool.h"
 #include "scenario/text_reader.h"
 #include "screens/policy_screen.h"
-#include "screens/screens.h"
+#include "base/screen_calls.h"
 #include "screens/staff_actions.h"
 #include "shell/event_types.h"
 #include "shell/exchange_files.h"

@@ -12,7 +12,7 @@
 #include "model/user.h"
 #include "office/characters.h"
 #include "office/entity.h"
-#include "office/office.h"
+#include "base/office_calls.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "sim/app_filter.h"
 
 #include "model/device.h"
-#include "screens/screens.h"
+#include "base/screen_calls.h"
 #include "shell/exchange_common.h"
 #include "shell/exchange_files.h"
 #include "shell/java_dialogs.h"

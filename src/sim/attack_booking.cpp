@@ -18,7 +18,7 @@
 #include "model/user.h"
 #include "model/zones.h"
 #include "scenario/organization_options.h"
-#include "screens/screens.h"
+#include "base/screen_calls.h"
 #include "base/event_log.h"
 #include "base/fatal.h"
 #include "base/game_flags.h"

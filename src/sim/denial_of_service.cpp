@@ -18,7 +18,7 @@
 #include "model/ssl_service_types.h"
 #include "model/user.h"
 #include "scenario/organization_options.h"
-#include "screens/screens.h"
+#include "base/screen_calls.h"
 #include "base/event_log.h"
 #include "base/java_bridge.h"
 #include "shell/shell_utils_text.h"

@@ -7,7 +7,7 @@
 #include "model/pki_records.h"
 #include "model/user.h"
 #include "model/vpn_dialogs.h"
-#include "screens/screens.h"
+#include "base/screen_calls.h"
 #include "base/event_log.h"
 #include "shell/exchange_common.h"
 #include "shell/exchange_files.h"

@@ -16,11 +16,7 @@ bool beenUnpaused = false;
 
 namespace {
 
-enum {
-    SCREEN_OFFICE = 2,
-    SCREEN_USER = 6,
-    REPLAY_LABEL_SECONDS = 4,
-};
+enum { REPLAY_LABEL_SECONDS = 4 };
 
 // Pop-ups may stack: the pause state before the first one is what the last
 // one to close restores.

@@ -18,7 +18,7 @@
 #include "model/user.h"
 #include "model/user_thoughts.h"
 #include "model/zones.h"
-#include "screens/screens.h"
+#include "base/screen_calls.h"
 #include "shell/shell_utils_model.h"
 #include "sim/economy.h"
 

@@ -30,7 +30,7 @@
 #include "model/user_thoughts.h"
 #include "model/zones.h"
 #include "scenario/organization_options.h"
-#include "screens/screens.h"
+#include "base/screen_calls.h"
 #include "shell/command_line.h"
 #include "base/event_log.h"
 #include "sim/email_goal_kinds.h"

@@ -34,7 +34,7 @@
 #include "scenario/parse_errors.h"
 #include "scenario/section_helpers.h"
 #include "scenario/value_readers.h"
-#include "screens/screens.h"
+#include "base/screen_calls.h"
 #include "base/fatal.h"
 #include "base/java_bridge.h"
 #include "sim/economy.h"

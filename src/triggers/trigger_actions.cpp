@@ -17,7 +17,7 @@
 #include "model/user.h"
 #include "model/user_thoughts.h"
 #include "model/zones.h"
-#include "screens/screens.h"
+#include "base/screen_calls.h"
 #include "base/event_log.h"
 #include "base/fatal.h"
 #include "sim/attack.h"

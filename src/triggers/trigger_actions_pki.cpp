@@ -23,7 +23,7 @@
 #include "model/zones.h"
 #include "office/office_layout.h"
 #include "scenario/organization_options.h"
-#include "screens/screens.h"
+#include "base/screen_calls.h"
 #include "base/fatal.h"
 #include "base/java_bridge.h"
 #include "sim/email_goal_profiles.h"

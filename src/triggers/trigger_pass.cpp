@@ -26,8 +26,6 @@
 #include "sim/economy.h"
 #include "triggers/triggers.h"
 
-enum { SCREEN_MESSAGE = 1, SCREEN_OFFICE = 2 };
-
 // A modal Java wait is in progress (the bridge's wait flag); a window that
 // lost its focus stops the clock but holds no trigger.
 static bool JavaWaiting() { return javaDialogWait; }

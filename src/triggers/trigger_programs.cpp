@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "base/debug.h"
+#include "platform/plat_file.h"
 #include "scenario/scenario_state.h"
 #include "base/fatal.h"
 #include "base/game_flags.h"
@@ -33,7 +34,7 @@ static bool Inside(const char *path, const char *folder)
     if (!folder || !folder[0])
         return false;
     char resolved[PATH_MAX];
-    if (!realpath(folder, resolved))
+    if (!PlatRealPath(folder, resolved, sizeof resolved))
         return false;
     size_t n = strlen(resolved);
     return strncmp(path, resolved, n) == 0 && (path[n] == '/' || (n == 1 && resolved[0] == '/'));
@@ -59,7 +60,7 @@ int RunScenarioProgram(const char *text)
             snprintf(candidate, sizeof candidate, "%s/%s", folder, program);
         else
             continue;
-        if (realpath(candidate, resolved) && (Inside(resolved, scenarioDir) || Inside(resolved, workingDirectory))) {
+        if (PlatRealPath(candidate, resolved, sizeof resolved) && (Inside(resolved, scenarioDir) || Inside(resolved, workingDirectory))) {
             found = true;
             break;
         }

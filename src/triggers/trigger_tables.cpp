@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 
 #include "base/idset.h"
 #include "model/asset.h"
@@ -538,7 +537,5 @@ int64_t TriggerRealSeconds()
         PlatGetTime(&seconds, &ms);
         return seconds;
     }
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return (int64_t)ts.tv_sec;
+    return PlatMonotonicSeconds();
 }

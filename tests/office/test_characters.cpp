@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "base/resource.h"
@@ -70,6 +71,23 @@ TEST(AnbReader, AGoodSetReadsBackAsWritten)
     ASSERT_EQ(back.meshes.size(), 1u);
     EXPECT_EQ(back.meshes[0].bones[0], 1);
     EXPECT_FLOAT_EQ(back.boneMatrices[16 + 13], 30.48f);
+}
+
+// Game texts name the set files in any case: the file is found without
+// regard to the case of its name and of its folder's.
+TEST(AnbReader, TheFileIsFoundWhateverTheCaseOfItsName)
+{
+    std::vector<uint8_t> bytes;
+    AnbWrite(SmallSet(), &bytes);
+    std::string dir = ovtest::MakeTempDir("anbcase");
+    ASSERT_EQ(mkdir((dir + "/Game").c_str(), 0755), 0);
+    ovtest::WriteFile(dir + "/Game/Worker.ANB", std::string(bytes.begin(), bytes.end()));
+    AnbFile back;
+    char error[160] = "";
+    ASSERT_TRUE(ReadAnimationFile((dir + "/game/worker.anb").c_str(), &back, error, sizeof error)) << error;
+    EXPECT_EQ(back.frameCount, 4);
+    EXPECT_FALSE(ReadAnimationFile((dir + "/game/other.anb").c_str(), &back, error, sizeof error));
+    EXPECT_STREQ(error, "not found");
 }
 
 TEST(AnbReader, RefusesWhatItsCountsDoNotHold)

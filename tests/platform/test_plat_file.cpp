@@ -1,7 +1,11 @@
 // Paths: joining, splitting on both separators, native form; files found
-// without regard to case for reading; folders and the working directory.
+// without regard to case for reading; folders and the working directory;
+// temporary files, removal, resolved paths and the program's own file.
 #include <cerrno>
 #include <string>
+#include <vector>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -122,4 +126,68 @@ TEST(PlatFile, FoldersAndWorkingDirectory)
     EXPECT_FALSE(PlatGetCwd(now, 2));
     EXPECT_FALSE(PlatChdir((dir + "/nowhere").c_str()));
     ASSERT_TRUE(PlatChdir(before));
+}
+
+// A temporary file is made beside its final name with the permissions a
+// plain new file gets; one that cannot be made leaves nothing behind.
+TEST(PlatFile, TemporaryFilesAndRemoval)
+{
+    std::string dir = ovtest::MakeTempDir("temporary");
+    FILE *plain = fopen((dir + "/plain").c_str(), "w");
+    ASSERT_NE(plain, nullptr);
+    fclose(plain);
+    std::string pattern = dir + "/save.sdf.XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    FILE *f = PlatCreateTemporary(name.data());
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(std::string(name.data()).compare(0, pattern.size() - 6, pattern, 0, pattern.size() - 6), 0);
+    EXPECT_EQ(std::string(name.data()).find("XXXXXX"), std::string::npos);
+    fputs("saved", f);
+    EXPECT_EQ(PlatFileSync(f), 0);
+    fclose(f);
+    EXPECT_EQ(ovtest::ReadFile(name.data()), "saved");
+    struct stat made, expected;
+    ASSERT_EQ(stat(name.data(), &made), 0);
+    ASSERT_EQ(stat((dir + "/plain").c_str(), &expected), 0);
+    EXPECT_EQ(made.st_mode & 0777, expected.st_mode & 0777);
+
+    EXPECT_TRUE(PlatIsFile(name.data()));
+    EXPECT_FALSE(PlatIsFolder(name.data()));
+    EXPECT_TRUE(PlatIsFolder(dir.c_str()));
+    EXPECT_FALSE(PlatIsFile(dir.c_str()));
+    EXPECT_TRUE(PlatRemoveFile(name.data()));
+    EXPECT_FALSE(PlatIsFile(name.data()));
+    EXPECT_FALSE(PlatRemoveFile(name.data()));
+    EXPECT_FALSE(PlatRemoveFile(dir.c_str()));   // never a folder
+
+    std::string missing = dir + "/no/such/save.XXXXXX";
+    std::vector<char> none(missing.begin(), missing.end());
+    none.push_back('\0');
+    errno = 0;
+    EXPECT_EQ(PlatCreateTemporary(none.data()), nullptr);
+    EXPECT_EQ(errno, ENOENT);
+}
+
+// A resolved path is absolute and free of "." and "..", and is never cut:
+// a buffer too small for it is a failure.
+TEST(PlatFile, RealPaths)
+{
+    std::string dir = ovtest::MakeTempDir("real");
+    char resolvedDir[4096];
+    ASSERT_TRUE(PlatRealPath(dir.c_str(), resolvedDir, sizeof resolvedDir));
+    ASSERT_TRUE(PlatMakeDir((dir + "/a").c_str()));
+    ovtest::WriteFile(dir + "/b.txt", "b");
+    char out[4096];
+    ASSERT_TRUE(PlatRealPath((dir + "/a/.././b.txt").c_str(), out, sizeof out));
+    EXPECT_EQ(std::string(out), std::string(resolvedDir) + "/b.txt");
+    EXPECT_FALSE(PlatRealPath((dir + "/a/missing").c_str(), out, sizeof out));
+    char small[8];
+    EXPECT_FALSE(PlatRealPath((dir + "/b.txt").c_str(), small, sizeof small));
+
+    char program[4096];
+    PlatProgramPath(program, sizeof program);
+    EXPECT_TRUE(PlatIsFile(program)) << program;
+    EXPECT_TRUE(PlatCanExecute(program));
+    EXPECT_FALSE(PlatCanExecute((dir + "/b.txt").c_str()));
 }

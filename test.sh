@@ -4,6 +4,9 @@
 # run every test in both, then the fuzzers.  Each stage ends with a line
 # giving its time and the machine's load; the last lines sum them up.
 #
+# The plain build is g++'s Release one (-O3, whose optimiser warns where
+# -O2 does not); both builds fail on a compiler warning (OV_WERROR).
+#
 # OV_JOBS overrides the parallelism, which is otherwise the cores this run
 # may use (nproc honours an affinity mask such as taskset's).
 set -euo pipefail
@@ -68,7 +71,7 @@ ov_install_packages
 stage_end
 
 stage_start "plain build"
-ov_build build -DOV_TESTS=ON
+ov_build build -DOV_TESTS=ON -DCMAKE_BUILD_TYPE=Release -DOV_WERROR=ON
 stage_end
 
 stage_start "plain tests"
@@ -79,7 +82,8 @@ stage_end
 # The sanitizer build is clang's, so that its library also carries the
 # fuzzers' coverage: the fuzz targets link it and need no build of their own.
 stage_start "sanitizer build"
-CC=clang CXX=clang++ ov_build build-san -DOV_TESTS=ON -DOV_SANITIZE=ON -DOV_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug
+CC=clang CXX=clang++ ov_build build-san -DOV_TESTS=ON -DOV_SANITIZE=ON -DOV_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug \
+  -DOV_WERROR=ON
 stage_end
 
 stage_start "sanitizer tests"

@@ -2,12 +2,13 @@ find_package(GTest REQUIRED)
 include(GoogleTest)
 
 # The test programs mostly drive the library, which keeps the build type's
-# optimisation: in the plain build (RelWithDebInfo) and the sanitizer build
-# (Debug, its library at OV_SANITIZE_OPT) the test sources are compiled at
-# OV_TEST_OPT (-O0; -O1 would warn where -O2 and -O0 do not) with line tables only
-# (OV_TEST_DEBUG), which more than halves their compile time; every build
-# parses gtest once (a precompiled header).
-set(OV_TEST_OPT "-O0" CACHE STRING "Optimisation of the test sources in a RelWithDebInfo build")
+# optimisation: in every build type (CI's plain build is Release, its
+# sanitizer build Debug with the library at OV_SANITIZE_OPT) the test sources
+# are compiled at OV_TEST_OPT (-O0; -O1 would warn where -O2 and -O0 do not)
+# with line tables only (OV_TEST_DEBUG), which more than halves their compile
+# time; every build parses gtest once (a precompiled header).  -DOV_TEST_OPT=
+# leaves them at the build type's level.
+set(OV_TEST_OPT "-O0" CACHE STRING "Optimisation of the test sources")
 set(OV_TEST_DEBUG "-g1" CACHE STRING "Debug information of the test sources")
 
 # One test program per folder under tests/ (mirroring src/).
@@ -20,7 +21,7 @@ foreach(dir ${ov_test_dirs})
       add_executable(test_${name} ${test_sources})
       target_link_libraries(test_${name} PRIVATE ovcore GTest::gtest GTest::gtest_main)
       target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-      target_compile_options(test_${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Debug>:${OV_TEST_OPT}> ${OV_TEST_DEBUG})
+      target_compile_options(test_${name} PRIVATE ${OV_TEST_OPT} ${OV_TEST_DEBUG})
       # One precompiled header serves every test program (they share their
       # flags): each of its own would cost a compile and ~90 MB a build.
       if(NOT ov_test_pch_owner)

@@ -73,7 +73,7 @@ inline std::string ShortDiff(const std::string &expected, const std::string &act
     std::string heading;
     for (size_t i = head; i-- > 0;)
         if (a[i].compare(0, 5, "dump ") == 0) {
-            heading = " " + a[i].substr(0, a[i].find(" currentScreen="));
+            heading = std::string(" ").append(a[i], 0, a[i].find(" currentScreen="));
             break;
         }
     std::string out = "--- " + expectedName + "\n+++ this run\n";

@@ -31,6 +31,12 @@ std::string Env(const std::string &instance)
            std::to_string(getpid()) + " ";
 }
 
+// A command line run in a subshell of its own.
+std::string Subshell(const std::string &command)
+{
+    return "(" + command + ")";
+}
+
 // A copy of the game folder's data files (not the program).
 std::string GameFolderCopy(const char *tag)
 {
@@ -137,8 +143,8 @@ TEST(GameProgram, SecondInstanceAsksTheFirstToRaiseItsWindow)
     std::atomic<bool> firstEnded{false};
     ovtest::RunResult first;
     std::thread runner([&] {
-        first = RunCommand(dir, "(" + Env(instance) + "OV_DEBUG_OUT=debug.txt " + kGame +
-                                    " -B -S -Lout/first & echo $! > first.pid; wait $!)");
+        first = RunCommand(dir, Subshell(Env(instance) + "OV_DEBUG_OUT=debug.txt " + kGame +
+                                         " -B -S -Lout/first & echo $! > first.pid; wait $!"));
         firstEnded = true;
     });
     // It holds the lock once its log has its start.
@@ -169,8 +175,8 @@ TEST(GameProgram, KilledInstanceLeavesNoLockBehind)
     std::string dir = GameFolderCopy("killed");
     ovtest::MakeScenarioEndless(dir + "/mini.sdf");
     // Killed once it holds the lock (its log has its start).
-    auto r = RunCommand(dir, "(" + Env("e2e-killed") + kGame + " -B -S -Lout/k & pid=$!; " +
-                                 StartWait("out/k-001.logtmp") + " kill -9 $pid; wait $pid; true)");
+    auto r = RunCommand(dir, Subshell(Env("e2e-killed") + kGame + " -B -S -Lout/k & pid=$!; " +
+                                      StartWait("out/k-001.logtmp") + " kill -9 $pid; wait $pid; true"));
     EXPECT_TRUE(FileExists(dir + "/out/k-001.logtmp"));
     WriteFile(dir + "/close.txt", "pass 5 close\n");
     r = RunCommand(dir, Env("e2e-killed") + "OV_CLOCK_STEP_MS=10 OV_INPUT_SCRIPT=close.txt " + kGame + " -B -S");
@@ -220,9 +226,9 @@ TEST(GameProgram, TerminationSignalsCloseTheGameAndItsLog)
     ovtest::MakeScenarioEndless(dir + "/mini.sdf");
     for (int run = 1; run <= 5; run++) {
         std::string log = "out/t" + std::to_string(run);
-        auto r = RunCommand(dir, "(" + Env("e2e-term") + "timeout --preserve-status -s TERM 600 " + kGame +
-                                     " -B -S -L" + log + " & t=$!; " + StartWait(log + "-001.logtmp") +
-                                     " kill -TERM $t; wait $t)");
+        auto r = RunCommand(dir, Subshell(Env("e2e-term") + "timeout --preserve-status -s TERM 600 " + kGame +
+                                          " -B -S -L" + log + " & t=$!; " + StartWait(log + "-001.logtmp") +
+                                          " kill -TERM $t; wait $t"));
         EXPECT_EQ(r.exitCode, 0) << "run " << run << "\n" << r.out;
         std::string text = ReadFile(dir + "/" + log + "-001.log");
         EXPECT_NE(text.find("<start></start>"), std::string::npos) << log;

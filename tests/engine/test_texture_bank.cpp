@@ -108,7 +108,7 @@ TEST_F(TextureBank, GrowsByAThirdAndHandsOutUniqueIds)
     std::vector<int> ids;
     for (int i = 0; i < 102; i++) {
         int id;
-        ASSERT_TRUE(texCreate(2, 2, 0, ("t" + std::to_string(i)).c_str(), -1, &id));
+        ASSERT_TRUE(texCreate(2, 2, 0, std::string("t").append(std::to_string(i)).c_str(), -1, &id));
         ids.push_back(id);
     }
     EXPECT_EQ(texAllocated, 134);

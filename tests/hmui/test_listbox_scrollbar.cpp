@@ -128,7 +128,7 @@ TEST_F(ListBox, ASelectionOutOfViewIsHighlightedOnlyOnceItScrollsIn)
     HMUIListBox *list = new HMUIListBox(ListRecord(2, 3, false));
     uiManager.root->addChild(list);
     for (int i = 0; i < 6; i++)
-        list->addItem(("r" + std::to_string(i) + "|c").c_str());
+        list->addItem(std::string("r").append(std::to_string(i)).append("|c").c_str());
     list->setSelection(4);
     for (int row = 0; row < 3; row++)
         EXPECT_EQ(list->getCell(0, row)->desc.backgroundOn, 0) << row;
@@ -192,7 +192,7 @@ TEST_F(ListBox, APressOnARowReportsThatRowsItem)
     frame->addChild(list);
     list->setCallback(OnCell);
     for (int i = 0; i < 9; i++)
-        list->addItem(("i" + std::to_string(i) + "|c").c_str());
+        list->addItem(std::string("i").append(std::to_string(i)).append("|c").c_str());
     for (int first : {0, 2}) {
         list->scrollTo(first);
         for (int row = 0; row < list->getRows(); row++) {

@@ -401,7 +401,8 @@ TEST_F(JavaExchange, BrokenAnswersOfEveryDataDialogChangeNothing)
         ASSERT_NE(taken, before) << "the well-formed answer is applied";
         EXPECT_EQ(configChangeCount, config + 1);
 
-        std::string open = "<" + std::string(d.root) + ">", close = "</" + std::string(d.root) + ">";
+        std::string open = std::string("<").append(d.root).append(">");
+        std::string close = std::string("</").append(d.root).append(">");
         std::string wrongRoot = good;
         wrongRoot.replace(wrongRoot.find(open), open.size(), "<answer>");
         wrongRoot.replace(wrongRoot.rfind(close), close.size(), "</answer>");

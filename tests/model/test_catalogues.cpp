@@ -44,7 +44,7 @@ std::string Dump()
 
 TEST_F(CatalogueTest, DumpEqualsTheExpectedTextLineByLine)
 {
-    std::string expected = ovtest::ReadFile(std::string(OV_SOURCE_DIR) + "/tests/model/data/catalogue_dump.txt");
+    std::string expected = ovtest::ReadFile(OV_SOURCE_DIR "/tests/model/data/catalogue_dump.txt");
     ASSERT_FALSE(expected.empty());
     std::vector<std::string> want = ovtest::SplitLines(expected);
     std::vector<std::string> got = ovtest::SplitLines(Dump());

@@ -471,7 +471,7 @@ TEST(MenuAnswer, AnswersSplitAtTheFirstTwoBars)
     std::string longAnswer(3000, 'a');
     longAnswer[10] = '|';
     std::string limit = "x|" + std::string(1021, 'y');
-    std::string wide = std::string(80, 'w') + "|b|c";
+    std::string wide = std::string(80, 'w').append("|b|c");
     struct Case {
         const char *answer;
         bool ok;

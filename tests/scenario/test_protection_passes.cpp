@@ -29,7 +29,7 @@ std::string Totals()
             continue;
         text += std::string("component ") + computer->name + ":";
         for (int p = 0; p < PROTECTION_COUNT; p++)
-            text += " " + std::to_string(computer->protection[p]);
+            text.append(" ").append(std::to_string(computer->protection[p]));
         text += "\n";
     }
     for (int i = 0; i < IDSetSize(Enterprise.networkIds); i++) {
@@ -38,7 +38,7 @@ std::string Totals()
             continue;
         text += "network " + std::to_string(IDSetGet(Enterprise.networkIds, i)) + ":";
         for (int p = 0; p < PROTECTION_COUNT; p++)
-            text += " " + std::to_string(network->protection[p]);
+            text.append(" ").append(std::to_string(network->protection[p]));
         text += "\n";
     }
     return text;

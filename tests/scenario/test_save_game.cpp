@@ -415,7 +415,7 @@ std::vector<std::string> ProtectionTotals()
         ComputerSumProtection(computer);
         std::string line = computer->name;
         for (int p = 0; p < PROTECTION_COUNT; p++)
-            line += " " + std::to_string(computer->protection[p]);
+            line.append(" ").append(std::to_string(computer->protection[p]));
         totals.push_back(line);
     }
     return totals;
@@ -853,7 +853,7 @@ TEST_F(SaveGameTest, UnknownClassesAndIntrinsicOnlyTablesSurviveSaves)
     EXPECT_EQ(parseErrorCount, 2) << errors;
     std::string previous;
     for (int cycle = 1; cycle <= 3; cycle++) {
-        std::string name = "u" + std::to_string(cycle) + ".sdf";
+        std::string name = std::string("u").append(std::to_string(cycle)).append(".sdf");
         std::string saved = WithoutRealTime(Save(name.c_str()));
         if (cycle > 1) {
             EXPECT_EQ(saved, previous);
@@ -872,7 +872,7 @@ TEST_F(SaveGameTest, UnknownClassesAndIntrinsicOnlyTablesSurviveSaves)
     EXPECT_EQ(parseErrorCount, 0) << Errors();
     ASSERT_EQ(NumConditionsInSystem, 1);
     for (int cycle = 1; cycle <= 3; cycle++) {
-        std::string name = "i" + std::to_string(cycle) + ".sdf";
+        std::string name = std::string("i").append(std::to_string(cycle)).append(".sdf");
         std::string saved = WithoutRealTime(Save(name.c_str()));
         if (cycle > 1) {
             EXPECT_EQ(saved, previous);

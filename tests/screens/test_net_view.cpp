@@ -224,7 +224,7 @@ bool Probe(const GameRun &r, const char *shot, const std::vector<std::pair<int, 
 {
     std::string args;
     for (const auto &p : points)
-        args += " " + std::to_string(p.first) + "," + std::to_string(p.second) + "=" + colour;
+        args.append(" ").append(std::to_string(p.first)).append(",").append(std::to_string(p.second)).append("=").append(colour);
     return RunCommand(r.dir, std::string(OV_BINARY_DIR) + "/tools/pixelprobe out/" + shot + args).exitCode == 0;
 }
 

@@ -26,6 +26,16 @@ protected:
         Pc("Desk", {lan});
         user = NewUser("Alice");
     }
+    // "count hops-of-the-first-row" of a search's answer, whose rows it frees.
+    static std::string CountAndFirst(int count, AttackRoute *rows)
+    {
+        std::string text = std::to_string(count);
+        if (rows) {
+            text.append(" ").append(Hops(&rows[0]));
+            AttackRouteFree(rows);
+        }
+        return text;
+    }
     int lan = -1, server = -1, user = -1;
 };
 
@@ -147,15 +157,11 @@ TEST_F(RouteStart, ASearchDoesNotDependOnTheSearchesBeforeIt)
     Router("R1", {lan, b});
     int count = 0;
     AttackRoute *rows = Find(server, far, 0, &count);
-    std::string first = std::to_string(count) + (rows ? " " + Hops(&rows[0]) : "");
-    if (rows)
-        AttackRouteFree(rows);
+    std::string first = CountAndFirst(count, rows);
     _routeTunnelEvent = 2;
     _routeTunnelGateway = gw;
     rows = Find(server, far, 0, &count);
-    std::string second = std::to_string(count) + (rows ? " " + Hops(&rows[0]) : "");
-    if (rows)
-        AttackRouteFree(rows);
+    std::string second = CountAndFirst(count, rows);
     EXPECT_EQ(first, second);
     EXPECT_EQ(first, "1 Far R1 Server1");
     // The gateway was tried in plain mode too.

@@ -123,7 +123,7 @@ TEST_F(Questions, TheAnsweredListHoldsFiftyEntries)
 {
     std::string words;
     for (int i = 0; i < 60; i++)
-        words += "Q" + std::to_string(i) + ":y\n";
+        words.append("Q").append(std::to_string(i)).append(":y\n");
     ovtest::WriteFile(dir + "/answered.txt", words);
     TriggerSystemInit("", "", 1, dir.c_str(), 0);
     EXPECT_EQ(answeredCount, 50);

@@ -46,11 +46,11 @@ endforeach()
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/testwork)
 # The exhaustive checks spend their time in the test's own loops (every
 # list of names, every pair of computers against the plain search): those
-# sources take the library's optimisation, which the sanitizer build needs
-# most, where an unoptimised, checked loop takes minutes (and so parse
-# their headers themselves: the shared header is compiled unoptimised).
+# sources are optimised (in the sanitizer build as its library is, where an
+# unoptimised, checked loop takes minutes), and so parse their headers
+# themselves: the shared precompiled header is unoptimised.
 set_source_files_properties(tests/triggers/test_condition_lists.cpp tests/sim/test_route_bounds.cpp
-  PROPERTIES COMPILE_OPTIONS "$<$<CONFIG:RelWithDebInfo>:-O2>;$<$<CONFIG:Debug>:${OV_SANITIZE_OPT}>"
+  PROPERTIES COMPILE_OPTIONS "$<IF:$<CONFIG:Debug>,${OV_SANITIZE_OPT},-O2>"
   SKIP_PRECOMPILE_HEADERS ON)
 # The route tests load the generated scenarios.
 if(TARGET bench_scenarios AND TARGET test_sim)

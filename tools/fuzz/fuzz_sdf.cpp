@@ -68,6 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     EconomyResetState();
     memset(&Enterprise, 0, sizeof Enterprise);
     ResetWorkspaces();
+    // the entities of the last load go too: kept, every load would walk
+    // all those before it (each run slower than the last)
+    ResetEntityList();
     EnterpriseInit();
     AttackEngineReset();
     TriggerSystemInit("", "", 1, "", 0);

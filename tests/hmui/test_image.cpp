@@ -253,3 +253,50 @@ TEST_F(UiImage, AMissingTextureOrFontIsNamedInTheFatalMessage)
         ::testing::ExitedWithCode(255),
         "Ostravelle crashed: the font Arial cannot be loaded: .*/DejaVuSansCondensed.ttf is missing");
 }
+
+// The cover of the opaque pictures: an image cut from the opaque part of
+// an atlas counts, one reaching a see-through texel, a translucent colour,
+// a hidden or a clipped widget, or a picture under the smallest area does
+// not; and a counted picture paints its rectangle whatever was under it.
+TEST_F(UiImage, TheSolidCoverHoldsTheOpaquePicturesDrawn)
+{
+    // columns 0..47 opaque, one see-through texel at (50, 5)
+    uitest::WriteTga("atlas.tga", 64, 32, 32, [](int x, int y) {
+        return x == 50 && y == 5 ? 0x00FFFFFFu : 0xFF000000u | (uint32_t)(x * 4) << 16 | (uint32_t)(y * 8) << 8;
+    });
+    HMUIWidget *window = Plain(100, 100, 400, 300);
+    struct Case { int x, y, srcLeft, srcRight; uint32_t colour; bool hidden; bool counted; } cases[] = {
+        {10, 10, 0, 48, 0xFFFFFFFF, false, true},
+        {10, 60, 16, 64, 0xFFFFFFFF, false, false},    // reaches (50, 5)
+        {10, 110, 0, 48, 0x80FFFFFF, false, false},    // translucent colour
+        {10, 160, 0, 48, 0xFFFFFFFF, true, false},     // hidden
+        {370, 10, 0, 48, 0xFFFFFFFF, false, false},    // straddles the window's right edge
+    };
+    for (const Case &c : cases) {
+        HMUIWidget *w = new HMUIWidget(c.x, c.y, 32, c.srcRight - c.srcLeft, "atlas.tga", c.srcLeft, 0, c.srcRight, 32, 0);
+        window->addChild(w);
+        w->getImage()->setColour(c.colour);
+        w->setHidden(c.hidden ? 1 : 0);
+    }
+    uiManager.root->updatePosition();
+    PlatRect cover[8];
+    int32_t n = uiSolidCover(1024, cover, 8);
+    ASSERT_EQ(n, 1);
+    EXPECT_EQ(cover[0].left, 110);
+    EXPECT_EQ(cover[0].top, 110);
+    EXPECT_EQ(cover[0].right, 158);
+    EXPECT_EQ(cover[0].bottom, 142);
+    EXPECT_EQ(uiSolidCover(48 * 32 + 1, cover, 8), 0) << "under the smallest area";
+    EXPECT_EQ(uiSolidCover(1024, cover, 0), 0) << "no room";
+    // whatever is under the counted picture, its pixels are the texels
+    for (uint32_t under : {0xFF000000u, 0xFF00FF00u}) {
+        Draw([&] {
+            gfxDevice->Clear(0, nullptr, D3DCLEAR_TARGET, under, 1.0f, 0);
+            uiDraw();
+        });
+        for (int x = 0; x < 48; x += 7)
+            for (int y = 0; y < 32; y += 5)
+                EXPECT_EQ(Pixel(110 + x, 110 + y), 0xFF000000u | (uint32_t)(x * 4) << 16 | (uint32_t)(y * 8) << 8)
+                    << "texel " << x << "," << y << " over " << std::hex << under;
+    }
+}

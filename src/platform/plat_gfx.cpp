@@ -595,13 +595,11 @@ HRESULT Gl9Direct3D::CreateDevice(uint32_t adapter, D3DDEVTYPE type, PlatHwnd wi
     d->height = kBackHeight;
 
     glCreateFramebuffers(1, &d->fbo);
-    glCreateTextures(GL_TEXTURE_2D, 1, &d->colourTex);
+    glCreateRenderbuffers(1, &d->colourRb);
     glCreateRenderbuffers(1, &d->depthRb);
-    glTextureStorage2D(d->colourTex, 1, GL_RGBA8, d->width, d->height);
-    glTextureParameteri(d->colourTex, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTextureParameteri(d->colourTex, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glNamedRenderbufferStorage(d->colourRb, GL_RGBA8, d->width, d->height);
     glNamedRenderbufferStorage(d->depthRb, GL_DEPTH24_STENCIL8, d->width, d->height);
-    glNamedFramebufferTexture(d->fbo, GL_COLOR_ATTACHMENT0, d->colourTex, 0);
+    glNamedFramebufferRenderbuffer(d->fbo, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, d->colourRb);
     glNamedFramebufferRenderbuffer(d->fbo, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, d->depthRb);
     if (glCheckNamedFramebufferStatus(d->fbo, GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE || !RingInit(d->ring)) {
         delete dev;
@@ -652,11 +650,7 @@ Gl9Device::~Gl9Device()
     RingFree(d->ring);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDeleteFramebuffers(1, &d->fbo);
-    glDeleteTextures(1, &d->colourTex);
-    if (d->presentProgram)
-        glDeleteProgram(d->presentProgram);
-    if (d->presentVao)
-        glDeleteVertexArrays(1, &d->presentVao);
+    glDeleteRenderbuffers(1, &d->colourRb);
     glDeleteRenderbuffers(1, &d->depthRb);
     if (d->d3d)
         d->d3d->Release();
@@ -746,81 +740,6 @@ HRESULT Gl9Device::EndScene()
     return D3D_OK;
 }
 
-// The back buffer to the window of its size, turned upright, as a draw of
-// one triangle over the window fetching a texel a pixel: the blit's pixels
-// at a fraction of its cost on a software rasterizer.  False when the
-// program cannot be made (the caller blits).
-static bool PresentByDraw(Gl9DeviceImpl *d)
-{
-    if (d->presentRefused || d->presentByBlit)
-        return false;
-    if (!d->presentProgram) {
-        const char *vs = "#version 450\n"
-                         "void main() {\n"
-                         "  gl_Position = vec4(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1), 0.0, 1.0);\n"
-                         "}\n";
-        const char *fs = "#version 450\n"
-                         "layout(binding=0) uniform sampler2D uBack;\n"
-                         "uniform int uTop;\n"
-                         "layout(location=0) out vec4 oColour;\n"
-                         "void main() {\n"
-                         "  oColour = texelFetch(uBack, ivec2(int(gl_FragCoord.x), uTop - int(gl_FragCoord.y)), 0);\n"
-                         "}\n";
-        GLuint prog = glCreateProgram();
-        for (int i = 0; i < 2; i++) {
-            GLuint sh = glCreateShader(i ? GL_FRAGMENT_SHADER : GL_VERTEX_SHADER);
-            const char *text = i ? fs : vs;
-            glShaderSource(sh, 1, &text, nullptr);
-            glCompileShader(sh);
-            glAttachShader(prog, sh);
-            glDeleteShader(sh);
-        }
-        glLinkProgram(prog);
-        GLint ok = 0;
-        glGetProgramiv(prog, GL_LINK_STATUS, &ok);
-        if (!ok) {
-            glDeleteProgram(prog);
-            d->presentRefused = true;
-            return false;
-        }
-        d->presentProgram = prog;
-        d->presentTop = glGetUniformLocation(prog, "uTop");
-        glProgramUniform1i(prog, d->presentTop, d->height - 1);
-        glCreateVertexArrays(1, &d->presentVao);
-    }
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    // the window's rows from its bottom, whatever the device's origin
-    glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_STENCIL_TEST);
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    glColorMask(1, 1, 1, 1);
-    glViewport(0, 0, d->width, d->height);
-    glUseProgram(d->presentProgram);
-    glBindVertexArray(d->presentVao);
-    glBindTextureUnit(0, d->colourTex);
-    glBindSampler(0, 0);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    // the back buffer is drawn to again: not left bound to be read
-    glBindTextureUnit(0, 0);
-    glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
-    // what the next draw sends again
-    d->currentProgram = d->presentProgram;
-    d->currentVao = d->presentVao;
-    d->boundTex[0] = 0;
-    d->boundSampler[0] = 0;
-    Gl9DeviceImpl::Fixed &f = d->fixed;
-    f.depthTest = f.blend = f.stencil = f.scissor = f.cull = f.polyOffset = f.fill = f.colourMask = -1;
-    f.vpValid = false;
-    f.sc = {-1, -1, -1, -1};
-    d->fixedDirty = true;
-    return true;
-}
-
 HRESULT Gl9Device::Present(const RECT *, const RECT *, PlatHwnd, const void *)
 {
     Gl9DeviceImpl *d = impl;
@@ -833,9 +752,8 @@ HRESULT Gl9Device::Present(const RECT *, const RECT *, PlatHwnd, const void *)
     PlatGLGetDrawableSize(d->window, &dw, &dh);
     if (dw > 0 && dh > 0) {
         // row 0 of the back buffer is the top of the picture
-        if (dw != d->width || dh != d->height || !PresentByDraw(d))
-            glBlitNamedFramebuffer(d->fbo, 0, 0, 0, d->width, d->height, 0, dh, dw, 0, GL_COLOR_BUFFER_BIT,
-                                   dw == d->width && dh == d->height ? GL_NEAREST : GL_LINEAR);
+        glBlitNamedFramebuffer(d->fbo, 0, 0, 0, d->width, d->height, 0, dh, dw, 0, GL_COLOR_BUFFER_BIT,
+                               dw == d->width && dh == d->height ? GL_NEAREST : GL_LINEAR);
         PlatGLSwapWindow(d->window);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, d->fbo);
@@ -864,31 +782,6 @@ bool Gl9Device::ReadBack(std::vector<uint32_t> &argb, int *width, int *height)
 }
 
 void Gl9Device::SetFramesUnseen(bool unseen) { impl->unseen = unseen; }
-void Gl9Device::SetPresentByDraw(bool byDraw) { impl->presentByBlit = !byDraw; }
-
-bool Gl9Device::ReadWindow(std::vector<uint32_t> &argb, int *width, int *height)
-{
-    Gl9DeviceImpl *d = impl;
-    int dw = 0, dh = 0;
-    PlatGLGetDrawableSize(d->window, &dw, &dh);
-    if (d->unseen || dw <= 0 || dh <= 0)
-        return false;
-    std::vector<uint32_t> rows((size_t)dw * dh);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    glReadPixels(0, 0, dw, dh, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, rows.data());
-    glBindFramebuffer(GL_FRAMEBUFFER, d->fbo);
-    // GL's rows start at the bottom
-    argb.resize(rows.size());
-    for (int y = 0; y < dh; y++)
-        memcpy(&argb[(size_t)y * dw], &rows[(size_t)(dh - 1 - y) * dw], (size_t)dw * 4);
-    if (width)
-        *width = dw;
-    if (height)
-        *height = dh;
-    return glGetError() == GL_NO_ERROR;
-}
 bool Gl9Device::FramesUnseen() { return impl->unseen; }
 
 const Gl9Counters &Gl9Device::Counters() { return impl->counters; }

@@ -468,12 +468,6 @@ public:
     // but give GL no drawing; ReadBack has no frame then and answers false.
     void SetFramesUnseen(bool unseen);
     bool FramesUnseen();
-    // Present's copy to a window of the back buffer's size: a draw (true,
-    // the default) or GL's blit, the same pixels.  ReadWindow: the window's
-    // pixels as last presented, ARGB, top row first, where the window keeps
-    // them after the swap (an offscreen window does).
-    void SetPresentByDraw(bool byDraw);
-    bool ReadWindow(std::vector<uint32_t> &argb, int *width, int *height);
     const Gl9Counters &Counters();
     void ResetCounters();
 

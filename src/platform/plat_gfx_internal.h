@@ -110,14 +110,7 @@ struct Gl9DeviceImpl {
     int simulatedState = 1;
     bool inScene = false;
     bool unseen = false;          // frames nobody reads: no drawing goes to GL
-    uint32_t fbo = 0, colourTex = 0, depthRb = 0;
-    // Present's copy of the back buffer to the window: a program and an
-    // empty vertex array (0 until the first Present builds them; a failed
-    // build leaves the blit)
-    uint32_t presentProgram = 0, presentVao = 0;
-    int presentTop = -1;          // its uTop location
-    bool presentRefused = false;
-    bool presentByBlit = false;   // SetPresentByDraw(false)
+    uint32_t fbo = 0, colourRb = 0, depthRb = 0;
     int width = 1024, height = 768;
 
     // current state

@@ -286,39 +286,3 @@ TEST(LayerScenes, RepeatedStatesDoNotReachGL)
     EXPECT_LE(c.programSwitches, 1u);
     tex->Release();
 }
-
-// Present copies the back buffer to the window by a draw unless told to
-// blit: the window's pixels are the same either way, the back buffer's
-// rows upright.
-TEST(LayerPresent, TheDrawnCopyShowsTheBlitsPixels)
-{
-    ASSERT_TRUE(TestDevice());
-    auto scene = [] {
-        // a colour of its own in every pixel: rows and columns apart
-        for (int y = 0; y < 768; y += 16)
-            for (int x = 0; x < 1024; x += 16)
-                gfxscenes::DrawRect((float)x, (float)y, (float)x + 16, (float)y + 16,
-                                    0xFF000000u | (uint32_t)(x / 4) << 16 | (uint32_t)(y / 3) << 8 | (uint32_t)((x + y) & 0xFF));
-        gfxscenes::DrawPixels();
-    };
-    std::vector<uint32_t> shown[2];
-    Frame back;
-    for (int byDraw = 0; byDraw < 2; byDraw++) {
-        gfxDevice->SetPresentByDraw(byDraw != 0);
-        static void (*fn)();
-        fn = +scene;
-        back = FrameOf(0xFF102030, [] { fn(); });
-        int w = 0, h = 0;
-        ASSERT_TRUE(gfxDevice->ReadWindow(shown[byDraw], &w, &h));
-        ASSERT_EQ(w, back.w) << "a window of the back buffer's size";
-        ASSERT_EQ(h, back.h);
-    }
-    gfxDevice->SetPresentByDraw(true);
-    size_t differ = 0, notUpright = 0;
-    for (size_t i = 0; i < back.px.size(); i++) {
-        differ += ((shown[0][i] ^ shown[1][i]) & 0xFFFFFF) != 0;
-        notUpright += ((shown[1][i] ^ back.px[i]) & 0xFFFFFF) != 0;
-    }
-    EXPECT_EQ(differ, 0u) << "pixels where the draw and the blit differ";
-    EXPECT_EQ(notUpright, 0u) << "pixels where the window is not the back buffer";
-}

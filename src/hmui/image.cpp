@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 
@@ -474,16 +473,6 @@ static bool ShowsOpaqueTexels(const HMUIImage *im)
         return false;   // wrapped or mirrored coordinates reach other texels
     return texRegionIsOpaque(im->textureId, (int32_t)floorf(u0), (int32_t)floorf(v0), (int32_t)ceilf(u1),
                              (int32_t)ceilf(v1));
-}
-
-bool HMUIImage::drawsSolid(const HMUIDrawContext &context, PlatRect *out)
-{
-    // an unclipped, uncropped quad: the one its vertex buffer holds
-    if (kind != HMUI_IMAGE_QUAD_TYPE || !vertexBuffer || highlight || cropped || context.clipped ||
-        (colour >> 24) != 0xFF || width <= 0 || height <= 0 || !texIsLive(textureId) || !ShowsOpaqueTexels(this))
-        return false;
-    *out = {x, y, x + width, y + height};
-    return true;
 }
 
 void HMUIImage::draw(const HMUIDrawContext &context)

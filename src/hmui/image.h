@@ -95,10 +95,6 @@ struct HMUIImage {
     void restoreText();
     void restore();
     void draw(const HMUIDrawContext &context);
-    // Whether draw(context) paints every pixel of a screen rectangle with
-    // opaque texels, whatever was under it (no blend, no alpha test): that
-    // rectangle in out.
-    bool drawsSolid(const HMUIDrawContext &context, PlatRect *out);
 
     static void createStateBlock();
     // Gives the UI state block back to the device (uiShutdown).

@@ -410,20 +410,6 @@ void HMUITextBox::draw(HMUIDrawContext context)
     drawFace(context);
 }
 
-void HMUITextBox::solidCover(const HMUIDrawContext &context, int32_t minArea, PlatRect *out, int32_t max,
-                             int32_t *count)
-{
-    // the face's picture, under the text
-    if (hidden || drawCallback)
-        return;
-    HMUIDrawContext mine;
-    mine.init();
-    PlatRect r;
-    if (clipContext(context, &mine) && image && *count < max && image->drawsSolid(mine, &r) &&
-        (int64_t)(r.right - r.left) * (r.bottom - r.top) >= minArea)
-        out[(*count)++] = r;
-}
-
 void HMUITextBox::drawFace(HMUIDrawContext context)
 {
     HMUIDrawContext mine;

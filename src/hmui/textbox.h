@@ -66,8 +66,6 @@ struct HMUITextBox : HMUIWidget {
 
     void updatePosition() override;
     void draw(HMUIDrawContext context) override;
-    void solidCover(const HMUIDrawContext &context, int32_t minArea, PlatRect *out, int32_t max,
-                    int32_t *count) override;
     // The box's own drawing (its picture, then its text), without the draw
     // callback: what draw does when none is set.
     void drawFace(HMUIDrawContext context);

@@ -98,17 +98,6 @@ void uiDraw()
     }
 }
 
-int32_t uiSolidCover(int32_t minArea, PlatRect *out, int32_t max)
-{
-    int32_t count = 0;
-    if (!uiManager.root || uiManager.disabled || !uiStateBlock())
-        return 0;
-    HMUIDrawContext context;
-    context.init();
-    uiManager.root->solidCover(context, minArea, out, max, &count);
-    return count;
-}
-
 void uiRestore()
 {
     if (!uiManager.root || uiManager.disabled)

@@ -97,10 +97,6 @@ bool uiIsActive();
 bool uiIsDisabled();
 // Draws the tree from the root, then the cursor.
 void uiDraw();
-// The rectangles (of at least minArea pixels, up to max) that uiDraw, drawn
-// now, paints over with opaque pictures: what is drawn under them before it
-// is never seen.  Their count.
-int32_t uiSolidCover(int32_t minArea, PlatRect *out, int32_t max);
 // After a device reset: the cache's pages, the font pages, the whole tree,
 // the UI state block.
 void uiRestore();

@@ -275,24 +275,6 @@ void HMUIWidget::draw(HMUIDrawContext context)
         children->items[i]->draw(mine);
 }
 
-void HMUIWidget::solidCover(const HMUIDrawContext &context, int32_t minArea, PlatRect *out, int32_t max,
-                            int32_t *count)
-{
-    // the walk of draw, drawing nothing
-    if (hidden == 1 || drawCallback)
-        return;
-    HMUIDrawContext mine;
-    mine.init();
-    if (!clipContext(context, &mine) && alwaysDraw == 0)
-        return;
-    PlatRect r;
-    if (image && *count < max && image->drawsSolid(mine, &r) &&
-        (int64_t)(r.right - r.left) * (r.bottom - r.top) >= minArea)
-        out[(*count)++] = r;
-    for (int32_t i = 0; children && i < children->count; i++)
-        children->items[i]->solidCover(mine, minArea, out, max, count);
-}
-
 uint8_t HMUIWidget::handleEvent(HMUIEvent *event)
 {
     if (hidden == 1)

@@ -91,12 +91,6 @@ struct HMUIWidget {
     int32_t getOffsetX() const { return offsetX; }
     int32_t getOffsetY() const { return offsetY; }
     void setDrawCallback(HMUIDrawCallback callback) { drawCallback = callback; }
-    // The screen rectangles that draw(context) will paint with opaque
-    // pictures (see HMUIImage::drawsSolid), those of at least minArea
-    // pixels, up to max of them in out; *count grows.  A widget drawn by
-    // its callback adds none.
-    virtual void solidCover(const HMUIDrawContext &context, int32_t minArea, PlatRect *out, int32_t max,
-                            int32_t *count);
 
     void getPosition(PlatPoint *out) const;
     // In the parent's coordinates.

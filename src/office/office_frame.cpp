@@ -19,7 +19,6 @@
 #include "engine/gfx_states.h"
 #include "engine/gfx_texture.h"
 #include "engine/gfx_utils.h"
-#include "hmui/ui_manager.h"
 #include "model/game_clock.h"
 #include "model/zones.h"
 #include "office/anim_sprites.h"
@@ -447,21 +446,6 @@ static bool OfficeWorldFrame(bool drawn)
 
 bool OfficeWorldDraw() { return OfficeWorldFrame(true); }
 
-// The depth under the widgets' opaque pictures set nearest: the world's
-// pixels there, painted over later in the frame, are never shaded.  Small
-// pictures are left out (a clear each costs more than it saves).
-static void ClearDepthUnderSolidWidgets()
-{
-    const int32_t kMaxRects = 32, kMinArea = 2048;
-    PlatRect cover[kMaxRects];
-    int32_t n = uiSolidCover(kMinArea, cover, kMaxRects);
-    D3DRECT rects[kMaxRects];
-    for (int32_t i = 0; i < n; i++)
-        rects[i] = {cover[i].left, cover[i].top, cover[i].right, cover[i].bottom};
-    if (n > 0)
-        gfxDevice->Clear((DWORD)n, rects, D3DCLEAR_ZBUFFER, 0, 0.0f, 0);
-}
-
 static bool FrameCallback()
 {
     // the world once a scenario is loaded; the screens (the start-up box) before
@@ -477,12 +461,7 @@ static bool FrameCallback()
             D3DRECT r = {cover.left, cover.top, cover.right, cover.bottom};
             gfxDevice->Clear(1, &r, D3DCLEAR_ZBUFFER, 0, 0.0f, 0);
         }
-        bool worldDrawn = !(uiEnabled && (IsNetViewOpen() || IsPolicyScreenOpen()));
-        // the same for every opaque picture of the widgets over the office
-        // (the bars and the panel): they are drawn after the world
-        if (worldDrawn)
-            ClearDepthUnderSolidWidgets();
-        OfficeWorldFrame(worldDrawn);
+        OfficeWorldFrame(!(uiEnabled && (IsNetViewOpen() || IsPolicyScreenOpen())));
     }
     gfxTimerLap(3, &instant, &ms, &average);
     UpdateStatusLine();

@@ -455,9 +455,11 @@ bool texRegionIsOpaque(int id, int32_t left, int32_t top, int32_t right, int32_t
     } else {
         full = false;
     }
-    // a few parts of each texture are drawn: the list stays short
-    if (r.opaqueRects.size() < 64)
-        r.opaqueRects.push_back({left, top, right, bottom, full ? 1 : 0});
+    // a few parts of each texture are drawn; a part clipped anew each
+    // frame (a scrolled list) takes the place of the oldest
+    if (r.opaqueRects.size() >= 64)
+        r.opaqueRects.erase(r.opaqueRects.begin());
+    r.opaqueRects.push_back({left, top, right, bottom, full ? 1 : 0});
     return full;
 }
 

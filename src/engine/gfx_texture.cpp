@@ -1,6 +1,7 @@
 // The texture bank and the decoders' texture side.
 #include "engine/gfx_texture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
@@ -77,6 +78,7 @@ int Register(const char *name, IDirect3DTexture9 *texture)
     r.references = 1;
     r.texture = texture;
     r.opaque = -1;
+    r.opaqueRects.clear();
     if (texture) {
         D3DSURFACE_DESC desc;
         if (!D3D_SUCCEEDED(texture->GetLevelDesc(0, &desc)))
@@ -382,6 +384,7 @@ void *texLock(int id, int level)
         return nullptr;
     r.uses++;
     r.opaque = -1;
+    r.opaqueRects.clear();
     gfxFrameStats.textureLocks++;
     return lr.pBits;
 }
@@ -417,6 +420,46 @@ bool texIsOpaque(int id)
     }
     r.texture->UnlockRect(0);
     r.opaque = full ? 1 : 0;
+    return full;
+}
+
+bool texRegionIsOpaque(int id, int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
+    if (id < 0 || id >= texAllocated)
+        return false;
+    texRecord &r = *texGet(id);
+    if (!r.texture || r.references <= 0 || r.paletted)
+        return false;
+    left = std::max(left, 0), top = std::max(top, 0);
+    right = std::min(right, r.width), bottom = std::min(bottom, r.height);
+    if (right <= left || bottom <= top)
+        return false;
+    if (r.opaque == 1)
+        return true;
+    for (const auto &e : r.opaqueRects)
+        if (e[0] == left && e[1] == top && e[2] == right && e[3] == bottom)
+            return e[4] != 0;
+    D3DSURFACE_DESC desc;
+    bool full = D3D_SUCCEEDED(r.texture->GetLevelDesc(0, &desc)) && desc.Format == D3DFMT_A8R8G8B8;
+    D3DLOCKED_RECT lr;
+    if (full && D3D_SUCCEEDED(r.texture->LockRect(0, &lr, nullptr, D3DLOCK_READONLY))) {
+        for (int32_t y = top; full && y < bottom; y++) {
+            const uint32_t *row = (const uint32_t *)((const uint8_t *)lr.pBits + (size_t)y * lr.Pitch);
+            for (int32_t x = left; x < right; x++)
+                if ((row[x] >> 24) != 0xFF) {
+                    full = false;
+                    break;
+                }
+        }
+        r.texture->UnlockRect(0);
+    } else {
+        full = false;
+    }
+    // a few parts of each texture are drawn; a part clipped anew each
+    // frame (a scrolled list) takes the place of the oldest
+    if (r.opaqueRects.size() >= 64)
+        r.opaqueRects.erase(r.opaqueRects.begin());
+    r.opaqueRects.push_back({left, top, right, bottom, full ? 1 : 0});
     return full;
 }
 

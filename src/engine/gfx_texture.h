@@ -4,8 +4,10 @@
 // through the game's own BMP and TGA decoders; a TGA archive entry may
 // carry the animation data of a sprite sheet.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/plat_gfx.h"
 
@@ -27,6 +29,9 @@ struct texRecord {
     // whether every texel's alpha is full: -1 not yet looked at (a write
     // lock forgets it)
     int8_t opaque;
+    // rectangles (left, top, right, bottom texels) already looked at, with
+    // whether every texel in them has full alpha; a write lock forgets them
+    std::vector<std::array<int32_t, 5>> opaqueRects;
 };
 
 extern int texLiveCount;
@@ -58,6 +63,9 @@ bool texUnlock(int id, int level);
 // once after each change: any filtering or blending of it is then its
 // colour alone.
 bool texIsOpaque(int id);
+// The same for the texels of level 0 in [left, right) x [top, bottom) (cut to
+// the texture): what a point-sampled picture of that part shows.
+bool texRegionIsOpaque(int id, int32_t left, int32_t top, int32_t right, int32_t bottom);
 bool texGetSize(int id, int *outWidth, int *outHeight);
 // u0, u1, v0, v1 of an animation frame; frames per row 0 counts as 1.
 void texFrameUVs(const texRecord *record, int frame, float out[4]);

@@ -1,6 +1,7 @@
 // Images and the draw context.
 #include "hmui/image.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -457,6 +458,23 @@ void HMUIImage::createStateBlock()
     stateGeneration = texGeneration();
 }
 
+// Whether every texel the quad's texture coordinates reach (point sampled)
+// has full alpha: the whole texture's answer, else that of the part drawn.
+static bool ShowsOpaqueTexels(const HMUIImage *im)
+{
+    if (texIsOpaque(im->textureId))
+        return true;
+    int tw = 0, th = 0;
+    if (!texGetSize(im->textureId, &tw, &th) || tw <= 0 || th <= 0)
+        return false;
+    float u0 = std::min(im->uLeft, im->uRight) * (float)tw, u1 = std::max(im->uLeft, im->uRight) * (float)tw;
+    float v0 = std::min(im->vTop, im->vBottom) * (float)th, v1 = std::max(im->vTop, im->vBottom) * (float)th;
+    if (!(u0 >= 0 && v0 >= 0 && u1 <= (float)tw && v1 <= (float)th))
+        return false;   // wrapped or mirrored coordinates reach other texels
+    return texRegionIsOpaque(im->textureId, (int32_t)floorf(u0), (int32_t)floorf(v0), (int32_t)ceilf(u1),
+                             (int32_t)ceilf(v1));
+}
+
 void HMUIImage::draw(const HMUIDrawContext &context)
 {
     IDirect3DStateBlock9 *block = uiStateBlock();
@@ -526,7 +544,7 @@ void HMUIImage::draw(const HMUIDrawContext &context)
     }
     // an opaque picture in an opaque colour covers what is under it: it is
     // drawn without the blend and the alpha test, to the same pixels
-    bool solid = kind == HMUI_IMAGE_QUAD_TYPE && !highlight && (colour >> 24) == 0xFF && texIsOpaque(textureId);
+    bool solid = kind == HMUI_IMAGE_QUAD_TYPE && !highlight && (colour >> 24) == 0xFF && ShowsOpaqueTexels(this);
     if (solid) {
         gfxDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
         gfxDevice->SetRenderState(D3DRS_ALPHATESTENABLE, 0);

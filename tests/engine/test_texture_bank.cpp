@@ -283,3 +283,42 @@ TEST_F(TextureBank, OpacityIsLookedAtAfterEachWrite)
     EXPECT_FALSE(texIsOpaque(four));
     EXPECT_FALSE(texIsOpaque(-1));
 }
+
+// The opacity of a part: only the texels inside the rectangle count, the
+// answer kept per rectangle is forgotten by a write lock, a rectangle is cut
+// to the texture and an empty one is never opaque.
+TEST_F(TextureBank, OpacityOfAPartCountsItsTexelsOnly)
+{
+    int id = TEXTURE_INVALID_ID;
+    ASSERT_TRUE(texCreate(8, 4, 0, "atlas test", -1, &id));
+    uint32_t *px = (uint32_t *)texLock(id, 0);
+    ASSERT_NE(px, nullptr);
+    for (int i = 0; i < 32; i++)
+        px[i] = 0xFF336699;
+    px[2 * 8 + 5] = 0x80336699;   // texel (5, 2)
+    texUnlock(id, 0);
+    struct Case { int l, t, r, b; bool opaque; } cases[] = {
+        {0, 0, 5, 4, true},      // the columns left of it
+        {0, 0, 6, 4, false},     // and its column
+        {5, 2, 6, 3, false},     // the texel alone
+        {6, 0, 8, 4, true},
+        {0, 3, 8, 4, true},      // the last row
+        {-4, -4, 5, 40, true},   // cut to the texture
+        {3, 1, 3, 3, false},     // empty
+        {8, 0, 12, 4, false},    // outside
+    };
+    for (int pass = 0; pass < 2; pass++)   // the second answers from what was kept
+        for (const Case &c : cases)
+            EXPECT_EQ(texRegionIsOpaque(id, c.l, c.t, c.r, c.b), c.opaque)
+                << c.l << "," << c.t << " - " << c.r << "," << c.b << " pass " << pass;
+    px = (uint32_t *)texLock(id, 0);
+    px[2 * 8 + 5] = 0xFF000000;
+    px[0] = 0x00000000;
+    texUnlock(id, 0);
+    EXPECT_TRUE(texRegionIsOpaque(id, 5, 2, 6, 3)) << "the write lock forgot the old answer";
+    EXPECT_FALSE(texRegionIsOpaque(id, 0, 0, 5, 4));
+    int four = TEXTURE_INVALID_ID;
+    ASSERT_TRUE(texCreate(4, 4, 1, "sixteen bits part", -1, &four));
+    EXPECT_FALSE(texRegionIsOpaque(four, 0, 0, 4, 4));
+    EXPECT_FALSE(texRegionIsOpaque(-1, 0, 0, 4, 4));
+}

@@ -1,5 +1,6 @@
 // Images: clipping against the window, crop, hit masks, highlight, text
 // images, and the cursor.
+#include <algorithm>
 #include <string>
 
 #include "hmui/imagecache.h"
@@ -252,4 +253,44 @@ TEST_F(UiImage, AMissingTextureOrFontIsNamedInTheFatalMessage)
         },
         ::testing::ExitedWithCode(255),
         "Ostravelle crashed: the font Arial cannot be loaded: .*/DejaVuSansCondensed.ttf is missing");
+}
+
+// An image cut from the opaque part of an atlas draws solid (no blend, no
+// alpha test): its pixels are its texels over any background.  One whose
+// part reaches a see-through texel, whole or clipped by its window, still
+// lets the background show there.
+TEST_F(UiImage, OnlyAnOpaquePartOfAnAtlasDrawsSolid)
+{
+    // opaque but for the texel (50, 5)
+    auto texel = [](int x, int y) {
+        return x == 50 && y == 5 ? 0x00FFFFFFu : 0xFF000000u | (uint32_t)(x * 4) << 16 | (uint32_t)(y * 8) << 8;
+    };
+    uitest::WriteTga("atlas.tga", 64, 32, 32, texel);
+    HMUIWidget *window = Plain(100, 100, 400, 300);
+    struct Case { int x, y, srcLeft, srcRight; } cases[] = {
+        {10, 10, 0, 48},      // the opaque columns
+        {10, 60, 16, 64},     // reaches (50, 5)
+        {380, 110, 16, 64},   // the same, cut at the window's right edge (x 500)
+    };
+    for (const Case &c : cases)
+        window->addChild(new HMUIWidget(c.x, c.y, 32, c.srcRight - c.srcLeft, "atlas.tga", c.srcLeft, 0, c.srcRight,
+                                        32, 0));
+    uiManager.root->updatePosition();
+    for (uint32_t under : {0xFF000000u, 0xFF00FF00u}) {
+        Draw([&] {
+            gfxDevice->Clear(0, nullptr, D3DCLEAR_TARGET, under, 1.0f, 0);
+            uiDraw();
+        });
+        for (const Case &c : cases) {
+            int visible = std::min(c.srcRight - c.srcLeft, 400 - c.x);
+            for (int x = 0; x < visible; x++)
+                for (int y = 0; y < 32; y++) {
+                    int tx = c.srcLeft + x;
+                    uint32_t want = tx == 50 && y == 5 ? under : texel(tx, y);
+                    ASSERT_EQ(Pixel(100 + c.x + x, 100 + c.y + y), want)
+                        << "texel " << tx << "," << y << " of the image at " << c.x << "," << c.y << " over "
+                        << std::hex << under;
+                }
+        }
+    }
 }

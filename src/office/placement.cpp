@@ -196,8 +196,9 @@ static void MakePlacementSprites(const float at[3], AnimInstanceFn marker, AnimI
 
 bool BeginPlacement(int entityId)
 {
+    // a component still carried goes back where it was taken from
+    ReturnMovedComponent();
     placingEntityId = entityId;
-    movingEntityId = -1;
     Entity *e = entityId >= 0 ? FindEntity(entityId) : nullptr;
     if (e)
         MakePlacementSprites(e->position, PlacementMarkerCallback, PlacementShadowCallback, 0.135f, 0.27f);
@@ -212,7 +213,7 @@ void CancelPlacement()
     if (e)
         e->moving = 0;
     placingEntityId = -1;
-    movingEntityId = -1;
+    ReturnMovedComponent();
     placingBoughtObject = false;
     // a loan taken for the purchase is given back with it
     if (EconomyState.pendingLoan > 0) {
@@ -290,12 +291,14 @@ static void PriceLabel(int dollars, float x, float y, float z)
     AddFloatingLabel(text, x, y, z, 0.75f, 2.0f, 0.75f, 0xffff0000u, 0xff880000u, 3.0f);
 }
 
-bool DropComponentOnWorkspace(Entity *entity)
+// The drop of a carried component: on the workspace nearest it, or (home)
+// back on the one a move took it from.
+static bool DropComponent(Entity *entity, bool home)
 {
     if (!entity)
         return false;
     bool moving = movingEntityId >= 0;
-    int W = NearestWorkspace(entity->position);
+    int W = home && moving ? sourceWorkspace : NearestWorkspace(entity->position);
     if (W < 0) {
         // nowhere to put it: a purchase stays under the mouse, a move goes home
         if (!moving || sourceWorkspace < 0) {
@@ -360,6 +363,23 @@ bool DropComponentOnWorkspace(Entity *entity)
     movingEntityId = -1;
     EnterpriseUpdate(true, false, true, true, true);
     return true;
+}
+
+bool DropComponentOnWorkspace(Entity *entity) { return DropComponent(entity, false); }
+
+void ReturnMovedComponent()
+{
+    Entity *e = movingEntityId >= 0 ? FindEntity(movingEntityId) : nullptr;
+    if (e && sourceWorkspace >= 0) {
+        // the drop ends a purchase's placement state too: what was set
+        // for one about to begin is kept
+        bool bought = placingBoughtObject;
+        int placing = placingEntityId;
+        DropComponent(e, true);
+        placingBoughtObject = bought;
+        placingEntityId = placing;
+    }
+    movingEntityId = -1;
 }
 
 bool DropFurnitureOnWorkspace(Entity *entity)

@@ -24,6 +24,10 @@ bool DropFurnitureOnWorkspace(Entity *entity);
 void MoveComponentWithMouse(PickResult *pick);
 // Starts moving a placed computer or device taken from workspace source.
 bool StartComponentPlacement(Entity *entity, int source);
+// A move that ends without a drop (a purchase begun, the placement
+// cancelled, another screen taken) puts the component back on the
+// workspace it was taken from, as a refused drop does.
+void ReturnMovedComponent();
 bool StartUserDrag(int userId);
 
 // The sprites of a placement, ticked with the world's billboards: the

@@ -263,6 +263,9 @@ bool HandleViewMouse(PickResult *pick)
         // mouse: it goes back
         if (placingEntityId >= 0 && !javaDialogOpen)
             CancelPendingPurchase();
+        // and so does a placed component being moved
+        if (movingEntityId >= 0 && !javaDialogOpen)
+            ReturnMovedComponent();
         return false;
     }
     PickResult local;

@@ -626,6 +626,57 @@ TEST_F(MiniOffice, CancellingAPurchaseGivesBackItsLoan)
     EXPECT_EQ(placingEntityId, -1);
 }
 
+// A placed computer being moved that is never dropped (a purchase begun
+// while it is carried, the placement cancelled, another screen taken) goes
+// back to the desk it was taken from: left off every workspace, it was saved
+// with no position and the save did not load.
+TEST_F(MiniOffice, AMoveEndedWithoutADropPutsTheComputerBackOnItsDesk)
+{
+    int home = -1, computer = -1;
+    for (int i = 0; i < WorkspaceCount() && computer < 0; i++)
+        if (WorkspaceAt(i)->type == WORKSPACE_TYPE_DESK && WorkspaceAt(i)->computers[0] >= 0) {
+            home = i;
+            computer = WorkspaceAt(i)->computers[0];
+        }
+    ASSERT_GE(computer, 0);
+    Entity *carried = ComputerGetById(computer)->entity;
+    ASSERT_NE(carried, nullptr);
+    enum { PURCHASE, CANCEL, SCREEN };
+    struct Case {
+        const char *what;
+        int end;
+        bool purchaseWaits;
+    } cases[] = {{"a purchase begun", PURCHASE, true},
+                 {"the placement cancelled", CANCEL, false},
+                 {"another screen", SCREEN, false}};
+    for (const Case &c : cases) {
+        currentScreen = 2;
+        // taken from its desk as a drag in the view takes it
+        RemoveComputerFromWorkspace(home, computer);
+        ASSERT_TRUE(StartComponentPlacement(carried, home)) << c.what;
+        carried->position[0] += 20;
+        if (c.end == PURCHASE) {
+            ASSERT_NE(BuyWorkstation(), nullptr);
+        } else if (c.end == CANCEL) {
+            CancelPlacement();
+        } else {
+            currentScreen = 3;
+            HandleViewMouse(nullptr);
+        }
+        int w = -1;
+        EXPECT_TRUE(FindComputerWorkspace(computer, &w)) << c.what;
+        EXPECT_EQ(w, home) << c.what;
+        EXPECT_EQ(movingEntityId, -1) << c.what;
+        EXPECT_EQ(carried->moving, 0) << c.what;
+        EXPECT_EQ(placingEntityId >= 0, c.purchaseWaits) << c.what;
+        if (c.purchaseWaits) {
+            EXPECT_NE(placingEntityId, carried->id) << c.what;
+            CancelPendingPurchase();
+        }
+    }
+    currentScreen = 2;
+}
+
 const char *givenMenuAnswer = "";
 const char *GivenMenuAnswer(const MenuBuild *) { return givenMenuAnswer; }
 

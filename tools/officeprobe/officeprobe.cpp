@@ -906,9 +906,12 @@ int Buy(const char *file, const char *config, int x, int y)
         return 1;
     }
     // the purchase's log is kept outside the game folder, which other runs
-    // may be reading (or copying) meanwhile
-    std::string logPath =
-        (std::filesystem::temp_directory_path() / ("officeprobe-buy-" + std::to_string(getpid()) + ".log")).string();
+    // may be reading (or copying) meanwhile; its name ends in ".log", so the
+    // log takes it as given
+    std::error_code err;
+    std::filesystem::path tmp = std::filesystem::temp_directory_path(err);
+    std::string logPath = (err ? std::filesystem::path("/tmp") : tmp).string() + "/officeprobe-buy-" +
+                          std::to_string(getpid()) + ".log";
     const char *logName = logPath.c_str();
     OpenGameLog(logName);
     double before = EconomyState.cash;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "base/call_record.h"
+#include "base/saturate.h"
 #include "model/asset.h"
 #include "model/computer.h"
 #include "model/enterprise.h"
@@ -45,7 +46,7 @@ void ComputeTriggerDelay(int index)
     // After the first firing a first-only delay no longer counts.
     float fixed = x * scale;
     float random = (float)ovRand() / (float)OV_RAND_MAX * t->RandomDelay * scale;
-    t->TicksTillGoOff = (int32_t)fixed + (int32_t)random;
+    t->TicksTillGoOff = SaturateToInt32((int64_t)SaturateToInt32((double)fixed) + SaturateToInt32((double)random));
 }
 
 bool TriggerIsDue(int index, int commit)
@@ -64,19 +65,19 @@ bool TriggerIsDue(int index, int commit)
     int32_t drawn = (t->TimesGoneOff > 0 && t->firstOnlyDelay && t->RandomDelay == 0) ? 0 : t->TicksTillGoOff;
     if (t->TicksTillValid <= drawn)
         return true;
-    int32_t gap = t->TicksTillValid - drawn;
+    int64_t gap = (int64_t)t->TicksTillValid - drawn;
     if (t->TimesGoneOff > 0) {
         if (t->RunsWhilePaused) {
             if (t->FrequencyInDays >= 999)
                 return false;
             if (TriggerRealSeconds() - t->lastFiredTime < gap)
                 return false;
-        } else if ((uint32_t)(GameClock.elapsedMinutes - t->GameMinutesLastWentOff) < (uint32_t)gap) {
+        } else if ((int64_t)(uint32_t)(GameClock.elapsedMinutes - t->GameMinutesLastWentOff) < gap) {
             return false;
         }
     }
     if (t->kind == 3 && t->Parameter[1] <= -3 && LastAttackKind >= 0 &&
-        (uint32_t)(GameClock.elapsedMinutes - LastAttackTime / 60) < (uint32_t)gap)
+        (int64_t)(uint32_t)(GameClock.elapsedMinutes - LastAttackTime / 60) < gap)
         return false;
     return true;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/idset.h"
+#include "base/saturate.h"
 #include "model/asset.h"
 #include "model/enterprise.h"
 #include "platform/plat_file.h"
@@ -192,11 +193,11 @@ int AddTrigger(const Trigger *ttag)
             IDSetAdd(conditionTable[c].triggers, index);
     }
     if (!t->RunsWhilePaused)
-        t->TicksTillValid = (int32_t)(t->FrequencyInDays * 24 * 60);
+        t->TicksTillValid = SaturateToInt32((double)(t->FrequencyInDays * 24 * 60));
     else if (t->FrequencyInDays == 999.0f)
         t->TicksTillValid = 9999999;
     else
-        t->TicksTillValid = (int32_t)t->FrequencyInDays;
+        t->TicksTillValid = SaturateToInt32((double)t->FrequencyInDays);
     NumTriggersInSystem++;
     return index;
 }

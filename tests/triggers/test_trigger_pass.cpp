@@ -121,6 +121,34 @@ TEST_F(TriggerPass, PausedGamesRunOnlyTriggersThatRunWhilePaused)
     EXPECT_EQ(triggerTable[0].TimesGoneOff, 0);
 }
 
+// A frequency or delay beyond any count of minutes (or no number at all)
+// keeps its meaning: very long, very negative or none; it never wraps round.
+TEST_F(TriggerPass, NumbersBeyondAnyClockKeepTheirMeaning)
+{
+    struct Row {
+        const char *keys;
+        int32_t valid, goOff;
+        std::vector<int> fired;
+    } rows[] = {
+        {"FrequencyInDays: 1e30 :end", INT32_MAX, 0, {5}},
+        {"FrequencyInDays: -1e30 :end", INT32_MIN, 0, {}},
+        {"FrequencyInDays: nan :end", 0, 0, {5, 10, 15}},
+        {"FrequencyInDays: 1e30 :end RunsWhilePaused: true :end", INT32_MAX, 0, {1}},
+        {"FrequencyInDays: 1 :end FixedDelay: 1e30 :end", 1440, INT32_MAX, {}},
+        {"FrequencyInDays: 1 :end FixedDelay: -1e30 :end", 1440, INT32_MAX, {}},
+        {"FrequencyInDays: 1 :end FixedDelay: 1e30 :end RandomDelay: 1e30 :end", 1440, INT32_MAX, {}},
+    };
+    int saved = AttackCount;
+    AttackCount = 0;
+    for (const Row &r : rows) {
+        LoadTriggers(Log("T", r.keys));
+        EXPECT_EQ(triggerTable[0].TicksTillValid, r.valid) << r.keys;
+        EXPECT_EQ(triggerTable[0].TicksTillGoOff, r.goOff) << r.keys;
+        EXPECT_EQ(Minutes(0, 15), r.fired) << r.keys;
+    }
+    AttackCount = saved;
+}
+
 TEST_F(TriggerPass, ANegativeFrequencyFiresOncePerCompromise)
 {
     LoadTriggers(Log("T", "FrequencyInDays: -1 :end"));

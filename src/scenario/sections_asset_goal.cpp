@@ -323,10 +323,13 @@ static void CreateGoal(GoalRecord *g)
         AssetGoalAddAsset(goal, IDSetGet(g->assets, i));
     for (int i = 0; i < g->accessCount; i++)
         AssetGoalSetAccessMode(goal, g->access[i].assetId, g->access[i].AccessMode, g->access[i].shared != 0);
-    // The goal check needs the access mode of every asset of the goal.
+    // The goal check needs the access mode of every asset of the goal: one
+    // without (listed) asks for no rights, so that the goal stays whole.
     int modeless = AssetGoalMissingAccessMode(goal);
     if (modeless != INVALID_ID && !g->modeReported)
         ReportCounted("Asset Goal Loader: no AccessMode for asset", AssetGetById(modeless)->name);
+    for (; modeless != INVALID_ID; modeless = AssetGoalMissingAccessMode(goal))
+        AssetGoalSetAccessMode(goal, modeless, 0, false);
     for (int i = 0; i < g->filteredCount; i++)
         AssetGoalAddFiltered(goal, g->filtered[i].assetId, g->filtered[i].type);
     for (int i = 0; i < g->backEndCount; i++)

@@ -396,6 +396,14 @@ static void FinishUser(int id, const UserParseRecord *p)
     LogGameEvent(&event);
 }
 
+// Whether a saved coordinate lies on the office's grid of cells, give or
+// take a cell.
+static bool OnOfficeGrid(float world)
+{
+    const float edge = (float)OFFICE_CELL_UNITS;
+    return std::isfinite(world) && world >= -edge && world <= (float)(OFFICE_GRID_SIZE * OFFICE_CELL_UNITS) + edge;
+}
+
 // A saved game's user comes back where it stood, facing its way, in its
 // walk or pose and with its behaviour state, however its job places a new
 // one (a guard at its post, an IT worker at its desk).
@@ -405,9 +413,13 @@ static void RestoreSavedPlace(User *user, const UserParseRecord *p)
         return;
     user->AIHI_MODE = (uint16_t)p->AIHI_MODE;
     if (user->character) {
-        user->character->position[0] = p->StartX;
-        user->character->position[2] = p->StartY;
-        user->character->facing = p->Angle;
+        // A point off the office grid (or no number) is not a place to
+        // stand: the user stays on the nearest edge cell it was made at.
+        if (OnOfficeGrid(p->StartX) && OnOfficeGrid(p->StartY)) {
+            user->character->position[0] = p->StartX;
+            user->character->position[2] = p->StartY;
+        }
+        user->character->facing = std::isfinite(p->Angle) ? p->Angle : 0.0f;
         user->character->animState = p->ANIM_MODE;
         user->character->anim.mode = p->ANIM_MODE;
     }
@@ -439,7 +451,7 @@ static int CreateWorker(const UserParseRecord *p, int job)
     } else {
         cellX = WorldToCell(p->StartX);
         cellY = WorldToCell(p->StartY);
-        facing = p->Angle;
+        facing = std::isfinite(p->Angle) ? p->Angle : 0.0f;
     }
     User *user = UserCreate(job, p->sex, cellX, cellY, facing, 0, 0, 0, 0, p->AlternateTexture);
     int id = UserGetId(user);

@@ -3,6 +3,7 @@
 // resolves the names they refer to.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -191,17 +192,34 @@ TEST_F(ScenarioTest, UnbalancedEmailGoalsAreListed)
     EXPECT_EQ(lines[1], "unbalanced email goal :[Read Note]");
 }
 
-// A goal asset without "AccessMode:" is a parse error of the scenario.
+// A goal asset without "AccessMode:" (or with a mode that is no mode) is a
+// parse error of the scenario; the goal still answers for every asset it
+// holds, asking no rights of that one.
 TEST_F(ScenarioTest, GoalAssetWithoutAccessModeIsAParseError)
 {
-    Load("ASSET: name: Doc :end :end\nASSET: name: Db :end :end\n"
-         "ASSETGOAL: Name: Write :end\n"
-         "  asset: Name: Doc :end AccessMode: YN :end :end\n"
-         "  asset: Name: Db :end :end\n"
-         ":end\n");
-    EXPECT_EQ(parseErrorCount, 1) << Errors();
-    EXPECT_NE(Errors().find("Asset Goal Loader: no AccessMode for asset"), std::string::npos) << Errors();
-    EXPECT_NE(Errors().find("Db"), std::string::npos) << Errors();
+    struct Row {
+        const char *dbKeys, *error;
+        int errors;
+    } rows[] = {
+        {"", "Asset Goal Loader: no AccessMode for asset:[Db]", 1},
+        // the misspelt key is listed too
+        {"AclessMode: YYNN :end", "Asset Goal Loader: no AccessMode for asset:[Db]", 2},
+        {"AccessMode: YYNNY :end", "Asset Goal Loader: bad access mode:[YYNNY]", 1},
+    };
+    for (const Row &r : rows) {
+        Load(std::string("ASSET: name: Doc :end :end\nASSET: name: Db :end :end\n"
+                         "ASSETGOAL: Name: Write :end\n"
+                         "  asset: Name: Doc :end AccessMode: YN :end :end\n"
+                         "  asset: Name: Db :end ") + r.dbKeys + " :end\n"
+             ":end\n");
+        EXPECT_EQ(parseErrorCount, r.errors) << Errors();
+        EXPECT_NE(Errors().find(r.error), std::string::npos) << Errors();
+        AssetGoal *goal = AssetGoalGetById(AssetGoalFind("Write"));
+        ASSERT_NE(goal, nullptr);
+        EXPECT_EQ(AssetGoalMissingAccessMode(goal), INVALID_ID) << r.dbKeys;
+        EXPECT_EQ(AssetGoalGetAccessMode(goal, AssetFind("Db")), 0) << r.dbKeys;
+        EXPECT_NE(AssetGoalGetAccessMode(goal, AssetFind("Doc")), 0) << r.dbKeys;
+    }
 }
 
 TEST_F(ScenarioTest, GroupsAndLabels)
@@ -803,6 +821,45 @@ TEST_F(ScenarioTest, EveryOtherKeyFamilyLoadsWithoutErrors)
     EXPECT_EQ(DeviceCertCount(gate), 1);
     EXPECT_EQ(DSListCount(DeviceGetById(gate)->filterRules), 1);
     EXPECT_EQ(WorkspaceAt(5)->idDevices[0], ComputerFind("Door Reader"));
+}
+
+
+// A saved user's place beyond the office (or no number at all) does not put
+// the character there: it stands on the nearest edge cell and faces a way.
+TEST_F(ScenarioTest, ASavedPlaceOffTheOfficeKeepsTheUserOnTheGrid)
+{
+    std::string data = std::string(OV_SOURCE_DIR) + "/tests/scenario/data/";
+    std::string text = ovtest::ReadFile(data + "all_keys.sdf");
+    struct Row {
+        const char *x, *y, *angle;
+        float wantX, wantY;
+    } rows[] = {
+        {"1e30", "-1e30", "nan", CellToWorld(OFFICE_GRID_SIZE - 1), CellToWorld(0)},
+        {"nan", "inf", "1e30", CellToWorld(0), CellToWorld(OFFICE_GRID_SIZE - 1)},
+        {"40.5", "50.5", "1.5", 40.5f, 50.5f},
+    };
+    for (const Row &r : rows) {
+        std::string sdf = text;
+        auto put = [&sdf](const char *key, const char *value) {
+            size_t at = sdf.find(key);
+            ASSERT_NE(at, std::string::npos);
+            size_t end = sdf.find(" :end", at);
+            sdf.replace(at, end - at, std::string(key) + " " + value);
+        };
+        put("StartX:", r.x);
+        put("StartY:", r.y);
+        put("Angle:", r.angle);
+        ovtest::WriteFile(dir + "/all_keys_workspaces.txt", ovtest::ReadFile(data + "all_keys_workspaces.txt"));
+        ovtest::WriteFile(dir + "/all_keys.sdf", sdf);
+        LoadPath(dir + "/all_keys.sdf");
+        EXPECT_EQ(parseErrorCount, 0) << Errors();
+        User *lab = UserNamed("Lab User");
+        ASSERT_NE(lab, nullptr);
+        ASSERT_NE(lab->character, nullptr);
+        EXPECT_FLOAT_EQ(lab->character->position[0], r.wantX) << r.x;
+        EXPECT_FLOAT_EQ(lab->character->position[2], r.wantY) << r.y;
+        EXPECT_TRUE(std::isfinite(lab->character->facing)) << r.angle;
+    }
 }
 
 }  // namespace

@@ -324,12 +324,12 @@ static void CreateGoal(GoalRecord *g)
     for (int i = 0; i < g->accessCount; i++)
         AssetGoalSetAccessMode(goal, g->access[i].assetId, g->access[i].AccessMode, g->access[i].shared != 0);
     // The goal check needs the access mode of every asset of the goal: one
-    // without (listed) asks for no rights, so that the goal stays whole.
+    // without (listed) is asked for read access, as the goal check asks it.
     int modeless = AssetGoalMissingAccessMode(goal);
     if (modeless != INVALID_ID && !g->modeReported)
         ReportCounted("Asset Goal Loader: no AccessMode for asset", AssetGetById(modeless)->name);
     for (; modeless != INVALID_ID; modeless = AssetGoalMissingAccessMode(goal))
-        AssetGoalSetAccessMode(goal, modeless, 0, false);
+        AssetGoalSetAccessMode(goal, modeless, RIGHTS_READ, false);
     for (int i = 0; i < g->filteredCount; i++)
         AssetGoalAddFiltered(goal, g->filtered[i].assetId, g->filtered[i].type);
     for (int i = 0; i < g->backEndCount; i++)

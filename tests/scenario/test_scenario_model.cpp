@@ -194,7 +194,7 @@ TEST_F(ScenarioTest, UnbalancedEmailGoalsAreListed)
 
 // A goal asset without "AccessMode:" (or with a mode that is no mode) is a
 // parse error of the scenario; the goal still answers for every asset it
-// holds, asking no rights of that one.
+// holds, asking read access of that one.
 TEST_F(ScenarioTest, GoalAssetWithoutAccessModeIsAParseError)
 {
     struct Row {
@@ -209,7 +209,7 @@ TEST_F(ScenarioTest, GoalAssetWithoutAccessModeIsAParseError)
     for (const Row &r : rows) {
         Load(std::string("ASSET: name: Doc :end :end\nASSET: name: Db :end :end\n"
                          "ASSETGOAL: Name: Write :end\n"
-                         "  asset: Name: Doc :end AccessMode: YN :end :end\n"
+                         "  asset: Name: Doc :end AccessMode: YY :end :end\n"
                          "  asset: Name: Db :end ") + r.dbKeys + " :end\n"
              ":end\n");
         EXPECT_EQ(parseErrorCount, r.errors) << Errors();
@@ -217,8 +217,8 @@ TEST_F(ScenarioTest, GoalAssetWithoutAccessModeIsAParseError)
         AssetGoal *goal = AssetGoalGetById(AssetGoalFind("Write"));
         ASSERT_NE(goal, nullptr);
         EXPECT_EQ(AssetGoalMissingAccessMode(goal), INVALID_ID) << r.dbKeys;
-        EXPECT_EQ(AssetGoalGetAccessMode(goal, AssetFind("Db")), 0) << r.dbKeys;
-        EXPECT_NE(AssetGoalGetAccessMode(goal, AssetFind("Doc")), 0) << r.dbKeys;
+        EXPECT_EQ(AssetGoalGetAccessMode(goal, AssetFind("Db")), RIGHTS_READ) << r.dbKeys;
+        EXPECT_EQ(AssetGoalGetAccessMode(goal, AssetFind("Doc")), RIGHTS_READ | RIGHTS_WRITE) << r.dbKeys;
     }
 }
 

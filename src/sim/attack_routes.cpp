@@ -766,7 +766,9 @@ AttackRoute *AttackRouteFind(Computer *source, Asset *asset, int targetId, int m
                 break;
             continue;
         }
-        if (RouteTargetMayBeReached(s, N))
+        // The bounds' distances already say whether a step leads to the
+        // target; the test's own walk is needed only where none does.
+        if (RouteBoundsMayReach(N) || RouteTargetMayBeReached(s, N))
             RouteExpandNetwork(s, sourceId, N, N, sourceId, ROUTE_KIND_COMPUTER, &T);
         bool exempt = false;
         if (IDSetIsMember(network->computers, targetId) && !RouteFilterBlocksTarget(targetId, INVALID_ID, userId, &exempt)) {

@@ -178,6 +178,9 @@ bool RouteBoundsActive();
 bool RouteBoundsDeepen();
 // The network cannot be on a row as short as the best found.
 bool RouteBoundsPrune(int network, int entryNetwork);
+// The bounds are on and some device step (or, with stepping stones, some
+// computer) leads from the network to a network of the target.
+bool RouteBoundsMayReach(int network);
 // A revisit refused because of working hop hopIndex; plain: a hop that is
 // not a link encryptor and not the refused step's own component.
 void RouteBoundsNoteRevisit(int network, int hopIndex, bool plain);

@@ -825,6 +825,11 @@ void RouteBoundsEnd()
 bool RouteBoundsEligible() { return eligible; }
 bool RouteBoundsActive() { return active; }
 
+bool RouteBoundsMayReach(int network)
+{
+    return active && network >= 0 && network < (int)distance.size() && distance[(size_t)network] < FAR;
+}
+
 bool RouteBoundsPrune(int network, int entryNetwork)
 {
     if (!active)

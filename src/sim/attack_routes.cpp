@@ -492,6 +492,7 @@ void AttackRouteFree(AttackRoute *rows)
 void AttackRoutesDrop()
 {
     RouteReachForget();
+    RouteBoundsForget();
     FreeRows();
     FreeWorkingRoute();
     for (AttackRouteHop *hop : spareHops)

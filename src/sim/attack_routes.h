@@ -169,6 +169,8 @@ struct RouteFrame {
 };
 void RouteBoundsBegin(const RouteSearch &s, bool shortcuts);
 void RouteBoundsEnd();
+// Drops what the bounds share between searches (the organisation goes).
+void RouteBoundsForget();
 // The search is one where the fast search's bounds apply (whether or not
 // the plain search runs it).
 bool RouteBoundsEligible();

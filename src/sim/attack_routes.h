@@ -112,6 +112,9 @@ void RouteServiceCompromiseText(AttackRoute *row, Asset *asset);
 const char *FormatRouteHops(AttackRoute *row, char *text, int size);
 // The note a route left on the computer (how it was entered).
 const char *ComputerRouteNote(int computerId);
+// Copies with a bound, as snprintf's "%s" would: the text stays
+// terminated and is cut when longer than the size.
+void RouteTextCopy(char *to, size_t size, const char *from);
 // Appends with a bound: the text stays terminated and is cut when full.
 void RouteTextAppend(char *text, int size, const char *format, ...) __attribute__((format(printf, 3, 4)));
 

@@ -484,7 +484,7 @@ void RouteThroughComputer(const RouteSearch &s, Computer *computer, int fromKind
             H->services = scratch;
         else
             IDSetDestroy(scratch);
-        snprintf(H->text, sizeof H->text, "%s", hopText);
+        RouteTextCopy(H->text, sizeof H->text, hopText);
         if (broken)
             H->reasons |= REASON_ISLAND_VPN;
         if (closedHere && target) {

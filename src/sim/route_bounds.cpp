@@ -204,7 +204,10 @@ uint64_t StepsSignature(bool *exceptions)
                               (int32_t)DeviceJoinsNetworks(d), (int32_t)DeviceOfficeIsActive(d),
                               (int32_t)DeviceIsLinkEncryptor(d),
                               d->osId != INVALID_ID ? DeviceGetOSProtection(d) : INVALID_ID,
-                              (int32_t)HardwareGetById(d->hardwareId)->filterCapable, IDSetSize(d->networks)})
+                              d->hardwareId >= 0 && d->hardwareId < HARDWARE_COUNT
+                                  ? (int32_t)HardwareGetById(d->hardwareId)->filterCapable
+                                  : INVALID_ID,
+                              IDSetSize(d->networks)})
                 h = SignatureMix(h, (uint64_t)(uint32_t)v);
             for (int m = 0; m < IDSetSize(d->networks); m++)
                 h = SignatureMix(h, (uint64_t)(uint32_t)IDSetGet(d->networks, m));

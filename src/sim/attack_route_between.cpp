@@ -44,7 +44,7 @@ bool AttackRouteBetween(int mode, int fromId, int toId, int level, int assetId, 
     if (asset)
         AttackRoutePrint(&rows[0], asset, reasons);
     if (text)
-        snprintf(text, ROUTE_TEXT_SIZE, "%s", rows[0].text);
+        RouteTextCopy(text, ROUTE_TEXT_SIZE, rows[0].text);
     AttackRouteFree(rows);
     return true;
 }

@@ -263,7 +263,7 @@ bool RouteNetworkRevisited(int network, int componentId, int kind, const RouteHo
 
 // The text, cut to the size, without the cost of a formatted print: rows
 // and hops are copied many times a search.
-static void CopyText(char *to, size_t size, const char *from)
+void RouteTextCopy(char *to, size_t size, const char *from)
 {
     size_t n = strnlen(from, size - 1);
     memcpy(to, from, n);
@@ -282,7 +282,7 @@ static AttackRouteHop *CopyHop(const AttackRouteHop *from)
     hop->encryptStrength = from->encryptStrength;
     hop->authStrength = from->authStrength;
     hop->reasons = from->reasons;
-    CopyText(hop->text, sizeof hop->text, from->text);
+    RouteTextCopy(hop->text, sizeof hop->text, from->text);
     hop->emailMark = from->emailMark;
     hop->tlsValue = from->tlsValue;
     hop->services = from->services ? IDSetClone(from->services) : nullptr;
@@ -418,7 +418,7 @@ void AttackRouteCommit()
     AttackRouteHop *source = workingHops.empty() ? nullptr : workingHops.front();
     row.reasons = source ? source->reasons : 0;
     row.services = source && source->services ? IDSetClone(source->services) : nullptr;
-    CopyText(row.text, sizeof row.text, source ? source->text : "");
+    RouteTextCopy(row.text, sizeof row.text, source ? source->text : "");
     // A row of the best length without a link-protected hop sorts before
     // every later row of that length (equal rows keep their order).
     int length = AttackRouteLength(&row);
@@ -492,6 +492,7 @@ void AttackRouteFree(AttackRoute *rows)
 void AttackRoutesDrop()
 {
     RouteReachForget();
+    RouteBoundsForget();
     FreeRows();
     FreeWorkingRoute();
     for (AttackRouteHop *hop : spareHops)
@@ -751,7 +752,7 @@ AttackRoute *AttackRouteFind(Computer *source, Asset *asset, int targetId, int m
                 IDSetDestroy(sourceHop->services);
             sourceHop->services = IDSetClone(startServices);
         }
-        snprintf(sourceHop->text, sizeof sourceHop->text, "%s", startText);
+        RouteTextCopy(sourceHop->text, sizeof sourceHop->text, startText);
         sourceHop->reasons = startReasons;
 
         bool broken = false;
@@ -766,7 +767,9 @@ AttackRoute *AttackRouteFind(Computer *source, Asset *asset, int targetId, int m
                 break;
             continue;
         }
-        if (RouteTargetMayBeReached(s, N))
+        // The bounds' distances already say whether a step leads to the
+        // target; the test's own walk is needed only where none does.
+        if (RouteBoundsMayReach(N) || RouteTargetMayBeReached(s, N))
             RouteExpandNetwork(s, sourceId, N, N, sourceId, ROUTE_KIND_COMPUTER, &T);
         bool exempt = false;
         if (IDSetIsMember(network->computers, targetId) && !RouteFilterBlocksTarget(targetId, INVALID_ID, userId, &exempt)) {

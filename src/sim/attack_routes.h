@@ -112,6 +112,9 @@ void RouteServiceCompromiseText(AttackRoute *row, Asset *asset);
 const char *FormatRouteHops(AttackRoute *row, char *text, int size);
 // The note a route left on the computer (how it was entered).
 const char *ComputerRouteNote(int computerId);
+// Copies with a bound, as snprintf's "%s" would: the text stays
+// terminated and is cut when longer than the size.
+void RouteTextCopy(char *to, size_t size, const char *from);
 // Appends with a bound: the text stays terminated and is cut when full.
 void RouteTextAppend(char *text, int size, const char *format, ...) __attribute__((format(printf, 3, 4)));
 
@@ -169,6 +172,8 @@ struct RouteFrame {
 };
 void RouteBoundsBegin(const RouteSearch &s, bool shortcuts);
 void RouteBoundsEnd();
+// Drops what the bounds share between searches (the organisation goes).
+void RouteBoundsForget();
 // The search is one where the fast search's bounds apply (whether or not
 // the plain search runs it).
 bool RouteBoundsEligible();
@@ -178,6 +183,9 @@ bool RouteBoundsActive();
 bool RouteBoundsDeepen();
 // The network cannot be on a row as short as the best found.
 bool RouteBoundsPrune(int network, int entryNetwork);
+// The bounds are on and some device step (or, with stepping stones, some
+// computer) leads from the network to a network of the target.
+bool RouteBoundsMayReach(int network);
 // A revisit refused because of working hop hopIndex; plain: a hop that is
 // not a link encryptor and not the refused step's own component.
 void RouteBoundsNoteRevisit(int network, int hopIndex, bool plain);

@@ -240,7 +240,7 @@ bool AttackerRouteFromNetwork(Computer *target, int level, Asset *asset, int mod
     bool ok = AttackRouteBetween(mode, targetId, tempId, level, holds ? AssetGetId(asset) : -1,
                                  user ? UserGetId(user) : INVALID_ID, route, reasons ? reasons : &scratch);
     if (text && size)
-        snprintf(text, size, "%s", route);
+        RouteTextCopy(text, size, route);
     if (ok && domainOut)
         *domainOut = temporary->domain;
     IDSetRemove(network->computers, tempId);

@@ -39,13 +39,17 @@
 #include "model/computer.h"
 #include "model/device.h"
 #include "model/enterprise.h"
+#include "model/hardware.h"
 #include "model/network.h"
+#include "model/software.h"
 #include "model/user.h"
 #include "model/vpn_blocks.h"
 #include "scenario/filter_section.h"
+#include "scenario/organization_options.h"
 #include "sim/attack_routes.h"
 #include "sim/email_protection.h"
 #include "sim/filter_blocks.h"
+#include "sim/sim_pass.h"
 
 namespace {
 
@@ -151,6 +155,142 @@ void ForEachDeviceStep(Step step)
     }
 }
 
+// What the device steps as masks depend on besides the search's own
+// level, mode, filter direction and service types: the devices (their
+// networks, kind, OS protection, filter rules, placement), the networks'
+// device lists and the Internet settings. The masks are shared between the
+// searches while this reads the same (within a pass of the simulation it
+// is read once while the pass's stamp holds). A filter rule with
+// exceptions reads the route's end computers (and may give the attacker's
+// stand-in a domain), so with one anywhere nothing is shared.
+struct SharedStore {
+    bool kept = false;
+    bool usable = false;   // no filter rule has exceptions
+    uint64_t signature = 0, pass = 0;
+};
+SharedStore shared;
+
+uint64_t SignatureMix(uint64_t h, uint64_t v)
+{
+    h ^= v;
+    return h * 1099511628211ull;
+}
+
+uint64_t StepsSignature(bool *exceptions)
+{
+    *exceptions = false;
+    uint64_t h = 1469598103934665603ull;
+    for (int64_t v : {(int64_t)InternetWorking, (int64_t)internetNetworkId, (int64_t)Enterprise.totalNetworks,
+                      (int64_t)Enterprise.totalDevices})
+        h = SignatureMix(h, (uint64_t)v);
+    static std::vector<char> seen;   // kept: this runs before most searches
+    seen.assign((size_t)(Enterprise.totalDevices > 0 ? Enterprise.totalDevices : 0), 0);
+    for (int i = 0; i < IDSetSize(Enterprise.networkIds); i++) {
+        int netId = IDSetGet(Enterprise.networkIds, i);
+        Network *net = netId >= 0 ? NetworkGetById(netId) : nullptr;
+        h = SignatureMix(h, (uint64_t)(uint32_t)netId);
+        if (!net)
+            continue;
+        h = SignatureMix(h, (uint64_t)(uint32_t)IDSetSize(net->devices));
+        for (int k = 0; k < IDSetSize(net->devices); k++) {
+            int id = IDSetGet(net->devices, k);
+            h = SignatureMix(h, (uint64_t)(uint32_t)id);
+            Device *d = id >= 0 ? DeviceGetById(id) : nullptr;
+            if (!d || (id < (int)seen.size() && seen[(size_t)id]))
+                continue;
+            if (id < (int)seen.size())
+                seen[(size_t)id] = 1;
+            for (int32_t v : {d->hardwareId, d->osId, d->plainNetwork, d->encryptedNetwork,
+                              (int32_t)DeviceJoinsNetworks(d), (int32_t)DeviceOfficeIsActive(d),
+                              (int32_t)DeviceIsLinkEncryptor(d),
+                              d->osId != INVALID_ID ? DeviceGetOSProtection(d) : INVALID_ID,
+                              d->hardwareId >= 0 && d->hardwareId < HARDWARE_COUNT
+                                  ? (int32_t)HardwareGetById(d->hardwareId)->filterCapable
+                                  : INVALID_ID,
+                              IDSetSize(d->networks)})
+                h = SignatureMix(h, (uint64_t)(uint32_t)v);
+            for (int m = 0; m < IDSetSize(d->networks); m++)
+                h = SignatureMix(h, (uint64_t)(uint32_t)IDSetGet(d->networks, m));
+            h = SignatureMix(h, d->filterRules ? (uint64_t)DSListCount(d->filterRules) : ~0ull);
+            for (FilterEntry *e = d->filterRules ? (FilterEntry *)DSListFirst(d->filterRules) : nullptr; e;
+                 e = (FilterEntry *)DSListNext(e)) {
+                h = SignatureMix(h, ((uint64_t)(uint32_t)e->networkId << 32) | (uint32_t)e->direction);
+                h = SignatureMix(h, e->rules ? (uint64_t)DSListCount(e->rules) : ~0ull);
+                for (FilterRule *r = e->rules ? (FilterRule *)DSListFirst(e->rules) : nullptr; r;
+                     r = (FilterRule *)DSListNext(r)) {
+                    h = SignatureMix(h, (uint64_t)(uint32_t)r->type);
+                    if (r->exceptions && DSListCount(r->exceptions) > 0)
+                        *exceptions = true;
+                }
+            }
+        }
+    }
+    return h;
+}
+
+// The device steps as masks per service and what else decides them.
+struct StepMasks {
+    int software;
+    int softwareType;   // the service's type, which the filters read
+    int level, mode, filterDirection;
+    bool mayReadTrojan;
+    std::vector<int> types;   // the search's service types
+    std::vector<uint64_t> plainTo, linkTo;
+};
+std::vector<StepMasks> sharedSteps;
+// Every device step as masks (the bounds' distances), shared likewise.
+std::vector<uint64_t> sharedDeviceTo;
+bool sharedDeviceToBuilt = false;
+
+void SharedDrop()
+{
+    sharedSteps.clear();
+    sharedDeviceTo.clear();
+    sharedDeviceToBuilt = false;
+}
+
+// Whether the shared masks may serve the search beginning: looks at the
+// model once a pass, and before every search outside one.
+bool SharedRefresh()
+{
+    if (!FitsMask()) {
+        shared.kept = false;
+        SharedDrop();
+        return false;
+    }
+    uint64_t pass = SimPassStamp();
+    if (shared.kept && pass != 0 && pass == shared.pass)
+        return shared.usable;
+    bool exceptions = false;
+    uint64_t signature = StepsSignature(&exceptions);
+    if (!shared.kept || signature != shared.signature || exceptions)
+        SharedDrop();
+    shared.kept = true;
+    shared.pass = pass;
+    shared.signature = signature;
+    shared.usable = !exceptions;
+    return shared.usable;
+}
+
+bool sharing = false;   // the search beginning uses the shared masks
+
+// The device steps as masks: from each network to the networks its
+// devices could step to.
+const std::vector<uint64_t> &DeviceStepMasks(std::vector<uint64_t> &own)
+{
+    std::vector<uint64_t> &to = sharing ? sharedDeviceTo : own;
+    if (sharing && sharedDeviceToBuilt)
+        return to;
+    int n = NetworkCount();
+    to.assign((size_t)n, 0);
+    ForEachDeviceStep([&](int from, Device *, int next) {
+        if (from >= 0 && next >= 0 && from < n && next < n)
+            to[(size_t)from] |= 1ull << next;
+    });
+    sharedDeviceToBuilt = sharing;
+    return to;
+}
+
 // Breadth-first from the starting networks against the steps' direction:
 // per network the fewest steps to one of them (FAR when none leads there).
 void Distances(std::vector<int> &out, const std::vector<std::vector<int>> &reverse, std::vector<int> queue)
@@ -193,13 +333,12 @@ void DistancesMask(std::vector<int> &out, const std::vector<uint64_t> &to, uint6
 void ComputeDistancesMask(const RouteSearch &s, bool computers)
 {
     int n = NetworkCount();
-    static std::vector<uint64_t> to;   // kept: this runs before every search
-    to.assign((size_t)n, 0);
+    static std::vector<uint64_t> own, to;   // kept: this runs before every search
+    to = DeviceStepMasks(own);
     auto add = [&](int from, int next) {
         if (from >= 0 && next >= 0 && from < n && next < n)
             to[(size_t)from] |= 1ull << next;
     };
-    ForEachDeviceStep([&](int from, Device *, int next) { add(from, next); });
     for (int i = 0; computers && i < IDSetSize(Enterprise.networkIds); i++) {
         int netId = IDSetGet(Enterprise.networkIds, i);
         Network *net = netId >= 0 ? NetworkGetById(netId) : nullptr;
@@ -466,22 +605,46 @@ void ForEachTargetNetwork(int entryNetwork, Each each)
     }
 }
 
-// The device steps as masks per service, for the search: they do not
+// The device steps as masks per service, for the search (shared with the
+// searches that read the same of them, see SharedRefresh): they do not
 // depend on the entry network, so each entry network's Reach copies them.
-struct StepMasks {
-    int software;
-    std::vector<uint64_t> plainTo, linkTo;
-};
 std::vector<StepMasks> stepMasks;
+
+bool MayReadTrojan() { return search.readTrojan || (search.level != 0 && search.mode == 1); }
+
+int SoftwareTypeOf(int software)
+{
+    SoftwareRow *row = software >= 0 ? SoftwareGetById(software) : nullptr;
+    return row ? row->SoftwareType : INVALID_ID;
+}
+
+bool SameSearchSteps(const StepMasks &m, int software, int type)
+{
+    if (m.software != software || m.softwareType != type || m.level != search.level || m.mode != search.mode ||
+        m.filterDirection != search.filterDirection || m.mayReadTrojan != MayReadTrojan() ||
+        (int)m.types.size() != IDSetSize(search.serviceTypes))
+        return false;
+    for (int i = 0; i < IDSetSize(search.serviceTypes); i++)
+        if (m.types[(size_t)i] != IDSetGet(search.serviceTypes, i))
+            return false;
+    return true;
+}
 
 const StepMasks &StepMasksOf(int software)
 {
-    for (const StepMasks &m : stepMasks)
-        if (m.software == software)
+    int type = SoftwareTypeOf(software);
+    std::vector<StepMasks> &list = sharing ? sharedSteps : stepMasks;
+    for (const StepMasks &m : list)
+        if (SameSearchSteps(m, software, type))
             return m;
     int n = NetworkCount();
-    stepMasks.push_back({software, std::vector<uint64_t>((size_t)n, 0), std::vector<uint64_t>((size_t)n, 0)});
-    StepMasks &m = stepMasks.back();
+    if (list.size() >= 256)
+        list.clear();
+    list.push_back({software, type, search.level, search.mode, search.filterDirection, MayReadTrojan(), {},
+                    std::vector<uint64_t>((size_t)n, 0), std::vector<uint64_t>((size_t)n, 0)});
+    StepMasks &m = list.back();
+    for (int i = 0; i < IDSetSize(search.serviceTypes); i++)
+        m.types.push_back(IDSetGet(search.serviceTypes, i));
     ForEachDeviceStep([&](int from, Device *d, int to) {
         if (to < 0 || to >= n || from < 0 || from >= n || !StepMayPass(d, from, to, software))
             return;
@@ -785,8 +948,10 @@ void RouteBoundsBegin(const RouteSearch &s, bool shortcuts)
     linkDevice.assign((size_t)(Enterprise.totalDevices > 0 ? Enterprise.totalDevices : 0), 0);
     closedAfter.clear();
     tellingBuilt = false;
+    sharing = false;
     if (active) {
         search = s;
+        sharing = SharedRefresh();
         attacker = UserFind("Attacker");
         if (search.user == INVALID_ID)
             search.user = attacker;
@@ -822,8 +987,19 @@ void RouteBoundsEnd()
     blocks.clear();
 }
 
+void RouteBoundsForget()
+{
+    shared.kept = false;
+    SharedDrop();
+}
+
 bool RouteBoundsEligible() { return eligible; }
 bool RouteBoundsActive() { return active; }
+
+bool RouteBoundsMayReach(int network)
+{
+    return active && network >= 0 && network < (int)distance.size() && distance[(size_t)network] < FAR;
+}
 
 bool RouteBoundsPrune(int network, int entryNetwork)
 {

@@ -227,12 +227,24 @@ void RouteThroughDevice(const RouteSearch &s, Device *device, int fromKind, int 
         if (p < 1000)
             devProtection = p;
     }
+    // The source hop's services as they came, put back before each next
+    // network and on the way back (the filters below take from them): on
+    // the stack unless there are many.
     AttackRouteHop *sourceHop = nullptr;
+    int32_t savedSlots[16];
+    IDSet savedOnStack{0, 0, savedSlots};
     IDSet *savedServices = nullptr;
     if (s.level > 0) {
         sourceHop = RouteSourceHop();
-        if (sourceHop && sourceHop->services)
+        int n = sourceHop && sourceHop->services ? IDSetSize(sourceHop->services) : 0;
+        if (sourceHop && sourceHop->services && n <= 16) {
+            for (int i = 0; i < n; i++)
+                savedSlots[i] = IDSetGet(sourceHop->services, i);
+            savedOnStack.size = savedOnStack.capacity = n;
+            savedServices = &savedOnStack;
+        } else if (sourceHop && sourceHop->services) {
             savedServices = IDSetClone(sourceHop->services);
+        }
     }
     bool emailMark = false, secureMail = false;
     if (s.sent) {
@@ -253,7 +265,7 @@ void RouteThroughDevice(const RouteSearch &s, Device *device, int fromKind, int 
         foreignStop = target->domain != device->domain && (!last || last->domain != device->domain);
     if (foreignStop || (fromKind == ROUTE_KIND_DEVICE && fromId == deviceId) || IDSetSize(device->networks) <= 1 ||
         !DeviceJoinsNetworks(device)) {
-        if (savedServices)
+        if (savedServices && savedServices != &savedOnStack)
             IDSetDestroy(savedServices);
         return;
     }
@@ -398,11 +410,12 @@ void RouteThroughDevice(const RouteSearch &s, Device *device, int fromKind, int 
     }
     if (sourceHop && savedServices) {
         if (sourceHop->services)
-            IDSetDestroy(sourceHop->services);
-        sourceHop->services = savedServices;
-    } else if (savedServices) {
-        IDSetDestroy(savedServices);
+            IDSetCopy(sourceHop->services, savedServices);
+        else
+            sourceHop->services = IDSetClone(savedServices);
     }
+    if (savedServices && savedServices != &savedOnStack)
+        IDSetDestroy(savedServices);
 }
 
 // ---------------------------------------------------------------------------
@@ -484,7 +497,7 @@ void RouteThroughComputer(const RouteSearch &s, Computer *computer, int fromKind
             H->services = scratch;
         else
             IDSetDestroy(scratch);
-        snprintf(H->text, sizeof H->text, "%s", hopText);
+        RouteTextCopy(H->text, sizeof H->text, hopText);
         if (broken)
             H->reasons |= REASON_ISLAND_VPN;
         if (closedHere && target) {

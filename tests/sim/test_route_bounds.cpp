@@ -220,7 +220,7 @@ void ChangeModel()
 // The load as the game makes it, then the searches; with change, the model
 // changed after them and the searches again; with inPass, all of it after
 // the load within one pass of the simulation.
-void LoadAndSearch(const std::string &file, const std::string &out, bool change, bool inPass)
+void Load(const std::string &file, const std::string &out)
 {
     size_t slash = file.rfind('/');
     std::string folder = file.substr(0, slash);
@@ -243,6 +243,11 @@ void LoadAndSearch(const std::string &file, const std::string &out, bool change,
     ZonesUpdateStrength();
     AttackOrderAssets();
     EnterpriseUpdate(1, 0, 1, 0, 1);
+}
+
+void LoadAndSearch(const std::string &file, const std::string &out, bool change, bool inPass)
+{
+    Load(file, out);
     if (change)
         MixAllComplaints();
     if (inPass)
@@ -298,6 +303,107 @@ Walk WalkIn(const std::string &file, bool plain, bool change = false, bool inPas
     if (system(clean.c_str()) != 0)
         fprintf(stderr, "could not remove %s\n", out.c_str());
     return walk;
+}
+
+// Every device that joins networks blocks the file service into and out
+// of each of its networks, or (block false) filters nothing at all.
+void BlockFiles(bool block)
+{
+    for (int i = 0; i < IDSetSize(Enterprise.deviceIds); i++) {
+        Device *d = DeviceGetById(IDSetGet(Enterprise.deviceIds, i));
+        if (!d || IDSetSize(d->networks) < 2 || !DeviceJoinsNetworks(d))
+            continue;
+        if (!block) {
+            if (d->filterRules)
+                DSListRemoveAll(d->filterRules);
+            continue;
+        }
+        if (!d->filterRules)
+            d->filterRules = DSListCreate(RuleAlloc, RuleFree);
+        for (int k = 0; k < IDSetSize(d->networks); k++)
+            for (int direction : {FILTER_INBOUND, FILTER_OUTBOUND}) {
+                FilterRule rule{12, nullptr};
+                FilterEntry entry{IDSetGet(d->networks, k), direction, DSListCreate(RuleAlloc, RuleFree), 0};
+                DSListAppend(entry.rules, DSListNewNodeCopy(entry.rules, &rule, sizeof rule));
+                DSListAppend(d->filterRules, DSListNewNodeCopy(d->filterRules, &entry, sizeof entry));
+            }
+    }
+}
+
+// The file service's searches between every two computers at an attack
+// strength (no stepping stones): how many found a route.
+unsigned long long SearchFiles()
+{
+    std::vector<int> computers = LiveComputers();
+    IDSet *files = IDSetCreate(1);
+    IDSetAdd(files, 12);   // Network File Service
+    unsigned long long found = 0;
+    for (int from : computers)
+        for (int to : computers) {
+            int count = 0;
+            AttackRoute *rows = from == to ? nullptr
+                                           : AttackRouteFind(ComputerGetById(from), nullptr, to, 1, 30, &count,
+                                                             files, INVALID_ID, false, 0, INVALID_ID);
+            if (rows) {
+                found++;
+                AttackRouteFree(rows);
+            }
+        }
+    IDSetDestroy(files);
+    return found;
+}
+
+struct Opened {
+    bool ended = false;
+    unsigned long long digest = 0, blocked = 0, open = 0;
+};
+
+// The searches with every device blocking the file service, then with the
+// rules gone; within a pass the change counter moves after each change (as
+// the game's re-evaluation moves it), outside one it stays.
+Opened BlockThenOpen(const std::string &file, bool plain, bool inPass)
+{
+    Opened result;
+    std::string out = ovtest::MakeTempDir("opened");
+    int fds[2];
+    if (out.empty() || pipe(fds) != 0)
+        return result;
+    fflush(stdout);
+    fflush(stderr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        RouteSearchSetShortcuts(!plain);
+        Load(file, out);
+        if (inPass)
+            SimPassBegin();
+        Opened o;
+        BlockFiles(true);
+        Enterprise.changeCounter += inPass ? 1 : 0;
+        o.blocked = SearchFiles();
+        BlockFiles(false);
+        Enterprise.changeCounter += inPass ? 1 : 0;
+        o.open = SearchFiles();
+        if (inPass)
+            SimPassEnd();
+        o.ended = true;
+        o.digest = AttackRouteReadDigest();
+        ssize_t n = write(fds[1], &o, sizeof o);
+        _exit(n == (ssize_t)sizeof o ? 0 : 1);
+    }
+    close(fds[1]);
+    Opened got;
+    if (read(fds[0], &got, sizeof got) == (ssize_t)sizeof got)
+        result = got;
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        result.ended = false;
+    std::string clean = "rm -rf '" + out + "'";
+    if (system(clean.c_str()) != 0)
+        fprintf(stderr, "could not remove %s\n", out.c_str());
+    return result;
 }
 
 struct Case {
@@ -375,5 +481,28 @@ TEST(RouteBounds, FastReadsAsPlainAcrossModelChanges)
         }
         // The second walk searched a changed model.
         EXPECT_GT(fast.searches, unchanged.searches);
+    }
+}
+
+// The device steps that the bounds share between searches follow the
+// filters: steps a rule blocked for one search are open to the next once
+// the rule is gone, whether or not the change counter moved in between.
+TEST(RouteBounds, SharedStepsFollowTheFiltersBetweenSearches)
+{
+    const char *file = OV_BINARY_DIR "/bench/gen/small4.sdf";
+    if (access(file, R_OK) != 0) {
+        ADD_FAILURE() << "missing " << file << " (the build writes the generated scenarios)";
+        return;
+    }
+    for (bool inPass : {false, true}) {
+        SCOPED_TRACE(inPass ? "within a pass" : "outside a pass");
+        Opened plain = BlockThenOpen(file, true, inPass), fast = BlockThenOpen(file, false, inPass);
+        ASSERT_TRUE(plain.ended);
+        ASSERT_TRUE(fast.ended);
+        EXPECT_EQ(plain.digest, fast.digest);
+        EXPECT_EQ(plain.blocked, fast.blocked);
+        EXPECT_EQ(plain.open, fast.open);
+        // The rules cut routes that the open devices give.
+        EXPECT_LT(plain.blocked, plain.open);
     }
 }

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "base/dslist.h"
 #include "base/idset.h"
@@ -31,12 +33,15 @@
 #include "office/office_layout.h"
 #include "office/workspace_slots.h"
 #include "office/workspace_table.h"
+#include "scenario/component_record.h"
 #include "scenario/filter_section.h"
 #include "sim/filter_blocks.h"
 #include "scenario/hire_pool.h"
 #include "scenario/organization_options.h"
 #include "scenario/scenario_options.h"
+#include "scenario/section_tables.h"
 #include "scenario/software_names.h"
+#include "scenario/text_reader.h"
 #include "scenario/user_section.h"
 #include "scenario_support.h"
 #include "base/game_flags.h"
@@ -803,6 +808,74 @@ TEST_F(ScenarioTest, EveryOtherKeyFamilyLoadsWithoutErrors)
     EXPECT_EQ(DeviceCertCount(gate), 1);
     EXPECT_EQ(DSListCount(DeviceGetById(gate)->filterRules), 1);
     EXPECT_EQ(WorkspaceAt(5)->idDevices[0], ComputerFind("Door Reader"));
+}
+
+// The loader reads every component block into one record and clears of its
+// long lists only what the entry before reached. After the reset the record
+// is byte for byte a fresh one, and the next block reads into it as into a
+// fresh record: nothing of the entry before leaks into it. The blocks are
+// those of the fixture with every key and some that fill a list past its
+// limit or fail inside a list's block.
+TEST_F(ScenarioTest, AComponentRecordReusedLeavesNothingOfTheEntryBefore)
+{
+    std::string data = std::string(OV_SOURCE_DIR) + "/tests/scenario/data/";
+    ovtest::WriteFile(dir + "/all_keys_workspaces.txt", ovtest::ReadFile(data + "all_keys_workspaces.txt"));
+    std::string fixture = ovtest::ReadFile(data + "all_keys.sdf");
+    ovtest::WriteFile(dir + "/all_keys.sdf", fixture);
+    LoadPath(dir + "/all_keys.sdf");
+
+    std::vector<std::string> blocks;
+    std::string block;
+    for (const std::string &line : ovtest::SplitLines(fixture)) {
+        if (line.rfind("Component:", 0) == 0)
+            block = line + "\n";
+        else if (!block.empty() && line.rfind(":end", 0) == 0) {
+            blocks.push_back(block + ":end\n");
+            block.clear();
+        } else if (!block.empty())
+            block += line + "\n";
+    }
+    ASSERT_GE(blocks.size(), 5u);
+    std::string manyNetworks = "Component: Name: Many :end\n";
+    for (int i = 0; i < COMPONENT_NETWORK_LIMIT + 2; i++)
+        manyNetworks += "  Network: Name: LAN :end AccessList: Lab User :end AccessMode: YYNN :end :end\n";
+    std::string manyApps = "Component: Name: Apps :end\n";
+    for (int i = 0; i < COMPONENT_PKI_LIMIT + 1; i++)
+        manyApps += "  PKIApp: softwareType: Web Browser :end root: CA Server :end index: 2 :end :end\n";
+    blocks.push_back(manyNetworks + ":end\n");
+    blocks.push_back(manyApps + ":end\n");
+    // Failed inside the third network's block and inside the second PKI
+    // application (an unknown key fails it).
+    blocks.push_back("Component: Name: Cut :end Network: Name: LAN :end :end Network: Name: WAN :end :end "
+                     "Network: Name: LAN :end AccessList: Lab User :end AccessMode: YYNN");
+    blocks.push_back("Component: Name: Bad :end PKIApp: index: 3 :end :end PKIApp: ssl: true :end odd: 1 :end "
+                     ":end :end\n");
+    blocks.push_back(blocks.front());
+
+    auto fresh = std::make_unique<ComponentRecord>();
+    auto reused = std::make_unique<ComponentRecord>();
+    auto alone = std::make_unique<ComponentRecord>();
+    memset(reused.get(), 0x5a, sizeof *reused);   // never cleared yet: the whole record
+    ComponentListsUsed used = ComponentListsWhole();
+    InitComponentTags(fresh.get());
+    auto read = [](const std::string &text, ComponentRecord *c) {
+        TextReader r;
+        TextReaderInit(&r, text.data(), (int32_t)text.size());
+        EXPECT_GE(NextToken(&r, sdfToken), 0);
+        return ReadSectionFields(&r, &kComponentTable, c);
+    };
+    for (size_t i = 0; i < blocks.size(); i++) {
+        SCOPED_TRACE(blocks[i].substr(0, blocks[i].find('\n')));
+        ResetComponentTags(reused.get(), used);
+        ASSERT_EQ(memcmp(reused.get(), fresh.get(), sizeof *fresh), 0) << "the reset left a byte of the entry before";
+        bool readReused = read(blocks[i], reused.get());
+        used = ComponentListsUsedBy(reused.get());
+        InitComponentTags(alone.get());
+        bool readAlone = read(blocks[i], alone.get());
+        EXPECT_EQ(readReused, readAlone);
+        EXPECT_EQ(memcmp(reused.get(), alone.get(), sizeof *alone), 0) << "read differently into the reused record";
+    }
+    EXPECT_EQ(ComponentListsUsedBy(fresh.get()).networks, 1);
 }
 
 }  // namespace

@@ -878,4 +878,51 @@ TEST_F(ScenarioTest, AComponentRecordReusedLeavesNothingOfTheEntryBefore)
     EXPECT_EQ(ComponentListsUsedBy(fresh.get()).networks, 1);
 }
 
+// The asset and goal records are reused too, their long texts emptied by
+// their first letter: an asset or goal after one that has every text takes
+// none of them.
+TEST_F(ScenarioTest, ABareAssetOrGoalAfterAFullOneTakesNoneOfItsTexts)
+{
+    std::string data = std::string(OV_SOURCE_DIR) + "/tests/scenario/data/";
+    ovtest::WriteFile(dir + "/all_keys_workspaces.txt", ovtest::ReadFile(data + "all_keys_workspaces.txt"));
+    std::string text = ovtest::ReadFile(data + "all_keys.sdf");
+    size_t end = text.find("QUITREADING:");
+    ASSERT_NE(end, std::string::npos);
+    text.insert(end, "Asset: Name: Full Asset :end Description: Every word of it :end Secrecy: High :end "
+                 "Integrity: Signed :end :end\n"
+                 "Asset: Name: Bare Asset :end :end\n"
+                 "AssetGoal: Name: Full Goal :end Description: Its own words :end PKIProtected: true :end "
+                 "locked: true :end EmailUser: Lab User :end EmailWorkstation: Lab PC :end "
+                 "EmailEncryptCA: CA Server :end EmailSignCA: CA Server :end :end\n"
+                 "AssetGoal: Name: Dropped Goal :end asset: Name: Nowhere :end :end :end\n"
+                 // Locked to a workstation without a user or an authority.
+                 "AssetGoal: Name: Bare Goal :end PKIProtected: true :end locked: true :end "
+                 "EmailWorkstation: Lab PC :end :end\n");
+    ovtest::WriteFile(dir + "/after.sdf", text);
+    LoadPath(dir + "/after.sdf");
+
+    Asset *full = AssetNamed("Full Asset"), *bare = AssetNamed("Bare Asset");
+    ASSERT_NE(full, nullptr);
+    ASSERT_NE(bare, nullptr);
+    EXPECT_STREQ(full->Description, "Every word of it");
+    EXPECT_NE(AssetGetClearance(full, 0), nullptr);
+    EXPECT_NE(AssetGetClearance(full, 1), nullptr);
+    EXPECT_TRUE(bare->Description == nullptr || bare->Description[0] == '\0') << bare->Description;
+    EXPECT_EQ(AssetGetClearance(bare, 0), nullptr);
+    EXPECT_EQ(AssetGetClearance(bare, 1), nullptr);
+
+    int fullGoal = AssetGoalFind("Full Goal"), bareGoal = AssetGoalFind("Bare Goal");
+    ASSERT_GE(fullGoal, 0);
+    ASSERT_GE(bareGoal, 0);
+    EXPECT_LT(AssetGoalFind("Dropped Goal"), 0);
+    EXPECT_EQ(AssetGoalGetById(fullGoal)->EmailWorkstation, ComputerFind("Lab PC"));
+    EXPECT_EQ(AssetGoalGetById(fullGoal)->EmailSignCA, ComputerFind("CA Server"));
+    AssetGoal *goal = AssetGoalGetById(bareGoal);
+    EXPECT_TRUE(goal->Description == nullptr || goal->Description[0] == '\0') << goal->Description;
+    EXPECT_EQ(goal->EmailWorkstation, ComputerFind("Lab PC"));
+    EXPECT_EQ(goal->EmailEncryptCA, INVALID_ID);
+    EXPECT_EQ(goal->EmailSignCA, INVALID_ID);
+    EXPECT_STREQ(goal->name, "Bare Goal");
+}
+
 }  // namespace

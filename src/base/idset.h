@@ -22,8 +22,13 @@ extern int32_t _IDSetPoolId;
 void IDSetPoolInit();
 void IDSetPoolShutdown();
 
+// A set and the slots it is made with are one block of the pool; a set that
+// grows past them moves its slots to a second block.
 IDSet *IDSetCreate(int32_t capacity);
 void IDSetDestroy(IDSet *set);
+// The sets made and not destroyed yet (the pool's block count also moves
+// as sets grow out of their first slots): what a check for lost sets reads.
+int32_t IDSetLiveCount();
 // Ids below 0 are refused (fatal); an existing member changes nothing.
 void IDSetAdd(IDSet *set, int32_t id);
 // 1 when removed, 0 when the id was not a member.

@@ -185,6 +185,22 @@ int IDSetRemove(IDSet *set, int32_t id)
 }
 
 
+void IDSetRemoveFlagged(IDSet *set, const uint8_t *drop)
+{
+    CHECK_SET(set, 157);
+    // The kept members move up from the top in one pass: a member is read
+    // before any slot at or below it is written.
+    int32_t first = FirstMember(set), to = set->capacity;
+    for (int32_t i = set->size - 1; i >= 0; i--) {
+        int32_t id = set->items[first + i];
+        if (!drop[i])
+            set->items[--to] = id;
+    }
+    for (int32_t slot = first; slot < to; slot++)
+        set->items[slot] = IDSET_INVALID_ID;
+    set->size = set->capacity - to;
+}
+
 [[noreturn]] void IDSetNullSet(int line)
 {
     FatalError("idSet != NULL", IDSET, line);
@@ -193,6 +209,10 @@ int IDSetRemove(IDSet *set, int32_t id)
 void IDSetClear(IDSet *set)
 {
     CHECK_SET(set, 245);
+    // Free slots hold -1: an empty set is cleared already (the rights
+    // records and the goal check clear many).
+    if (set->size == 0)
+        return;
     set->size = 0;
     for (int32_t i = 0; i < set->capacity; i++)
         set->items[i] = IDSET_INVALID_ID;

@@ -33,6 +33,9 @@ int32_t IDSetLiveCount();
 void IDSetAdd(IDSet *set, int32_t id);
 // 1 when removed, 0 when the id was not a member.
 int IDSetRemove(IDSet *set, int32_t id);
+// Removes member i (ascending from 0) wherever drop[i] is set, one pass for
+// all of them; drop has a flag for every member.
+void IDSetRemoveFlagged(IDSet *set, const uint8_t *drop);
 // A null set given to the accessors below (fatal).
 [[noreturn]] void IDSetNullSet(int line);
 // The slot holding id among the members (the free slots before them hold

@@ -54,6 +54,19 @@ int textStrCompareNoCase(const char *a, const char *b)
     }
 }
 
+bool textStrEqualsNoCaseInArray(const char *text, unsigned long capacity, const char *name,
+                                unsigned long nameLength)
+{
+    if (nameLength >= capacity)
+        return false;
+    if (nameLength) {
+        unsigned char a = (unsigned char)text[nameLength - 1], b = (unsigned char)name[nameLength - 1];
+        if (a != b && tolower(a) != tolower(b))
+            return false;
+    }
+    return textStrEqualsNoCaseSized(text, name, nameLength);
+}
+
 bool textStrEqualsNoCaseSized(const char *text, const char *name, unsigned long nameLength)
 {
     // Names equal but for case are of one length.

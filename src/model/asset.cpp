@@ -178,7 +178,7 @@ int AssetFind(const char *name)
     size_t n = strlen(name);
     for (int id = 0; id < Enterprise.totalAssets; id++) {
         const Asset *asset = &Enterprise.assets[id];
-        if (asset->exists && textStrEqualsNoCaseSized(asset->name, name, n))
+        if (asset->exists && textStrEqualsNoCaseInArray(asset->name, sizeof asset->name, name, n))
             return id;
     }
     return -1;

@@ -179,7 +179,8 @@ TEST(TextStrings, CompareNoCase)
 TEST(TextStrings, SizedEqualityReadsAsTheComparison)
 {
     const char *names[] = {"Attacker", "attacker", "ATTACKEr", "Attackers", "Attacke", "Attacked", "Bttacker",
-                           "Goal 12", "goal 12", "Goal 13", "Goal 112", "Goal 1", "", "a", "A", "b",
+                           "Goal 12", "goal 12", "Goal 13", "Goal 112", "Goal 1", "Goal 1a", "Goal 1A", "Goal 1B",
+                           "", "a", "A", "b", "1", "2",
                            "\xC4x", "\xC4X", "\xE4x"};
     for (const char *text : names)
         for (const char *name : names) {

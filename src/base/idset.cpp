@@ -14,6 +14,9 @@ int32_t _IDSetPoolId = HM_MEM_INVALID_POOL_ID;
 
 static const char *IDSET = "game\\idset";
 
+// Sets made and not destroyed (the pool's end frees them all).
+static int32_t liveSets = 0;
+
 #define CHECK_SET(set, line) OV_CHECK((set) != nullptr, "idSet != NULL", IDSET, (line))
 
 void IDSetPoolInit()
@@ -26,6 +29,7 @@ void IDSetPoolShutdown()
     if (_IDSetPoolId >= 0)
         memDestroyPool(_IDSetPoolId);
     _IDSetPoolId = HM_MEM_INVALID_POOL_ID;
+    liveSets = 0;
 }
 
 int IDSetCompareIds(const void *a, const void *b)
@@ -55,22 +59,46 @@ int32_t *IDSetFind(IDSet *set, int32_t id)
     return IDSetFindMember(set, id);
 }
 
+// The slots a set is made with, in its own block right after it: most sets
+// never grow past them, and a set then costs one allocation, not two.  A
+// set that grows moves its slots to a block of their own.
+static int32_t *FirstSlots(IDSet *set)
+{
+    return reinterpret_cast<int32_t *>(set + 1);
+}
+static_assert(sizeof(IDSet) % alignof(int32_t) == 0, "the first slots follow the set aligned");
+
+int32_t IDSetLiveCount()
+{
+    return liveSets;
+}
+
 IDSet *IDSetCreate(int32_t capacity)
 {
-    IDSet *set = static_cast<IDSet *>(memAlloc(_IDSetPoolId, sizeof(IDSet)));
+    IDSet *set;
+    if (capacity >= 0) {
+        set = static_cast<IDSet *>(memAlloc(_IDSetPoolId, sizeof(IDSet) + sizeof(int32_t) * (size_t)capacity));
+        set->items = FirstSlots(set);
+    } else {
+        // Refused by the allocator's size check, as it always was.
+        set = static_cast<IDSet *>(memAlloc(_IDSetPoolId, sizeof(IDSet)));
+        set->items = static_cast<int32_t *>(memAlloc(_IDSetPoolId, sizeof(int32_t) * (size_t)capacity));
+    }
     set->size = 0;
     set->capacity = capacity;
-    set->items = static_cast<int32_t *>(memAlloc(_IDSetPoolId, sizeof(int32_t) * (size_t)capacity));
     for (int32_t i = 0; i < capacity; i++)
         set->items[i] = IDSET_INVALID_ID;
+    liveSets++;
     return set;
 }
 
 void IDSetDestroy(IDSet *set)
 {
     CHECK_SET(set, 105);
-    memFree(set->items);
+    if (set->items != FirstSlots(set))
+        memFree(set->items);
     memFree(set);
+    liveSets--;
 }
 
 // The first member slot (the slots before it are free).
@@ -89,9 +117,16 @@ static void Grow(IDSet *set, int32_t wanted)
     int32_t grown = capacity < 1 ? 1 : capacity * 2;
     if (grown < wanted)
         grown = wanted;
-    set->items = static_cast<int32_t *>(memRealloc(set->items, _IDSetPoolId, sizeof(int32_t) * (size_t)grown));
     int32_t offset = grown - capacity;
-    memmove(set->items + offset, set->items, sizeof(int32_t) * (size_t)capacity);
+    if (set->items == FirstSlots(set)) {
+        int32_t *items = static_cast<int32_t *>(memAlloc(_IDSetPoolId, sizeof(int32_t) * (size_t)grown));
+        if (capacity > 0)
+            memcpy(items + offset, set->items, sizeof(int32_t) * (size_t)capacity);
+        set->items = items;
+    } else {
+        set->items = static_cast<int32_t *>(memRealloc(set->items, _IDSetPoolId, sizeof(int32_t) * (size_t)grown));
+        memmove(set->items + offset, set->items, sizeof(int32_t) * (size_t)capacity);
+    }
     for (int32_t i = 0; i < offset; i++)
         set->items[i] = IDSET_INVALID_ID;
     set->capacity = grown;
@@ -150,6 +185,22 @@ int IDSetRemove(IDSet *set, int32_t id)
 }
 
 
+void IDSetRemoveFlagged(IDSet *set, const uint8_t *drop)
+{
+    CHECK_SET(set, 157);
+    // The kept members move up from the top in one pass: a member is read
+    // before any slot at or below it is written.
+    int32_t first = FirstMember(set), to = set->capacity;
+    for (int32_t i = set->size - 1; i >= 0; i--) {
+        int32_t id = set->items[first + i];
+        if (!drop[i])
+            set->items[--to] = id;
+    }
+    for (int32_t slot = first; slot < to; slot++)
+        set->items[slot] = IDSET_INVALID_ID;
+    set->size = set->capacity - to;
+}
+
 [[noreturn]] void IDSetNullSet(int line)
 {
     FatalError("idSet != NULL", IDSET, line);
@@ -158,6 +209,10 @@ int IDSetRemove(IDSet *set, int32_t id)
 void IDSetClear(IDSet *set)
 {
     CHECK_SET(set, 245);
+    // Free slots hold -1: an empty set is cleared already (the rights
+    // records and the goal check clear many).
+    if (set->size == 0)
+        return;
     set->size = 0;
     for (int32_t i = 0; i < set->capacity; i++)
         set->items[i] = IDSET_INVALID_ID;

@@ -22,12 +22,20 @@ extern int32_t _IDSetPoolId;
 void IDSetPoolInit();
 void IDSetPoolShutdown();
 
+// A set and the slots it is made with are one block of the pool; a set that
+// grows past them moves its slots to a second block.
 IDSet *IDSetCreate(int32_t capacity);
 void IDSetDestroy(IDSet *set);
+// The sets made and not destroyed yet (the pool's block count also moves
+// as sets grow out of their first slots): what a check for lost sets reads.
+int32_t IDSetLiveCount();
 // Ids below 0 are refused (fatal); an existing member changes nothing.
 void IDSetAdd(IDSet *set, int32_t id);
 // 1 when removed, 0 when the id was not a member.
 int IDSetRemove(IDSet *set, int32_t id);
+// Removes member i (ascending from 0) wherever drop[i] is set, one pass for
+// all of them; drop has a flag for every member.
+void IDSetRemoveFlagged(IDSet *set, const uint8_t *drop);
 // A null set given to the accessors below (fatal).
 [[noreturn]] void IDSetNullSet(int line);
 // The slot holding id among the members (the free slots before them hold

@@ -54,6 +54,23 @@ int textStrCompareNoCase(const char *a, const char *b)
     }
 }
 
+bool textStrEqualsNoCaseInArray(const char *text, unsigned long capacity, const char *name,
+                                unsigned long nameLength)
+{
+    if (nameLength >= capacity)
+        return false;
+    if (nameLength) {
+        // A text that ends before that place differs (the name has no end
+        // there), and a digit is no letter in any locale: another character
+        // is never it but for case (numbered names mostly differ in their
+        // last digit).
+        unsigned char a = (unsigned char)text[nameLength - 1], b = (unsigned char)name[nameLength - 1];
+        if (a != b && (!a || (a >= '0' && a <= '9') || tolower(a) != tolower(b)))
+            return false;
+    }
+    return textStrEqualsNoCaseSized(text, name, nameLength);
+}
+
 bool textStrEqualsNoCaseSized(const char *text, const char *name, unsigned long nameLength)
 {
     // Names equal but for case are of one length.

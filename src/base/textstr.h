@@ -18,3 +18,10 @@ int textStrCompareNoCase(const char *a, const char *b);
 // (strlen) looked up in a table: a text of another length or last letter
 // is told apart without a walk over it.
 bool textStrEqualsNoCaseSized(const char *text, const char *name, unsigned long nameLength);
+// The same for a text kept in a character array of `capacity` bytes (a
+// table's name field): the letter at the name's last place lies in the
+// array and is compared in place first (a text that ends before it differs
+// from the name anyway), so most rows of a table are told apart without a
+// call.  A name as long as the array is no text of it.
+bool textStrEqualsNoCaseInArray(const char *text, unsigned long capacity, const char *name,
+                                unsigned long nameLength);

@@ -173,9 +173,12 @@ int AssetFind(const char *name)
 {
     if (!name)
         return -1;
+    // Asked for every asset a goal or a component names: the length and the
+    // last letter tell most names apart before the whole comparison.
+    size_t n = strlen(name);
     for (int id = 0; id < Enterprise.totalAssets; id++) {
         const Asset *asset = &Enterprise.assets[id];
-        if (asset->exists && textStrCompareNoCase(asset->name, name) == 0)
+        if (asset->exists && textStrEqualsNoCaseInArray(asset->name, sizeof asset->name, name, n))
             return id;
     }
     return -1;

@@ -48,7 +48,7 @@ int AssetGoalFind(const char *name)
     size_t n = strlen(name);
     for (int id = 0; id < Enterprise.totalAssetGoals; id++) {
         const AssetGoal *goal = &Enterprise.assetGoals[id];
-        if (goal->exists && textStrEqualsNoCaseSized(goal->name, name, n))
+        if (goal->exists && textStrEqualsNoCaseInArray(goal->name, sizeof goal->name, name, n))
             return id;
     }
     return -1;

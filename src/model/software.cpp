@@ -42,10 +42,13 @@ int SoftwareFind(const char *name)
 {
     if (!name)
         return INVALID_ID;
+    // Asked for every product a component or a goal names (the length and
+    // the last letter tell most names apart before the whole comparison).
+    size_t n = strlen(name);
     for (int i = 0; i < softwareCount; i++) {
         const SoftwareRow *row = &_software[i];
-        if ((row->name && textStrCompareNoCase(row->name, name) == 0) ||
-            textStrCompareNoCase(row->nameText, name) == 0)
+        if ((row->name && textStrEqualsNoCaseSized(row->name, name, n)) ||
+            textStrEqualsNoCaseSized(row->nameText, name, n))
             return i;
     }
     return INVALID_ID;

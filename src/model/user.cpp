@@ -270,7 +270,7 @@ int UserFind(const char *name)
     size_t n = strlen(name);
     for (int id = 0; id < Enterprise.totalUsers; id++) {
         const User *user = &Enterprise.users[id];
-        if (user->Name[0] && textStrEqualsNoCaseSized(user->Name, name, n))
+        if (user->Name[0] && textStrEqualsNoCaseInArray(user->Name, sizeof user->Name, name, n))
             return id;
     }
     return -1;

@@ -130,5 +130,23 @@ struct ComponentRecord {
 
 // Clears the record and sets its defaults.
 void InitComponentTags(ComponentRecord *c);
+
+// How far entries reached into the record's long lists (networks, PKI
+// applications, certificates, connection profiles): the elements that a
+// reset clears again.  The lists are about three quarters of the record and
+// most components use one or two of their elements.
+struct ComponentListsUsed {
+    int networks, pki, certs, profiles;
+};
+// The whole of every list: for a record of unknown contents.
+ComponentListsUsed ComponentListsWhole();
+// What an entry read into the record can have written of the lists: the
+// counted elements and the one after them (a block that failed part-way
+// wrote there).  Asked before the build, which may change the counts.
+ComponentListsUsed ComponentListsUsedBy(const ComponentRecord *c);
+// InitComponentTags for a record whose lists were written no further than
+// `used` since it was last cleared: the rest of the record is cleared whole,
+// the lists up to `used`.  The record is then byte for byte a fresh one.
+void ResetComponentTags(ComponentRecord *c, const ComponentListsUsed &used);
 // Builds the object of a completely read block; -1 when nothing was made.
 int BuildComponent(ComponentRecord *c);

@@ -208,15 +208,24 @@ bool ReadFieldValue(TextReader *r, const SectionField *row, void *record)
     return true;
 }
 
+static inline char FirstLower(const char *text)
+{
+    char c = text[0];
+    return (c >= 'A' && c <= 'Z') ? (char)(c - 'A' + 'a') : c;
+}
+
 const SectionField *SectionFieldFind(const SectionTable *table, const char *key, int kind)
 {
+    // Every key of a section is looked for among its rows: the first letter
+    // tells most rows apart without a call.
+    char first = FirstLower(key);
     for (int i = 0; i < table->count; i++) {
         const SectionField *row = &table->rows[i];
         if (row->read == READ_NONE)
             continue;
         if (kind && row->kinds && !(row->kinds & kind))
             continue;
-        if (TextEqualsNoCase(key, row->key))
+        if (FirstLower(row->key) == first && TextEqualsNoCase(key, row->key))
             return row;
     }
     return nullptr;

@@ -1,8 +1,10 @@
 // The ASSET section: one information asset with its labels, switches,
 // attack history, access lists and cost list.
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "base/debug.h"
 #include "base/textstr.h"
@@ -39,10 +41,6 @@ struct AssetCostText {
 
 // What one ASSET: block says, gathered until its ":end".
 struct AssetRecord {
-    char name[VALUE_TEXT_SIZE];
-    char secrecy[VALUE_TEXT_SIZE];
-    char integrity[VALUE_TEXT_SIZE];
-    char description[VALUE_TEXT_SIZE];
     bool blockUserAssign, neverHide, createWhilePaused, crl;
     int32_t dosMotive, availabilityPenalty;
     int32_t history[ASSET_HISTORY_ROWS][ATTACK_KIND_COUNT];
@@ -53,12 +51,24 @@ struct AssetRecord {
     int wishedCount;
     AssetCostText costs[ASSET_LIST_LIMIT];
     int costCount;
+    // The long texts last (most of the record): each is written only as a
+    // whole terminated text (CopyText) and read only as a text, so an empty
+    // first letter clears it.
+    char name[VALUE_TEXT_SIZE];
+    char secrecy[VALUE_TEXT_SIZE];
+    char integrity[VALUE_TEXT_SIZE];
+    char description[VALUE_TEXT_SIZE];
 };
+static_assert(sizeof(AssetRecord) - (offsetof(AssetRecord, description) + sizeof(AssetRecord::description)) < alignof(AssetRecord),
+              "the texts end the record");
 
-// InitAssetTags: a cleared record whose attack levels are unset.
+// InitAssetTags: a cleared record (every text empty) whose attack levels
+// are unset.
 static void InitAssetTags(AssetRecord *a)
 {
-    memset(a, 0, sizeof *a);
+    memset(a, 0, offsetof(AssetRecord, name));
+    for (char *text : {a->name, a->secrecy, a->integrity, a->description})
+        text[0] = '\0';
     for (int k = 0; k < ATTACK_KIND_COUNT; k++) {
         a->history[ATTACK_ROW_LOWEST][k] = -1;
         a->history[ATTACK_ROW_HIGHEST][k] = -1;

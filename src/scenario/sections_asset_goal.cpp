@@ -1,7 +1,9 @@
 // The ASSETGOAL section: what users must do with which assets, through
 // which software and hardware, and the e-mail the goal may send.
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "base/debug.h"
 #include "base/idset.h"
@@ -25,16 +27,11 @@
 enum { GOAL_LIST_LIMIT = 32 };
 
 struct GoalRecord {
-    char name[VALUE_TEXT_SIZE];
-    char description[VALUE_TEXT_SIZE];
     bool shared, useAssigned, promisc, visitor, activityLog;
     int32_t availabilityPenalty, integrityMotive, integrityCost;
     bool pkiProtected, locked;
     bool modeReported;             // a bad or dropped access mode was listed already
     char dropKey[32];              // a mistake that drops the goal: its key and value
-    char dropValue[VALUE_TEXT_SIZE];
-    char emailUser[VALUE_TEXT_SIZE], emailWorkstation[VALUE_TEXT_SIZE];
-    char encryptCA[VALUE_TEXT_SIZE], signCA[VALUE_TEXT_SIZE];
     IDSet *assets, *software, *types, *hardware;
     AssetGoalAccess access[GOAL_LIST_LIMIT];
     int accessCount;
@@ -44,7 +41,27 @@ struct GoalRecord {
     int backEndCount;
     int currentAsset;
     int filteredAsset;
+    // The long texts last (nearly all of the record): each is written only
+    // as a whole terminated text (CopyText) and read only as a text, so an
+    // empty first letter clears it.
+    char name[VALUE_TEXT_SIZE];
+    char description[VALUE_TEXT_SIZE];
+    char dropValue[VALUE_TEXT_SIZE];
+    char emailUser[VALUE_TEXT_SIZE], emailWorkstation[VALUE_TEXT_SIZE];
+    char encryptCA[VALUE_TEXT_SIZE], signCA[VALUE_TEXT_SIZE];
 };
+
+// A record as cleared whole, in the texts' sense: every member before the
+// texts zero, every text empty.
+static void ClearGoalRecord(GoalRecord *g)
+{
+    memset(g, 0, offsetof(GoalRecord, name));
+    for (char *text : {g->name, g->description, g->dropValue, g->emailUser, g->emailWorkstation, g->encryptCA,
+                       g->signCA})
+        text[0] = '\0';
+}
+static_assert(sizeof(GoalRecord) - (offsetof(GoalRecord, signCA) + sizeof(GoalRecord::signCA)) < alignof(GoalRecord),
+              "the texts end the record");
 
 static void AddEntry(AssetGoalEntry *list, int *count, int asset, int type, int filtered)
 {
@@ -363,7 +380,7 @@ static void CreateGoal(GoalRecord *g)
 int ReadAssetGoal(TextReader *r)
 {
     static GoalRecord g;
-    memset(&g, 0, sizeof g);
+    ClearGoalRecord(&g);
     g.assets = IDSetCreate(1);
     g.software = IDSetCreate(1);
     g.types = IDSetCreate(1);

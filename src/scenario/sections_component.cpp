@@ -1,5 +1,6 @@
 // The COMPONENT section: the keys and sub-blocks of one component block,
 // gathered into the temporary component record.
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -31,14 +32,76 @@
 #include "base/game_flags.h"
 #include "shell/shell_utils_text.h"
 
-void InitComponentTags(ComponentRecord *c)
+static void SetComponentDefaults(ComponentRecord *c)
 {
-    memset(c, 0, sizeof *c);
     c->hardwareId = INVALID_ID;
     c->osId = INVALID_ID;
     c->user = -1;
     c->posIndex = -1;
     c->availability = 100;
+}
+
+void InitComponentTags(ComponentRecord *c)
+{
+    memset(c, 0, sizeof *c);
+    SetComponentDefaults(c);
+}
+
+// Each long list is followed by its count, so that the record's other
+// members lie in the spans between the lists.
+#define LIST_BEFORE_COUNT(list, count)                                                                         \
+    static_assert(offsetof(ComponentRecord, count) == offsetof(ComponentRecord, list) + sizeof(ComponentRecord::list), \
+                  #list " is not followed by " #count)
+LIST_BEFORE_COUNT(networks, networkCount);
+LIST_BEFORE_COUNT(pki, pkiCount);
+LIST_BEFORE_COUNT(certs, certCount);
+LIST_BEFORE_COUNT(profiles, profileCount);
+static_assert(offsetof(ComponentRecord, networks) < offsetof(ComponentRecord, pki) &&
+                  offsetof(ComponentRecord, pki) < offsetof(ComponentRecord, certs) &&
+                  offsetof(ComponentRecord, certs) < offsetof(ComponentRecord, profiles),
+              "the lists in the order ResetComponentTags clears between them");
+#undef LIST_BEFORE_COUNT
+
+ComponentListsUsed ComponentListsWhole()
+{
+    return {COMPONENT_NETWORK_LIMIT, COMPONENT_PKI_LIMIT, COMPONENT_CERT_LIMIT, VPN_PROFILE_LIMIT};
+}
+
+static int UsedOf(int count, int limit)
+{
+    if (count < 0)
+        return limit;
+    return count < limit ? count + 1 : limit;
+}
+
+ComponentListsUsed ComponentListsUsedBy(const ComponentRecord *c)
+{
+    return {UsedOf(c->networkCount, COMPONENT_NETWORK_LIMIT), UsedOf(c->pkiCount, COMPONENT_PKI_LIMIT),
+            UsedOf(c->certCount, COMPONENT_CERT_LIMIT), UsedOf(c->profileCount, VPN_PROFILE_LIMIT)};
+}
+
+static void ClearSpan(ComponentRecord *c, size_t from, size_t to)
+{
+    memset((char *)c + from, 0, to - from);
+}
+
+static int Capped(int used, int limit)
+{
+    return used < 0 ? 0 : used > limit ? limit : used;
+}
+
+void ResetComponentTags(ComponentRecord *c, const ComponentListsUsed &used)
+{
+    ClearSpan(c, 0, offsetof(ComponentRecord, networks));
+    memset(c->networks, 0, sizeof c->networks[0] * (size_t)Capped(used.networks, COMPONENT_NETWORK_LIMIT));
+    ClearSpan(c, offsetof(ComponentRecord, networkCount), offsetof(ComponentRecord, pki));
+    memset(c->pki, 0, sizeof c->pki[0] * (size_t)Capped(used.pki, COMPONENT_PKI_LIMIT));
+    ClearSpan(c, offsetof(ComponentRecord, pkiCount), offsetof(ComponentRecord, certs));
+    memset(c->certs, 0, sizeof c->certs[0] * (size_t)Capped(used.certs, COMPONENT_CERT_LIMIT));
+    ClearSpan(c, offsetof(ComponentRecord, certCount), offsetof(ComponentRecord, profiles));
+    memset(c->profiles, 0, sizeof c->profiles[0] * (size_t)Capped(used.profiles, VPN_PROFILE_LIMIT));
+    ClearSpan(c, offsetof(ComponentRecord, profileCount), sizeof *c);
+    SetComponentDefaults(c);
 }
 
 // A text value into a field of COMPONENT_TEXT_SIZE bytes.
@@ -1038,9 +1101,15 @@ const SectionTable kComponentTable = {
 
 int ReadComputer(TextReader *r)
 {
+    // One record for every block: an entry writes a list's elements only
+    // as it begins each (the block's readers clear it first), so the next
+    // entry clears no further than this one reached.
     static ComponentRecord c;
-    InitComponentTags(&c);
-    if (!ReadSectionFields(r, &kComponentTable, &c))
+    static ComponentListsUsed used = ComponentListsWhole();
+    ResetComponentTags(&c, used);
+    bool read = ReadSectionFields(r, &kComponentTable, &c);
+    used = ComponentListsUsedBy(&c);
+    if (!read)
         return -1;
     return BuildComponent(&c);
 }

@@ -74,14 +74,20 @@ int ReadLine(TextReader *r)
         r->line[0] = '\0';
         return -1;
     }
+    // In locals: the line's bytes written through a char pointer could be
+    // the reader's own fields, which the compiler would read again each byte.
+    const char *data = r->data;
+    char *line = r->line;
+    int32_t pos = r->pos, size = r->size;
     int n = 0;
-    while (r->pos < r->size && n < TEXT_LINE_SIZE - 1) {
-        char c = r->data[r->pos];
+    while (pos < size && n < TEXT_LINE_SIZE - 1) {
+        char c = data[pos];
         if (c == '\n' || c == '\r' || c == '\0')
             break;
-        r->line[n++] = c;
-        r->pos++;
+        line[n++] = c;
+        pos++;
     }
+    r->pos = pos;
     r->lineCount++;
     r->line[n] = '\0';
     while (r->pos < r->size && (r->data[r->pos] == '\r' || r->data[r->pos] == '\n')) {
@@ -110,7 +116,24 @@ int NextToken(TextReader *r, char *out, int outSize)
     }
 
     bool inQuote = false;
+    const bool quoteMode = r->quoteMode;
     for (;;) {
+        // The plain letters of a word in locals (the word's bytes written
+        // through a char pointer could otherwise be the reader's fields).
+        {
+            const char *line = r->line;
+            int32_t at = r->linePos;
+            const int room = outSize - 1;
+            for (;;) {
+                char c = line[at];
+                if (c == '\0' || c == '/' || c == '"' || (!inQuote && IsBlank(c)))
+                    break;
+                if (n < room)
+                    out[n++] = c;
+                at++;
+            }
+            r->linePos = at;
+        }
         char c = r->line[r->linePos];
         if (c == '\0')
             break;
@@ -137,7 +160,7 @@ int NextToken(TextReader *r, char *out, int outSize)
             }
             continue;
         }
-        if (r->quoteMode && c == '"') {
+        if (quoteMode && c == '"') {
             r->linePos++;
             if (inQuote)
                 break;

@@ -120,12 +120,24 @@ struct Element {
         tagClose(n);
         put(end);
     }
+    // "%.0f": a whole number in an int's range by its digits (as printf
+    // writes it, and most amounts and every cash figure are one), any other
+    // value (a fraction, -0, a larger number, not a number) by printf.
+    void amount(double value) const
+    {
+        if (value >= -2147483648.0 && value <= 2147483647.0 && value == std::trunc(value) &&
+            !(value == 0 && std::signbit(value))) {
+            number((int)value);
+            return;
+        }
+        fprintf(f, "%.0f", value);
+    }
     // A number without decimals ("%.0f").
     void leafAmount(const char *lead, LogElement n, double value, const char *end = "\n") const
     {
         put(lead);
         tagOpen(n);
-        fprintf(f, "%.0f", value);
+        amount(value);
         tagClose(n);
         put(end);
     }

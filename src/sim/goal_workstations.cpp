@@ -342,6 +342,10 @@ IDSet *GoalSoftwareFilter(User *user, AssetGoal *goal, IDSet *candidates)
     }
 
     int userId = UserGetId(user);
+    // The candidates that fail are taken out together after the walk (which
+    // reads only the candidate at hand).
+    std::vector<uint8_t> drop((size_t)IDSetSize(candidates), 0);
+    bool dropped = false;
     for (int c = IDSetSize(candidates) - 1; c >= 0; c--) {
         int id = IDSetGet(candidates, c);
         Computer *computer = ComputerGetById(id);
@@ -372,9 +376,13 @@ IDSet *GoalSoftwareFilter(User *user, AssetGoal *goal, IDSet *candidates)
             if (uses)
                 IDSetAdd(uses, softwareId);
         }
-        if (!keep)
-            IDSetRemove(candidates, id);
+        if (!keep) {
+            drop[(size_t)c] = 1;
+            dropped = true;
+        }
     }
+    if (dropped)
+        IDSetRemoveFlagged(candidates, drop.data());
 
     // What the candidates lack: on the user's own computer, when it came
     // in, only what it lacks itself.

@@ -129,6 +129,16 @@ TEST_F(IdSetTest, RandomOperationsKeepTheMembersAndTheSlotLayout)
                     IDSetIntersection(set, other, intoSet ? set : other);
                     (intoSet ? expected : otherExpected) = std::set<int>(both.begin(), both.end());
                 }
+            } else if (next(3) == 0) {
+                // Some members at once, by their places (none, some or all).
+                std::vector<uint8_t> drop((size_t)IDSetSize(set));
+                int every = (int)next(4);
+                for (int i = 0; i < IDSetSize(set); i++) {
+                    drop[(size_t)i] = every == 0 ? 1 : every == 1 ? 0 : next(2) == 0;
+                    if (drop[(size_t)i])
+                        expected.erase(IDSetGet(set, i));
+                }
+                IDSetRemoveFlagged(set, drop.data());
             }
             break;
         case 3:

@@ -179,12 +179,24 @@ TEST(TextStrings, CompareNoCase)
 TEST(TextStrings, SizedEqualityReadsAsTheComparison)
 {
     const char *names[] = {"Attacker", "attacker", "ATTACKEr", "Attackers", "Attacke", "Attacked", "Bttacker",
-                           "Goal 12", "goal 12", "Goal 13", "Goal 112", "Goal 1", "", "a", "A", "b",
+                           "Goal 12", "goal 12", "Goal 13", "Goal 112", "Goal 1", "Goal 1a", "Goal 1A", "Goal 1B",
+                           "", "a", "A", "b", "1", "2",
                            "\xC4x", "\xC4X", "\xE4x"};
     for (const char *text : names)
-        for (const char *name : names)
-            EXPECT_EQ(textStrEqualsNoCaseSized(text, name, strlen(name)), textStrCompareNoCase(text, name) == 0)
-                << text << " / " << name;
+        for (const char *name : names) {
+            bool equal = textStrCompareNoCase(text, name) == 0;
+            size_t n = strlen(name), length = strlen(text);
+            EXPECT_EQ(textStrEqualsNoCaseSized(text, name, n), equal) << text << " / " << name;
+            // In a table's array: one with room whose bytes past the text
+            // are the name's own (what a longer name left there), and one
+            // just large enough for the text.
+            char roomy[16];
+            memset(roomy, 0, sizeof roomy);
+            memcpy(roomy, name, n + 1);
+            memcpy(roomy, text, length + 1);
+            EXPECT_EQ(textStrEqualsNoCaseInArray(roomy, sizeof roomy, name, n), equal) << text << " / " << name;
+            EXPECT_EQ(textStrEqualsNoCaseInArray(text, length + 1, name, n), equal) << text << " / " << name;
+        }
 }
 
 TEST(TextStrings, CopyAndUpper)

@@ -234,7 +234,7 @@ TEST_F(RightsTest, CoversNeedsOneUserHoldingTheRightsInBothRecords)
 {
     Rights other;
     RightsInit(&other, 0, RIGHTS_OWNER_NETWORK, 1);
-    int before = memGetPool(_IDSetPoolId)->blocks;
+    int before = IDSetLiveCount();
 
     struct Row {
         const char *what;
@@ -271,7 +271,7 @@ TEST_F(RightsTest, CoversNeedsOneUserHoldingTheRightsInBothRecords)
         row.setB(this, &other);
         EXPECT_EQ(RightsCovers(&rights, &other, row.wanted), row.covers);
     }
-    EXPECT_EQ(memGetPool(_IDSetPoolId)->blocks, before);
+    EXPECT_EQ(IDSetLiveCount(), before);   // no set made and left behind
     RightsFree(&other);
 }
 
@@ -357,7 +357,7 @@ TEST_F(RecipeTest, MasksAndTextsOfGroupsAndUsers)
 
 TEST_F(RecipeTest, SatisfiedByAnAccessList)
 {
-    int before = memGetPool(_IDSetPoolId)->blocks;
+    int before = IDSetLiveCount();
     // A recipe that names nobody is satisfied by anything.
     RightsSetUser(&rights, u, RIGHTS_MASK_ALL);
     EXPECT_TRUE(RecipeSatisfiedBy(&recipe, &rights));
@@ -381,7 +381,7 @@ TEST_F(RecipeTest, SatisfiedByAnAccessList)
     EXPECT_FALSE(RecipeSatisfiedBy(&recipe, &rights));
     RecipeSetGroup(&recipe, g, RIGHTS_EXECUTE);
     EXPECT_TRUE(RecipeSatisfiedBy(&recipe, &rights));
-    EXPECT_EQ(memGetPool(_IDSetPoolId)->blocks, before);
+    EXPECT_EQ(IDSetLiveCount(), before);   // no set made and left behind
 }
 
 TEST_F(RecipeTest, FatalChecks)

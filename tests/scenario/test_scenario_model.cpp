@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "base/dslist.h"
 #include "base/idset.h"
@@ -32,12 +34,15 @@
 #include "office/office_layout.h"
 #include "office/workspace_slots.h"
 #include "office/workspace_table.h"
+#include "scenario/component_record.h"
 #include "scenario/filter_section.h"
 #include "sim/filter_blocks.h"
 #include "scenario/hire_pool.h"
 #include "scenario/organization_options.h"
 #include "scenario/scenario_options.h"
+#include "scenario/section_tables.h"
 #include "scenario/software_names.h"
+#include "scenario/text_reader.h"
 #include "scenario/user_section.h"
 #include "scenario_support.h"
 #include "base/game_flags.h"
@@ -860,6 +865,121 @@ TEST_F(ScenarioTest, ASavedPlaceOffTheOfficeKeepsTheUserOnTheGrid)
         EXPECT_FLOAT_EQ(lab->character->position[2], r.wantY) << r.y;
         EXPECT_TRUE(std::isfinite(lab->character->facing)) << r.angle;
     }
+}
+
+// The loader reads every component block into one record and clears of its
+// long lists only what the entry before reached. After the reset the record
+// is byte for byte a fresh one, and the next block reads into it as into a
+// fresh record: nothing of the entry before leaks into it. The blocks are
+// those of the fixture with every key and some that fill a list past its
+// limit or fail inside a list's block.
+TEST_F(ScenarioTest, AComponentRecordReusedLeavesNothingOfTheEntryBefore)
+{
+    std::string data = std::string(OV_SOURCE_DIR) + "/tests/scenario/data/";
+    ovtest::WriteFile(dir + "/all_keys_workspaces.txt", ovtest::ReadFile(data + "all_keys_workspaces.txt"));
+    std::string fixture = ovtest::ReadFile(data + "all_keys.sdf");
+    ovtest::WriteFile(dir + "/all_keys.sdf", fixture);
+    LoadPath(dir + "/all_keys.sdf");
+
+    std::vector<std::string> blocks;
+    std::string block;
+    for (const std::string &line : ovtest::SplitLines(fixture)) {
+        if (line.rfind("Component:", 0) == 0)
+            block = line + "\n";
+        else if (!block.empty() && line.rfind(":end", 0) == 0) {
+            blocks.push_back(block + ":end\n");
+            block.clear();
+        } else if (!block.empty())
+            block += line + "\n";
+    }
+    ASSERT_GE(blocks.size(), 5u);
+    std::string manyNetworks = "Component: Name: Many :end\n";
+    for (int i = 0; i < COMPONENT_NETWORK_LIMIT + 2; i++)
+        manyNetworks += "  Network: Name: LAN :end AccessList: Lab User :end AccessMode: YYNN :end :end\n";
+    std::string manyApps = "Component: Name: Apps :end\n";
+    for (int i = 0; i < COMPONENT_PKI_LIMIT + 1; i++)
+        manyApps += "  PKIApp: softwareType: Web Browser :end root: CA Server :end index: 2 :end :end\n";
+    blocks.push_back(manyNetworks + ":end\n");
+    blocks.push_back(manyApps + ":end\n");
+    // Failed inside the third network's block and inside the second PKI
+    // application (an unknown key fails it).
+    blocks.push_back("Component: Name: Cut :end Network: Name: LAN :end :end Network: Name: WAN :end :end "
+                     "Network: Name: LAN :end AccessList: Lab User :end AccessMode: YYNN");
+    blocks.push_back("Component: Name: Bad :end PKIApp: index: 3 :end :end PKIApp: ssl: true :end odd: 1 :end "
+                     ":end :end\n");
+    blocks.push_back(blocks.front());
+
+    auto fresh = std::make_unique<ComponentRecord>();
+    auto reused = std::make_unique<ComponentRecord>();
+    auto alone = std::make_unique<ComponentRecord>();
+    memset(reused.get(), 0x5a, sizeof *reused);   // never cleared yet: the whole record
+    ComponentListsUsed used = ComponentListsWhole();
+    InitComponentTags(fresh.get());
+    auto read = [](const std::string &text, ComponentRecord *c) {
+        TextReader r;
+        TextReaderInit(&r, text.data(), (int32_t)text.size());
+        EXPECT_GE(NextToken(&r, sdfToken), 0);
+        return ReadSectionFields(&r, &kComponentTable, c);
+    };
+    for (size_t i = 0; i < blocks.size(); i++) {
+        SCOPED_TRACE(blocks[i].substr(0, blocks[i].find('\n')));
+        ResetComponentTags(reused.get(), used);
+        ASSERT_EQ(memcmp(reused.get(), fresh.get(), sizeof *fresh), 0) << "the reset left a byte of the entry before";
+        bool readReused = read(blocks[i], reused.get());
+        used = ComponentListsUsedBy(reused.get());
+        InitComponentTags(alone.get());
+        bool readAlone = read(blocks[i], alone.get());
+        EXPECT_EQ(readReused, readAlone);
+        EXPECT_EQ(memcmp(reused.get(), alone.get(), sizeof *alone), 0) << "read differently into the reused record";
+    }
+    EXPECT_EQ(ComponentListsUsedBy(fresh.get()).networks, 1);
+}
+
+// The asset and goal records are reused too, their long texts emptied by
+// their first letter: an asset or goal after one that has every text takes
+// none of them.
+TEST_F(ScenarioTest, ABareAssetOrGoalAfterAFullOneTakesNoneOfItsTexts)
+{
+    std::string data = std::string(OV_SOURCE_DIR) + "/tests/scenario/data/";
+    ovtest::WriteFile(dir + "/all_keys_workspaces.txt", ovtest::ReadFile(data + "all_keys_workspaces.txt"));
+    std::string text = ovtest::ReadFile(data + "all_keys.sdf");
+    size_t end = text.find("QUITREADING:");
+    ASSERT_NE(end, std::string::npos);
+    text.insert(end, "Asset: Name: Full Asset :end Description: Every word of it :end Secrecy: High :end "
+                 "Integrity: Signed :end :end\n"
+                 "Asset: Name: Bare Asset :end :end\n"
+                 "AssetGoal: Name: Full Goal :end Description: Its own words :end PKIProtected: true :end "
+                 "locked: true :end EmailUser: Lab User :end EmailWorkstation: Lab PC :end "
+                 "EmailEncryptCA: CA Server :end EmailSignCA: CA Server :end :end\n"
+                 "AssetGoal: Name: Dropped Goal :end asset: Name: Nowhere :end :end :end\n"
+                 // Locked to a workstation without a user or an authority.
+                 "AssetGoal: Name: Bare Goal :end PKIProtected: true :end locked: true :end "
+                 "EmailWorkstation: Lab PC :end :end\n");
+    ovtest::WriteFile(dir + "/after.sdf", text);
+    LoadPath(dir + "/after.sdf");
+
+    Asset *full = AssetNamed("Full Asset"), *bare = AssetNamed("Bare Asset");
+    ASSERT_NE(full, nullptr);
+    ASSERT_NE(bare, nullptr);
+    EXPECT_STREQ(full->Description, "Every word of it");
+    EXPECT_NE(AssetGetClearance(full, 0), nullptr);
+    EXPECT_NE(AssetGetClearance(full, 1), nullptr);
+    EXPECT_TRUE(bare->Description == nullptr || bare->Description[0] == '\0') << bare->Description;
+    EXPECT_EQ(AssetGetClearance(bare, 0), nullptr);
+    EXPECT_EQ(AssetGetClearance(bare, 1), nullptr);
+
+    int fullGoal = AssetGoalFind("Full Goal"), bareGoal = AssetGoalFind("Bare Goal");
+    ASSERT_GE(fullGoal, 0);
+    ASSERT_GE(bareGoal, 0);
+    EXPECT_LT(AssetGoalFind("Dropped Goal"), 0);
+    EXPECT_EQ(AssetGoalGetById(fullGoal)->EmailWorkstation, ComputerFind("Lab PC"));
+    EXPECT_EQ(AssetGoalGetById(fullGoal)->EmailSignCA, ComputerFind("CA Server"));
+    AssetGoal *goal = AssetGoalGetById(bareGoal);
+    EXPECT_TRUE(goal->Description == nullptr || goal->Description[0] == '\0') << goal->Description;
+    EXPECT_EQ(goal->EmailWorkstation, ComputerFind("Lab PC"));
+    EXPECT_EQ(goal->EmailEncryptCA, INVALID_ID);
+    EXPECT_EQ(goal->EmailSignCA, INVALID_ID);
+    EXPECT_STREQ(goal->name, "Bare Goal");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // holds all of them read by an XML parser.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -446,6 +448,23 @@ TEST_F(EventElements, WholeNumbersReadAsPrintfWritesThem)
         char expected[64];
         snprintf(expected, sizeof expected, "\t<motive>%d</motive>\n", value);
         EXPECT_NE(std::string::npos, Render(ev.e).find(expected)) << value;
+    }
+}
+
+// An amount reads as "%.0f" prints the amount rounded to whole: within an
+// int's range, at its ends, beyond them, halves, nought of either sign and
+// what is no number.
+TEST_F(EventElements, AmountsReadAsPrintfWritesThem)
+{
+    const float values[] = {0.0f,         -0.0f,         0.5f,          1.5f,     2.5f,         -0.4f,
+                            -2.5f,        3000.7f,       2147483520.0f, -2147483648.0f, 2147483648.0f,
+                            -3.0e9f,      1.0e20f,       NAN,           INFINITY, -INFINITY};
+    for (float value : values) {
+        Ev ev(2, 5);
+        ev.amount(value);
+        char expected[96];
+        snprintf(expected, sizeof expected, "\t<bonus>%.0f</bonus>", std::nearbyint((double)value) + 0.0);
+        EXPECT_NE(std::string::npos, Render(ev.e).find(expected)) << value << " as " << expected;
     }
 }
 

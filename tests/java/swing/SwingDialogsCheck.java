@@ -299,7 +299,11 @@ public final class SwingDialogsCheck {
             click(name);
     }
 
-    /** Clicks the component; a button is clicked again until it has fired (a press can reach a window before it takes input). */
+    /**
+     * Clicks the component; a button is clicked again until it has fired (a
+     * press can reach a window before it takes input), a field until it has
+     * the focus.
+     */
     private static void click(String name) throws Exception {
         Component c = find(name);
         if (c == null)
@@ -308,6 +312,22 @@ public final class SwingDialogsCheck {
         if (c instanceof AbstractButton)
             SwingUtilities.invokeAndWait(() -> ((AbstractButton) c).addActionListener(e -> fired.set(true)));
         for (int attempt = 0; attempt < 5; attempt++) {
+            if (attempt >= 2 && !(c instanceof AbstractButton)) {
+                // A field is clicked for the focus the typing after it
+                // needs: where the pointer cannot reach it (a window mapped
+                // late and still moving), the focus is asked for directly.
+                fallbacks++;
+                SwingUtilities.invokeAndWait(() -> c.requestFocusInWindow());
+                boolean[] focused = {false};
+                for (int i = 0; i < 20 && !focused[0]; i++) {
+                    SwingUtilities.invokeAndWait(() -> focused[0] = c.isFocusOwner());
+                    if (!focused[0])
+                        Thread.sleep(50);
+                }
+                if (focused[0])
+                    return;
+                continue;
+            }
             if (attempt >= 2 && c instanceof AbstractButton) {
                 // The virtual display has no window manager and now and then
                 // maps a window late: the same press, through the event queue.
@@ -355,7 +375,8 @@ public final class SwingDialogsCheck {
             if (fired.get())
                 return;
         }
-        check("the button " + name + " never fired", false);
+        check(c instanceof AbstractButton ? "the button " + name + " never fired"
+                                          : "the field " + name + " never took the focus", false);
     }
 
     /** A key to the newest dialog, once it shows and has the focus. */

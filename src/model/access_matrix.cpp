@@ -21,6 +21,7 @@
 #include "model/rights.h"
 #include "model/user.h"
 #include "model/zones.h"
+#include "model/problem_marks.h"
 #include "office/characters.h"
 #include "scenario/organization_options.h"
 
@@ -156,7 +157,7 @@ bool accessTableCheckConnectTypes(Computer *computerA, Computer *computerB, int 
     if (rangeA == rangeB)
         return true;
     Computer *rangeSide = rangeA ? computerA : computerB;
-    rangeSide->problemFlags |= ProblemHigh(PROBLEM_HIGH_MULTILEVEL_MISMATCH);
+    ProblemMarkComputer(rangeSide, ProblemHigh(PROBLEM_HIGH_MULTILEVEL_MISMATCH));
     return false;
 }
 

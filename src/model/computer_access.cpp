@@ -31,6 +31,7 @@
 #include "model/user.h"
 #include "model/vpn_component_status.h"
 #include "model/zones.h"
+#include "model/problem_marks.h"
 #include "base/office_calls.h"
 #include "office/entity.h"
 #include "scenario/organization_options.h"
@@ -681,9 +682,9 @@ bool ComputerCheckLabelAccess(Computer *computer, int networkId, int assetId, in
     OSRow *os = ComputerGetOS(computer);
     int macStrength = os ? os->macStrength : 0;
     if (macStrength < attackLevel) {
-        computer->problemFlags |= ProblemHigh(PROBLEM_HIGH_LABEL_CHECK);
-        computer->problemFlags |=
-            ProblemLow(macStrength > MAC_STRENGTH_SUBVERTED ? PROBLEM_LOW_OS_SUBVERTED : PROBLEM_LOW_WEAK_LABEL_CHECK);
+        ProblemMarkComputer(computer, ProblemHigh(PROBLEM_HIGH_LABEL_CHECK) |
+                                          ProblemLow(macStrength > MAC_STRENGTH_SUBVERTED ? PROBLEM_LOW_OS_SUBVERTED
+                                                                                          : PROBLEM_LOW_WEAK_LABEL_CHECK));
         return true;
     }
     return false;

@@ -23,6 +23,7 @@
 #include "model/user.h"
 #include "model/vpn_blocks.h"
 #include "model/zones.h"
+#include "model/problem_marks.h"
 #include "base/screen_calls.h"
 #include "base/event_log.h"
 #include "base/fatal.h"
@@ -319,7 +320,7 @@ bool CertChainWeakestCA(IDSet *caSet, IDSet *domains, int bound, int *strength, 
         return false;
     flags[0] |= collected[0];
     flags[1] |= collected[1];
-    Live(taken)->problemFlags |= ProblemLow(collected[0]) | ProblemHigh(collected[1]);
+    ProblemMarkComputer(Live(taken), ProblemLow(collected[0]) | ProblemHigh(collected[1]));
     if (caId)
         *caId = taken;
     return true;

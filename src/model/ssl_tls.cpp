@@ -20,6 +20,7 @@
 #include "model/software.h"
 #include "model/ssl_service_types.h"
 #include "model/user.h"
+#include "model/problem_marks.h"
 #include "sim/attack_routes.h"
 #include "sim/email_goal_profiles.h"
 #include "sim/email_goals.h"
@@ -593,7 +594,7 @@ bool EmailProxyCheck(AssetGoal *goal, int userId, IDSet *candidates, int *code, 
             }
 
             if (client && client->useCard && candidate && ComputerGetCardIdDevice(candidate) == INVALID_ID) {
-                candidate->problemFlags |= ProblemHigh(0x2);
+                ProblemMarkComputer(candidate, ProblemHigh(0x2));
                 cardFlag = true;
                 IDSetRemove(candidates, cand);
             } else {

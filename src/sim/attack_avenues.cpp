@@ -23,6 +23,7 @@
 #include "model/group.h"
 #include "model/network.h"
 #include "model/policy.h"
+#include "model/problem_marks.h"
 #include "model/rights.h"
 #include "model/user.h"
 #include "model/zones.h"
@@ -216,11 +217,75 @@ const char *ComputerEntryNote(int computerId)
 
 void ComputerSetEntryNote(int computerId, const char *text)
 {
-    if (computerId >= 0 && computerId <= COMPUTER_TABLE_SIZE)
+    if (computerId >= 0 && computerId <= COMPUTER_TABLE_SIZE) {
         snprintf(entryNotes[computerId], ATTACK_NOTE_SIZE, "%s", text ? text : "");
+        ProblemMarksListComputer(computerId);
+    }
 }
 
 const char *AttackZoneEntered() { return zoneEntered; }
+
+namespace {
+
+// The bits of a computer's marks the clearing leaves (they outlive one try).
+const uint64_t KEPT_MARKS = (0x40000ull | 0x200000ull) << 32;
+
+bool marksAudit = false;
+
+// A live computer of the table straight from it (one outside through the
+// checked look-up): clears its marks and note. True when the id is not live:
+// the record keeps its marks and stays listed.
+bool ClearComputerMarks(int32_t id)
+{
+    IDSet *ids = Enterprise.computerIds;
+    if (!ids || !IDSetIsMember(ids, id))
+        return true;
+    Computer *c = id < Enterprise.totalComputers
+                      ? (Enterprise.computers[id].exists ? &Enterprise.computers[id] : nullptr)
+                      : ComputerGetById(id);
+    if (c)
+        c->problemFlags &= KEPT_MARKS;
+    if (id <= COMPUTER_TABLE_SIZE)
+        entryNotes[id][0] = '\0';
+    return false;
+}
+
+// The same for a device.
+bool ClearDeviceMarks(int32_t id)
+{
+    IDSet *ids = Enterprise.deviceIds;
+    if (!ids || !IDSetIsMember(ids, id))
+        return true;
+    Device *d = DeviceGetById(id);
+    if (!d)
+        return true;
+    d->problemFlags = 0;
+    return false;
+}
+
+// Every live record, as the clearing must have left it.
+void AuditMarks()
+{
+    if (IDSet *ids = Enterprise.computerIds)
+        for (int i = 0; i < IDSetSize(ids); i++) {
+            int id = IDSetGet(ids, i);
+            Computer *c = id >= 0 && id < Enterprise.totalComputers
+                              ? (Enterprise.computers[id].exists ? &Enterprise.computers[id] : nullptr)
+                              : ComputerGetById(id);
+            if (c && (c->problemFlags & ~KEPT_MARKS))
+                FatalError("unlisted computer marks", SOURCE, __LINE__);
+            if (id >= 0 && id <= COMPUTER_TABLE_SIZE && entryNotes[id][0])
+                FatalError("unlisted entry note", SOURCE, __LINE__);
+        }
+    if (IDSet *ids = Enterprise.deviceIds)
+        for (int i = 0; i < IDSetSize(ids); i++)
+            if (Device *d = DeviceGetById(IDSetGet(ids, i)); d && d->problemFlags)
+                FatalError("unlisted device marks", SOURCE, __LINE__);
+}
+
+}  // namespace
+
+void AttackMarksAudit(bool on) { marksAudit = on; }
 
 void AttackMarksReset(Asset *asset)
 {
@@ -228,29 +293,12 @@ void AttackMarksReset(Asset *asset)
         asset->attackText[0] = '\0';
         asset->routeText[0] = '\0';
     }
-    // Asked before every user's avenues of every asset: the live ids are
-    // read straight from their sets, and a computer of the table straight
-    // from it (one outside goes through the checked look-up).
-    const uint64_t keep = (0x40000ull | 0x200000ull) << 32;
-    if (IDSet *ids = Enterprise.computerIds) {
-        const int32_t *live = ids->items + (ids->capacity - ids->size);
-        for (int i = 0, n = ids->size; i < n; i++) {
-            int id = live[i];
-            Computer *c = id >= 0 && id < Enterprise.totalComputers
-                              ? (Enterprise.computers[id].exists ? &Enterprise.computers[id] : nullptr)
-                              : ComputerGetById(id);
-            if (c)
-                c->problemFlags &= keep;
-            if (id >= 0 && id <= COMPUTER_TABLE_SIZE)
-                entryNotes[id][0] = '\0';
-        }
-    }
-    if (IDSet *ids = Enterprise.deviceIds) {
-        const int32_t *live = ids->items + (ids->capacity - ids->size);
-        for (int i = 0, n = ids->size; i < n; i++)
-            if (Device *d = DeviceGetById(live[i]))
-                d->problemFlags = 0;
-    }
+    // Asked before every user's avenues of every asset: only the records
+    // written since the last clearing carry marks (problem_marks.h).
+    ProblemMarksKeepComputers(ClearComputerMarks);
+    ProblemMarksKeepDevices(ClearDeviceMarks);
+    if (marksAudit)
+        AuditMarks();
     zoneEntered[0] = '\0';
 }
 
@@ -693,8 +741,7 @@ bool WireTapOnNetwork(const char *zoneName, Asset *asset, int level, int network
             text = Format(" modified %s's view of %s by tapping %s %s  %s", v->Name, asset->name, network->name,
                           place.c_str(), description.c_str());
             if (v->computer >= 0)
-                if (Computer *vc = ComputerGetById(v->computer))
-                    vc->problemFlags |= 0x4000;
+                ProblemMarkComputer(ComputerGetById(v->computer), 0x4000);
         } else {
             text = Format(" modified the user's view of %s by tapping %s %s.  %s", asset->name, network->name,
                           place.c_str(), description.c_str());

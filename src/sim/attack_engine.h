@@ -94,6 +94,9 @@ std::vector<TapNetwork> WireTapZoneNetworks(const User *user, int level, IDSet *
 // Empties the asset's texts and the marks of the last search (the two
 // denial-of-service bits stay).
 void AttackMarksReset(Asset *asset);
+// On: every clearing then checks that no live record kept marks, a writer
+// that bypassed problem_marks.h (for tests).
+void AttackMarksAudit(bool on);
 void RemoteAccessText(Computer *component, Asset *asset, char *text, size_t size, int mode);
 // The note of how the component was entered in the last search.
 const char *ComputerEntryNote(int computerId);

@@ -23,6 +23,7 @@
 #include "model/ssl_service_types.h"
 #include "model/user.h"
 #include "model/zones.h"
+#include "model/problem_marks.h"
 #include "scenario/organization_options.h"
 #include "sim/attack_engine.h"
 #include "sim/it_workload.h"
@@ -217,7 +218,7 @@ int IdDeviceCheck(int userId, Computer *c, int level, char *text, size_t size)
             message = "ID Device O/S was beaten.";
             result = -1;
         } else if (kind == 5 && level > 20) {
-            c->problemFlags |= 0x400;
+            ProblemMarkComputer(c, 0x400);
             message = "Card stripe was easily forged.";
             result = -1;
         } else if (kind == 8 && level > 30 && TrainingOf(c, userId) < 80) {
@@ -420,7 +421,7 @@ bool CredentialTheft(User *attacker, uint64_t *reasons, Asset *asset, Computer *
         if (admits && ComputerIdDeviceReadsCards(stone) && level > 20 && device == -1) {
             how = "the workstation authorization profile was satisfied.";
             bits = 0x10;
-            stone->problemFlags |= 0x10;
+            ProblemMarkComputer(stone, 0x10);
         } else if (level >= 21 && device != 1 && WeakPasswordEx(stone, entryId, message, sizeof message)) {
             how = message;
             bits = 0x2;
@@ -445,7 +446,7 @@ bool CredentialTheft(User *attacker, uint64_t *reasons, Asset *asset, Computer *
                          stealable && clientKey ? "the private key was read from the client & " : "");
                 how = message;
                 bits = 0x1;
-                stone->problemFlags |= 0x1;
+                ProblemMarkComputer(stone, 0x1);
             }
         }
         if (!how)
@@ -456,7 +457,7 @@ bool CredentialTheft(User *attacker, uint64_t *reasons, Asset *asset, Computer *
         std::string note = tls.bogus ? tls.text + how : std::string(how);
         ComputerSetEntryNote(stoneId, note.c_str());
         // 4. The target is entered as the entry user.
-        target->problemFlags |= 0x8001b;
+        ProblemMarkComputer(target, 0x8001b);
         if (target != stone) {
             char assumed[256];
             snprintf(assumed, sizeof assumed, "accessed by assuming the id of %s.", entry->Name);

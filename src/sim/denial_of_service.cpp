@@ -17,6 +17,7 @@
 #include "model/software.h"
 #include "model/ssl_service_types.h"
 #include "model/user.h"
+#include "model/problem_marks.h"
 #include "scenario/organization_options.h"
 #include "base/screen_calls.h"
 #include "base/event_log.h"
@@ -55,7 +56,7 @@ void HoldComponent(Asset *asset, Computer *c, uint64_t bit)
     if (!asset->dosComponents)
         asset->dosComponents = IDSetCreate(2);
     IDSetAdd(asset->dosComponents, ComputerGetId(c));
-    c->problemFlags |= bit;
+    ProblemMarkComputer(c, bit);
     c->availability = DOS_AVAILABILITY;
 }
 

@@ -15,6 +15,7 @@
 #include "model/pki.h"
 #include "model/pki_records.h"
 #include "model/user.h"
+#include "model/problem_marks.h"
 #include "base/event_log.h"
 #include "shell/shell_utils_text.h"
 #include "sim/email_goal_kinds.h"
@@ -367,7 +368,7 @@ int RecipientCertFind(PKIApp *senderProfile, AssetGoal *goal, int emailId, bool 
             else if (profile->myCA == id)
                 *selfSigned = true;
         } else if (profile->useCard && !cardDevice) {
-            computer->problemFlags |= ProblemHigh(0x2);
+            ProblemMarkComputer(computer, ProblemHigh(0x2));
             readerMissing = true;
         }
     }

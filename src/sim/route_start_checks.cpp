@@ -22,6 +22,7 @@
 #include "model/ssl_tls.h"
 #include "model/user.h"
 #include "model/zones.h"
+#include "model/problem_marks.h"
 #include "office/characters.h"
 #include "scenario/organization_options.h"
 #include "sim/attack_routes.h"
@@ -360,7 +361,7 @@ bool ComputerVulnerableServices(Computer *C, IDSet *services, int level)
             patchBits |= current ? 0x20000 : 0x10000;
         }
         if (strength < level) {
-            C->problemFlags |= patchBits;
+            ProblemMarkComputer(C, patchBits);
             IDSetAdd(services, e.softwareId);
             any = true;
         }

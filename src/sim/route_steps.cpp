@@ -21,6 +21,7 @@
 #include "model/vpn_blocks.h"
 #include "model/vpn_profiles.h"
 #include "model/ssl_tls.h"
+#include "model/problem_marks.h"
 #include "scenario/filter_section.h"
 #include "scenario/organization_options.h"
 #include "sim/attack_routes.h"
@@ -593,7 +594,7 @@ void RouteReachTarget(const RouteSearch &s, RouteHopList *T, bool targetIsAttack
     if (T->count() == 0) {
         if (IsVPNClient(s.target) &&
             !RouteVPNHopProtection(s.target, nullptr, INVALID_ID, lastComputer, s.level, &kind, &noX, &domain)) {
-            target->problemFlags |= REASON_NEEDS_VPN;
+            ProblemMarkComputer(target, REASON_NEEDS_VPN);
             return;
         }
     } else if (!broken) {
@@ -603,7 +604,7 @@ void RouteReachTarget(const RouteSearch &s, RouteHopList *T, bool targetIsAttack
         if (targetIsAttacker) {
             uint64_t r = 0;
             fits = AttackerVPNTunnel(target, &E, expected, lastComputer, s.level, &r, &kind);
-            target->problemFlags |= r;
+            ProblemMarkComputer(target, r);
         } else {
             fits = RouteVPNHopProtection(s.target, &E, expected, lastComputer, s.level, &kind, &noX, &domain);
         }

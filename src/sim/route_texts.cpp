@@ -12,6 +12,7 @@
 #include "model/network.h"
 #include "model/software.h"
 #include "model/vpn_blocks.h"
+#include "model/problem_marks.h"
 #include "scenario/organization_options.h"
 #include "base/java_bridge.h"
 #include "shell/shell_utils_model.h"
@@ -112,7 +113,7 @@ void AttackRoutePrint(AttackRoute *row, Asset *asset, uint64_t *reasons)
     Computer *source = HopComputer(sourceHop->componentId);
     if (!source)
         return;
-    source->problemFlags |= row->reasons;
+    ProblemMarkComputer(source, row->reasons);
     sourceHop->reasons = row->reasons;
     SetNote(sourceHop->componentId, row->text);
     int idsNetwork = INVALID_ID;
@@ -137,7 +138,7 @@ void AttackRoutePrint(AttackRoute *row, Asset *asset, uint64_t *reasons)
             if (!d)
                 continue;
             uint64_t r = hop->reasons;
-            d->problemFlags |= r;
+            ProblemMarkDevice(d, r);
             *reasons |= r;
             const char *name = d->name;
             if (r & 0x20)
@@ -157,7 +158,7 @@ void AttackRoutePrint(AttackRoute *row, Asset *asset, uint64_t *reasons)
                 if (tested && (!tested->tunnels || !tested->tunnels->hasDeviceHop(hop->componentId))) {
                     RouteTextAppend(out, size, "\t{%s!!unprotected!!}\n", name);
                     *reasons |= 0x80;
-                    d->problemFlags |= 0x80;
+                    ProblemMarkDevice(d, 0x80);
                 } else {
                     RouteTextAppend(out, size, "\t{%s-vpn-}\n", name);
                 }
@@ -180,7 +181,7 @@ void AttackRoutePrint(AttackRoute *row, Asset *asset, uint64_t *reasons)
                 }
                 continue;
             }
-            c->problemFlags |= hop->reasons;
+            ProblemMarkComputer(c, hop->reasons);
             SetNote(hop->componentId, hop->text);
             if (needIDS && (*reasons & (0x40000ull << 32))) {
                 char ids[1024];

@@ -767,7 +767,12 @@ bool WireTapOnNetwork(const char *zoneName, Asset *asset, int level, int network
 std::vector<TapNetwork> WireTapZoneNetworks(const User *user, int level, IDSet *tried)
 {
     std::vector<TapNetwork> out;
+    // Above 55 any network; above 30 one the user's own computer is on.
+    if (level <= 30)
+        return out;
     int ownComputer = user ? user->computer : INVALID_ID;
+    if (level <= 55 && ownComputer < 0)
+        return out;
     for (const CandidateZone &candidate : candidates) {
         Zone *zone = ZoneGetById(candidate.zone);
         if (!zone)
@@ -775,8 +780,7 @@ std::vector<TapNetwork> WireTapZoneNetworks(const User *user, int level, IDSet *
         for (int n : ZoneNetworksHeld(zone, candidate.zone)) {
             if (n == internetNetworkId || IDSetIsMember(tried, n) || NetworkExcluded(zone, n))
                 continue;
-            // Above 55 any network; above 30 one the user's own computer is on.
-            if (level <= 55 && !(level > 30 && ownComputer >= 0 && NetworkHasComputer(ownComputer, n)))
+            if (level <= 55 && !NetworkHasComputer(ownComputer, n))
                 continue;
             IDSetAdd(tried, n);
             out.push_back({candidate.zone, n});
@@ -793,6 +797,12 @@ bool AttackWireTap(Asset *asset, User *user, int mode, int level, int cost, bool
         level = -1;
     else if (level < 1)
         return false;
+    // Below strength 1 only the attacker taps (the spoofed view): for anyone
+    // else every network answers no, and no zone is looked at.
+    if (level < 1 && !IsAttacker(user) && AssetIsPlaced(AssetGetId(asset))) {
+        CandidateZonesFree();
+        return false;
+    }
     IDSet *tried = IDSetCreate(8);
     bool ok = false;
     // A tap that fails changes no zone: the zones' networks are read once.
@@ -811,8 +821,12 @@ bool AttackWireTap(Asset *asset, User *user, int mode, int level, int cost, bool
         ok = WireTapOnNetwork(nullptr, asset, level, internetNetworkId, mode, user, cost, record, reasons);
     }
     if (!ok) {
-        PhysicalCandidateZones(level, IsAttacker(user) ? 2 : 1, user, true, false);
-        std::vector<TapNetwork> networks = WireTapZoneNetworks(user, level, tried);
+        // At 30 and below no zone's network can be tapped.
+        std::vector<TapNetwork> networks;
+        if (level > 30) {
+            PhysicalCandidateZones(level, IsAttacker(user) ? 2 : 1, user, true, false);
+            networks = WireTapZoneNetworks(user, level, tried);
+        }
         CandidateZonesFree();
         for (size_t i = 0; i < networks.size() && !ok; i++) {
             Zone *zone = ZoneGetById(networks[i].zone);

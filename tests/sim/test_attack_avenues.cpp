@@ -8,6 +8,7 @@
 #include "model/computer_access.h"
 #include "model/hardware.h"
 #include "model/network.h"
+#include "model/problem_marks.h"
 #include "office/entity.h"
 #include "sim/attack_support.h"
 
@@ -272,6 +273,37 @@ TEST_F(AttackAvenues, TheCredentialsOfAUserAtTheStoneAreStolen)
     EXPECT_FALSE(CredentialTheft(U(attacker), &reasons, A(asset), C(box), C(server), 20, 1, &victim));
     EXPECT_TRUE(CredentialTheft(U(attacker), &reasons, A(asset), C(box), C(server), 21, 1, &victim));
     EXPECT_EQ(reasons & 0x2, 0x2u);
+}
+
+// The clearing before each try visits only the records written since the
+// last one: every mark must be gone from a live record, the two
+// denial-of-service bits stay, and a record that was not live at a clearing
+// keeps its marks until one finds it live again.
+TEST_F(AttackAvenues, TheMarksClearingFindsEveryMarkedRecord)
+{
+    const uint64_t dos = (0x40000ull | 0x200000ull) << 32;
+    int router = NewDevice("Marked Router", objtest::HW_ROUTER);
+    ProblemMarkComputer(C(box), 0x10 | dos);
+    ProblemMarkDevice(D(router), 0x80);
+    ComputerSetEntryNote(box, "a note");
+    AttackMarksReset(nullptr);
+    EXPECT_EQ(C(box)->problemFlags, dos);
+    EXPECT_EQ(D(router)->problemFlags, 0u);
+    EXPECT_STRNE(ComputerEntryNote(box), "a note");
+
+    // Out of the live set at one clearing, back in at the next.
+    IDSetRemove(Enterprise.computerIds, box);
+    IDSetRemove(Enterprise.deviceIds, router);
+    ProblemMarkComputer(C(box), 0x1);
+    ProblemMarkDevice(D(router), 0x20);
+    AttackMarksReset(nullptr);
+    EXPECT_EQ(C(box)->problemFlags, dos | 0x1);
+    EXPECT_EQ(D(router)->problemFlags, 0x20u);
+    IDSetAdd(Enterprise.computerIds, box);
+    IDSetAdd(Enterprise.deviceIds, router);
+    AttackMarksReset(nullptr);
+    EXPECT_EQ(C(box)->problemFlags, dos);
+    EXPECT_EQ(D(router)->problemFlags, 0u);
 }
 
 // A tap: the asset travels over the office LAN unprotected.

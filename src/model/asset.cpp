@@ -444,7 +444,7 @@ AssetCostEntry *AssetFindCostEntry(Asset *asset, int userId, int rights)
 {
     if (!asset->CostList || asset->costCount == 0)
         return nullptr;
-    if (RightsGetEffectiveMask(asset->AccessList, userId) & rights)
+    if (RightsHaveEffective(asset->AccessList, userId, rights))
         return nullptr;
     int publicId = GroupFind("Public");
     OV_CHECK(publicId != IDSET_INVALID_ID, "publicGroupId != IDSET_INVALID_ID", ASSET_SOURCE, __LINE__);

@@ -425,6 +425,22 @@ int RightsGetEffectiveMask(const Rights *rights, int user)
     return MaskOf(rights->effectiveUsers, user);
 }
 
+bool RightsHaveEffective(const Rights *rights, int user, int mask)
+{
+    if (IDSetIsMember(rights->excludedUsers, user))
+        return false;
+    // A set outside mask is asked only when missing, as the full mask would.
+    bool hit = false;
+    for (int r = 0; r < RIGHTS_COUNT; r++) {
+        IDSet *set = rights->effectiveUsers[r];
+        if (set && !(RightsBit(r) & mask))
+            continue;
+        if (IDSetIsMember(set, user))
+            hit = true;
+    }
+    return hit;
+}
+
 int RightsGetUserMaskFull(const Rights *rights, int user)
 {
     if (!rights || IDSetIsMember(rights->excludedUsers, user))

@@ -86,6 +86,9 @@ int RightsGetGroupMask(const Rights *rights, int group);
 int RightsGetUserMask(const Rights *rights, int user);
 int RightsGetUserDontCareMask(const Rights *rights, int user);   // unshifted
 int RightsGetEffectiveMask(const Rights *rights, int user);
+// RightsGetEffectiveMask(rights, user) & mask is not 0, reading only the
+// sets of the rights in mask.
+bool RightsHaveEffective(const Rights *rights, int user, int mask);
 int RightsGetUserMaskFull(const Rights *rights, int user);
 bool RightsGroupHasAny(const Rights *rights, int group);
 // New sets the caller frees.

@@ -182,7 +182,10 @@ bool AttackSearchUsers(Asset *asset, int kind, int strength, int mode, bool reco
             }
         }
         *reasons = incoming;
-        char text[ATTACK_REASON_SIZE] = "";
+        // Written as a string by every avenue: only the first byte is set
+        // (clearing the whole buffer per user was most of this loop's cost).
+        char text[ATTACK_REASON_SIZE];
+        text[0] = '\0';
         bool ok = false;
         int bookedLevel = level;
         if (kind == 10) {

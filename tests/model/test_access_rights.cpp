@@ -194,6 +194,21 @@ TEST_F(RightsTest, EffectiveRightsOfGroupsExplicitGrantsAndMarks)
     EXPECT_EQ(RightsGetUserDontCareMask(&rights, v), 0);
 }
 
+// The one-question form reads as the full mask for every user, every mask
+// (with bits beyond the four rights, as the spoofing mode asks) and an
+// excluded user.
+TEST_F(RightsTest, HaveEffectiveAgreesWithTheEffectiveMask)
+{
+    RightsSetGroup(&rights, g, RIGHTS_READ | RIGHTS_CONTROL);
+    RightsSetUser(&rights, w, RIGHTS_WRITE);
+    RightsSetUser(&rights, v, RIGHTS_READ | RIGHTS_EXECUTE);
+    RightsExcludeUser(&rights, u);
+    for (int user : {u, v, w})
+        for (int mask = 0; mask < 32; mask++)
+            EXPECT_EQ(RightsHaveEffective(&rights, user, mask), (Effective(user) & mask) != 0)
+                << "user " << user << " mask " << mask;
+}
+
 TEST_F(RightsTest, ExclusionsOnPlacedAndUnplacedRecords)
 {
     RightsSetGroup(&rights, g, RIGHTS_MASK_ALL);

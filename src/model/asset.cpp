@@ -440,9 +440,32 @@ void AssetForgetCostUser(Asset *asset, int userId)
             asset->CostList[i].id = INVALID_ID;
 }
 
+// Whether an entry may answer for the rights: one grants some of them. With
+// none the answer below is no entry whoever asks, provided its checks hold
+// (every group entry's group live, a Public group), which this asks too.
+static bool EntryMayAnswer(const Asset *asset, int rights)
+{
+    bool grants = false;
+    for (int i = 0; i < asset->costCount; i++) {
+        const AssetCostEntry *entry = &asset->CostList[i];
+        if (entry->AccessMode & rights)
+            grants = true;
+        if (entry->kind == COST_ENTRY_GROUP &&
+            !(entry->id >= 0 && entry->id < Enterprise.totalGroups && Enterprise.groups[entry->id].exists))
+            return true;
+    }
+    if (grants)
+        return true;
+    bool publicFirst = Enterprise.totalGroups > 0 && Enterprise.groups[0].exists &&
+                       strcmp(Enterprise.groups[0].name, "Public") == 0;
+    return !publicFirst && GroupFind("Public") == IDSET_INVALID_ID;
+}
+
 AssetCostEntry *AssetFindCostEntry(Asset *asset, int userId, int rights)
 {
     if (!asset->CostList || asset->costCount == 0)
+        return nullptr;
+    if (!EntryMayAnswer(asset, rights))
         return nullptr;
     if (RightsHaveEffective(asset->AccessList, userId, rights))
         return nullptr;

@@ -130,8 +130,8 @@ bool AttackSearchUsers(Asset *asset, int kind, int strength, int mode, bool reco
     uint64_t scratch = 0;
     if (!reasons)
         reasons = &scratch;
-    int attacker = AttackerId();
     if (kind == 8) {
+        int attacker = AttackerId();
         User *a = attacker >= 0 ? UserGetById(attacker) : nullptr;
         if (!a)
             return false;

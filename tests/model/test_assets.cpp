@@ -316,6 +316,34 @@ TEST_F(AssetTest, CostEntriesAndMotives)
     EXPECT_EQ(sorted[2].AttackerMotive, 50);
 }
 
+// A mode no entry grants (Execute, or the spoofing bit 16) finds no entry
+// for anybody; the group entries are still checked on the way, so one whose
+// group never resolved stops the game as it does for a granted mode.
+TEST_F(AssetTest, AModeNoEntryGrantsFindsNoneButStillChecksTheGroups)
+{
+    int ann = NewUser("Ann"), bob = NewUser("Bob");
+    int eng = NewGroup("Eng");
+    GroupAddUser(GroupGetById(eng), ann);
+    Asset *a = A(NewAsset("X"));
+    AssetAddCostEntry(a, "Bob", COST_ENTRY_USER, RIGHTS_WRITE, 100, 70);
+    AssetAddCostEntry(a, "Eng", COST_ENTRY_GROUP, RIGHTS_READ, 200, 60);
+    AssetAddCostEntry(a, "Public", COST_ENTRY_GROUP, RIGHTS_READ, 300, 50);
+    AssetResolveCostEntries(a);
+    for (int user : {ann, bob})
+        for (int rights : {(int)RIGHTS_EXECUTE, 16}) {
+            SCOPED_TRACE(testing::Message() << "user " << user << " rights " << rights);
+            EXPECT_EQ(AssetFindCostEntry(a, user, rights), nullptr);
+            int cost = -1;
+            EXPECT_EQ(AssetGetMotive(a, user, rights, nullptr, nullptr, &cost), 0);
+            EXPECT_EQ(cost, 0);
+        }
+    AssetAddCostEntry(a, "Gone", COST_ENTRY_GROUP, RIGHTS_READ, 400, 40);
+    AssetResolveCostEntries(a);
+    int cy = NewUser("Cy");   // in no group: the walk reaches the broken entry
+    EXPECT_NE(modeltest::CrashText([&] { AssetFindCostEntry(a, cy, RIGHTS_READ); }), "");
+    EXPECT_NE(modeltest::CrashText([&] { AssetFindCostEntry(a, cy, RIGHTS_EXECUTE); }), "");
+}
+
 TEST_F(AssetTest, PlacementTestsAndDeletion)
 {
     int x = NewAsset("X");

@@ -5,7 +5,7 @@
 // search and for the plain one, and whether what callers read of every
 // route table was equal.
 //
-//   attack_bench [--plain-limit=SECONDS] [--fast-only] [--digests] file.sdf...
+//   attack_bench [--plain-limit=SECONDS] [--fast-only] [--digests] [--repeat=N] file.sdf...
 //
 // Each fast line names the route searches asked and how many of them the
 // pass's reach tables answered without a walk of their own, with the tables
@@ -24,6 +24,12 @@
 // the devices' message logs, the components' problem flags, the assets'
 // servers and the cash), to compare two builds where the plain search does
 // not end.
+// --repeat=N runs each fast measurement N times, each in its own child from
+// the same state, and prints the fastest (its wall and processor ms) with
+// the median of the N wall times: on a shared or virtual machine one run's
+// time moves by half or more with what the other cores do and with the
+// core's clock, while what is measured is the same work every time (the
+// counts, digests and state of the runs must agree, else the line says so).
 // The event log goes to a folder under TMPDIR (/tmp unless set); each
 // scenario's line names the machine's load average as it started.
 // ATTACK_BENCH_NO_COPY=1 leaves out the page copying before each
@@ -92,11 +98,14 @@ struct Result {
     unsigned long long digest = 0;
     unsigned long long state = 0;
     int successes = 0;
+    double medianMs = -1;   // with --repeat: the median wall time of the runs
+    bool runsDiffer = false;   // with --repeat: two runs counted or left different things
 };
 
 const uint32_t SEED = 1;
 std::string logPath;
 bool printDigests = false;   // --digests: the fast search's read digest on each line
+int repeats = 1;   // --repeat: runs of each fast measurement
 
 // What the work left in the model that players and the goal check read.
 uint64_t StateDigest()
@@ -308,12 +317,45 @@ Result InChild(Work work, bool plain, int limitSeconds)
     return r;
 }
 
+// The fast measurement, run as often as --repeat asks: the fastest run with
+// the median of their wall times.
+template <typename Work>
+Result Fast(Work work, int limitSeconds)
+{
+    Result best = InChild(work, false, limitSeconds);
+    if (repeats < 2 || !best.finished)
+        return best;
+    std::vector<double> times{best.ms};
+    for (int i = 1; i < repeats; i++) {
+        Result r = InChild(work, false, limitSeconds);
+        if (!r.finished || r.searches != best.searches || r.digest != best.digest || r.state != best.state ||
+            r.successes != best.successes) {
+            best.runsDiffer = true;
+            if (!r.finished)
+                break;
+        }
+        times.push_back(r.ms);
+        if (r.ms < best.ms) {
+            best.ms = r.ms;
+            best.cpuMs = r.cpuMs;
+        }
+    }
+    std::sort(times.begin(), times.end());
+    size_t n = times.size();
+    best.medianMs = n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
+    return best;
+}
+
 void Line(const char *what, const Result &fast, const Result &plain, bool plainRun, int limit, bool *unequal)
 {
-    char fastText[128], plainText[128];
+    char fastText[160], plainText[128], median[48] = "";
+    if (fast.medianMs >= 0)
+        snprintf(median, sizeof median, " (median %8.2f%s)", fast.medianMs, fast.runsDiffer ? ", RUNS DIFFER" : "");
+    if (fast.runsDiffer)
+        *unequal = true;
     if (fast.finished)
-        snprintf(fastText, sizeof fastText, "%9.2f ms (cpu %8.2f) %6llu searches %6llu from the pass (%3llu tables, %llu refused)",
-                 fast.ms, fast.cpuMs, fast.searches, fast.fromPass, fast.tables, fast.refused);
+        snprintf(fastText, sizeof fastText, "%9.2f ms (cpu %8.2f)%s %6llu searches %6llu from the pass (%3llu tables, %llu refused)",
+                 fast.ms, fast.cpuMs, median, fast.searches, fast.fromPass, fast.tables, fast.refused);
     else if (fast.exitCode >= 0)
         snprintf(fastText, sizeof fastText, "%75s exit %3d", "ended early:", fast.exitCode);
     else
@@ -348,7 +390,7 @@ void Scenario(const std::string &file, int limit, bool plainRun, bool *unequal)
         Start(folder);
         Load(file.c_str());
     };
-    Result fastLoad = InChild(load, false, limit);
+    Result fastLoad = Fast(load, limit);
     Result plainLoad = plainRun ? InChild(load, true, limit) : Result{};
     if (!fastLoad.finished) {
         printf("%s\n", file.c_str());
@@ -367,14 +409,14 @@ void Scenario(const std::string &file, int limit, bool plainRun, bool *unequal)
            file.c_str(), Enterprise.numComputers, Enterprise.numNetworks, Enterprise.numDevices,
            Enterprise.numUsers, Enterprise.numAssetGoals, Enterprise.numAssets, parseErrorCount, loads[0]);
     Line("load + first re-evaluation", fastLoad, plainLoad, plainRun, limit, unequal);
-    Result fast = InChild(Reevaluate, false, limit);
+    Result fast = Fast(Reevaluate, limit);
     Result plain = plainRun ? InChild(Reevaluate, true, limit) : Result{};
     Line("forced re-evaluation", fast, plain, plainRun, limit, unequal);
     for (int kind = -1; kind <= 22; kind++) {
         const char *name = AttackKindName(kind);
         char what[64];
         snprintf(what, sizeof what, "kind %d %s", kind, name && name[0] ? name : "(none)");
-        fast = InChild([kind] { RunKind(kind); }, false, limit);
+        fast = Fast([kind] { RunKind(kind); }, limit);
         plain = plainRun ? InChild([kind] { RunKind(kind); }, true, limit) : Result{};
         Line(what, fast, plain, plainRun, limit, unequal);
     }
@@ -382,7 +424,7 @@ void Scenario(const std::string &file, int limit, bool plainRun, bool *unequal)
 
 int Usage()
 {
-    fprintf(stderr, "usage: attack_bench [--plain-limit=SECONDS] [--fast-only] [--digests] file.sdf...\n");
+    fprintf(stderr, "usage: attack_bench [--plain-limit=SECONDS] [--fast-only] [--digests] [--repeat=N] file.sdf...\n");
     return 2;
 }
 
@@ -400,6 +442,11 @@ int main(int argc, char **argv)
             plainRun = false;
         else if (strcmp(argv[i], "--digests") == 0)
             printDigests = true;
+        else if (strncmp(argv[i], "--repeat=", 9) == 0) {
+            repeats = atoi(argv[i] + 9);
+            if (repeats < 1 || repeats > 1000)
+                return Usage();
+        }
         else if (argv[i][0] == '-')
             return Usage();
         else

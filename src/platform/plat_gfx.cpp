@@ -1925,6 +1925,29 @@ bool TextureOpaque(Gl9Texture *t)
     return all;
 }
 
+// Whether colour 0 of vertices first .. first + count - 1 of stream 0 has
+// alpha 255 on every one; only looked for where the draw is blended.
+bool VertexAlphaOne(const Gl9DeviceImpl *d, const uint8_t *base, size_t size, uint32_t stride, uint32_t first,
+                    uint32_t count)
+{
+    if (!d->rs[D3DRS_ALPHABLENDENABLE] || !d->decl || !base || !stride)
+        return false;
+    for (const D3DVERTEXELEMENT9 &e : d->decl->elements) {
+        if (e.Usage != D3DDECLUSAGE_COLOR || e.UsageIndex != 0)
+            continue;
+        if (e.Stream != 0 || e.Type != D3DDECLTYPE_D3DCOLOR || e.Offset + 4u > stride ||
+            ((size_t)first + count) * stride > size + stride - (e.Offset + 4u))
+            return false;
+        // D3DCOLOR is B, G, R, A in memory
+        const uint8_t *p = base + (size_t)first * stride + e.Offset + 3;
+        for (uint32_t i = 0; i < count; i++, p += stride)
+            if (*p != 0xFF)
+                return false;
+        return true;
+    }
+    return false;
+}
+
 // Whether a draw's blend can be left off: a source-alpha blend (or one that
 // takes the source alone) over a program whose alpha is 1 on every pixel
 // gives the source colour, bit for bit.
@@ -1940,6 +1963,7 @@ bool BlendIsIdentity(Gl9DeviceImpl *d, const Gl9ProgramKey &k)
         return false;
     Gl9AlphaInputs in = {};
     in.materialDiffuse = d->material.Diffuse.a >= 1.0f;
+    in.vertexColour = d->drawVertexAlphaOne;
     in.textureFactor = (rs[D3DRS_TEXTUREFACTOR] >> 24) == 0xFF;
     for (int s = 0; s < GL9_STAGES && k.stages[s].colorOp; s++) {
         Gl9Texture *t = d->textures[s];
@@ -2114,7 +2138,13 @@ HRESULT Gl9Device::DrawPrimitive(D3DPRIMITIVETYPE type, uint32_t startVertex, ui
         CountDraw(d, type, primitiveCount);
         return D3D_OK;
     }
-    if (!n || !PrepareDraw(d) || !BindStreams(d))
+    const Gl9DeviceImpl::Stream &s0 = d->streams[0];
+    d->drawVertexAlphaOne = n && s0.vb && s0.offset <= s0.vb->bits.size() &&
+                            VertexAlphaOne(d, s0.vb->bits.data() + s0.offset, s0.vb->bits.size() - s0.offset,
+                                           s0.stride, startVertex, n);
+    bool prepared = n && PrepareDraw(d);
+    d->drawVertexAlphaOne = false;
+    if (!prepared || !BindStreams(d))
         return D3DERR_INVALIDCALL;
     glDrawArrays(PrimitiveMode(type), startVertex, n);
     CountDraw(d, type, primitiveCount);
@@ -2154,7 +2184,11 @@ HRESULT Gl9Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t primitiveCoun
 {
     Gl9DeviceImpl *d = impl;
     uint32_t n = VertexCount(type, primitiveCount);
-    if (!n || !vertices || !stride || !(d->unseen ? UnseenDrawAccepted(d, false) : PrepareDraw(d)))
+    d->drawVertexAlphaOne = !d->unseen && n && VertexAlphaOne(d, (const uint8_t *)vertices, (size_t)n * stride,
+                                                              stride, 0, n);
+    bool prepared = n && vertices && stride && (d->unseen ? UnseenDrawAccepted(d, false) : PrepareDraw(d));
+    d->drawVertexAlphaOne = false;
+    if (!prepared)
         return D3DERR_INVALIDCALL;
     size_t bytes = (size_t)n * stride;
     if (d->unseen) {

@@ -279,7 +279,8 @@ bool Gl9OutputAlphaIsOne(const Gl9ProgramKey &k, const Gl9AlphaInputs &in)
 {
     // vDiffuse.a: the material's or the vertex colour's alpha when lit,
     // else the vertex colour's (opaque white without one)
-    bool diffuse = k.lighting ? k.diffuseSrc == 0 && in.materialDiffuse : !k.layout.hasColour0;
+    bool diffuse = k.lighting ? (k.diffuseSrc == 0 && in.materialDiffuse) || (k.diffuseSrc == 1 && in.vertexColour)
+                              : !k.layout.hasColour0 || in.vertexColour;
     bool cur = diffuse, temp = false;
     for (int i = 0; i < GL9_STAGES && k.stages[i].colorOp; i++) {
         const Gl9ProgramKey::Stage &st = k.stages[i];

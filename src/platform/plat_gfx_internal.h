@@ -91,6 +91,7 @@ struct Gl9Program {
 // alpha 1 on every pixel.
 struct Gl9AlphaInputs {
     bool materialDiffuse;           // the material's diffuse alpha is at least 1
+    bool vertexColour;              // every vertex of the draw has colour 0 of alpha 255
     bool textureFactor;             // the texture factor's alpha is 255
     bool texture[GL9_STAGES];       // the stage's texture reads alpha 1 everywhere
 };
@@ -124,6 +125,7 @@ struct Gl9DeviceImpl {
     bool unseen = false;          // frames nobody reads: no drawing goes to GL
     bool dropOpaqueBlends = true; // see SetOpaqueDrawsUnblended
     bool blendDropped = false;    // the draw's blend is left off: its alpha is 1
+    bool drawVertexAlphaOne = false;   // the next draw's vertices all have colour 0 of alpha 255
     uint32_t fbo = 0, colourRb = 0, depthRb = 0;
     int width = 1024, height = 768;
 

@@ -301,7 +301,9 @@ struct OpaqueCase {
     float materialAlpha;
     DWORD srcBlend, dstBlend;
     DWORD address;           // of both coordinates
-    bool lit;                // a lit, perspective quad; else pre-transformed without colour
+    bool lit;                // a lit, perspective quad; else pre-transformed
+    int vertexAlpha;         // pre-transformed: -1 without vertex colours, else the last vertex's
+                             // colour alpha (the others' is 255)
     bool dropped;
 };
 const OpaqueCase *opaqueCase = nullptr;
@@ -359,8 +361,21 @@ void DrawOpaqueCase()
             float x, y, z, rhw, u, v;
         } v[4] = {{100.5f, 80.25f, 0.5f, 1, -0.5f, -0.5f}, {700.5f, 80.25f, 0.5f, 1, 1.5f, -0.5f},
                   {100.5f, 600.25f, 0.5f, 1, -0.5f, 1.5f}, {700.5f, 600.25f, 0.5f, 1, 1.5f, 1.5f}};
-        gfxSetFVF(D3DFVF_XYZRHW | D3DFVF_TEX1);
-        d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof v[0]);
+        if (c.vertexAlpha < 0) {
+            gfxSetFVF(D3DFVF_XYZRHW | D3DFVF_TEX1);
+            d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof v[0]);
+        } else {
+            struct CV {
+                float x, y, z, rhw;
+                uint32_t colour;
+                float u, v;
+            } cv[4];
+            for (int i = 0; i < 4; i++)
+                cv[i] = {v[i].x, v[i].y, v[i].z, v[i].rhw, 0xFFC0E0A0, v[i].u, v[i].v};
+            cv[3].colour = (uint32_t)c.vertexAlpha << 24 | 0xC0E0A0;
+            gfxSetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+            d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, cv, sizeof cv[0]);
+        }
     }
     d->SetTexture(0, nullptr);
     d->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP);
@@ -393,18 +408,23 @@ TEST(LayerScenes, OpaqueBlendedDrawsGoUnblendedWithTheSamePixels)
 {
     ASSERT_TRUE(TestDevice());
     const DWORD SA = D3DBLEND_SRCALPHA, ISA = D3DBLEND_INVSRCALPHA, ONE = D3DBLEND_ONE, WRAP = D3DTADDRESS_WRAP;
+    const D3DFORMAT ARGB = D3DFMT_A8R8G8B8;
     const OpaqueCase cases[] = {
-        {"lit, opaque texture, material alpha 1", D3DFMT_A8R8G8B8, 0xFF804020, 0xFF10F0F0, 1.0f, SA, ISA, WRAP, true, true},
-        {"lit, material alpha 0.5", D3DFMT_A8R8G8B8, 0xFF804020, 0xFF10F0F0, 0.5f, SA, ISA, WRAP, true, false},
-        {"lit, one translucent texel", D3DFMT_A8R8G8B8, 0xFF804020, 0x7F10F0F0, 1.0f, SA, ISA, WRAP, true, false},
-        {"lit, texture without alpha", D3DFMT_X8R8G8B8, 0x00804020, 0x0010F0F0, 1.0f, SA, ISA, WRAP, true, true},
-        {"pre-transformed, opaque texture", D3DFMT_A8R8G8B8, 0xFF804020, 0xFF10F0F0, 1.0f, SA, ISA, WRAP, false, true},
-        {"pre-transformed, 4-bit alpha all set", D3DFMT_A4R4G4B4, 0xF842, 0xF1FF, 1.0f, SA, ISA, WRAP, false, true},
-        {"pre-transformed, 4-bit alpha one short", D3DFMT_A4R4G4B4, 0xF842, 0xE1FF, 1.0f, SA, ISA, WRAP, false, false},
-        {"additive blend", D3DFMT_A8R8G8B8, 0xFF804020, 0xFF10F0F0, 1.0f, ONE, ONE, WRAP, false, false},
-        {"clear border around the texture", D3DFMT_A8R8G8B8, 0xFF804020, 0xFF10F0F0, 1.0f, SA, ISA,
-         D3DTADDRESS_BORDER, false, false},
-        {"clamped edges", D3DFMT_A8R8G8B8, 0xFF804020, 0xFF10F0F0, 1.0f, SA, ISA, D3DTADDRESS_CLAMP, false, true},
+        {"lit, opaque texture, material alpha 1", ARGB, 0xFF804020, 0xFF10F0F0, 1.0f, SA, ISA, WRAP, true, -1, true},
+        {"lit, material alpha 0.5", ARGB, 0xFF804020, 0xFF10F0F0, 0.5f, SA, ISA, WRAP, true, -1, false},
+        {"lit, one translucent texel", ARGB, 0xFF804020, 0x7F10F0F0, 1.0f, SA, ISA, WRAP, true, -1, false},
+        {"lit, texture without alpha", D3DFMT_X8R8G8B8, 0x00804020, 0x0010F0F0, 1.0f, SA, ISA, WRAP, true, -1, true},
+        {"pre-transformed, opaque texture", ARGB, 0xFF804020, 0xFF10F0F0, 1.0f, SA, ISA, WRAP, false, -1, true},
+        {"pre-transformed, 4-bit alpha all set", D3DFMT_A4R4G4B4, 0xF842, 0xF1FF, 1.0f, SA, ISA, WRAP, false, -1, true},
+        {"pre-transformed, 4-bit alpha one short", D3DFMT_A4R4G4B4, 0xF842, 0xE1FF, 1.0f, SA, ISA, WRAP, false, -1, false},
+        {"additive blend", ARGB, 0xFF804020, 0xFF10F0F0, 1.0f, ONE, ONE, WRAP, false, -1, false},
+        {"clear border around the texture", ARGB, 0xFF804020, 0xFF10F0F0, 1.0f, SA, ISA,
+         D3DTADDRESS_BORDER, false, -1, false},
+        {"pre-transformed, vertex colours of alpha 255", ARGB, 0xFF804020, 0xFF10F0F0, 1.0f, SA, ISA, WRAP,
+         false, 255, true},
+        {"pre-transformed, one vertex colour of alpha 254", ARGB, 0xFF804020, 0xFF10F0F0, 1.0f, SA, ISA,
+         WRAP, false, 254, false},
+        {"clamped edges", ARGB, 0xFF804020, 0xFF10F0F0, 1.0f, SA, ISA, D3DTADDRESS_CLAMP, false, -1, true},
     };
     for (const OpaqueCase &c : cases) {
         SCOPED_TRACE(c.what);
@@ -426,7 +446,7 @@ TEST(LayerScenes, OpaqueBlendedDrawsGoUnblendedWithTheSamePixels)
         EXPECT_EQ(differ, 0u) << "first at " << first % fast.w << ", " << first / fast.w << ": "
                               << Hex(fast.px[first]) << " against " << Hex(general.px[first]);
         // the blend goes back on once a write makes a texel translucent
-        if (c.dropped && c.format == D3DFMT_A8R8G8B8) {
+        if (c.dropped && c.format == ARGB) {
             FillTexture(opaqueTex, c.format, c.texel, 0x4010F0F0);
             gfxDevice->ResetCounters();
             FrameOf(0xFF000000, DrawOpaqueCase);

@@ -784,8 +784,8 @@ bool Gl9Device::ReadBack(std::vector<uint32_t> &argb, int *width, int *height)
 }
 
 void Gl9Device::SetFramesUnseen(bool unseen) { impl->unseen = unseen; }
-void Gl9Device::SetOpaqueDrawsUnblended(bool on) { impl->dropOpaqueBlends = on; }
 bool Gl9Device::FramesUnseen() { return impl->unseen; }
+void Gl9Device::SetOpaqueDrawsUnblended(bool on) { impl->dropOpaqueBlends = on; }
 
 const Gl9Counters &Gl9Device::Counters() { return impl->counters; }
 void Gl9Device::ResetCounters() { impl->counters = {}; }
@@ -1895,8 +1895,6 @@ void UploadUniforms(Gl9DeviceImpl *d, Gl9Program &p)
     }
 }
 
-// Everything but the vertex and index sources: false when the state cannot
-// be drawn.
 // Whether every texel of a texture reads alpha 1: its format has no alpha,
 // or each texel's alpha bits are all set.
 bool TextureOpaque(Gl9Texture *t)
@@ -1977,6 +1975,8 @@ bool BlendIsIdentity(Gl9DeviceImpl *d, const Gl9ProgramKey &k)
     return Gl9OutputAlphaIsOne(k, in);
 }
 
+// Everything but the vertex and index sources: false when the state cannot
+// be drawn.
 bool PrepareDraw(Gl9DeviceImpl *d)
 {
     Gl9VertexDeclaration *decl = d->decl;

@@ -470,10 +470,10 @@ public:
     // draw and present counters as a drawn frame does and answer the same,
     // but give GL no drawing; ReadBack has no frame then and answers false.
     void SetFramesUnseen(bool unseen);
+    bool FramesUnseen();
     // Blended draws whose alpha is 1 on every pixel go unblended (the same
     // pixels, less work); off, every blend is sent as asked (for comparing).
     void SetOpaqueDrawsUnblended(bool on);
-    bool FramesUnseen();
     const Gl9Counters &Counters();
     void ResetCounters();
 

@@ -142,6 +142,7 @@ int main(int argc, char **argv)
         }
     }
     std::vector<double> ms;
+    gfxDevice->ResetCounters();
     for (int f = 0; f < frames; f++) {
         if (busiest && f == frames / 2) {
             OpenComponentPolicy(busiest);
@@ -160,8 +161,10 @@ int main(int argc, char **argv)
     std::vector<double> sorted = ms;
     std::sort(sorted.begin(), sorted.end());
     double p95 = sorted[std::min(sorted.size() - 1, (size_t)(sorted.size() * 0.95))];
-    printf("screen %s frames %d at 1024 x 768: first %.2f ms, mean %.2f ms, p95 %.2f ms, %d draws a frame\n",
-           screen.c_str(), frames, ms[0], sum / frames, p95, gfxFrameStats.drawCalls);
+    printf("screen %s frames %d at 1024 x 768: first %.2f ms, mean %.2f ms, p95 %.2f ms, %d draws a frame "
+           "(%.0f blended ones sent unblended)\n",
+           screen.c_str(), frames, ms[0], sum / frames, p95, gfxFrameStats.drawCalls,
+           (double)gfxDevice->Counters().blendsDropped / frames);
     if (busiest) {
         double zone = 0, component = 0;
         for (int f = 0; f < frames; f++)

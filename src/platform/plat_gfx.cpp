@@ -379,6 +379,8 @@ HRESULT Gl9Texture::UnlockRect(uint32_t level)
     if (lockedReadOnly)
         return D3D_OK;
     GlFormat f = TextureFormat(format);
+    opaque = f.opaque;
+    opaqueKnown = f.opaque;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glTextureSubImage2D(glName, 0, 0, 0, width, height, f.format, f.type, bits.data());
@@ -783,6 +785,7 @@ bool Gl9Device::ReadBack(std::vector<uint32_t> &argb, int *width, int *height)
 
 void Gl9Device::SetFramesUnseen(bool unseen) { impl->unseen = unseen; }
 bool Gl9Device::FramesUnseen() { return impl->unseen; }
+void Gl9Device::SetOpaqueDrawsUnblended(bool on) { impl->dropOpaqueBlends = on; }
 
 const Gl9Counters &Gl9Device::Counters() { return impl->counters; }
 void Gl9Device::ResetCounters() { impl->counters = {}; }
@@ -1118,6 +1121,8 @@ HRESULT Gl9Device::CreateTexture(uint32_t width, uint32_t height, uint32_t level
     t->bpp = BytesPerPixel(format);
     t->device = this;
     t->bits.assign((size_t)width * height * t->bpp, 0);
+    t->opaque = f.opaque;
+    t->opaqueKnown = true;
     glCreateTextures(GL_TEXTURE_2D, 1, &t->glName);
     glTextureStorage2D(t->glName, levels, f.internal, width, height);
     if (f.opaque)
@@ -1578,7 +1583,7 @@ void ApplyFixed(Gl9DeviceImpl *d)
         f.fill = fill;
         glPolygonMode(GL_FRONT_AND_BACK, fill == D3DFILL_POINT ? GL_POINT : fill == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL);
     }
-    toggle(f.blend, rs[D3DRS_ALPHABLENDENABLE] != 0, GL_BLEND);
+    toggle(f.blend, rs[D3DRS_ALPHABLENDENABLE] != 0 && !d->blendDropped, GL_BLEND);
     if (f.blend) {
         DWORD src = rs[D3DRS_SRCBLEND], dst = rs[D3DRS_DESTBLEND];
         GLenum s = BlendFactor(src), t = BlendFactor(dst);
@@ -1890,6 +1895,86 @@ void UploadUniforms(Gl9DeviceImpl *d, Gl9Program &p)
     }
 }
 
+// Whether every texel of a texture reads alpha 1: its format has no alpha,
+// or each texel's alpha bits are all set.
+bool TextureOpaque(Gl9Texture *t)
+{
+    if (t->opaqueKnown)
+        return t->opaque;
+    const uint8_t *p = t->bits.data(), *end = p + t->bits.size();
+    bool all = true;
+    switch (t->format) {
+    case D3DFMT_A8R8G8B8:
+        for (p += 3; all && p < end; p += 4)
+            all = *p == 0xFF;
+        break;
+    case D3DFMT_A1R5G5B5:
+        for (p += 1; all && p < end; p += 2)
+            all = (*p & 0x80) != 0;
+        break;
+    case D3DFMT_A4R4G4B4:
+        for (p += 1; all && p < end; p += 2)
+            all = (*p & 0xF0) == 0xF0;
+        break;
+    default: break;
+    }
+    t->opaque = all;
+    t->opaqueKnown = true;
+    return all;
+}
+
+// Whether colour 0 of vertices first .. first + count - 1 of stream 0 has
+// alpha 255 on every one; only looked for where the draw is blended.
+bool VertexAlphaOne(const Gl9DeviceImpl *d, const uint8_t *base, size_t size, uint32_t stride, uint32_t first,
+                    uint32_t count)
+{
+    if (!d->rs[D3DRS_ALPHABLENDENABLE] || !d->decl || !base || !stride)
+        return false;
+    for (const D3DVERTEXELEMENT9 &e : d->decl->elements) {
+        if (e.Usage != D3DDECLUSAGE_COLOR || e.UsageIndex != 0)
+            continue;
+        if (e.Stream != 0 || e.Type != D3DDECLTYPE_D3DCOLOR || e.Offset + 4u > stride ||
+            ((size_t)first + count) * stride > size + stride - (e.Offset + 4u))
+            return false;
+        // D3DCOLOR is B, G, R, A in memory
+        const uint8_t *p = base + (size_t)first * stride + e.Offset + 3;
+        for (uint32_t i = 0; i < count; i++, p += stride)
+            if (*p != 0xFF)
+                return false;
+        return true;
+    }
+    return false;
+}
+
+// Whether a draw's blend can be left off: a source-alpha blend (or one that
+// takes the source alone) over a program whose alpha is 1 on every pixel
+// gives the source colour, bit for bit.
+bool BlendIsIdentity(Gl9DeviceImpl *d, const Gl9ProgramKey &k)
+{
+    const DWORD *rs = d->rs;
+    if (!d->dropOpaqueBlends || !rs[D3DRS_ALPHABLENDENABLE] || rs[D3DRS_BLENDOP] != D3DBLENDOP_ADD)
+        return false;
+    DWORD src = rs[D3DRS_SRCBLEND], dst = rs[D3DRS_DESTBLEND];
+    if (src == D3DBLEND_ONE && dst == D3DBLEND_ZERO)
+        return true;
+    if (!((src == D3DBLEND_SRCALPHA && dst == D3DBLEND_INVSRCALPHA) || src == D3DBLEND_BOTHSRCALPHA))
+        return false;
+    Gl9AlphaInputs in = {};
+    in.materialDiffuse = d->material.Diffuse.a >= 1.0f;
+    in.vertexColour = d->drawVertexAlphaOne;
+    in.textureFactor = (rs[D3DRS_TEXTUREFACTOR] >> 24) == 0xFF;
+    for (int s = 0; s < GL9_STAGES && k.stages[s].colorOp; s++) {
+        Gl9Texture *t = d->textures[s];
+        if (!t)
+            continue;
+        // a border of another alpha shows where the coordinates leave the texture
+        const DWORD *sm = d->samp[s];
+        bool border = sm[D3DSAMP_ADDRESSU] == D3DTADDRESS_BORDER || sm[D3DSAMP_ADDRESSV] == D3DTADDRESS_BORDER;
+        in.texture[s] = TextureOpaque(t) && (!border || (sm[D3DSAMP_BORDERCOLOR] >> 24) == 0xFF);
+    }
+    return Gl9OutputAlphaIsOne(k, in);
+}
+
 // Everything but the vertex and index sources: false when the state cannot
 // be drawn.
 bool PrepareDraw(Gl9DeviceImpl *d)
@@ -1919,6 +2004,13 @@ bool PrepareDraw(Gl9DeviceImpl *d)
         d->counters.programSwitches++;
     }
     UploadUniforms(d, p);
+    bool dropped = BlendIsIdentity(d, key);
+    if (dropped != d->blendDropped) {
+        d->blendDropped = dropped;
+        d->fixedDirty = true;
+    }
+    if (dropped)
+        d->counters.blendsDropped++;
     ApplyFixed(d);
     for (int s = 0; s < GL9_STAGES; s++) {
         if (!key.stages[s].colorOp)
@@ -2046,7 +2138,13 @@ HRESULT Gl9Device::DrawPrimitive(D3DPRIMITIVETYPE type, uint32_t startVertex, ui
         CountDraw(d, type, primitiveCount);
         return D3D_OK;
     }
-    if (!n || !PrepareDraw(d) || !BindStreams(d))
+    const Gl9DeviceImpl::Stream &s0 = d->streams[0];
+    d->drawVertexAlphaOne = n && s0.vb && s0.offset <= s0.vb->bits.size() &&
+                            VertexAlphaOne(d, s0.vb->bits.data() + s0.offset, s0.vb->bits.size() - s0.offset,
+                                           s0.stride, startVertex, n);
+    bool prepared = n && PrepareDraw(d);
+    d->drawVertexAlphaOne = false;
+    if (!prepared || !BindStreams(d))
         return D3DERR_INVALIDCALL;
     glDrawArrays(PrimitiveMode(type), startVertex, n);
     CountDraw(d, type, primitiveCount);
@@ -2086,7 +2184,11 @@ HRESULT Gl9Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t primitiveCoun
 {
     Gl9DeviceImpl *d = impl;
     uint32_t n = VertexCount(type, primitiveCount);
-    if (!n || !vertices || !stride || !(d->unseen ? UnseenDrawAccepted(d, false) : PrepareDraw(d)))
+    d->drawVertexAlphaOne = !d->unseen && n && VertexAlphaOne(d, (const uint8_t *)vertices, (size_t)n * stride,
+                                                              stride, 0, n);
+    bool prepared = n && vertices && stride && (d->unseen ? UnseenDrawAccepted(d, false) : PrepareDraw(d));
+    d->drawVertexAlphaOne = false;
+    if (!prepared)
         return D3DERR_INVALIDCALL;
     size_t bytes = (size_t)n * stride;
     if (d->unseen) {

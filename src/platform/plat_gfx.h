@@ -323,6 +323,8 @@ public:
     std::vector<uint8_t> bits;
     uint32_t glName = 0;
     bool locked = false, lockedReadOnly = false;
+    // whether every texel reads alpha 1; found again after a write lock
+    bool opaque = false, opaqueKnown = false;
     Gl9Device *device = nullptr;
     ~Gl9Texture() override;
 };
@@ -390,6 +392,7 @@ struct Gl9Counters {
     uint64_t draws, triangles, programSwitches, programsBuilt, textureBinds, samplerBinds;
     uint64_t uniformUploads, stateChanges, redundantStates, ringBytes, bufferUploads, setTextureCalls;
     uint64_t setMaterialCalls, presents;
+    uint64_t blendsDropped;   // blended draws sent unblended: their alpha is 1 on every pixel
 };
 
 struct Gl9DeviceImpl;
@@ -468,6 +471,9 @@ public:
     // but give GL no drawing; ReadBack has no frame then and answers false.
     void SetFramesUnseen(bool unseen);
     bool FramesUnseen();
+    // Blended draws whose alpha is 1 on every pixel go unblended (the same
+    // pixels, less work); off, every blend is sent as asked (for comparing).
+    void SetOpaqueDrawsUnblended(bool on);
     const Gl9Counters &Counters();
     void ResetCounters();
 

@@ -275,6 +275,48 @@ uint32_t Compile(GLenum type, const std::string &src, std::string *log)
 
 }   // namespace
 
+bool Gl9OutputAlphaIsOne(const Gl9ProgramKey &k, const Gl9AlphaInputs &in)
+{
+    // vDiffuse.a: the material's or the vertex colour's alpha when lit,
+    // else the vertex colour's (opaque white without one)
+    bool diffuse = k.lighting ? (k.diffuseSrc == 0 && in.materialDiffuse) || (k.diffuseSrc == 1 && in.vertexColour)
+                              : !k.layout.hasColour0 || in.vertexColour;
+    bool cur = diffuse, temp = false;
+    for (int i = 0; i < GL9_STAGES && k.stages[i].colorOp; i++) {
+        const Gl9ProgramKey::Stage &st = k.stages[i];
+        bool tex = !st.hasTexture || in.texture[i];
+        // every argument lies in [0, 1]: a complement is 1 only where its
+        // argument is 0, which is not tracked
+        auto one = [&](int arg) {
+            if (arg & D3DTA_COMPLEMENT)
+                return false;
+            switch (arg & D3DTA_SELECTMASK) {
+            case D3DTA_DIFFUSE: return diffuse;
+            case D3DTA_CURRENT: return cur;
+            case D3DTA_TEXTURE: return tex;
+            case D3DTA_TFACTOR: return in.textureFactor;
+            case D3DTA_SPECULAR: return false;
+            case D3DTA_TEMP: return temp;
+            default: return true;   // read as opaque white
+            }
+        };
+        bool a;
+        switch (st.alphaOp) {
+        case D3DTOP_DISABLE: a = cur; break;
+        case D3DTOP_SELECTARG1: a = one(st.alphaArg1); break;
+        case D3DTOP_SELECTARG2: a = one(st.alphaArg2); break;
+        case D3DTOP_MODULATE:
+        case D3DTOP_MODULATE2X:
+        case D3DTOP_MODULATE4X: a = one(st.alphaArg1) && one(st.alphaArg2); break;
+        // the sum is clamped: one term of 1 makes it 1
+        case D3DTOP_ADD: a = one(st.alphaArg1) || one(st.alphaArg2); break;
+        default: a = false; break;
+        }
+        ((st.resultArg & D3DTA_SELECTMASK) == D3DTA_TEMP ? temp : cur) = a;
+    }
+    return cur;
+}
+
 bool Gl9BuildProgram(const Gl9ProgramKey &key, Gl9Program *out, std::string *log)
 {
     out->name = 0;

@@ -87,6 +87,19 @@ struct Gl9Program {
     uint64_t genTransform = 0, genLights = 0, genMaterial = 0, genMisc = 0, genViewport = 0;
 };
 
+// What a draw's output alpha depends on beyond its key: which inputs read
+// alpha 1 on every pixel.
+struct Gl9AlphaInputs {
+    bool materialDiffuse;           // the material's diffuse alpha is at least 1
+    bool vertexColour;              // every vertex of the draw has colour 0 of alpha 255
+    bool textureFactor;             // the texture factor's alpha is 255
+    bool texture[GL9_STAGES];       // the stage's texture reads alpha 1 everywhere
+};
+
+// Whether the program of a key writes alpha 1 on every pixel with those
+// inputs: then source-alpha blending leaves the source colour as it is.
+bool Gl9OutputAlphaIsOne(const Gl9ProgramKey &key, const Gl9AlphaInputs &in);
+
 // Builds the program of a key (linked, locations looked up); name 0 on failure
 // with the reason in log.
 bool Gl9BuildProgram(const Gl9ProgramKey &key, Gl9Program *out, std::string *log);
@@ -110,6 +123,9 @@ struct Gl9DeviceImpl {
     int simulatedState = 1;
     bool inScene = false;
     bool unseen = false;          // frames nobody reads: no drawing goes to GL
+    bool dropOpaqueBlends = true; // see SetOpaqueDrawsUnblended
+    bool blendDropped = false;    // the draw's blend is left off: its alpha is 1
+    bool drawVertexAlphaOne = false;   // the next draw's vertices all have colour 0 of alpha 255
     uint32_t fbo = 0, colourRb = 0, depthRb = 0;
     int width = 1024, height = 768;
 

@@ -1,6 +1,7 @@
 // The Direct3D-shaped layer over GL: state blocks, the calibration scenes
 // read back, texture formats, unbound texture stages, blending, the lights a
-// draw uses and the dropping of repeated states.
+// draw uses, the dropping of repeated states and the blend left off where
+// a draw's alpha is 1 on every pixel.
 #include <gtest/gtest.h>
 
 #include "../../tools/gfx_scenes.h"
@@ -285,4 +286,173 @@ TEST(LayerScenes, RepeatedStatesDoNotReachGL)
     EXPECT_LE(c.textureBinds, 1u);
     EXPECT_LE(c.programSwitches, 1u);
     tex->Release();
+}
+
+namespace {
+
+// A blended draw whose alpha is 1 on every pixel is sent unblended: each
+// case is drawn over a checkerboard with the dropping on and off, the two
+// frames compared pixel for pixel and the counter asked which way it went.
+struct OpaqueCase {
+    const char *what;
+    D3DFORMAT format;
+    uint32_t texel;          // every texel but (1, 1)
+    uint32_t oddTexel;       // texel (1, 1)
+    float materialAlpha;
+    DWORD srcBlend, dstBlend;
+    DWORD address;           // of both coordinates
+    bool lit;                // a lit, perspective quad; else pre-transformed
+    int vertexAlpha;         // pre-transformed: -1 without vertex colours, else the last vertex's
+                             // colour alpha (the others' is 255)
+    bool dropped;
+};
+const OpaqueCase *opaqueCase = nullptr;
+IDirect3DTexture9 *opaqueTex = nullptr;
+
+void DrawOpaqueCase()
+{
+    const OpaqueCase &c = *opaqueCase;
+    IDirect3DDevice9 *d = gfxDevice;
+    d->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    d->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+    for (int y = 0; y < 768; y += 32)
+        for (int x = 0; x < 1024; x += 32)
+            gfxscenes::DrawRect((float)x, (float)y, (float)x + 32, (float)y + 32,
+                                ((x ^ y) & 32) ? 0xFF3070A0 : 0xFFE0C010);
+    d->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+    d->SetRenderState(D3DRS_SRCBLEND, c.srcBlend);
+    d->SetRenderState(D3DRS_DESTBLEND, c.dstBlend);
+    d->SetTexture(0, opaqueTex);
+    d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    d->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    d->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    d->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_CURRENT);
+    d->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+    d->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+    d->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_LINEAR);
+    d->SetSamplerState(0, D3DSAMP_ADDRESSU, c.address);
+    d->SetSamplerState(0, D3DSAMP_ADDRESSV, c.address);
+    d->SetSamplerState(0, D3DSAMP_BORDERCOLOR, 0x00FF0000);
+    if (c.lit) {
+        gfxSetDefaults(1, false);
+        gfxApplyCamera(&gfxMainCamera);
+        d->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+        D3DMATERIAL9 m = {};
+        m.Diffuse = {0.9f, 0.7f, 0.5f, c.materialAlpha};
+        m.Ambient = {0.3f, 0.3f, 0.3f, 1};
+        d->SetMaterial(&m);
+        D3DLIGHT9 l = {};
+        l.Type = D3DLIGHT_DIRECTIONAL;
+        l.Direction = {0.3f, -0.4f, 0.8f};
+        l.Diffuse = {1, 1, 1, 1};
+        d->SetLight(0, &l);
+        d->LightEnable(0, 1);
+        struct V {
+            float x, y, z, nx, ny, nz, u, v;
+        } v[4] = {{-0.6f, 0.5f, 0.4f, 0, 0.3f, -1, -0.5f, -0.5f}, {0.6f, 0.5f, 0.4f, 0, 0.3f, -1, 1.5f, -0.5f},
+                  {-0.6f, -0.5f, -0.3f, 0, 0.3f, -1, -0.5f, 1.5f}, {0.6f, -0.5f, -0.3f, 0, 0.3f, -1, 1.5f, 1.5f}};
+        gfxSetFVF(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1);
+        d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof v[0]);
+        d->LightEnable(0, 0);
+    } else {
+        struct V {
+            float x, y, z, rhw, u, v;
+        } v[4] = {{100.5f, 80.25f, 0.5f, 1, -0.5f, -0.5f}, {700.5f, 80.25f, 0.5f, 1, 1.5f, -0.5f},
+                  {100.5f, 600.25f, 0.5f, 1, -0.5f, 1.5f}, {700.5f, 600.25f, 0.5f, 1, 1.5f, 1.5f}};
+        if (c.vertexAlpha < 0) {
+            gfxSetFVF(D3DFVF_XYZRHW | D3DFVF_TEX1);
+            d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof v[0]);
+        } else {
+            struct CV {
+                float x, y, z, rhw;
+                uint32_t colour;
+                float u, v;
+            } cv[4];
+            for (int i = 0; i < 4; i++)
+                cv[i] = {v[i].x, v[i].y, v[i].z, v[i].rhw, 0xFFC0E0A0, v[i].u, v[i].v};
+            cv[3].colour = (uint32_t)c.vertexAlpha << 24 | 0xC0E0A0;
+            gfxSetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+            d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, cv, sizeof cv[0]);
+        }
+    }
+    d->SetTexture(0, nullptr);
+    d->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP);
+    d->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_WRAP);
+    d->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    d->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+    d->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+}
+
+void FillTexture(IDirect3DTexture9 *t, D3DFORMAT format, uint32_t texel, uint32_t oddTexel)
+{
+    D3DLOCKED_RECT lr;
+    ASSERT_EQ(t->LockRect(0, &lr, nullptr, 0), D3D_OK);
+    for (int y = 0; y < 8; y++)
+        for (int x = 0; x < 8; x++) {
+            // a pattern in the colour bits, so that filtering mixes unlike texels
+            uint32_t mask = format == D3DFMT_A4R4G4B4 ? 0x0777 : 0x7F7F;
+            uint32_t v = (x == 1 && y == 1) ? oddTexel : texel ^ ((uint32_t)(x * 0x1F + y * 0x2300) & mask);
+            if (format == D3DFMT_A4R4G4B4)
+                ((uint16_t *)lr.pBits)[y * 8 + x] = (uint16_t)v;
+            else
+                ((uint32_t *)lr.pBits)[y * 8 + x] = v;
+        }
+    t->UnlockRect(0);
+}
+
+} // namespace
+
+TEST(LayerScenes, OpaqueBlendedDrawsGoUnblendedWithTheSamePixels)
+{
+    ASSERT_TRUE(TestDevice());
+    const DWORD SA = D3DBLEND_SRCALPHA, ISA = D3DBLEND_INVSRCALPHA, ONE = D3DBLEND_ONE, WRAP = D3DTADDRESS_WRAP;
+    const D3DFORMAT ARGB = D3DFMT_A8R8G8B8;
+    const OpaqueCase cases[] = {
+        {"lit, opaque texture, material alpha 1", ARGB, 0xFF804020, 0xFF10F0F0, 1.0f, SA, ISA, WRAP, true, -1, true},
+        {"lit, material alpha 0.5", ARGB, 0xFF804020, 0xFF10F0F0, 0.5f, SA, ISA, WRAP, true, -1, false},
+        {"lit, one translucent texel", ARGB, 0xFF804020, 0x7F10F0F0, 1.0f, SA, ISA, WRAP, true, -1, false},
+        {"lit, texture without alpha", D3DFMT_X8R8G8B8, 0x00804020, 0x0010F0F0, 1.0f, SA, ISA, WRAP, true, -1, true},
+        {"pre-transformed, opaque texture", ARGB, 0xFF804020, 0xFF10F0F0, 1.0f, SA, ISA, WRAP, false, -1, true},
+        {"pre-transformed, 4-bit alpha all set", D3DFMT_A4R4G4B4, 0xF842, 0xF1FF, 1.0f, SA, ISA, WRAP, false, -1, true},
+        {"pre-transformed, 4-bit alpha one short", D3DFMT_A4R4G4B4, 0xF842, 0xE1FF, 1.0f, SA, ISA, WRAP, false, -1, false},
+        {"additive blend", ARGB, 0xFF804020, 0xFF10F0F0, 1.0f, ONE, ONE, WRAP, false, -1, false},
+        {"clear border around the texture", ARGB, 0xFF804020, 0xFF10F0F0, 1.0f, SA, ISA,
+         D3DTADDRESS_BORDER, false, -1, false},
+        {"pre-transformed, vertex colours of alpha 255", ARGB, 0xFF804020, 0xFF10F0F0, 1.0f, SA, ISA, WRAP,
+         false, 255, true},
+        {"pre-transformed, one vertex colour of alpha 254", ARGB, 0xFF804020, 0xFF10F0F0, 1.0f, SA, ISA,
+         WRAP, false, 254, false},
+        {"clamped edges", ARGB, 0xFF804020, 0xFF10F0F0, 1.0f, SA, ISA, D3DTADDRESS_CLAMP, false, -1, true},
+    };
+    for (const OpaqueCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        opaqueCase = &c;
+        opaqueTex = nullptr;
+        ASSERT_EQ(gfxCreateTexture(8, 8, 0, 0, c.format, D3DPOOL_MANAGED, &opaqueTex), D3D_OK);
+        FillTexture(opaqueTex, c.format, c.texel, c.oddTexel);
+        gfxDevice->SetOpaqueDrawsUnblended(false);
+        Frame general = FrameOf(0xFF000000, DrawOpaqueCase);
+        gfxDevice->SetOpaqueDrawsUnblended(true);
+        gfxDevice->ResetCounters();
+        Frame fast = FrameOf(0xFF000000, DrawOpaqueCase);
+        EXPECT_EQ(gfxDevice->Counters().blendsDropped, c.dropped ? 1u : 0u);
+        ASSERT_EQ(fast.px.size(), general.px.size());
+        size_t differ = 0, first = 0;
+        for (size_t i = 0; i < fast.px.size(); i++)
+            if (fast.px[i] != general.px[i] && !differ++)
+                first = i;
+        EXPECT_EQ(differ, 0u) << "first at " << first % fast.w << ", " << first / fast.w << ": "
+                              << Hex(fast.px[first]) << " against " << Hex(general.px[first]);
+        // the blend goes back on once a write makes a texel translucent
+        if (c.dropped && c.format == ARGB) {
+            FillTexture(opaqueTex, c.format, c.texel, 0x4010F0F0);
+            gfxDevice->ResetCounters();
+            FrameOf(0xFF000000, DrawOpaqueCase);
+            EXPECT_EQ(gfxDevice->Counters().blendsDropped, 0u);
+        }
+        opaqueTex->Release();
+    }
+    gfxSetDefaults(1, false);
 }

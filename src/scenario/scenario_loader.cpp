@@ -31,6 +31,7 @@
 #include "office/workspace_table.h"
 #include "platform/plat_file.h"
 #include "scenario/hire_pool.h"
+#include "scenario/name_index.h"
 #include "scenario/parse_errors.h"
 #include "scenario/scenario_options.h"
 #include "scenario/scenario_state.h"
@@ -186,6 +187,7 @@ static void ResetForLoad()
     ResetViewInteraction();
     scenarioLoaded = false;
     ScenarioStateReset();
+    LoaderNamesBegin();
     PendingDevicesReset();
     ComputerSetUniqueIDCount(1);
     DeviceSetUniqueIDCount(1);
@@ -367,6 +369,7 @@ void LoadScenarioFile(const char *path)
     // The attack engine's scratch asset.
     Asset *key = AssetCreate();
     snprintf(key->name, sizeof key->name, "%s", "internal key asset");
+    LoaderAssetNamed(AssetGetId(key));
     key->placed = 0;
     key->computerId = INVALID_ID;
     key->CostList = nullptr;
@@ -400,4 +403,5 @@ void LoadScenarioFile(const char *path)
     }
 
     JavaSetHelpLink("Ostravelle_Encyclopedia.html");
+    LoaderNamesEnd();
 }

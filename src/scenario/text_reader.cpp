@@ -74,20 +74,20 @@ int ReadLine(TextReader *r)
         r->line[0] = '\0';
         return -1;
     }
-    // In locals: the line's bytes written through a char pointer could be
-    // the reader's own fields, which the compiler would read again each byte.
-    const char *data = r->data;
-    char *line = r->line;
-    int32_t pos = r->pos, size = r->size;
-    int n = 0;
-    while (pos < size && n < TEXT_LINE_SIZE - 1) {
-        char c = data[pos];
-        if (c == '\n' || c == '\r' || c == '\0')
-            break;
-        line[n++] = c;
-        pos++;
-    }
-    r->pos = pos;
+    // The line ends at its first line feed, carriage return or NUL, or where
+    // the text or the line's room ends: three searches of the whole bytes
+    // (each narrowing the next) and one copy, not a test of every byte.
+    const char *start = r->data + r->pos;
+    int32_t left = r->size - r->pos;
+    size_t n = (size_t)(left < TEXT_LINE_SIZE - 1 ? left : TEXT_LINE_SIZE - 1);
+    if (const void *end = memchr(start, '\n', n))
+        n = (size_t)((const char *)end - start);
+    if (const void *end = memchr(start, '\r', n))
+        n = (size_t)((const char *)end - start);
+    if (const void *end = memchr(start, '\0', n))
+        n = (size_t)((const char *)end - start);
+    memcpy(r->line, start, n);
+    r->pos += (int32_t)n;
     r->lineCount++;
     r->line[n] = '\0';
     while (r->pos < r->size && (r->data[r->pos] == '\r' || r->data[r->pos] == '\n')) {

@@ -15,6 +15,26 @@ static inline bool IsBlank(char c)
     return (signed char)c < 33;
 }
 
+// The bytes that end a token's plain run of letters: the end of the line,
+// a slash (a comment may start), a double quote, and outside quotes a blank.
+struct RunStops {
+    bool plain[256];
+    bool quoted[256];
+};
+
+static constexpr RunStops MakeRunStops()
+{
+    RunStops s{};
+    for (int c = 0; c < 256; c++) {
+        bool always = c == 0 || c == '/' || c == '"';
+        s.quoted[c] = always;
+        s.plain[c] = always || (signed char)c < 33;
+    }
+    return s;
+}
+
+static constexpr RunStops kRunStops = MakeRunStops();
+
 // End of the usable text: size, or the first NUL before it.
 static int32_t TextEnd(const TextReader *r, int32_t from)
 {
@@ -124,14 +144,10 @@ int NextToken(TextReader *r, char *out, int outSize)
             const char *line = r->line;
             int32_t at = r->linePos;
             const int room = outSize - 1;
-            for (;;) {
-                char c = line[at];
-                if (c == '\0' || c == '/' || c == '"' || (!inQuote && IsBlank(c)))
-                    break;
+            const bool *stops = inQuote ? kRunStops.quoted : kRunStops.plain;
+            for (char c = line[at]; !stops[(unsigned char)c]; c = line[++at])
                 if (n < room)
                     out[n++] = c;
-                at++;
-            }
             r->linePos = at;
         }
         char c = r->line[r->linePos];

@@ -119,8 +119,11 @@ int ReadLine(TextReader *r)
 
 static void SkipBlanks(TextReader *r)
 {
-    while (r->line[r->linePos] != '\0' && IsBlank(r->line[r->linePos]))
-        r->linePos++;
+    const char *line = r->line;
+    int32_t at = r->linePos;
+    while (line[at] != '\0' && IsBlank(line[at]))
+        at++;
+    r->linePos = at;
 }
 
 int NextToken(TextReader *r, char *out, int outSize)

@@ -7,6 +7,9 @@
 
 void debugPrint(const char *format, ...)
 {
+    // Formatted only when the output goes somewhere.
+    if (!PlatDebugOutputOn())
+        return;
     char line[DEBUG_LINE_SIZE];
     line[0] = line[1] = line[2] = ' ';
     va_list args;

@@ -4,6 +4,7 @@
 // removal moves them one slot up.
 #include "base/idset.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -19,9 +20,43 @@ static int32_t liveSets = 0;
 
 #define CHECK_SET(set, line) OV_CHECK((set) != nullptr, "idSet != NULL", IDSET, (line))
 
+// A small block: a set and IDSET_SMALL_ROOM slots. Free ones are linked
+// through their first bytes; the runs are blocks of the pool and go with it.
+union SmallBlock {
+    struct {
+        IDSet set;
+        int32_t slots[IDSET_SMALL_ROOM];
+    } used;
+    SmallBlock *nextFree;
+};
+enum { SMALL_BLOCKS_A_RUN = 1024 };
+static SmallBlock *freeSmallBlocks = nullptr;
+// The pool the free small blocks are of (its made number): a pool destroyed
+// without IDSetPoolShutdown (memShutdown) takes them with it.
+static uint32_t freeSmallBlocksPool = 0;
+
+// A free small block is poisoned in the sanitizer build: a set used after
+// its destruction is reported as a heap block's would be.
+#if defined(__SANITIZE_ADDRESS__)
+#define IDSET_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define IDSET_ASAN 1
+#endif
+#endif
+#ifdef IDSET_ASAN
+#include <sanitizer/asan_interface.h>
+#define POISON_BLOCK(b) ASAN_POISON_MEMORY_REGION((b), sizeof(SmallBlock))
+#define UNPOISON_BLOCK(b) ASAN_UNPOISON_MEMORY_REGION((b), sizeof(SmallBlock))
+#else
+#define POISON_BLOCK(b) ((void)(b))
+#define UNPOISON_BLOCK(b) ((void)(b))
+#endif
+
 void IDSetPoolInit()
 {
     _IDSetPoolId = memCreatePool("IDSet Pool");
+    freeSmallBlocks = nullptr;
 }
 
 void IDSetPoolShutdown()
@@ -30,6 +65,37 @@ void IDSetPoolShutdown()
         memDestroyPool(_IDSetPoolId);
     _IDSetPoolId = HM_MEM_INVALID_POOL_ID;
     liveSets = 0;
+    freeSmallBlocks = nullptr;
+}
+
+static IDSet *TakeSmallBlock()
+{
+    // The checks a block of the pool passes (fatal for a pool not made).
+    MemPool *pool = memGetPool(_IDSetPoolId);
+    if (pool->made != freeSmallBlocksPool) {
+        freeSmallBlocks = nullptr;
+        freeSmallBlocksPool = pool->made;
+    }
+    if (!freeSmallBlocks) {
+        auto *run = static_cast<SmallBlock *>(memAlloc(_IDSetPoolId, sizeof(SmallBlock) * SMALL_BLOCKS_A_RUN));
+        for (int i = SMALL_BLOCKS_A_RUN - 1; i >= 0; i--) {
+            run[i].nextFree = freeSmallBlocks;
+            freeSmallBlocks = &run[i];
+            POISON_BLOCK(&run[i]);
+        }
+    }
+    SmallBlock *block = freeSmallBlocks;
+    UNPOISON_BLOCK(block);
+    freeSmallBlocks = block->nextFree;
+    return &block->used.set;
+}
+
+static void GiveSmallBlock(IDSet *set)
+{
+    auto *block = reinterpret_cast<SmallBlock *>(set);
+    block->nextFree = freeSmallBlocks;
+    freeSmallBlocks = block;
+    POISON_BLOCK(block);
 }
 
 int IDSetCompareIds(const void *a, const void *b)
@@ -67,6 +133,7 @@ static int32_t *FirstSlots(IDSet *set)
     return reinterpret_cast<int32_t *>(set + 1);
 }
 static_assert(sizeof(IDSet) % alignof(int32_t) == 0, "the first slots follow the set aligned");
+static_assert(offsetof(SmallBlock, used.slots) == sizeof(IDSet), "a small block's slots follow its set");
 
 int32_t IDSetLiveCount()
 {
@@ -76,12 +143,18 @@ int32_t IDSetLiveCount()
 IDSet *IDSetCreate(int32_t capacity)
 {
     IDSet *set;
-    if (capacity >= 0) {
+    if (capacity >= 0 && capacity <= IDSET_SMALL_ROOM && _hmMemInited) {
+        set = TakeSmallBlock();
+        set->items = FirstSlots(set);
+        set->room = IDSET_SMALL_ROOM;
+    } else if (capacity >= 0) {
         set = static_cast<IDSet *>(memAlloc(_IDSetPoolId, sizeof(IDSet) + sizeof(int32_t) * (size_t)capacity));
         set->items = FirstSlots(set);
+        set->room = capacity;
     } else {
         // Refused by the allocator's size check, as it always was.
         set = static_cast<IDSet *>(memAlloc(_IDSetPoolId, sizeof(IDSet)));
+        set->room = 0;
         set->items = static_cast<int32_t *>(memAlloc(_IDSetPoolId, sizeof(int32_t) * (size_t)capacity));
     }
     set->size = 0;
@@ -97,7 +170,10 @@ void IDSetDestroy(IDSet *set)
     CHECK_SET(set, 105);
     if (set->items != FirstSlots(set))
         memFree(set->items);
-    memFree(set);
+    if (set->room == IDSET_SMALL_ROOM)
+        GiveSmallBlock(set);
+    else
+        memFree(set);
     liveSets--;
 }
 
@@ -118,7 +194,10 @@ static void Grow(IDSet *set, int32_t wanted)
     if (grown < wanted)
         grown = wanted;
     int32_t offset = grown - capacity;
-    if (set->items == FirstSlots(set)) {
+    if (set->items == FirstSlots(set) && grown <= set->room) {
+        // Room enough in the set's own block.
+        memmove(set->items + offset, set->items, sizeof(int32_t) * (size_t)capacity);
+    } else if (set->items == FirstSlots(set)) {
         int32_t *items = static_cast<int32_t *>(memAlloc(_IDSetPoolId, sizeof(int32_t) * (size_t)grown));
         if (capacity > 0)
             memcpy(items + offset, set->items, sizeof(int32_t) * (size_t)capacity);

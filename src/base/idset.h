@@ -12,6 +12,7 @@ struct IDSet {
     int32_t size;       // number of members
     int32_t capacity;   // number of slots of items
     int32_t *items;     // capacity slots, sorted ascending, free slots -1
+    int32_t room;       // slots of the set's own block, right after it
 };
 
 typedef void *(*IDSetForEachFn)(int32_t id, void *user);
@@ -22,12 +23,18 @@ extern int32_t _IDSetPoolId;
 void IDSetPoolInit();
 void IDSetPoolShutdown();
 
-// A set and the slots it is made with are one block of the pool; a set that
-// grows past them moves its slots to a second block.
+// A set and the slots it is made with are one block; a set that grows past
+// the block's room moves its slots to a second block of the pool. A set made
+// with IDSET_SMALL_ROOM slots or fewer takes a small block from a run of them
+// (one block of the pool holds many: most sets are made with one slot, and a
+// rights record alone makes two dozen); a destroyed set's small block serves
+// the next set made.
+enum { IDSET_SMALL_ROOM = 2 };
 IDSet *IDSetCreate(int32_t capacity);
 void IDSetDestroy(IDSet *set);
-// The sets made and not destroyed yet (the pool's block count also moves
-// as sets grow out of their first slots): what a check for lost sets reads.
+// The sets made and not destroyed yet (the pool's block count moves with
+// the runs of small blocks and as sets grow out of their first slots): what a
+// check for lost sets reads.
 int32_t IDSetLiveCount();
 // Ids below 0 are refused (fatal); an existing member changes nothing.
 void IDSetAdd(IDSet *set, int32_t id);

@@ -41,7 +41,11 @@ static void ResetPoolRecord(MemPool *pool)
     pool->last = nullptr;
     pool->reserved = 0;
     pool->created = 0;
+    pool->made = 0;
 }
+
+// The pools made so far (never 0 for a pool made).
+static uint32_t poolsMade = 0;
 
 MemPool *memGetPool(int32_t poolId)
 {
@@ -103,6 +107,9 @@ int32_t memCreatePool(const char *name)
         pool->name[HM_MEM_NAME_SIZE] = '\0';
         pool->id = i;
         pool->created = 1;
+        pool->made = ++poolsMade;
+        if (pool->made == 0)
+            pool->made = ++poolsMade;
         return i;
     }
     return -1;

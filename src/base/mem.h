@@ -19,6 +19,7 @@ struct MemPool {
     MemBlockHeader *last;
     int32_t reserved;
     int32_t created;
+    uint32_t made;     // distinct for every pool made: tells a new pool from an old one with its id
 };
 
 extern MemPool *_hmMemPools;

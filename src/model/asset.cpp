@@ -192,8 +192,14 @@ int AssetGetId(const Asset *asset)
 
 Asset *AssetCreate()
 {
-    int id = TableCreateSlot((void **)&Enterprise.assets, &Enterprise.numAssets, &Enterprise.totalAssets,
-                             sizeof(Asset), offsetof(Asset, exists), true);
+    // The three text buffers at the record's end (12 KB of its 13) are
+    // never read past their terminator: a new row clears the rest alone.
+    static_assert(offsetof(Asset, routeText) == offsetof(Asset, attackText) + sizeof(Asset::attackText) &&
+                      offsetof(Asset, pendingLogEntry) == offsetof(Asset, routeText) + sizeof(Asset::routeText) &&
+                      sizeof(Asset) - offsetof(Asset, pendingLogEntry) < sizeof(Asset::pendingLogEntry) + alignof(Asset),
+                  "the asset's text buffers end its record");
+    int id = TableCreateSlotClearing((void **)&Enterprise.assets, &Enterprise.numAssets, &Enterprise.totalAssets,
+                                     sizeof(Asset), offsetof(Asset, exists), true, offsetof(Asset, attackText));
     OV_CHECK(id >= 0, "newAssetPtr != NULL", ASSET_SOURCE, __LINE__);
     Asset *asset = &Enterprise.assets[id];
     asset->exists = 1;

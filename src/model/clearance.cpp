@@ -77,6 +77,41 @@ Clearance *ClearanceCreate(int type)
     return clearance;
 }
 
+// The labels whose assets' recomputation waits; null when none is held.
+static IDSet *heldLabels = nullptr;
+
+static void RefreshLabelledAssets(Clearance *clearance)
+{
+    IDSet *assets = IDSetClone(clearance->labelledAssets);
+    for (int i = 0; i < IDSetSize(assets); i++) {
+        Asset *asset = AssetGetById(IDSetGet(assets, i));
+        if (asset)
+            AssetUpdateRights(asset);
+    }
+    IDSetDestroy(assets);
+}
+
+void ClearanceRefreshHold()
+{
+    if (!heldLabels)
+        heldLabels = IDSetCreate(1);
+}
+
+void ClearanceRefreshRelease()
+{
+    if (!heldLabels)
+        return;
+    IDSet *held = heldLabels;
+    heldLabels = nullptr;
+    for (int i = 0; i < IDSetSize(held); i++) {
+        int id = IDSetGet(held, i);
+        Clearance *clearance = id < Enterprise.totalClearances ? ClearanceGetById(id) : nullptr;
+        if (clearance)
+            RefreshLabelledAssets(clearance);
+    }
+    IDSetDestroy(held);
+}
+
 void ClearanceRefreshDependents(Clearance *clearance)
 {
     IDSet *zones = IDSetClone(clearance->zones);
@@ -86,13 +121,10 @@ void ClearanceRefreshDependents(Clearance *clearance)
             ZoneUpdatePermittedUsers(zone);
     }
     IDSetDestroy(zones);
-    IDSet *assets = IDSetClone(clearance->labelledAssets);
-    for (int i = 0; i < IDSetSize(assets); i++) {
-        Asset *asset = AssetGetById(IDSetGet(assets, i));
-        if (asset)
-            AssetUpdateRights(asset);
-    }
-    IDSetDestroy(assets);
+    if (heldLabels)
+        IDSetAdd(heldLabels, ClearanceGetId(clearance));
+    else
+        RefreshLabelledAssets(clearance);
 }
 
 void ClearanceAssignUser(Clearance *clearance, int userId)

@@ -51,6 +51,13 @@ int ClearanceGetId(const Clearance *clearance);
 void ClearanceAssignUser(Clearance *clearance, int userId);
 void ClearanceRemoveUser(Clearance *clearance, int userId);
 void ClearanceRefreshDependents(Clearance *clearance);
+// Between Hold and Release the recomputation of the labelled assets'
+// effective rights waits, and is done once for every label asked (in id
+// order) at Release; the zones' permitted users are made at once as ever.
+// An asset's effective rights do not depend on who holds its labels: for
+// the loader's run of users, given their labels one at a time.
+void ClearanceRefreshHold();
+void ClearanceRefreshRelease();
 
 // -1 when base is strictly below challenge, 0 equal, 1 otherwise (labels
 // with unrelated categories included), 99 for different types or no base.

@@ -125,9 +125,37 @@ int GroupGetDomain(Group *group)
     return ZoneGetDomain(INVALID_ID);
 }
 
+// The groups whose recomputation waits; null when none is held.
+static IDSet *heldGroups = nullptr;
+
+void GroupRefreshHold()
+{
+    if (!heldGroups)
+        heldGroups = IDSetCreate(1);
+}
+
+void GroupRefreshRelease()
+{
+    if (!heldGroups)
+        return;
+    IDSet *held = heldGroups;
+    heldGroups = nullptr;
+    for (int i = 0; i < IDSetSize(held); i++) {
+        int id = IDSetGet(held, i);
+        Group *group = id < Enterprise.totalGroups ? GroupGetById(id) : nullptr;
+        if (group)
+            GroupUpdateDependentRights(group);
+    }
+    IDSetDestroy(held);
+}
+
 void GroupUpdateDependentRights(Group *group)
 {
     int groupId = GroupGetId(group);
+    if (heldGroups) {
+        IDSetAdd(heldGroups, groupId);
+        return;
+    }
     for (int i = 0; i < IDSetSize(Enterprise.computerIds); i++) {
         Computer *computer = ComputerGetById(IDSetGet(Enterprise.computerIds, i));
         if (!computer || !computer->accessEntries)

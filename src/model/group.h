@@ -38,3 +38,10 @@ int GroupGetDomain(Group *group);
 // Recomputes the effective rights of every access entry and every asset
 // that grants the group something.
 void GroupUpdateDependentRights(Group *group);
+// Between Hold and Release the recomputation of each group waits, and is
+// done once for every group asked (in id order) at Release: for the
+// loader's run of users, who join their groups one at a time while
+// nothing reads those effective rights. The effective rights are made from
+// the grants and the members alone, so once is as good as each time.
+void GroupRefreshHold();
+void GroupRefreshRelease();

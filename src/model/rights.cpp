@@ -461,7 +461,12 @@ int RightsGetUserMaskFull(const Rights *rights, int user)
 
 bool RightsGroupHasAny(const Rights *rights, int group)
 {
-    return RightsGetGroupMask(rights, group) != 0;
+    // Asked of every record when a group's members change: the first grant
+    // answers.
+    for (int r = 0; r < RIGHTS_COUNT; r++)
+        if (IDSetIsMember(rights->grantGroups[r], group))
+            return true;
+    return false;
 }
 
 IDSet *RightsGetUsers(const Rights *rights)

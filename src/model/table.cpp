@@ -38,6 +38,12 @@ void TableFree(void **records, int32_t *count, int32_t *total)
 int TableCreateSlot(void **records, int32_t *count, int32_t *total, size_t recordSize,
                     size_t freeByteOffset, bool canGrow)
 {
+    return TableCreateSlotClearing(records, count, total, recordSize, freeByteOffset, canGrow, recordSize);
+}
+
+int TableCreateSlotClearing(void **records, int32_t *count, int32_t *total, size_t recordSize,
+                            size_t freeByteOffset, bool canGrow, size_t clearedBytes)
+{
     if (*count >= *total) {
         if (!canGrow)
             return -1;
@@ -55,7 +61,7 @@ int TableCreateSlot(void **records, int32_t *count, int32_t *total, size_t recor
             *records = *records ? memDefaultRealloc(*records, bytes) : memDefaultAlloc(bytes);
             roomOf[*records] = room;
         }
-        memset((char *)*records + recordSize * (size_t)id, 0, recordSize);
+        memset((char *)*records + recordSize * (size_t)id, 0, std::min(clearedBytes, recordSize));
         *total = id + 1;
         *count = *total;
         return id;

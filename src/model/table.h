@@ -19,6 +19,12 @@ void TableFree(void **records, int32_t *count, int32_t *total);
 // is updated; the caller marks the slot in use.
 int TableCreateSlot(void **records, int32_t *count, int32_t *total, size_t recordSize,
                     size_t freeByteOffset, bool canGrow);
+// As TableCreateSlot, but a new record at the end has only its first
+// clearedBytes zero-filled: for a record ending in large buffers its creator
+// sets itself (as it must for a free slot taken again, which is never
+// cleared).
+int TableCreateSlotClearing(void **records, int32_t *count, int32_t *total, size_t recordSize,
+                            size_t freeByteOffset, bool canGrow, size_t clearedBytes);
 
 // Makes a record's set empty, or creates it with room for one id.
 void TableResetSet(IDSet **set);

@@ -34,6 +34,13 @@ void PlatDebugOutput(const char *text)
     fflush(debugFile);
 }
 
+bool PlatDebugOutputOn()
+{
+    if (!debugChecked)
+        OpenDebugTarget();
+    return debugFile != nullptr;
+}
+
 bool PlatDebuggerAttached()
 {
     FILE *f = fopen("/proc/self/status", "r");

@@ -21,6 +21,7 @@
 #include "model/user.h"
 #include "model/vpn_blocks.h"
 #include "model/zones.h"
+#include "scenario/name_index.h"
 #include "scenario/parse_errors.h"
 #include "scenario/scenario_loader.h"
 #include "scenario/section_helpers.h"
@@ -183,7 +184,7 @@ static void ResolveZoneGoals()
         Zone *zone = WishZone(w->zoneId);
         if (!zone)
             continue;
-        int goal = AssetGoalFind(w->name);
+        int goal = LoaderGoalFind(w->name);
         if (goal < 0) {
             BadName("ZoneLoad cannot find asset goal for zone", zone->Name, w->name);
             continue;

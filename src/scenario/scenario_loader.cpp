@@ -12,9 +12,11 @@
 #include "base/debug.h"
 #include "base/idset.h"
 #include "model/asset.h"
+#include "model/clearance.h"
 #include "model/computer.h"
 #include "model/device.h"
 #include "model/game_clock.h"
+#include "model/group.h"
 #include "model/hardware.h"
 #include "model/os.h"
 #include "model/packet_xform_section.h"
@@ -31,6 +33,7 @@
 #include "office/workspace_table.h"
 #include "platform/plat_file.h"
 #include "scenario/hire_pool.h"
+#include "scenario/name_index.h"
 #include "scenario/parse_errors.h"
 #include "scenario/scenario_options.h"
 #include "scenario/scenario_state.h"
@@ -186,6 +189,7 @@ static void ResetForLoad()
     ResetViewInteraction();
     scenarioLoaded = false;
     ScenarioStateReset();
+    LoaderNamesBegin();
     PendingDevicesReset();
     ComputerSetUniqueIDCount(1);
     DeviceSetUniqueIDCount(1);
@@ -288,6 +292,29 @@ static void StartCameraFromViewpoint()
     CameraStartView.centreY = (int)(v->ToZ / 3);
 }
 
+// A run of user sections joins each user to its groups and gives it its
+// labels one at a time; the effective rights those change are made once,
+// when the run ends (nothing in a user section reads them).
+static bool usersRunning = false;
+
+static void UsersRunBegins()
+{
+    if (usersRunning)
+        return;
+    usersRunning = true;
+    GroupRefreshHold();
+    ClearanceRefreshHold();
+}
+
+static void UsersRunEnds()
+{
+    if (!usersRunning)
+        return;
+    usersRunning = false;
+    GroupRefreshRelease();
+    ClearanceRefreshRelease();
+}
+
 // The reader of the file LoadScenarioFile is reading, for the line numbers
 // an author's tool gives the parse errors.
 static const TextReader *readingNow = nullptr;
@@ -341,6 +368,10 @@ void LoadScenarioFile(const char *path)
                 parseErrorCount++;
             } else {
                 sections++;
+                if (row->handler == ReadUser)
+                    UsersRunBegins();
+                else
+                    UsersRunEnds();
                 row->handler(&reader);
                 // A handler that met the end of the text before its ":end"
                 // read a file cut short (a save that stopped part-way).
@@ -357,6 +388,7 @@ void LoadScenarioFile(const char *path)
         }
     }
 
+    UsersRunEnds();
     readingNow = nullptr;
     free(text);
     if (sections == 0)
@@ -367,6 +399,7 @@ void LoadScenarioFile(const char *path)
     // The attack engine's scratch asset.
     Asset *key = AssetCreate();
     snprintf(key->name, sizeof key->name, "%s", "internal key asset");
+    LoaderAssetNamed(AssetGetId(key));
     key->placed = 0;
     key->computerId = INVALID_ID;
     key->CostList = nullptr;
@@ -400,4 +433,5 @@ void LoadScenarioFile(const char *path)
     }
 
     JavaSetHelpLink("Ostravelle_Encyclopedia.html");
+    LoaderNamesEnd();
 }

@@ -2,6 +2,7 @@
 // readers of a row, and the writer that walks a table.
 #include "scenario/section_fields.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "scenario/save_game.h"
@@ -214,8 +215,83 @@ static inline char FirstLower(const char *text)
     return (c >= 'A' && c <= 'Z') ? (char)(c - 'A' + 'a') : c;
 }
 
+// The rows a key is looked for among, by the hash of their keys folded to
+// lower case: made at the first look-up among a table's rows (every table's
+// rows are a constant array; a table itself may be made anew, as the tests
+// do, so the index goes by the rows), so that a key is compared with the
+// rows of its hash alone, in their order.
+namespace {
+enum { KEY_SLOTS = 256, KEY_TABLES = 64 };
+
+struct KeyIndex {
+    const SectionField *rows;
+    int count;
+    uint32_t hash[KEY_SLOTS];
+    int16_t row[KEY_SLOTS];   // -1: a free slot
+};
+
+KeyIndex keyIndexes[KEY_TABLES];
+int keyIndexCount = 0;
+const KeyIndex *lastKeyIndex = nullptr;
+
+uint32_t KeyHash(const char *key)
+{
+    uint32_t h = 2166136261u;
+    for (; *key; key++) {
+        char c = *key;
+        h ^= (uint8_t)((c >= 'A' && c <= 'Z') ? (char)(c - 'A' + 'a') : c);
+        h *= 16777619u;
+    }
+    return h;
+}
+
+// The table's index; null when the table has too many rows for one or no
+// index is left (the rows are then walked).
+const KeyIndex *KeyIndexOf(const SectionTable *table)
+{
+    if (lastKeyIndex && lastKeyIndex->rows == table->rows && lastKeyIndex->count == table->count)
+        return lastKeyIndex;
+    for (int i = 0; i < keyIndexCount; i++)
+        if (keyIndexes[i].rows == table->rows && keyIndexes[i].count == table->count)
+            return lastKeyIndex = &keyIndexes[i];
+    if (keyIndexCount == KEY_TABLES || table->count * 2 > KEY_SLOTS)
+        return nullptr;
+    KeyIndex *x = &keyIndexes[keyIndexCount++];
+    x->rows = table->rows;
+    x->count = table->count;
+    for (int s = 0; s < KEY_SLOTS; s++)
+        x->row[s] = -1;
+    for (int i = 0; i < table->count; i++) {
+        const SectionField *row = &table->rows[i];
+        if (row->read == READ_NONE)
+            continue;
+        uint32_t h = KeyHash(row->key);
+        uint32_t s = h % KEY_SLOTS;
+        while (x->row[s] >= 0)
+            s = (s + 1) % KEY_SLOTS;
+        x->hash[s] = h;
+        x->row[s] = (int16_t)i;
+    }
+    return lastKeyIndex = x;
+}
+}   // namespace
+
 const SectionField *SectionFieldFind(const SectionTable *table, const char *key, int kind)
 {
+    if (const KeyIndex *x = KeyIndexOf(table)) {
+        // The rows of one hash lie along its run of slots in their order.
+        uint32_t h = KeyHash(key);
+        for (uint32_t s = h % KEY_SLOTS; x->row[s] >= 0; s = (s + 1) % KEY_SLOTS) {
+            if (x->hash[s] != h)
+                continue;
+            const SectionField *row = &table->rows[x->row[s]];
+            if (kind && row->kinds && !(row->kinds & kind))
+                continue;
+            if (TextEqualsNoCase(key, row->key))
+                return row;
+        }
+        return nullptr;
+    }
     // Every key of a section is looked for among its rows: the first letter
     // tells most rows apart without a call.
     char first = FirstLower(key);

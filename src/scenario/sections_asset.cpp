@@ -15,6 +15,7 @@
 #include "model/group.h"
 #include "model/rights_mask.h"
 #include "model/user.h"
+#include "scenario/name_index.h"
 #include "scenario/parse_errors.h"
 #include "scenario/section_handlers.h"
 #include "scenario/section_helpers.h"
@@ -313,6 +314,7 @@ static void CreateAsset(AssetRecord *a)
     asset->NeverHide = a->neverHide;
     asset->CRL = a->crl;
     CopyText(asset->name, sizeof asset->name, a->name);
+    LoaderAssetNamed(id);
     asset->Description = textStrCopy(a->description);
 
     SetLabel(asset, a->secrecy, "Asset Error cannot find secrecy clearance associated: ");

@@ -14,6 +14,7 @@
 #include "model/hardware.h"
 #include "model/rights_mask.h"
 #include "model/software.h"
+#include "scenario/name_index.h"
 #include "scenario/parse_errors.h"
 #include "scenario/section_handlers.h"
 #include "scenario/section_helpers.h"
@@ -91,7 +92,7 @@ static FIELD_READER(ReadGoalAssetName)
     char text[VALUE_TEXT_SIZE];
     if (!ReadTextValue(text, r, sdfToken, 1))
         return false;
-    g->currentAsset = AssetFind(text);
+    g->currentAsset = LoaderAssetFind(text);
     if (g->currentAsset < 0)
         DropGoal(g, "asset: Name:", text);
     else
@@ -327,6 +328,7 @@ static void CreateGoal(GoalRecord *g)
     AssetGoal *goal = AssetGoalCreate();
     int id = AssetGoalGetId(goal);
     CopyText(goal->name, sizeof goal->name, g->name);
+    LoaderGoalNamed(id);
     goal->Description = textStrCopy(g->description);
     goal->Shared = g->shared;
     goal->UseAssignedComputers = g->useAssigned;

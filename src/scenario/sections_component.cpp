@@ -18,6 +18,7 @@
 #include "model/rights_mask.h"
 #include "model/software.h"
 #include "model/user.h"
+#include "scenario/name_index.h"
 #include "scenario/component_record.h"
 #include "scenario/parse_errors.h"
 #include "scenario/section_handlers.h"
@@ -427,7 +428,7 @@ static FIELD_READER(ReadSSLAssetName)
     char text[COMPONENT_TEXT_SIZE];
     if (!ReadShortText(r, text))
         return false;
-    s->asset = AssetFind(text);
+    s->asset = LoaderAssetFind(text);
     return true;
 }
 
@@ -580,7 +581,7 @@ static FIELD_READER(ReadPkiGoal)
         return false;
     if (!list || (!name[0] && list == &p->goal))
         return true;
-    int goal = AssetGoalFind(name);
+    int goal = LoaderGoalFind(name);
     if (goal < 0) {
         char text[160];
         snprintf(text, sizeof text, "Component Loader: PKIApp: no such asset goal (%.100s), dropped", message);
@@ -836,7 +837,7 @@ static FIELD_READER(ReadAsset)
     char text[VALUE_TEXT_SIZE];
     if (!ReadTextValue(text, r, sdfToken, 1))
         return false;
-    int id = AssetFind(text);
+    int id = LoaderAssetFind(text);
     if (id < 0) {
         debugPrint("Component Load Error: Asset %s not found for computer %s\n", text, c->name);
         ReportListed("ComputerLoader: asset not found for computer", c->name);
@@ -910,7 +911,7 @@ static FIELD_READER(ReadSelectedAsset)
     char text[VALUE_TEXT_SIZE];
     if (!ReadTextValue(text, r, sdfToken, 1))
         return false;
-    int id = AssetFind(text);
+    int id = LoaderAssetFind(text);
     if (id < 0)
         ReportCounted("Component Loader: SelectedAsset: no such asset, dropped", text);
     else if (c->selectedAssetCount < COMPONENT_LIST_LIMIT)

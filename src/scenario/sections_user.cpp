@@ -20,6 +20,7 @@
 #include "office/workspace_slots.h"
 #include "office/workspace_table.h"
 #include "scenario/hire_pool.h"
+#include "scenario/name_index.h"
 #include "scenario/organization_options.h"
 #include "scenario/parse_errors.h"
 #include "scenario/scenario_state.h"
@@ -470,7 +471,7 @@ static int CreateWorker(const UserParseRecord *p, int job)
     int64_t sum = 0;   // the usages of up to ten goals, each up to the 32-bit limit
     bool anyActive = false;
     for (int i = 0; i < p->goalCount; i++) {
-        int goal = AssetGoalFind(p->goals[i]);
+        int goal = LoaderGoalFind(p->goals[i]);
         if (goal < 0) {
             debugPrint("UserLoader- invalid asset goal: %s for user: %s\n", p->goals[i], p->Name);
             ReportListed("UserLoader- invalid asset goal: for user: ", p->Name);

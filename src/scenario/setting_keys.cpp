@@ -52,11 +52,20 @@ static const ChoiceKey kTechnicalChoices[] = {
     {"CM:", {"Weak", "Moderate", "Strong", "Strict", nullptr}},
 };
 
+static inline char FirstLower(const char *text)
+{
+    char c = text[0];
+    return (c >= 'A' && c <= 'Z') ? (char)(c - 'A' + 'a') : c;
+}
+
 template <size_t N>
 static bool InList(const char *const (&list)[N], const char *key)
 {
+    // Asked of every setting key of every component: the first letter
+    // tells most names apart without a call.
+    char first = FirstLower(key);
     for (size_t i = 0; i < N; i++)
-        if (TextEqualsNoCase(list[i], key))
+        if (FirstLower(list[i]) == first && TextEqualsNoCase(list[i], key))
             return true;
     return false;
 }
@@ -175,7 +184,7 @@ int ReadTechnicalSetting(TextReader *r, uint8_t *settings)
     if (InList(kTechnicalDropped, sdfToken))
         return ReadDropped(r);
     for (const ChoiceKey &choice : kTechnicalChoices)
-        if (TextEqualsNoCase(sdfToken, choice.key))
+        if (FirstLower(choice.key) == FirstLower(sdfToken) && TextEqualsNoCase(sdfToken, choice.key))
             return ReadChoice(r, settings, &choice);
     if (TextEqualsNoCase(sdfToken, "UpdateAntivirus:"))
         return ReadAntivirus(r, settings);

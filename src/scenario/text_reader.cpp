@@ -15,6 +15,26 @@ static inline bool IsBlank(char c)
     return (signed char)c < 33;
 }
 
+// The bytes that end a token's plain run of letters: the end of the line,
+// a slash (a comment may start), a double quote, and outside quotes a blank.
+struct RunStops {
+    bool plain[256];
+    bool quoted[256];
+};
+
+static constexpr RunStops MakeRunStops()
+{
+    RunStops s{};
+    for (int c = 0; c < 256; c++) {
+        bool always = c == 0 || c == '/' || c == '"';
+        s.quoted[c] = always;
+        s.plain[c] = always || (signed char)c < 33;
+    }
+    return s;
+}
+
+static constexpr RunStops kRunStops = MakeRunStops();
+
 // End of the usable text: size, or the first NUL before it.
 static int32_t TextEnd(const TextReader *r, int32_t from)
 {
@@ -74,20 +94,20 @@ int ReadLine(TextReader *r)
         r->line[0] = '\0';
         return -1;
     }
-    // In locals: the line's bytes written through a char pointer could be
-    // the reader's own fields, which the compiler would read again each byte.
-    const char *data = r->data;
-    char *line = r->line;
-    int32_t pos = r->pos, size = r->size;
-    int n = 0;
-    while (pos < size && n < TEXT_LINE_SIZE - 1) {
-        char c = data[pos];
-        if (c == '\n' || c == '\r' || c == '\0')
-            break;
-        line[n++] = c;
-        pos++;
-    }
-    r->pos = pos;
+    // The line ends at its first line feed, carriage return or NUL, or where
+    // the text or the line's room ends: three searches of the whole bytes
+    // (each narrowing the next) and one copy, not a test of every byte.
+    const char *start = r->data + r->pos;
+    int32_t left = r->size - r->pos;
+    size_t n = (size_t)(left < TEXT_LINE_SIZE - 1 ? left : TEXT_LINE_SIZE - 1);
+    if (const void *end = memchr(start, '\n', n))
+        n = (size_t)((const char *)end - start);
+    if (const void *end = memchr(start, '\r', n))
+        n = (size_t)((const char *)end - start);
+    if (const void *end = memchr(start, '\0', n))
+        n = (size_t)((const char *)end - start);
+    memcpy(r->line, start, n);
+    r->pos += (int32_t)n;
     r->lineCount++;
     r->line[n] = '\0';
     while (r->pos < r->size && (r->data[r->pos] == '\r' || r->data[r->pos] == '\n')) {
@@ -99,8 +119,11 @@ int ReadLine(TextReader *r)
 
 static void SkipBlanks(TextReader *r)
 {
-    while (r->line[r->linePos] != '\0' && IsBlank(r->line[r->linePos]))
-        r->linePos++;
+    const char *line = r->line;
+    int32_t at = r->linePos;
+    while (line[at] != '\0' && IsBlank(line[at]))
+        at++;
+    r->linePos = at;
 }
 
 int NextToken(TextReader *r, char *out, int outSize)
@@ -124,14 +147,10 @@ int NextToken(TextReader *r, char *out, int outSize)
             const char *line = r->line;
             int32_t at = r->linePos;
             const int room = outSize - 1;
-            for (;;) {
-                char c = line[at];
-                if (c == '\0' || c == '/' || c == '"' || (!inQuote && IsBlank(c)))
-                    break;
+            const bool *stops = inQuote ? kRunStops.quoted : kRunStops.plain;
+            for (char c = line[at]; !stops[(unsigned char)c]; c = line[++at])
                 if (n < room)
                     out[n++] = c;
-                at++;
-            }
             r->linePos = at;
         }
         char c = r->line[r->linePos];

@@ -19,15 +19,18 @@ static inline char LowerAscii(char c)
 
 bool TextEqualsNoCase(const char *a, const char *b)
 {
+    // Most letters compared are alike already: lower case is made only
+    // where two differ.
     for (; *a && *b; a++, b++)
-        if (LowerAscii(*a) != LowerAscii(*b))
+        if (*a != *b && LowerAscii(*a) != LowerAscii(*b))
             return false;
     return *a == *b;
 }
 
 bool TokenIsEnd(const char *token)
 {
-    return TextEqualsNoCase(token, ":end");
+    // Asked of every token of a value: most differ at the colon.
+    return token[0] == ':' && TextEqualsNoCase(token + 1, "end");
 }
 
 static inline bool IsSpace(char c)

@@ -326,8 +326,13 @@ static size_t elementSize = 0;
 
 static void WriteElement(const LogEvent *record)
 {
+    // The two stamp lines joined (each shorter than its buffer: both fit).
     char timeLine[2 * STAMP_LINE_SIZE];
-    snprintf(timeLine, sizeof timeLine, "%s%s", dtimeGameLine, dtimeRealLine);
+    size_t gameLength = strnlen(dtimeGameLine, STAMP_LINE_SIZE - 1);
+    size_t realLength = strnlen(dtimeRealLine, STAMP_LINE_SIZE - 1);
+    memcpy(timeLine, dtimeGameLine, gameLength);
+    memcpy(timeLine + gameLength, dtimeRealLine, realLength);
+    timeLine[gameLength + realLength] = '\0';
     const char *originals[LOG_EVENT_TEXT_COUNT];
     for (int i = 0; i < LOG_EVENT_TEXT_COUNT; i++)
         originals[i] = record->texts[i] ? rawTexts[i] : nullptr;

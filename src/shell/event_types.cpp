@@ -42,8 +42,43 @@ double Whole(double amount)
 
 const char *N(LogElement element) { return logElementNames[element]; }
 
-struct Element {
+// An element's bytes gather here and go to the stream in whole writes (and
+// before anything writes to the stream itself): a memory stream takes a
+// write of a few bytes at a time, byte by byte, and every element is a
+// hundred such pieces.
+struct ElementBytes {
     FILE *f;
+    size_t n = 0;
+    char bytes[4096];
+
+    void flush()
+    {
+        if (n)
+            fwrite(bytes, 1, n, f);
+        n = 0;
+    }
+    void add(const char *text, size_t length)
+    {
+        if (length > sizeof bytes - n) {
+            flush();
+            if (length > sizeof bytes) {
+                fwrite(text, 1, length, f);
+                return;
+            }
+        }
+        memcpy(bytes + n, text, length);
+        n += length;
+    }
+    void add(char c)
+    {
+        if (n == sizeof bytes)
+            flush();
+        bytes[n++] = c;
+    }
+};
+
+struct Element {
+    ElementBytes *out;
     const LogEvent *e;
     const LogElementContext *c;
 
@@ -62,18 +97,23 @@ struct Element {
     // writes a score of them, and fprintf's format reading cost more than
     // the copying. The bytes are those of the formats in the comments.
     // A missing text reads as glibc prints one.
-    void put(const char *text) const { fputs(text ? text : "(null)", f); }
+    void put(const char *text) const
+    {
+        if (!text)
+            text = "(null)";
+        out->add(text, strlen(text));
+    }
     void tagOpen(LogElement n) const
     {
-        fputc('<', f);
+        out->add('<');
         put(N(n));
-        fputc('>', f);
+        out->add('>');
     }
     void tagClose(LogElement n) const
     {
         put("</");
         put(N(n));
-        fputc('>', f);
+        out->add('>');
     }
     // "%d"
     void number(int value) const
@@ -130,7 +170,8 @@ struct Element {
             number((int)value);
             return;
         }
-        fprintf(f, "%.0f", value);
+        out->flush();
+        fprintf(out->f, "%.0f", value);
     }
     // A number without decimals ("%.0f").
     void leafAmount(const char *lead, LogElement n, double value, const char *end = "\n") const
@@ -147,7 +188,7 @@ struct Element {
         put(lead);
         tagOpen(n);
         tagClose(n);
-        fputc('\n', f);
+        out->add('\n');
     }
     // "%s<%s>%s"
     void openTag(const char *lead, LogElement n, const char *end = "\n") const
@@ -168,7 +209,7 @@ struct Element {
     void open(LogElement tag) const
     {
         openTag("", tag);
-        fputs(c->timeLine ? c->timeLine : "", f);
+        put(c->timeLine ? c->timeLine : "");
     }
     void close(LogElement tag) const { closeTag("", tag); }
     void name(const char *text) const { leaf("\t", EL_NAME, text); }
@@ -566,7 +607,8 @@ void AppFilter(const Element &x)
         FatalError("bad device name in log creation ", x.raw(0), 0);
     x.componentOpen(x.t(0));
     x.openTag("\t", EL_APP_FILTER);
-    WriteFilterRuleBlocks(x.f, device);
+    x.out->flush();
+    WriteFilterRuleBlocks(x.out->f, device);
     x.closeTag("\t", EL_APP_FILTER);
     x.componentClose(false);
 }
@@ -937,7 +979,9 @@ void WriteLogElement(FILE *out, const LogEvent *event, const LogElementContext *
         return;
     if (SuppressedForPlaceholder(event))
         return;
-    const Element x{ out, event, context };
+    ElementBytes bytes;
+    bytes.f = out;
+    const Element x{ &bytes, event, context };
     const LogElement tab = EL_TAB;
     switch (event->type) {
     case 0: AssetAttacked(x); break;
@@ -1010,4 +1054,5 @@ void WriteLogElement(FILE *out, const LogEvent *event, const LogElementContext *
     case 57: InterfaceLine(x, nullptr); break;
     default: break;
     }
+    bytes.flush();
 }

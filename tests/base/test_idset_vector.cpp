@@ -6,6 +6,7 @@
 
 #include "base_support.h"
 #include "base/idset.h"
+#include "base/mem.h"
 #include "base/vector.h"
 
 using basetest::ExpectFatal;
@@ -164,6 +165,66 @@ TEST_F(IdSetTest, RandomOperationsKeepTheMembersAndTheSlotLayout)
     }
     IDSetDestroy(set);
     IDSetDestroy(other);
+}
+
+// Sets made with a few slots share blocks made in runs and given back at
+// their destruction: many sets of every size, grown within their block and
+// out of it, destroyed in an interleaved order and made again in the blocks
+// given back, keep their own members.
+TEST_F(IdSetTest, SmallBlocksGivenBackAndTakenAgainKeepEachSetsMembers)
+{
+    const int liveBefore = IDSetLiveCount();
+    const int count = 3000;   // more than one run of small blocks
+    std::vector<IDSet *> sets;
+    std::vector<std::set<int>> model;
+    auto fill = [&](int k) {
+        // Set k gets k % 7 members: within its first slots, grown in its
+        // block (one slot to two) and moved out of it.
+        for (int m = 0; m < k % 7; m++) {
+            IDSetAdd(sets[k], k * 10 + m);
+            model[k].insert(k * 10 + m);
+        }
+    };
+    for (int k = 0; k < count; k++) {
+        sets.push_back(IDSetCreate(k % 4));
+        model.emplace_back();
+        fill(k);
+    }
+    // Every third set goes, and new sets take the blocks it gave back.
+    for (int k = 0; k < count; k += 3) {
+        IDSetDestroy(sets[k]);
+        sets[k] = nullptr;
+    }
+    for (int k = 0; k < count; k += 3) {
+        sets[k] = IDSetCreate(k % 3);
+        model[k].clear();
+        fill(k);
+    }
+    for (int k = 0; k < count; k++) {
+        ASSERT_EQ(Members(sets[k]), std::vector<int>(model[k].begin(), model[k].end())) << "set " << k;
+        IDSetDestroy(sets[k]);
+    }
+    EXPECT_EQ(IDSetLiveCount(), liveBefore);
+}
+
+// A pool destroyed without the sets' shutdown (as memShutdown does) takes
+// the small blocks with it: a set made afterwards in a pool with the same id
+// gets a block of that pool, not one of the old pool's given-back blocks.
+TEST_F(IdSetTest, SmallBlocksOfADestroyedPoolAreNotTakenAgain)
+{
+    EXPECT_EXIT(
+        {
+            IDSetDestroy(IDSetCreate(1));   // a block given back to the pool's list
+            int32_t old = _IDSetPoolId;
+            memDestroyPool(old);
+            int32_t id = memCreatePool("IDSet Pool again");
+            if (id != old)
+                exit(2);
+            IDSet *set = IDSetCreate(1);
+            IDSetAdd(set, 5);
+            exit(memGetPool(id)->blocks == 1 && IDSetGet(set, 0) == 5 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(IdSetTest, LookupsAndOutOfRangeIndexes)

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "base/call_record.h"
 #include "model/asset_rights.h"
@@ -369,6 +370,58 @@ TEST_F(AssetTest, PlacementTestsAndDeletion)
     EXPECT_EQ(A(y)->computerId, INVALID_ID);
     EXPECT_EQ(A(y)->costCount, 0);
     EXPECT_EQ(AssetGetClearance(A(y), CLEARANCE_SECRECY), nullptr);
+}
+
+// A new asset starts blank whether its row is one the table grew by (its
+// text buffers are not cleared past their first bytes) or a deleted asset's
+// taken again: the texts, the attack table and the rest of the record.
+TEST_F(AssetTest, NewAssetsStartBlankInGrownAndReusedRows)
+{
+    auto dirty = [](int id) {
+        Asset *a = A(id);
+        snprintf(a->attackText, sizeof a->attackText, "attacked %d", id);
+        snprintf(a->routeText, sizeof a->routeText, "route %d", id);
+        snprintf(a->pendingLogEntry, sizeof a->pendingLogEntry, "pending %d", id);
+        a->attackTable[ATTACK_ROW_COUNT][3] = 7;
+        a->attackTable[ATTACK_ROW_LOWEST][3] = 2;
+        a->reasonBits[1] = 5;
+        a->lastAttacker = 3;
+        a->availabilityPenalty = 9;
+        a->dosMotive = 4;
+        AssetAddCostEntry(a, "Ann", COST_ENTRY_USER, 1, 100, 2);
+    };
+    auto expectBlank = [](int id, const char *what) {
+        SCOPED_TRACE(what);
+        Asset *a = A(id);
+        EXPECT_STREQ(a->attackText, "");
+        EXPECT_STREQ(a->routeText, "");
+        EXPECT_STREQ(a->pendingLogEntry, "");
+        for (int kind = 0; kind < ATTACK_KIND_COUNT; kind++) {
+            EXPECT_EQ(a->attackTable[ATTACK_ROW_LOWEST][kind], -1);
+            EXPECT_EQ(a->attackTable[ATTACK_ROW_HIGHEST][kind], -1);
+            EXPECT_EQ(a->attackTable[ATTACK_ROW_COUNT][kind], 0);
+        }
+        EXPECT_EQ(a->reasonBits[0] | a->reasonBits[1], 0u);
+        EXPECT_EQ(a->lastAttacker, INVALID_ID);
+        EXPECT_EQ(a->availabilityPenalty, 0);
+        EXPECT_EQ(a->dosMotive, 0);
+        EXPECT_EQ(a->costCount, 0);
+        EXPECT_EQ(AssetFindCostEntry(a, 0, 1), nullptr);
+        EXPECT_EQ(a->computerId, INVALID_ID);
+    };
+    // Enough assets for the table to grow several times.
+    std::vector<int> ids;
+    for (int i = 0; i < 40; i++) {
+        ids.push_back(NewAsset(("A" + std::to_string(i)).c_str()));
+        expectBlank(ids.back(), "a grown row");
+        dirty(ids.back());
+    }
+    for (int i = 0; i < 40; i += 4)
+        AssetDelete(ids[i]);
+    for (int i = 0; i < 40; i += 4)
+        expectBlank(NewAsset("again"), "a row taken again");
+    for (int i = 0; i < 20; i++)
+        expectBlank(NewAsset("more"), "a grown row after the reuse");
 }
 
 TEST_F(AssetTest, ContentFiles)

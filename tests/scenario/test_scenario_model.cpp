@@ -983,3 +983,67 @@ TEST_F(ScenarioTest, ABareAssetOrGoalAfterAFullOneTakesNoneOfItsTexts)
 }
 
 }  // namespace
+
+namespace {
+
+// The effective masks of every user in a rights record.
+std::vector<int> EffectiveMasks(const Rights *rights)
+{
+    std::vector<int> masks;
+    for (int i = 0; i < IDSetSize(Enterprise.userIds); i++)
+        masks.push_back(RightsGetEffectiveMask(rights, IDSetGet(Enterprise.userIds, i)));
+    return masks;
+}
+
+// The record's effective masks are the ones it would be made with now.
+void ExpectCurrent(Rights *rights, const std::string &what)
+{
+    std::vector<int> before = EffectiveMasks(rights);
+    RightsUpdate(rights);
+    EXPECT_EQ(before, EffectiveMasks(rights)) << what;
+}
+
+// Users join their groups and get their labels in runs of user sections
+// whose effective rights are made when each run ends: after the load (no
+// post-processing yet) every record granting their groups or labelled with
+// their labels is as a recomputation makes it.
+TEST_F(ScenarioTest, EffectiveRightsAreCurrentAfterEachRunOfUsers)
+{
+    Load(std::string(scentest::kPrologue) + scentest::kOfficeZone +
+             "SECRECY: name: Secret :end :end\n"
+             "DACGROUPS: Group: Staff :end InitialBackGroundCheck: Low :end :end\n"
+             "NETWORK: name: LAN :end :end\n"
+             "ASSET: name: Doc :end Secrecy: Secret :end AccessList: *.Staff YNNN :end :end\n"
+             "ASSET: name: Memo :end :end\n"
+             "COMPONENT: name: PC :end HW: Blato Desktop Select :end OS: Populos V9 Desktop :end posindex: 0 :end\n"
+             "  Network: Name: LAN :end :end assets: Doc :end assets: Memo :end :end\n"
+             "USER: Name: Ann :end PosIndex: 1 :end SecrecyClearance: Secret :end DACGroups: Staff :end :end :end\n"
+             "USER: Name: Bob :end PosIndex: 2 :end DACGroups: Staff :end :end :end\n"
+             "SITE: :end\n"
+             "USER: Name: Cy :end PosIndex: 3 :end SecrecyClearance: Secret :end DACGroups: Staff :end :end :end\n",
+         "runs.sdf", false);
+    for (int i = 0; i < IDSetSize(Enterprise.computerIds); i++) {
+        Computer *computer = ComputerGetById(IDSetGet(Enterprise.computerIds, i));
+        Rights *entries = (Rights *)computer->accessEntries;
+        for (int e = 0; computer && entries && e < computer->maxAccesses; e++)
+            ExpectCurrent(&entries[e], std::string(computer->name) + " entry " + std::to_string(e));
+    }
+    for (int i = 0; i < IDSetSize(Enterprise.assetIds); i++) {
+        Asset *asset = AssetGetById(IDSetGet(Enterprise.assetIds, i));
+        if (asset && asset->rights)
+            ExpectCurrent(asset->rights, asset->name);
+    }
+    // Everyone is in the public group, which the desktop's network entry
+    // grants; the labelled asset grants its group.
+    Computer *pc = ComputerGetById(ComputerFind("PC"));
+    ASSERT_NE(pc, nullptr);
+    for (const char *name : {"Ann", "Bob", "Cy"}) {
+        int user = UserFind(name), mask = 0;
+        for (int e = 0; e < pc->maxAccesses; e++)
+            mask |= RightsGetEffectiveMask(&((Rights *)pc->accessEntries)[e], user);
+        EXPECT_NE(mask, 0) << name;
+        EXPECT_NE(RightsGetEffectiveMask(AssetNamed("Doc")->rights, user), 0) << name;
+    }
+}
+
+}   // namespace

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cctype>
 #include <cstring>
+#include <strings.h>
 #include <string>
 
 #include "scenario/parse_errors.h"
@@ -228,6 +230,54 @@ TEST_F(SectionFields, WrittenBlockReadsBackTheSame)
     EXPECT_EQ(back.notFalseNo, p.notFalseNo);
     EXPECT_FLOAT_EQ(back.real, p.real);
     EXPECT_EQ(parseErrorCount, 0);
+}
+
+// The rows a key finds, as a walk of the rows in their order finds them:
+// for every key of every table, in other cases, for every record kind, and
+// for keys no row has (a prefix, a longer key, one letter changed).
+const SectionField *WalkedRow(const SectionTable *table, const char *key, int kind)
+{
+    for (int i = 0; i < table->count; i++) {
+        const SectionField *row = &table->rows[i];
+        if (row->read == READ_NONE || (kind && row->kinds && !(row->kinds & kind)))
+            continue;
+        if (strlen(row->key) == strlen(key) && strcasecmp(row->key, key) == 0)
+            return row;
+    }
+    return nullptr;
+}
+
+TEST(SectionFieldFind, FindsTheRowsAWalkOfEveryTableFinds)
+{
+    const SectionTable *tables[] = {
+        &kUserTable, &kNetworkTable, &kWorkspaceTable, &kDepartmentTable, &kCameraTable, &kViewpointTable,
+        &kCameraStateTable, &kOrganizationTable, &kSiteTable, &kConditionCodeTable, &kKeyLifeTable,
+        &kAttackMaskTable, &kOptionTable, &kGroupTable, &kSecrecyTable, &kIntegrityTable, &kAssetTable,
+        &kGoalTable, &kGoalAssetTable, &kZoneTable, &kNetworkCostTable, &kComponentTable,
+        &kComponentProceduralTable, &kComponentNetworkTable, &kSLConnectionTable, &kMLConnectionTable,
+        &kUserGroupWorldTable, &kNameListTable, &kCertListTable, &kCertTable, &kPKIAppTable, &kSSLAssetTable,
+        &kConnectionProfileTable, &kApplicationsTable, &kApplicationTable, &kFilterTable};
+    // Twice: the first look-up of a table makes its index.
+    for (int round = 0; round < 2; round++) {
+        for (const SectionTable *table : tables) {
+            for (int i = 0; i < table->count; i++) {
+                if (!table->rows[i].key)
+                    continue;
+                std::string key = table->rows[i].key, upper = key, lower = key, changed = key;
+                for (char &c : upper)
+                    c = (char)toupper((unsigned char)c);
+                for (char &c : lower)
+                    c = (char)tolower((unsigned char)c);
+                changed[0] = changed[0] == 'Q' ? 'R' : 'Q';
+                const std::string keys[] = {key, upper, lower, changed, key.substr(0, key.size() - 1), key + "x", ""};
+                for (const std::string &k : keys) {
+                    for (int kind = 0; kind < 8; kind++)
+                        EXPECT_EQ(SectionFieldFind(table, k.c_str(), kind), WalkedRow(table, k.c_str(), kind))
+                            << table->name << " key " << k << " kind " << kind;
+                }
+            }
+        }
+    }
 }
 
 } // namespace

@@ -437,6 +437,29 @@ TEST_F(EventElements, EveryTypeAndCodeWritesItsElement)
         EXPECT_TRUE(typeSeen[type]) << "no row for type " << type;
 }
 
+// An element longer than the bytes gathered before a write (texts of some
+// thousands of characters, one past the gathering's room on its own) comes
+// out whole and in order.
+TEST_F(EventElements, LongTextsComeOutWholeAndInOrder)
+{
+    struct Case {
+        size_t computer, reason, route;
+    };
+    const Case cases[] = {{3000, 4000, 4000}, {10, 4095, 10}, {4095, 4095, 4095}, {1, 1, 9000}};
+    for (const Case &c : cases) {
+        std::string computer(c.computer, 's'), reason(c.reason, 'r'), route(c.route, 'q');
+        Ev ev(0, 1);
+        ev.t(0, "Payroll").t(1, computer.c_str()).t(2, "Attacker").t(3, "3").t(4, reason.c_str());
+        ev.t(5, route.c_str()).v(0, 40).v(1, 18).amount(500);
+        std::string expected = "<assetAttacked>\n" T "\t<name>Payroll</name>\n\t<motiveType>Dislosure </motiveType>\n"
+                               "\t<motive>40</motive>\n\t<attackType>ATTACK_OUTSIDER_BREAKIN</attackType>\n"
+                               "\t<attackIndex>3</attackIndex>\n\t<computerName>" +
+                               computer + "</computerName>\n\t<attacker>Attacker</attacker>\n\t<cost>500</cost>" CASH
+                               "\t<reason>" + reason + "</reason>\n\t<route>" + route + "</route>\n</assetAttacked>\n";
+        EXPECT_EQ(expected, Render(ev.e)) << c.computer << " " << c.reason << " " << c.route;
+    }
+}
+
 // A whole number reads as "%d" prints it, at both ends of the range and
 // around nought.
 TEST_F(EventElements, WholeNumbersReadAsPrintfWritesThem)

@@ -515,7 +515,11 @@ static int NetworkComputerCount(Network *n) { return n ? IDSetSize(n->computers)
 
 static bool routeShortcuts = true;
 
-void RouteSearchSetShortcuts(bool on) { routeShortcuts = on; }
+void RouteSearchSetShortcuts(bool on)
+{
+    routeShortcuts = on;
+    RouteStonesShare(on);
+}
 
 // Whether the target can be on any route that leaves by the network: the
 // networks reachable through every device and (with stepping stones) every

@@ -221,6 +221,9 @@ uint64_t RouteReachRefusedCount();
 // search begins (RouteAccessForget).
 int RouteAccessCheck(Computer *last, Computer *target, int entryNetwork, int network, int assetId, int mode);
 void RouteAccessForget();
+// Whether the stepping stones' login and remote-access answers are kept
+// within a pass (the fast search; RouteSearchSetShortcuts sets it too).
+void RouteStonesShare(bool on);
 void RouteExpandNetwork(const RouteSearch &s, int lastComputer, int entryNetwork, int network, int fromId,
                         int fromKind, RouteHopList *T);
 void RouteThroughDevice(const RouteSearch &s, Device *device, int fromKind, int fromId, int network,

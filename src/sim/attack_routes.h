@@ -96,6 +96,13 @@ bool BogusSmartCardMarked();
 // The reach test that skips expansions which cannot reach the target (on
 // by default; the benchmark compares with the plain search).
 void RouteSearchSetShortcuts(bool on);
+// The user named "Attacker" (INVALID_ID none), looked up once while the
+// walks' stamp holds (sim_pass.h) and on every call outside a pass.
+int RouteAttackerId();
+// The VPN gateways among the devices and whether some computer is a VPN
+// client, counted once while the walks' stamp holds.
+int RouteGatewayCount();
+bool RouteAnyVPNClient();
 // The number of searches since the start (the benchmark's figure).
 uint64_t AttackRouteSearchCount();
 // A running digest of what callers read of every table since the start

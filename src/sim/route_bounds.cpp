@@ -109,17 +109,6 @@ bool deepening = false;
 int cap = 0;
 uint64_t capCuts = 0;
 
-bool AnyVPNClient()
-{
-    for (int i = 0; i < IDSetSize(Enterprise.computerIds); i++) {
-        int id = IDSetGet(Enterprise.computerIds, i);
-        VPNBlock *block = id >= 0 ? ComputerVPNBlockIfAny(id) : nullptr;
-        if (block && block->VPNProtectedNetwork != INVALID_ID)
-            return true;
-    }
-    return false;
-}
-
 void AddEdge(std::vector<std::vector<int>> &reverse, int from, int to)
 {
     if (from >= 0 && to >= 0 && from < (int)reverse.size() && to < (int)reverse.size())
@@ -703,20 +692,33 @@ const Reach &BuildReach(int software, int entryNetwork)
     return r;
 }
 
-// The Reach asked last (a search asks the same one at nearly every step);
-// none after the table is cleared.
-const Reach *lastReach = nullptr;
-uint64_t lastReachKey = 0;
+// The Reaches asked last: a search asks the same few (one per service the
+// source offers) at nearly every step. The map's entries stay where they
+// are as it grows; none are kept after it is cleared.
+const int RECENT_REACHES = 8;
+const Reach *recentReach[RECENT_REACHES] = {};
+uint64_t recentReachKey[RECENT_REACHES] = {};
+int recentReachNext = 0;
+
+void RecentReachesForget()
+{
+    for (const Reach *&r : recentReach)
+        r = nullptr;
+    recentReachNext = 0;
+}
 
 const Reach &ReachOf(int software, int entryNetwork)
 {
     uint64_t key = ReachKey(software, entryNetwork);
-    if (lastReach && lastReachKey == key)
-        return *lastReach;
+    for (int i = 0; i < RECENT_REACHES; i++)
+        if (recentReach[i] && recentReachKey[i] == key)
+            return *recentReach[i];
     auto built = reachOf.find(key);
-    lastReach = built != reachOf.end() ? &built->second : &BuildReach(software, entryNetwork);
-    lastReachKey = key;
-    return *lastReach;
+    const Reach *r = built != reachOf.end() ? &built->second : &BuildReach(software, entryNetwork);
+    recentReach[recentReachNext] = r;
+    recentReachKey[recentReachNext] = key;
+    recentReachNext = (recentReachNext + 1) % RECENT_REACHES;
+    return *r;
 }
 
 // Where the expansion of a network may complain: a device on it whose
@@ -940,10 +942,10 @@ void RouteBoundsBegin(const RouteSearch &s, bool shortcuts)
 {
     failures.clear();
     blocks.clear();
-    eligible = s.gateways == 0 && !s.sent && !AnyVPNClient();
+    eligible = s.gateways == 0 && !s.sent && !RouteAnyVPNClient();
     active = shortcuts && eligible;
     reachOf.clear();
-    lastReach = nullptr;
+    RecentReachesForget();
     stepMasks.clear();
     linkDevice.assign((size_t)(Enterprise.totalDevices > 0 ? Enterprise.totalDevices : 0), 0);
     closedAfter.clear();
@@ -952,7 +954,7 @@ void RouteBoundsBegin(const RouteSearch &s, bool shortcuts)
     if (active) {
         search = s;
         sharing = SharedRefresh();
-        attacker = UserFind("Attacker");
+        attacker = RouteAttackerId();
         if (search.user == INVALID_ID)
             search.user = attacker;
         stones = s.level > 35;

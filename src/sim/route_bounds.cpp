@@ -239,7 +239,8 @@ void SharedDrop()
 }
 
 // Whether the shared masks may serve the search beginning: looks at the
-// model once a pass, and before every search outside one.
+// model once while the walks' stamp holds (a booking within the pass does
+// not move it), and before every search outside a pass.
 bool SharedRefresh()
 {
     if (!FitsMask()) {
@@ -247,7 +248,7 @@ bool SharedRefresh()
         SharedDrop();
         return false;
     }
-    uint64_t pass = SimPassStamp();
+    uint64_t pass = SimPassWalkStamp();
     if (shared.kept && pass != 0 && pass == shared.pass)
         return shared.usable;
     bool exceptions = false;

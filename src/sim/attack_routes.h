@@ -231,6 +231,8 @@ void RouteAccessForget();
 // Whether the stepping stones' login and remote-access answers are kept
 // within a pass (the fast search; RouteSearchSetShortcuts sets it too).
 void RouteStonesShare(bool on);
+// How many of those checks were answered from the kept ones since the start.
+uint64_t RouteStonesAnswered();
 void RouteExpandNetwork(const RouteSearch &s, int lastComputer, int entryNetwork, int network, int fromId,
                         int fromKind, RouteHopList *T);
 void RouteThroughDevice(const RouteSearch &s, Device *device, int fromKind, int fromId, int network,

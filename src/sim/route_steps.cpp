@@ -87,6 +87,7 @@ std::vector<StoneLogin> stoneLogins;
 std::vector<StoneAccess> stoneAccess;
 uint64_t stonesStamp = 0, stonesGeneration = 0;
 bool stonesShared = true;
+uint64_t stonesAnswered = 0;   // remote-access checks answered from the kept ones
 
 void StonesDrop()
 {
@@ -143,6 +144,7 @@ bool StoneAccessCheck(Computer *computer, int level, int userId, int network, ui
     for (const StoneAccess &a : stoneAccess)
         if (a.computer == id && a.level == level && a.user == userId && a.itRatio == itRatio &&
             a.context == context) {
+            stonesAnswered++;
             computer->problemFlags |= a.patchBits;
             *reasons |= a.reasons;
             if (a.services)
@@ -164,6 +166,8 @@ bool StoneAccessCheck(Computer *computer, int level, int userId, int network, ui
     return leave;
 }
 }  // namespace
+
+uint64_t RouteStonesAnswered() { return stonesAnswered; }
 
 void RouteStonesShare(bool on)
 {

@@ -204,6 +204,8 @@ void RouteFrameLeave(RouteFrame *f);
 uint64_t RouteBoundsMemoHits();
 uint64_t RouteBoundsPruned();
 uint64_t RouteBoundsReachPruned();
+// The deepening's walks passed over as repeats of the walk before.
+uint64_t RouteBoundsRepeatsSkipped();
 
 // --- the reach tables (route_reach.cpp)
 enum { ROUTE_REACH_NONE = 0, ROUTE_REACH_STORED = 1, ROUTE_REACH_REFUSED = 2 };

@@ -108,6 +108,10 @@ uint64_t ReachKey(int software, int entryNetwork)
 bool deepening = false;
 int cap = 0;
 uint64_t capCuts = 0;
+// The shortest length among the routes the cap cut in the walk so far:
+// every cap below it cuts the same expansions and lets the same through.
+int cutLeast = FAR;
+uint64_t repeatsSkipped = 0;
 
 void AddEdge(std::vector<std::vector<int>> &reverse, int from, int to)
 {
@@ -964,6 +968,7 @@ void RouteBoundsBegin(const RouteSearch &s, bool shortcuts)
         deepening = NothingLeftToSay();
         cap = 2;
         capCuts = 0;
+        cutLeast = FAR;
     }
 }
 
@@ -977,7 +982,19 @@ bool RouteBoundsDeepen()
     // target no route reaches, with stepping stones) costs a few full
     // walks, not one per length.
     cap += std::max(1, cap / 2);
+    // A walk whose cap is still below every route the last walk's cap cut
+    // would be that walk again, expansion for expansion: nothing found,
+    // the same cuts, and in the model only what the last walk wrote again
+    // (its marks, set bits and set-once texts). Such caps are passed over.
+    // Not where the search has service types: a walk's blocked traffic
+    // goes into the devices' logs line by line, again at every walk.
+    if (IDSetIsEmpty(search.serviceTypes))
+        while (cap < cutLeast) {
+            cap += std::max(1, cap / 2);
+            repeatsSkipped++;
+        }
     capCuts = 0;
+    cutLeast = FAR;
     failures.clear();
     blocks.clear();
     return true;
@@ -1040,6 +1057,7 @@ bool RouteBoundsPrune(int network, int entryNetwork)
     }
     if (deepening && RouteWorkingLength() + std::max(1, d) + 1 > cap) {
         capCuts++;
+        cutLeast = std::min(cutLeast, RouteWorkingLength() + std::max(1, d) + 1);
         return true;
     }
     if (_routeBestLength >= ROUTE_BEST_START)
@@ -1152,3 +1170,4 @@ void RouteFrameLeave(RouteFrame *f)
 uint64_t RouteBoundsMemoHits() { return memoHits; }
 uint64_t RouteBoundsPruned() { return boundPrunes; }
 uint64_t RouteBoundsReachPruned() { return reachPrunes; }
+uint64_t RouteBoundsRepeatsSkipped() { return repeatsSkipped; }

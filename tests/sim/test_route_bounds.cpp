@@ -421,7 +421,7 @@ const int STONE_PHASES = 5;
 struct Stones {
     bool ended = false;
     unsigned long long read[STONE_PHASES] = {}, gave[STONE_PHASES] = {}, flags[STONE_PHASES] = {};
-    unsigned long long answered = 0;
+    unsigned long long answered = 0, repeatsSkipped = 0;
 };
 
 void ClearPatchMarks()
@@ -492,7 +492,7 @@ Stones StonesIn(const std::string &file, bool plain)
     if (pid == 0) {
         close(fds[0]);
         RouteSearchSetShortcuts(!plain);
-        uint64_t answeredBefore = RouteStonesAnswered();
+        uint64_t answeredBefore = RouteStonesAnswered(), skippedBefore = RouteBoundsRepeatsSkipped();
         Load(file, out);
         // A workstation that also joins the vault: a stepping stone into it.
         NetworkAddComputer(NetworkGetById(NetworkFind("Vault 0")), ComputerFind("PC05"), 0);
@@ -514,6 +514,7 @@ Stones StonesIn(const std::string &file, bool plain)
         SimPassEnd();
         st.ended = true;
         st.answered = RouteStonesAnswered() - answeredBefore;
+        st.repeatsSkipped = RouteBoundsRepeatsSkipped() - skippedBefore;
         ssize_t n = write(fds[1], &st, sizeof st);
         _exit(n == (ssize_t)sizeof st ? 0 : 1);
     }
@@ -636,7 +637,9 @@ TEST(RouteBounds, SharedStepsFollowTheFiltersBetweenSearches)
 // The stepping stones' kept answers give what the plain search gives in
 // every phase of a pass (see StonesIn), the patch marks included: made
 // again when an answer is taken after the marks were cleared, kept across
-// a booking, dropped with a model change and with the exposures.
+// a booking, dropped with a model change and with the exposures. The
+// searches deepen their cap (the attacker has nothing to say), and the
+// walks passed over as repeats leave the model as the plain walks do.
 TEST(RouteBounds, SteppingStonesKeptWithinAPassReadAsPlain)
 {
     for (const char *file : {OV_BINARY_DIR "/bench/gen/small4.sdf", OV_BINARY_DIR "/bench/gen/small4h.sdf"}) {
@@ -656,6 +659,9 @@ TEST(RouteBounds, SteppingStonesKeptWithinAPassReadAsPlain)
         }
         EXPECT_EQ(plain.answered, 0u);
         EXPECT_GT(fast.answered, 0u);
+        // The deepening passed over walks that would have repeated the one
+        // before (their marks are among the flags compared).
+        EXPECT_GT(fast.repeatsSkipped, 0u);
         // The setting changed what the searches give: a kept answer from
         // before it would show.
         EXPECT_NE(plain.gave[2], plain.gave[3]);

@@ -229,6 +229,10 @@ struct StepMasks {
     bool mayReadTrojan;
     std::vector<int> types;   // the search's service types
     std::vector<uint64_t> plainTo, linkTo;
+    // The fewest steps to the target networks over these steps, per
+    // target mask asked (a Reach's distances, the same for every entry
+    // network and search that ends on the same networks).
+    std::vector<std::pair<uint64_t, std::vector<int>>> distances;
 };
 std::vector<StepMasks> sharedSteps;
 // Every device step as masks (the bounds' distances), shared likewise.
@@ -624,18 +628,18 @@ bool SameSearchSteps(const StepMasks &m, int software, int type)
     return true;
 }
 
-const StepMasks &StepMasksOf(int software)
+StepMasks &StepMasksOf(int software)
 {
     int type = SoftwareTypeOf(software);
     std::vector<StepMasks> &list = sharing ? sharedSteps : stepMasks;
-    for (const StepMasks &m : list)
+    for (StepMasks &m : list)
         if (SameSearchSteps(m, software, type))
             return m;
     int n = NetworkCount();
     if (list.size() >= 256)
         list.clear();
     list.push_back({software, type, search.level, search.mode, search.filterDirection, MayReadTrojan(), {},
-                    std::vector<uint64_t>((size_t)n, 0), std::vector<uint64_t>((size_t)n, 0)});
+                    std::vector<uint64_t>((size_t)n, 0), std::vector<uint64_t>((size_t)n, 0), {}});
     StepMasks &m = list.back();
     for (int i = 0; i < IDSetSize(search.serviceTypes); i++)
         m.types.push_back(IDSetGet(search.serviceTypes, i));
@@ -653,16 +657,23 @@ void BuildReachMasks(Reach &r, int software, int entryNetwork)
     int n = NetworkCount();
     r.steps.clear();
     r.target.clear();
-    const StepMasks &m = StepMasksOf(software);
+    StepMasks &m = StepMasksOf(software);
     r.plainTo = m.plainTo;
     r.linkTo = m.linkTo;
     r.targetMask = 0;
     ForEachTargetNetwork(entryNetwork, [&](int id) { r.targetMask |= 1ull << id; });
+    for (const auto &known : m.distances)
+        if (known.first == r.targetMask) {
+            r.distance = known.second;
+            return;
+        }
     static std::vector<uint64_t> to;   // kept: this runs for every service of a search
     to.assign((size_t)n, 0);
     for (int from = 0; from < n; from++)
         to[(size_t)from] = r.plainTo[(size_t)from] | r.linkTo[(size_t)from];
     DistancesMask(r.distance, to, r.targetMask);
+    if (m.distances.size() < 16)
+        m.distances.emplace_back(r.targetMask, r.distance);
 }
 
 const Reach &BuildReach(int software, int entryNetwork)

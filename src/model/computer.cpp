@@ -265,6 +265,7 @@ void ComputerTableAlloc(int capacity)
 
 void ComputerTableFree()
 {
+    ComputerAccessSpareForget();
     TableFree((void **)&Enterprise.computers, &Enterprise.numComputers, &Enterprise.totalComputers);
     temporaryInUse = false;
 }

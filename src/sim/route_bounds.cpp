@@ -327,27 +327,70 @@ void DistancesMask(std::vector<int> &out, const std::vector<uint64_t> &to, uint6
     }
 }
 
+// The stepping stones' steps as masks: from each network to the networks
+// of the computers on it. The table's computers are read once while the
+// walks' stamp holds (their networks change only where the change counter
+// moves); the temporary computer, which joins a network for a search
+// without moving it, is read at every call.
+struct StoneSteps {
+    uint64_t stamp = 0;
+    std::vector<uint64_t> to;   // the table's computers only
+};
+StoneSteps stoneSteps;
+
+void AddSteps(std::vector<uint64_t> &to, int n, int from, const Computer *c)
+{
+    for (int m = 0; m < IDSetSize(c->networks); m++) {
+        int next = IDSetGet(c->networks, m);
+        if (from >= 0 && from < n && next >= 0 && next < n)
+            to[(size_t)from] |= 1ull << next;
+    }
+}
+
+// Every computer's steps but the temporary one's.
+void AddTableSteps(std::vector<uint64_t> &to, int n)
+{
+    for (int i = 0; i < IDSetSize(Enterprise.networkIds); i++) {
+        int netId = IDSetGet(Enterprise.networkIds, i);
+        Network *net = netId >= 0 ? NetworkGetById(netId) : nullptr;
+        for (int k = 0; net && k < IDSetSize(net->computers); k++) {
+            int id = IDSetGet(net->computers, k);
+            Computer *c = id >= 0 && !ComputerIsTemporary(id) ? ComputerGetById(id) : nullptr;
+            if (c)
+                AddSteps(to, n, netId, c);
+        }
+    }
+}
+
+// The temporary computer's steps, from every network it is on.
+void AddTemporarySteps(std::vector<uint64_t> &to, int n)
+{
+    int id = ComputerTemporaryId();
+    Computer *c = ComputerIsTemporary(id) ? ComputerGetById(id) : nullptr;
+    for (int i = 0; c && i < IDSetSize(Enterprise.networkIds); i++) {
+        int netId = IDSetGet(Enterprise.networkIds, i);
+        Network *net = netId >= 0 ? NetworkGetById(netId) : nullptr;
+        if (net && IDSetIsMember(net->computers, id))
+            AddSteps(to, n, netId, c);
+    }
+}
+
 // ComputeDistances with at most 64 networks.
 void ComputeDistancesMask(const RouteSearch &s, bool computers)
 {
     int n = NetworkCount();
     static std::vector<uint64_t> own, to;   // kept: this runs before every search
     to = DeviceStepMasks(own);
-    auto add = [&](int from, int next) {
-        if (from >= 0 && next >= 0 && from < n && next < n)
-            to[(size_t)from] |= 1ull << next;
-    };
-    for (int i = 0; computers && i < IDSetSize(Enterprise.networkIds); i++) {
-        int netId = IDSetGet(Enterprise.networkIds, i);
-        Network *net = netId >= 0 ? NetworkGetById(netId) : nullptr;
-        for (int k = 0; net && k < IDSetSize(net->computers); k++) {
-            int id = IDSetGet(net->computers, k);
-            Computer *c = id >= 0 ? ComputerGetById(id) : nullptr;
-            if (!c)
-                continue;
-            for (int m = 0; m < IDSetSize(c->networks); m++)
-                add(netId, IDSetGet(c->networks, m));
+    if (computers) {
+        uint64_t stamp = SimPassWalkStamp();
+        if (stamp == 0 || stamp != stoneSteps.stamp || (int)stoneSteps.to.size() != n) {
+            stoneSteps.to.assign((size_t)n, 0);
+            AddTableSteps(stoneSteps.to, n);
+            stoneSteps.stamp = stamp;
         }
+        for (int i = 0; i < n; i++)
+            to[(size_t)i] |= stoneSteps.to[(size_t)i];
+        AddTemporarySteps(to, n);
     }
     uint64_t start = 0;
     Computer *target = s.target >= 0 ? ComputerGetById(s.target) : nullptr;

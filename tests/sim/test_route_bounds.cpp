@@ -416,7 +416,7 @@ Opened BlockThenOpen(const std::string &file, bool plain, bool inPass)
 // marks the checks write (as the attacks' marks reset does), and records
 // what callers read, the texts and reasons the search gives and every
 // computer's problem flags.
-const int STONE_PHASES = 5;
+const int STONE_PHASES = 7;
 
 struct Stones {
     bool ended = false;
@@ -477,9 +477,12 @@ void StonesPhase(Stones &st, int phase)
 // searches twice, then after a booking's own
 // move of the change counter, after remote authentication is asked on
 // every computer (which the remote login and the remote-access check
-// read) with the counter moved, and after
-// the credential exposures are emptied without a move.
-Stones StonesIn(const std::string &file, bool plain)
+// read) with the counter moved, after
+// the credential exposures are emptied without a move, after the
+// workstation leaves the vault and after one on another LAN joins it (the
+// stepping stones' steps the bounds read). Late: the workstation joins
+// the vault within the pass, after the first searches found no way in.
+Stones StonesIn(const std::string &file, bool plain, bool late = false)
 {
     Stones result;
     std::string out = ovtest::MakeTempDir("stones");
@@ -495,22 +498,33 @@ Stones StonesIn(const std::string &file, bool plain)
         uint64_t answeredBefore = RouteStonesAnswered(), skippedBefore = RouteBoundsRepeatsSkipped();
         Load(file, out);
         // A workstation that also joins the vault: a stepping stone into it.
-        NetworkAddComputer(NetworkGetById(NetworkFind("Vault 0")), ComputerFind("PC05"), 0);
+        Network *vaultNetwork = NetworkGetById(NetworkFind("Vault 0"));
         Stones st;
+        if (!late)
+            NetworkAddComputer(vaultNetwork, ComputerFind("PC05"), 0);
         SimPassBegin();
         StonesPhase(st, 0);
-        StonesPhase(st, 1);
-        uint64_t before = Enterprise.changeCounter;
-        Enterprise.changeCounter++;
-        SimPassBooked(before);
-        StonesPhase(st, 2);
-        int policy = PolicyFind("RemoteAuthentication:");
-        for (int id : LiveComputers())
-            ComputerAddPolicy(ComputerGetById(id), policy);
-        Enterprise.changeCounter++;
-        StonesPhase(st, 3);
-        CredentialExposureClear();
-        StonesPhase(st, 4);
+        if (late) {
+            NetworkAddComputer(vaultNetwork, ComputerFind("PC05"), 0);
+            StonesPhase(st, 1);
+        } else {
+            StonesPhase(st, 1);
+            uint64_t before = Enterprise.changeCounter;
+            Enterprise.changeCounter++;
+            SimPassBooked(before);
+            StonesPhase(st, 2);
+            int policy = PolicyFind("RemoteAuthentication:");
+            for (int id : LiveComputers())
+                ComputerAddPolicy(ComputerGetById(id), policy);
+            Enterprise.changeCounter++;
+            StonesPhase(st, 3);
+            CredentialExposureClear();
+            StonesPhase(st, 4);
+            NetworkRemoveComputer(vaultNetwork, ComputerFind("PC05"));
+            StonesPhase(st, 5);
+            NetworkAddComputer(vaultNetwork, ComputerFind("PC04"), 0);   // on another LAN
+            StonesPhase(st, 6);
+        }
         SimPassEnd();
         st.ended = true;
         st.answered = RouteStonesAnswered() - answeredBefore;
@@ -665,5 +679,20 @@ TEST(RouteBounds, SteppingStonesKeptWithinAPassReadAsPlain)
         // The setting changed what the searches give: a kept answer from
         // before it would show.
         EXPECT_NE(plain.gave[2], plain.gave[3]);
+        // And so did the stone's leaving and joining the vault.
+        EXPECT_NE(plain.gave[4], plain.gave[5]);
+        EXPECT_NE(plain.gave[5], plain.gave[6]);
+        // The stone joins within the pass: the bounds' stepping-stone steps
+        // kept from before it would cut every way into the vault.
+        Stones plainLate = StonesIn(file, true, true), fastLate = StonesIn(file, false, true);
+        ASSERT_TRUE(plainLate.ended);
+        ASSERT_TRUE(fastLate.ended);
+        for (int phase = 0; phase < 2; phase++) {
+            SCOPED_TRACE(phase);
+            EXPECT_EQ(plainLate.read[phase], fastLate.read[phase]);
+            EXPECT_EQ(plainLate.gave[phase], fastLate.gave[phase]);
+            EXPECT_EQ(plainLate.flags[phase], fastLate.flags[phase]);
+        }
+        EXPECT_NE(plainLate.gave[0], plainLate.gave[1]);
     }
 }

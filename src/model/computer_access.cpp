@@ -332,9 +332,9 @@ Rights spareTemporaryEntry;
 bool spareTemporaryHeld = false;
 }  // namespace
 
-void ComputerAccessSpareForget()
+void ComputerAccessSpareForget(bool freeSets)
 {
-    if (spareTemporaryHeld)
+    if (spareTemporaryHeld && freeSets)
         RightsFree(&spareTemporaryEntry);
     spareTemporaryHeld = false;
 }

@@ -134,9 +134,11 @@ TEST_F(ComputerTest, TemporaryComputersNetworkEntryIsNewEveryTime)
         else
             EXPECT_EQ(IDSetLiveCount(), live);
     }
-    // A computer of the table gets a new record of its own meanwhile.
-    ComputerAddNetworkAccess(C(plain), lan);
-    ExpectSameEntry(ComputerFindNetworkAccess(C(plain), lan), fresh);
+    // A computer of the table gets a new record of its own meanwhile
+    // (another one: a new entry on the first would move its entries).
+    int other = NewComputer("other");
+    ComputerAddNetworkAccess(C(other), lan);
+    ExpectSameEntry(ComputerFindNetworkAccess(C(other), lan), fresh);
 }
 
 TEST_F(ComputerTest, LookupsByName)

@@ -261,10 +261,13 @@ void ComputerTableAlloc(int capacity)
     Enterprise.numComputers = 0;
     Enterprise.computerIds = IDSetCreate(capacity);
     temporaryInUse = false;
+    // A table not freed before: its temporary entry's sets may be gone.
+    ComputerAccessSpareForget(false);
 }
 
 void ComputerTableFree()
 {
+    ComputerAccessSpareForget(true);
     TableFree((void **)&Enterprise.computers, &Enterprise.numComputers, &Enterprise.totalComputers);
     temporaryInUse = false;
 }

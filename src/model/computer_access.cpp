@@ -325,6 +325,21 @@ Rights *ComputerGetAccessEntry(Computer *computer, int access)
     return &Entries(computer)[access];
 }
 
+// The network entry the temporary computer gave up last, its sets kept
+// (emptied when taken) for the next one it is given: the attacker's
+// stand-in joins a network and leaves it again for every search from one.
+namespace {
+Rights spareTemporaryEntry;
+bool spareTemporaryHeld = false;
+}  // namespace
+
+void ComputerAccessSpareForget(bool freeSets)
+{
+    if (spareTemporaryHeld && freeSets)
+        RightsFree(&spareTemporaryEntry);
+    spareTemporaryHeld = false;
+}
+
 void ComputerAddNetworkAccess(Computer *computer, int networkId)
 {
     OV_CHECK(computer != nullptr, "computer != NULL", COMPUTER_SOURCE, __LINE__);
@@ -333,7 +348,14 @@ void ComputerAddNetworkAccess(Computer *computer, int networkId)
     computer->accessEntries = computer->accessEntries ? GameRealloc(computer->accessEntries, bytes) : GameAlloc(bytes);
     computer->maxAccesses = index + 1;
     Rights *entry = &Entries(computer)[index];
-    RightsInit(entry, networkId, RIGHTS_OWNER_NETWORK, ComputerGetId(computer));
+    if (computer->isTemporary && spareTemporaryHeld) {
+        // Every word set afresh, every set emptied: as a new record.
+        *entry = spareTemporaryEntry;
+        spareTemporaryHeld = false;
+        RightsInitAccessEntry(entry, networkId, RIGHTS_OWNER_NETWORK, ComputerGetId(computer));
+    } else {
+        RightsInit(entry, networkId, RIGHTS_OWNER_NETWORK, ComputerGetId(computer));
+    }
     entry->connectType = ComputerHasMAC(computer) ? CONNECT_UNUSABLE : CONNECT_RIGHTS_ONLY;
     if (!ComputerHasDAC(computer) && PublicGroup() >= 0)
         RightsSetGroup(entry, PublicGroup(), RIGHTS_MASK_ALL);
@@ -365,7 +387,12 @@ void ComputerRemoveNetworkAccess(Computer *computer, int networkId)
     if (index < 0)
         return;
     Rights *entries = Entries(computer);
-    RightsFree(&entries[index]);
+    if (computer->isTemporary && !spareTemporaryHeld) {
+        spareTemporaryEntry = entries[index];
+        spareTemporaryHeld = true;
+    } else {
+        RightsFree(&entries[index]);
+    }
     memmove(&entries[index], &entries[index + 1], sizeof(Rights) * (size_t)(computer->maxAccesses - index - 1));
     computer->maxAccesses--;
     memset(&entries[computer->maxAccesses], 0, sizeof(Rights));

@@ -57,6 +57,10 @@ void ComputerAccessReset(Computer *computer);
 Rights *ComputerGetAccessEntry(Computer *computer, int access);
 void ComputerAddNetworkAccess(Computer *computer, int networkId);
 void ComputerRemoveNetworkAccess(Computer *computer, int networkId);
+// Frees the sets the temporary computer's last network entry left for the
+// next one (before the set pool goes); without freeSets only lets go of
+// them (a new table, whose pool may be new too).
+void ComputerAccessSpareForget(bool freeSets);
 Rights *ComputerFindNetworkAccess(Computer *computer, int networkId);
 int ComputerGetNetworkAccessIndex(Computer *computer, int networkId);   // -1 none
 void ComputerSetUserAccess(Computer *computer, int userId, int access, int mask);

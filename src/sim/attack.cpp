@@ -35,7 +35,7 @@ std::vector<int> builtFrom;
 
 char attackLogText[ATTACK_LOG_TEXT_SIZE];
 
-int AttackerId() { return UserFind("Attacker"); }
+int AttackerId() { return RouteAttackerId(); }
 
 int AttackerValue(int assetId)
 {

@@ -30,6 +30,7 @@
 #include "sim/attack_state.h"
 #include "sim/economy.h"
 #include "sim/later_avenues.h"
+#include "sim/sim_pass.h"
 #include "triggers/triggers.h"
 
 namespace {
@@ -189,6 +190,7 @@ void AttackRecordSuccess(Asset *asset, User *user, int mode, uint64_t reasons, i
         FatalError("asset", SOURCE, __LINE__);
     if (AssetHasNoUtility(asset))
         return;
+    const uint64_t counterBefore = Enterprise.changeCounter;
     if (!user) {
         int attacker = UserFind("Attacker");
         user = attacker >= 0 ? UserGetById(attacker) : nullptr;
@@ -320,4 +322,5 @@ void AttackRecordSuccess(Asset *asset, User *user, int mode, uint64_t reasons, i
     for (int i = 0; asset->watchingConditions && i < IDSetSize(asset->watchingConditions); i++)
         EvalCondition(IDSetGet(asset->watchingConditions, i), 1);
     Enterprise.changeCounter++;
+    SimPassBooked(counterBefore);
 }

@@ -24,7 +24,7 @@ bool AttackRouteBetween(int mode, int fromId, int toId, int level, int assetId, 
         return false;
     Asset *asset = assetId >= 0 ? AssetGetById(assetId) : nullptr;
     if (level < 0 && asset) {
-        int attacker = UserFind("Attacker");
+        int attacker = RouteAttackerId();
         int read = AssetGetMotiveValue(asset, attacker, 1), modify = AssetGetMotiveValue(asset, attacker, 2);
         level = read > modify ? read : modify;
     }

@@ -19,13 +19,16 @@
 #include "model/computer_access.h"
 #include "model/device.h"
 #include "model/domains.h"
+#include "model/enterprise.h"
 #include "model/network.h"
 #include "model/software.h"
 #include "model/user.h"
+#include "model/vpn_blocks.h"
 #include "scenario/organization_options.h"
 #include "sim/attacker_computer.h"
 #include "sim/email_protection.h"
 #include "sim/malware_caches.h"
+#include "sim/sim_pass.h"
 
 static const char *ROUTE_SOURCE = "game\\attack";
 
@@ -505,6 +508,74 @@ void BogusSmartCardUnmark() { bogusSmartCardMarked = false; }
 bool BogusSmartCardMarked() { return bogusSmartCardMarked; }
 uint64_t AttackRouteSearchCount() { return searchCount; }
 
+// What every search of a pass asks of the organisation before it walks:
+// the attacker's id and the VPN components, kept with the walks' stamp
+// they were read at.
+namespace {
+struct SearchFacts {
+    uint64_t stamp = 0;
+    int attacker = INVALID_ID, gateways = 0;
+    bool vpnClient = false;
+};
+SearchFacts searchFacts;
+
+int CountGateways()
+{
+    int gateways = 0;
+    for (int i = 0; i < IDSetSize(Enterprise.deviceIds); i++) {
+        int id = IDSetGet(Enterprise.deviceIds, i);
+        Device *d = id >= 0 ? DeviceGetById(id) : nullptr;
+        if (d && d->exists && DeviceIsVPNGateway(d))
+            gateways++;
+    }
+    return gateways;
+}
+
+bool FindVPNClient()
+{
+    for (int i = 0; i < IDSetSize(Enterprise.computerIds); i++) {
+        int id = IDSetGet(Enterprise.computerIds, i);
+        VPNBlock *block = id >= 0 ? ComputerVPNBlockIfAny(id) : nullptr;
+        if (block && block->VPNProtectedNetwork != INVALID_ID)
+            return true;
+    }
+    return false;
+}
+
+// The facts for the walks' stamp, none outside a pass.
+const SearchFacts *KeptSearchFacts()
+{
+    uint64_t stamp = SimPassWalkStamp();
+    if (stamp == 0)
+        return nullptr;
+    if (searchFacts.stamp != stamp) {
+        searchFacts.stamp = stamp;
+        searchFacts.attacker = UserFind("Attacker");
+        searchFacts.gateways = CountGateways();
+        searchFacts.vpnClient = FindVPNClient();
+    }
+    return &searchFacts;
+}
+}  // namespace
+
+int RouteAttackerId()
+{
+    const SearchFacts *f = KeptSearchFacts();
+    return f ? f->attacker : UserFind("Attacker");
+}
+
+int RouteGatewayCount()
+{
+    const SearchFacts *f = KeptSearchFacts();
+    return f ? f->gateways : CountGateways();
+}
+
+bool RouteAnyVPNClient()
+{
+    const SearchFacts *f = KeptSearchFacts();
+    return f ? f->vpnClient : FindVPNClient();
+}
+
 // ---------------------------------------------------------------------------
 // The search
 
@@ -515,7 +586,11 @@ static int NetworkComputerCount(Network *n) { return n ? IDSetSize(n->computers)
 
 static bool routeShortcuts = true;
 
-void RouteSearchSetShortcuts(bool on) { routeShortcuts = on; }
+void RouteSearchSetShortcuts(bool on)
+{
+    routeShortcuts = on;
+    RouteStonesShare(on);
+}
 
 // Whether the target can be on any route that leaves by the network: the
 // networks reachable through every device and (with stepping stones) every
@@ -637,7 +712,7 @@ AttackRoute *AttackRouteFind(Computer *source, Asset *asset, int targetId, int m
     if (!source && (!asset || asset->computerId == INVALID_ID))
         return nullptr;
     if (userId == INVALID_ID)
-        userId = UserFind("Attacker");
+        userId = RouteAttackerId();
     if (!source)
         source = ComputerGetById(asset->computerId);
     Computer *target = targetId >= 0 ? ComputerGetById(targetId) : nullptr;
@@ -652,13 +727,7 @@ AttackRoute *AttackRouteFind(Computer *source, Asset *asset, int targetId, int m
     IDSet *startServices = IDSetCreate(4);
     char startText[ROUTE_TEXT_SIZE];
     RouteHopList T;
-    int gateways = 0;
-    for (int i = 0; i < IDSetSize(Enterprise.deviceIds); i++) {
-        int id = IDSetGet(Enterprise.deviceIds, i);
-        Device *d = id >= 0 ? DeviceGetById(id) : nullptr;
-        if (d && d->exists && DeviceIsVPNGateway(d))
-            gateways++;
-    }
+    int gateways = RouteGatewayCount();
     RouteSearch s{};
     s.source = source;
     s.asset = asset;
@@ -834,7 +903,7 @@ AttackRoute *AttackRouteFind(Computer *source, Asset *asset, int targetId, int m
 
 static int AttackerMotive(Asset *asset)
 {
-    int attacker = UserFind("Attacker");
+    int attacker = RouteAttackerId();
     int read = AssetGetMotiveValue(asset, attacker, 1);
     int modify = AssetGetMotiveValue(asset, attacker, 2);
     return read > modify ? read : modify;

@@ -96,6 +96,13 @@ bool BogusSmartCardMarked();
 // The reach test that skips expansions which cannot reach the target (on
 // by default; the benchmark compares with the plain search).
 void RouteSearchSetShortcuts(bool on);
+// The user named "Attacker" (INVALID_ID none), looked up once while the
+// walks' stamp holds (sim_pass.h) and on every call outside a pass.
+int RouteAttackerId();
+// The VPN gateways among the devices and whether some computer is a VPN
+// client, counted once while the walks' stamp holds.
+int RouteGatewayCount();
+bool RouteAnyVPNClient();
 // The number of searches since the start (the benchmark's figure).
 uint64_t AttackRouteSearchCount();
 // A running digest of what callers read of every table since the start
@@ -197,6 +204,8 @@ void RouteFrameLeave(RouteFrame *f);
 uint64_t RouteBoundsMemoHits();
 uint64_t RouteBoundsPruned();
 uint64_t RouteBoundsReachPruned();
+// The deepening's walks passed over as repeats of the walk before.
+uint64_t RouteBoundsRepeatsSkipped();
 
 // --- the reach tables (route_reach.cpp)
 enum { ROUTE_REACH_NONE = 0, ROUTE_REACH_STORED = 1, ROUTE_REACH_REFUSED = 2 };
@@ -221,6 +230,11 @@ uint64_t RouteReachRefusedCount();
 // search begins (RouteAccessForget).
 int RouteAccessCheck(Computer *last, Computer *target, int entryNetwork, int network, int assetId, int mode);
 void RouteAccessForget();
+// Whether the stepping stones' login and remote-access answers are kept
+// within a pass (the fast search; RouteSearchSetShortcuts sets it too).
+void RouteStonesShare(bool on);
+// How many of those checks were answered from the kept ones since the start.
+uint64_t RouteStonesAnswered();
 void RouteExpandNetwork(const RouteSearch &s, int lastComputer, int entryNetwork, int network, int fromId,
                         int fromKind, RouteHopList *T);
 void RouteThroughDevice(const RouteSearch &s, Device *device, int fromKind, int fromId, int network,

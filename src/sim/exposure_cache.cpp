@@ -30,6 +30,7 @@ struct ComponentCache {
 std::vector<ComponentCache> caches;
 uint64_t builtAt = 0;
 bool built = false;
+uint64_t generation = 1;   // see ExposureCacheGeneration
 
 ComponentCache *CacheOf(int computerId, bool create)
 {
@@ -59,8 +60,11 @@ bool RouteFromInternetForType(Computer *computer, int type)
 
 }  // namespace
 
+uint64_t ExposureCacheGeneration() { return generation; }
+
 void ExposureCacheForget()
 {
+    generation++;
     caches.clear();
     built = false;
     builtAt = 0;
@@ -71,6 +75,7 @@ void ExposureCacheAdd(Computer *computer, int softwareId)
     SoftwareRow *row = SoftwareGetById(softwareId);
     if (!computer || !row || row->SoftwareType >= MALWARE_TYPE_FIRST)
         return;
+    generation++;
     ComponentCache *cache = CacheOf(ComputerGetId(computer), true);
     ServiceExposure entry = {softwareId, row->Assurance, 0};
     int type = row->SoftwareType;
@@ -91,6 +96,7 @@ void AttackExposureRefresh()
 {
     if (built && Enterprise.changeCounter == builtAt)
         return;
+    generation++;
     for (ComponentCache &cache : caches) {
         cache.services.clear();
         cache.reachable = false;
@@ -182,6 +188,7 @@ const CredentialExposure *ComputerCredentialExposures(int computerId, int *count
 
 void CredentialExposureClear()
 {
+    generation++;
     for (ComponentCache &cache : caches)
         cache.credentials.clear();
 }
@@ -191,6 +198,7 @@ void CredentialExposureAdd(int computerId, int userId, uint32_t kind, int place,
     ComponentCache *cache = CacheOf(computerId, true);
     if (!cache)
         return;
+    generation++;
     CredentialExposure record = {userId, (uint64_t)kind, place, code};
     cache->credentials.push_back(record);
     AssetGoal *goal = goalId >= 0 && goalId < Enterprise.totalAssetGoals ? AssetGoalGetById(goalId) : nullptr;

@@ -108,17 +108,10 @@ uint64_t ReachKey(int software, int entryNetwork)
 bool deepening = false;
 int cap = 0;
 uint64_t capCuts = 0;
-
-bool AnyVPNClient()
-{
-    for (int i = 0; i < IDSetSize(Enterprise.computerIds); i++) {
-        int id = IDSetGet(Enterprise.computerIds, i);
-        VPNBlock *block = id >= 0 ? ComputerVPNBlockIfAny(id) : nullptr;
-        if (block && block->VPNProtectedNetwork != INVALID_ID)
-            return true;
-    }
-    return false;
-}
+// The shortest length among the routes the cap cut in the walk so far:
+// every cap below it cuts the same expansions and lets the same through.
+int cutLeast = FAR;
+uint64_t repeatsSkipped = 0;
 
 void AddEdge(std::vector<std::vector<int>> &reverse, int from, int to)
 {
@@ -236,6 +229,10 @@ struct StepMasks {
     bool mayReadTrojan;
     std::vector<int> types;   // the search's service types
     std::vector<uint64_t> plainTo, linkTo;
+    // The fewest steps to the target networks over these steps, per
+    // target mask asked (a Reach's distances, the same for every entry
+    // network and search that ends on the same networks).
+    std::vector<std::pair<uint64_t, std::vector<int>>> distances;
 };
 std::vector<StepMasks> sharedSteps;
 // Every device step as masks (the bounds' distances), shared likewise.
@@ -250,7 +247,8 @@ void SharedDrop()
 }
 
 // Whether the shared masks may serve the search beginning: looks at the
-// model once a pass, and before every search outside one.
+// model once while the walks' stamp holds (a booking within the pass does
+// not move it), and before every search outside a pass.
 bool SharedRefresh()
 {
     if (!FitsMask()) {
@@ -258,7 +256,7 @@ bool SharedRefresh()
         SharedDrop();
         return false;
     }
-    uint64_t pass = SimPassStamp();
+    uint64_t pass = SimPassWalkStamp();
     if (shared.kept && pass != 0 && pass == shared.pass)
         return shared.usable;
     bool exceptions = false;
@@ -329,27 +327,70 @@ void DistancesMask(std::vector<int> &out, const std::vector<uint64_t> &to, uint6
     }
 }
 
+// The stepping stones' steps as masks: from each network to the networks
+// of the computers on it. The table's computers are read once while the
+// walks' stamp holds (their networks change only where the change counter
+// moves); the temporary computer, which joins a network for a search
+// without moving it, is read at every call.
+struct StoneSteps {
+    uint64_t stamp = 0;
+    std::vector<uint64_t> to;   // the table's computers only
+};
+StoneSteps stoneSteps;
+
+void AddSteps(std::vector<uint64_t> &to, int n, int from, const Computer *c)
+{
+    for (int m = 0; m < IDSetSize(c->networks); m++) {
+        int next = IDSetGet(c->networks, m);
+        if (from >= 0 && from < n && next >= 0 && next < n)
+            to[(size_t)from] |= 1ull << next;
+    }
+}
+
+// Every computer's steps but the temporary one's.
+void AddTableSteps(std::vector<uint64_t> &to, int n)
+{
+    for (int i = 0; i < IDSetSize(Enterprise.networkIds); i++) {
+        int netId = IDSetGet(Enterprise.networkIds, i);
+        Network *net = netId >= 0 ? NetworkGetById(netId) : nullptr;
+        for (int k = 0; net && k < IDSetSize(net->computers); k++) {
+            int id = IDSetGet(net->computers, k);
+            Computer *c = id >= 0 && !ComputerIsTemporary(id) ? ComputerGetById(id) : nullptr;
+            if (c)
+                AddSteps(to, n, netId, c);
+        }
+    }
+}
+
+// The temporary computer's steps, from every network it is on.
+void AddTemporarySteps(std::vector<uint64_t> &to, int n)
+{
+    int id = ComputerTemporaryId();
+    Computer *c = ComputerIsTemporary(id) ? ComputerGetById(id) : nullptr;
+    for (int i = 0; c && i < IDSetSize(Enterprise.networkIds); i++) {
+        int netId = IDSetGet(Enterprise.networkIds, i);
+        Network *net = netId >= 0 ? NetworkGetById(netId) : nullptr;
+        if (net && IDSetIsMember(net->computers, id))
+            AddSteps(to, n, netId, c);
+    }
+}
+
 // ComputeDistances with at most 64 networks.
 void ComputeDistancesMask(const RouteSearch &s, bool computers)
 {
     int n = NetworkCount();
     static std::vector<uint64_t> own, to;   // kept: this runs before every search
     to = DeviceStepMasks(own);
-    auto add = [&](int from, int next) {
-        if (from >= 0 && next >= 0 && from < n && next < n)
-            to[(size_t)from] |= 1ull << next;
-    };
-    for (int i = 0; computers && i < IDSetSize(Enterprise.networkIds); i++) {
-        int netId = IDSetGet(Enterprise.networkIds, i);
-        Network *net = netId >= 0 ? NetworkGetById(netId) : nullptr;
-        for (int k = 0; net && k < IDSetSize(net->computers); k++) {
-            int id = IDSetGet(net->computers, k);
-            Computer *c = id >= 0 ? ComputerGetById(id) : nullptr;
-            if (!c)
-                continue;
-            for (int m = 0; m < IDSetSize(c->networks); m++)
-                add(netId, IDSetGet(c->networks, m));
+    if (computers) {
+        uint64_t stamp = SimPassWalkStamp();
+        if (stamp == 0 || stamp != stoneSteps.stamp || (int)stoneSteps.to.size() != n) {
+            stoneSteps.to.assign((size_t)n, 0);
+            AddTableSteps(stoneSteps.to, n);
+            stoneSteps.stamp = stamp;
         }
+        for (int i = 0; i < n; i++)
+            to[(size_t)i] |= stoneSteps.to[(size_t)i];
+        AddTemporarySteps(to, n);
     }
     uint64_t start = 0;
     Computer *target = s.target >= 0 ? ComputerGetById(s.target) : nullptr;
@@ -630,18 +671,18 @@ bool SameSearchSteps(const StepMasks &m, int software, int type)
     return true;
 }
 
-const StepMasks &StepMasksOf(int software)
+StepMasks &StepMasksOf(int software)
 {
     int type = SoftwareTypeOf(software);
     std::vector<StepMasks> &list = sharing ? sharedSteps : stepMasks;
-    for (const StepMasks &m : list)
+    for (StepMasks &m : list)
         if (SameSearchSteps(m, software, type))
             return m;
     int n = NetworkCount();
     if (list.size() >= 256)
         list.clear();
     list.push_back({software, type, search.level, search.mode, search.filterDirection, MayReadTrojan(), {},
-                    std::vector<uint64_t>((size_t)n, 0), std::vector<uint64_t>((size_t)n, 0)});
+                    std::vector<uint64_t>((size_t)n, 0), std::vector<uint64_t>((size_t)n, 0), {}});
     StepMasks &m = list.back();
     for (int i = 0; i < IDSetSize(search.serviceTypes); i++)
         m.types.push_back(IDSetGet(search.serviceTypes, i));
@@ -659,16 +700,23 @@ void BuildReachMasks(Reach &r, int software, int entryNetwork)
     int n = NetworkCount();
     r.steps.clear();
     r.target.clear();
-    const StepMasks &m = StepMasksOf(software);
+    StepMasks &m = StepMasksOf(software);
     r.plainTo = m.plainTo;
     r.linkTo = m.linkTo;
     r.targetMask = 0;
     ForEachTargetNetwork(entryNetwork, [&](int id) { r.targetMask |= 1ull << id; });
+    for (const auto &known : m.distances)
+        if (known.first == r.targetMask) {
+            r.distance = known.second;
+            return;
+        }
     static std::vector<uint64_t> to;   // kept: this runs for every service of a search
     to.assign((size_t)n, 0);
     for (int from = 0; from < n; from++)
         to[(size_t)from] = r.plainTo[(size_t)from] | r.linkTo[(size_t)from];
     DistancesMask(r.distance, to, r.targetMask);
+    if (m.distances.size() < 16)
+        m.distances.emplace_back(r.targetMask, r.distance);
 }
 
 const Reach &BuildReach(int software, int entryNetwork)
@@ -703,20 +751,33 @@ const Reach &BuildReach(int software, int entryNetwork)
     return r;
 }
 
-// The Reach asked last (a search asks the same one at nearly every step);
-// none after the table is cleared.
-const Reach *lastReach = nullptr;
-uint64_t lastReachKey = 0;
+// The Reaches asked last: a search asks the same few (one per service the
+// source offers) at nearly every step. The map's entries stay where they
+// are as it grows; none are kept after it is cleared.
+const int RECENT_REACHES = 8;
+const Reach *recentReach[RECENT_REACHES] = {};
+uint64_t recentReachKey[RECENT_REACHES] = {};
+int recentReachNext = 0;
+
+void RecentReachesForget()
+{
+    for (const Reach *&r : recentReach)
+        r = nullptr;
+    recentReachNext = 0;
+}
 
 const Reach &ReachOf(int software, int entryNetwork)
 {
     uint64_t key = ReachKey(software, entryNetwork);
-    if (lastReach && lastReachKey == key)
-        return *lastReach;
+    for (int i = 0; i < RECENT_REACHES; i++)
+        if (recentReach[i] && recentReachKey[i] == key)
+            return *recentReach[i];
     auto built = reachOf.find(key);
-    lastReach = built != reachOf.end() ? &built->second : &BuildReach(software, entryNetwork);
-    lastReachKey = key;
-    return *lastReach;
+    const Reach *r = built != reachOf.end() ? &built->second : &BuildReach(software, entryNetwork);
+    recentReach[recentReachNext] = r;
+    recentReachKey[recentReachNext] = key;
+    recentReachNext = (recentReachNext + 1) % RECENT_REACHES;
+    return *r;
 }
 
 // Where the expansion of a network may complain: a device on it whose
@@ -940,10 +1001,10 @@ void RouteBoundsBegin(const RouteSearch &s, bool shortcuts)
 {
     failures.clear();
     blocks.clear();
-    eligible = s.gateways == 0 && !s.sent && !AnyVPNClient();
+    eligible = s.gateways == 0 && !s.sent && !RouteAnyVPNClient();
     active = shortcuts && eligible;
     reachOf.clear();
-    lastReach = nullptr;
+    RecentReachesForget();
     stepMasks.clear();
     linkDevice.assign((size_t)(Enterprise.totalDevices > 0 ? Enterprise.totalDevices : 0), 0);
     closedAfter.clear();
@@ -952,7 +1013,7 @@ void RouteBoundsBegin(const RouteSearch &s, bool shortcuts)
     if (active) {
         search = s;
         sharing = SharedRefresh();
-        attacker = UserFind("Attacker");
+        attacker = RouteAttackerId();
         if (search.user == INVALID_ID)
             search.user = attacker;
         stones = s.level > 35;
@@ -961,6 +1022,7 @@ void RouteBoundsBegin(const RouteSearch &s, bool shortcuts)
         deepening = NothingLeftToSay();
         cap = 2;
         capCuts = 0;
+        cutLeast = FAR;
     }
 }
 
@@ -974,7 +1036,19 @@ bool RouteBoundsDeepen()
     // target no route reaches, with stepping stones) costs a few full
     // walks, not one per length.
     cap += std::max(1, cap / 2);
+    // A walk whose cap is still below every route the last walk's cap cut
+    // would be that walk again, expansion for expansion: nothing found,
+    // the same cuts, and in the model only what the last walk wrote again
+    // (its marks, set bits and set-once texts). Such caps are passed over.
+    // Not where the search has service types: a walk's blocked traffic
+    // goes into the devices' logs line by line, again at every walk.
+    if (IDSetIsEmpty(search.serviceTypes))
+        while (cap < cutLeast) {
+            cap += std::max(1, cap / 2);
+            repeatsSkipped++;
+        }
     capCuts = 0;
+    cutLeast = FAR;
     failures.clear();
     blocks.clear();
     return true;
@@ -1037,6 +1111,7 @@ bool RouteBoundsPrune(int network, int entryNetwork)
     }
     if (deepening && RouteWorkingLength() + std::max(1, d) + 1 > cap) {
         capCuts++;
+        cutLeast = std::min(cutLeast, RouteWorkingLength() + std::max(1, d) + 1);
         return true;
     }
     if (_routeBestLength >= ROUTE_BEST_START)
@@ -1149,3 +1224,4 @@ void RouteFrameLeave(RouteFrame *f)
 uint64_t RouteBoundsMemoHits() { return memoHits; }
 uint64_t RouteBoundsPruned() { return boundPrunes; }
 uint64_t RouteBoundsReachPruned() { return reachPrunes; }
+uint64_t RouteBoundsRepeatsSkipped() { return repeatsSkipped; }

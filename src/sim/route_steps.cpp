@@ -4,6 +4,7 @@
 // it found it.
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "base/dslist.h"
@@ -28,6 +29,9 @@
 #include "sim/email_goals.h"
 #include "sim/email_protection.h"
 #include "sim/filter_blocks.h"
+#include "sim/attack_engine.h"
+#include "sim/malware_caches.h"
+#include "sim/sim_pass.h"
 
 // The access checks at the target, remembered for one search: the same
 // last computer, entry network and target network come up again on every
@@ -53,6 +57,124 @@ int RouteAccessCheck(Computer *last, Computer *target, int entryNetwork, int net
     if (accessSeen.size() < 512)
         accessSeen.push_back({lastId, targetId, entryNetwork, network, assetId, mode, access});
     return access;
+}
+
+// The two checks that let a route leave a stepping stone, kept for the
+// walks of a pass: the remote login of the search's user from the computer
+// before, and the remote-access check. The check asked at a step names no
+// asset and no mode, so what it says depends on the computer, the level
+// and the user alone (not on the network the route leaves by: with no
+// asset the grant it may ask refuses at once), and on what the walks read
+// of the model, the exposure caches and the few settings below. Its one
+// write, the patch bits ComputerVulnerableServices puts on the computer's
+// problem flags, is kept with the answer and made again when the answer
+// is taken. Only the fast search keeps them; the plain one asks each time.
+namespace {
+const uint64_t PATCH_BITS = 0x30000;   // the bits ComputerVulnerableServices writes
+
+struct StoneLogin {
+    int32_t user, server, client;
+    bool can;
+};
+struct StoneAccess {
+    int32_t computer, level, user, itRatio;
+    uint8_t context;   // the bogus smart card mark, the LAN hashes, networks everywhere
+    bool leave;
+    uint64_t reasons, patchBits;
+    IDSet *services;   // none when the check left the set empty
+    std::string text;
+};
+std::vector<StoneLogin> stoneLogins;
+std::vector<StoneAccess> stoneAccess;
+uint64_t stonesStamp = 0, stonesGeneration = 0;
+bool stonesShared = true;
+uint64_t stonesAnswered = 0;   // remote-access checks answered from the kept ones
+
+void StonesDrop()
+{
+    for (StoneAccess &a : stoneAccess)
+        if (a.services)
+            IDSetDestroy(a.services);
+    stoneAccess.clear();
+    stoneLogins.clear();
+}
+
+// Whether the kept answers may serve this step; drops them when the pass,
+// the model or the exposure caches moved.
+bool StonesKept()
+{
+    uint64_t stamp = stonesShared ? SimPassWalkStamp() : 0;
+    if (stamp == 0) {
+        if (stonesStamp != 0)
+            StonesDrop();
+        stonesStamp = 0;
+        return false;
+    }
+    uint64_t generation = ExposureCacheGeneration();
+    if (stamp != stonesStamp || generation != stonesGeneration) {
+        StonesDrop();
+        stonesStamp = stamp;
+        stonesGeneration = generation;
+    }
+    return true;
+}
+
+bool StoneLoginAllowed(User *user, int serverId, int clientId)
+{
+    if (!StonesKept())
+        return UserCanLogInRemotely(user, serverId, clientId);
+    int userId = UserGetId(user);
+    for (const StoneLogin &l : stoneLogins)
+        if (l.user == userId && l.server == serverId && l.client == clientId)
+            return l.can;
+    bool can = UserCanLogInRemotely(user, serverId, clientId);
+    if (stoneLogins.size() < 4096)
+        stoneLogins.push_back({userId, serverId, clientId, can});
+    return can;
+}
+
+// RemoteAccessCheck at a step, into empty reasons, services and text.
+bool StoneAccessCheck(Computer *computer, int level, int userId, int network, uint64_t *reasons, IDSet *services,
+                      char *text, int textSize)
+{
+    if (!StonesKept())
+        return RemoteAccessCheck(computer, level, INVALID_ID, 0, userId, network, reasons, services, text, textSize);
+    int id = ComputerGetId(computer);
+    int itRatio = ITRatio();
+    uint8_t context = (uint8_t)((BogusSmartCardMarked() ? 1 : 0) | (LanPWHash ? 2 : 0) | (NetworksEverywhere ? 4 : 0));
+    for (const StoneAccess &a : stoneAccess)
+        if (a.computer == id && a.level == level && a.user == userId && a.itRatio == itRatio &&
+            a.context == context) {
+            stonesAnswered++;
+            computer->problemFlags |= a.patchBits;
+            *reasons |= a.reasons;
+            if (a.services)
+                IDSetCopy(services, a.services);
+            RouteTextCopy(text, (size_t)textSize, a.text.c_str());
+            return a.leave;
+        }
+    // The patch bits the check writes, told apart from those already set.
+    uint64_t held = computer->problemFlags & PATCH_BITS;
+    computer->problemFlags &= ~PATCH_BITS;
+    uint64_t own = 0;
+    bool leave = RemoteAccessCheck(computer, level, INVALID_ID, 0, userId, network, &own, services, text, textSize);
+    uint64_t written = computer->problemFlags & PATCH_BITS;
+    computer->problemFlags |= held;
+    *reasons |= own;
+    if (stoneAccess.size() < 4096)
+        stoneAccess.push_back({id, level, userId, itRatio, context, leave, own, written,
+                               IDSetIsEmpty(services) ? nullptr : IDSetClone(services), text});
+    return leave;
+}
+}  // namespace
+
+uint64_t RouteStonesAnswered() { return stonesAnswered; }
+
+void RouteStonesShare(bool on)
+{
+    stonesShared = on;
+    StonesDrop();
+    stonesStamp = 0;
 }
 
 static const int NO_BLOCKED_TYPE = 39;
@@ -481,9 +603,8 @@ void RouteThroughComputer(const RouteSearch &s, Computer *computer, int fromKind
         char hopText[ROUTE_TEXT_SIZE];
         hopText[0] = '\0';
         IDSet *scratch = IDSetCreate(2);
-        bool leave = (user && UserCanLogInRemotely(user, id, lastComputer)) ||
-                     RemoteAccessCheck(computer, s.level, INVALID_ID, 0, s.user, Y, &hopReasons, scratch, hopText,
-                                       sizeof hopText);
+        bool leave = (user && StoneLoginAllowed(user, id, lastComputer)) ||
+                     StoneAccessCheck(computer, s.level, s.user, Y, &hopReasons, scratch, hopText, sizeof hopText);
         if (!leave || RouteNetworkRevisited(Y, id, ROUTE_KIND_COMPUTER, T, true, emailMark, exempt)) {
             IDSetDestroy(scratch);
             continue;

@@ -102,8 +102,8 @@ static void NetworkLine(const AttackRouteHop *hop, char *text, int size)
 
 void AttackRoutePrint(AttackRoute *row, Asset *asset, uint64_t *reasons)
 {
-    char clock[64];
-    FormatGameClock(clock, sizeof clock);
+    // The clock is written only into an IDS line, made when one is.
+    char clock[64] = "";
     char *out = asset->routeText;
     const int size = (int)sizeof asset->routeText;
     out[0] = '\0';
@@ -184,6 +184,8 @@ void AttackRoutePrint(AttackRoute *row, Asset *asset, uint64_t *reasons)
             ProblemMarkComputer(c, hop->reasons);
             SetNote(hop->componentId, hop->text);
             if (needIDS && (*reasons & (0x40000ull << 32))) {
+                if (!clock[0])
+                    FormatGameClock(clock, sizeof clock);
                 char ids[1024];
                 snprintf(ids, sizeof ids, "%s-- %s under Dos attack from computer <%s> in domain <%s> exploiting %s\n",
                          clock, source->name, AttackerComputerName(), AttackerDomainName(), serviceName);

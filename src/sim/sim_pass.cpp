@@ -9,6 +9,12 @@ int depth = 0;
 uint64_t begun = 0;        // passes begun since the start
 uint64_t stamp = 0, stampBegun = 0, stampChange = 0;
 int stampConfig = 0;
+uint64_t issued = 0;       // stamps handed out, of both kinds
+// Moves of the change counter that were a booking's own; the walks' stamp
+// compares the counter less these.
+uint64_t bookedMoves = 0;
+uint64_t walkStamp = 0, walkBegun = 0, walkChange = 0;
+int walkConfig = 0;
 }  // namespace
 
 void SimPassBegin()
@@ -29,11 +35,30 @@ uint64_t SimPassStamp()
         return 0;
     if (stamp == 0 || stampBegun != begun || stampChange != Enterprise.changeCounter ||
         stampConfig != configChangeCount) {
-        static uint64_t issued = 0;
         stamp = ++issued;
         stampBegun = begun;
         stampChange = Enterprise.changeCounter;
         stampConfig = configChangeCount;
     }
     return stamp;
+}
+
+void SimPassBooked(uint64_t counterBefore)
+{
+    if (Enterprise.changeCounter == counterBefore + 1)
+        bookedMoves++;
+}
+
+uint64_t SimPassWalkStamp()
+{
+    if (depth == 0)
+        return 0;
+    uint64_t change = Enterprise.changeCounter - bookedMoves;
+    if (walkStamp == 0 || walkBegun != begun || walkChange != change || walkConfig != configChangeCount) {
+        walkStamp = ++issued;
+        walkBegun = begun;
+        walkChange = change;
+        walkConfig = configChangeCount;
+    }
+    return walkStamp;
 }

@@ -6,6 +6,7 @@
 
 #include "base/idset.h"
 #include "model/asset_rights.h"
+#include "model/computer_access.h"
 #include "model/config.h"
 #include "model/domains.h"
 #include "model/os.h"
@@ -58,6 +59,86 @@ TEST_F(ComputerTest, FiftyComputersThenTheFatalCheckWhileTheTemporaryOneStillCom
     EXPECT_NE(crash.find("id < Enterprise.totalComputers"), std::string::npos);
     // And it can be made again.
     EXPECT_EQ(ComputerGetId(ComputerCreateTemporary(OS_DESKTOP, HW_DESKTOP)), 50);
+}
+
+// Every set and word of two access records, but the owner's and the
+// computer's ids.
+void ExpectSameEntry(const Rights *a, const Rights *b)
+{
+    auto same = [](IDSet *x, IDSet *y, const char *what) {
+        SCOPED_TRACE(what);
+        ASSERT_NE(x, nullptr);
+        ASSERT_NE(y, nullptr);
+        EXPECT_EQ(IDSetSize(x), IDSetSize(y));
+        EXPECT_TRUE(IDSetContainsAll(x, y));
+    };
+    same(a->labelSet, b->labelSet, "labels");
+    for (int r = 0; r < RIGHTS_COUNT; r++) {
+        same(a->grantGroups[r], b->grantGroups[r], "granted groups");
+        same(a->grantUsers[r], b->grantUsers[r], "granted users");
+        same(a->effectiveUsers[r], b->effectiveUsers[r], "effective users");
+        same(a->dontCareUsers[r], b->dontCareUsers[r], "don't-care users");
+        same(a->dontCareGroups[r], b->dontCareGroups[r], "don't-care groups");
+    }
+    same(a->excludedUsers, b->excludedUsers, "excluded users");
+    same(a->excludedGroups, b->excludedGroups, "excluded groups");
+    same(a->labelSetCopy, b->labelSetCopy, "label copy");
+    EXPECT_EQ(a->ownerKind, b->ownerKind);
+    for (int32_t Rights::*word : {&Rights::otherMask, &Rights::connectType, &Rights::maxSecrecyLabel,
+                                  &Rights::minSecrecyLabel, &Rights::maxIntegrityLabel, &Rights::minIntegrityLabel,
+                                  &Rights::secrecyLabel, &Rights::integrityLabel})
+        EXPECT_EQ(a->*word, b->*word);
+}
+
+// The temporary computer joins a network and leaves it again for every
+// search from one; the entry it gets each time reads as a new one, however
+// the last one was changed, and the sets of the last one serve it.
+TEST_F(ComputerTest, TemporaryComputersNetworkEntryIsNewEveryTime)
+{
+    int lan = NewNetwork("LAN"), wan = NewNetwork("WAN");
+    int plain = NewComputer("plain");
+    int u = NewUser("ann"), v = NewUser("bob");
+    int g = NewGroup("staff");
+    ComputerAddNetworkAccess(C(plain), wan);
+    const Rights *fresh = ComputerFindNetworkAccess(C(plain), wan);
+    ASSERT_NE(fresh, nullptr);
+
+    int live = -1;
+    for (int round = 0; round < 3; round++) {
+        SCOPED_TRACE(round);
+        Computer *temp = ComputerCreateTemporary(OS_DESKTOP, HW_DESKTOP);
+        int tempId = ComputerGetId(temp);
+        int network = round == 1 ? lan : wan;
+        ComputerAddNetworkAccess(temp, network);
+        Rights *entry = ComputerFindNetworkAccess(temp, network);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->ownerId, network);
+        EXPECT_EQ(entry->ownerKind, RIGHTS_OWNER_NETWORK);
+        EXPECT_EQ(entry->computerId, tempId);
+        ExpectSameEntry(entry, fresh);
+        // What a search might leave on it.
+        RightsSetUser(entry, u, RIGHTS_MASK_ALL);
+        RightsSetUserDontCare(entry, v, 1);
+        RightsExcludeUser(entry, v);
+        RightsSetGroup(entry, g, 3);
+        RightsExcludeGroup(entry, g);
+        RightsSetOtherMask(entry, 7);
+        entry->connectType = CONNECT_RIGHTS_ONLY + 1;
+        entry->secrecyLabel = 2;
+        ComputerRemoveNetworkAccess(temp, network);
+        EXPECT_EQ(ComputerFindNetworkAccess(temp, network), nullptr);
+        ComputerRemove(tempId, false);
+        // No sets made or lost once the first entry's are kept.
+        if (round == 0)
+            live = IDSetLiveCount();
+        else
+            EXPECT_EQ(IDSetLiveCount(), live);
+    }
+    // A computer of the table gets a new record of its own meanwhile
+    // (another one: a new entry on the first would move its entries).
+    int other = NewComputer("other");
+    ComputerAddNetworkAccess(C(other), lan);
+    ExpectSameEntry(ComputerFindNetworkAccess(C(other), lan), fresh);
 }
 
 TEST_F(ComputerTest, LookupsByName)

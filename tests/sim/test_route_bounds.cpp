@@ -30,6 +30,7 @@
 #include "model/enterprise.h"
 #include "model/game_clock.h"
 #include "model/network.h"
+#include "model/policy.h"
 #include "model/user.h"
 #include "model/zones.h"
 #include "scenario/filter_section.h"
@@ -45,6 +46,7 @@
 #include "sim/attack_state.h"
 #include "sim/sim_pass.h"
 #include "sim/economy.h"
+#include "sim/malware_caches.h"
 #include "test_support.h"
 #include "triggers/triggers.h"
 
@@ -406,6 +408,145 @@ Opened BlockThenOpen(const std::string &file, bool plain, bool inPass)
     return result;
 }
 
+// The stepping stones' answers that the fast search keeps within a pass
+// (their remote login and remote-access check), held to the plain search:
+// each phase searches from every computer to the Internet and from a few
+// into the vault as the attacker at strengths that step through computers,
+// after clearing the patch
+// marks the checks write (as the attacks' marks reset does), and records
+// what callers read, the texts and reasons the search gives and every
+// computer's problem flags.
+const int STONE_PHASES = 7;
+
+struct Stones {
+    bool ended = false;
+    unsigned long long read[STONE_PHASES] = {}, gave[STONE_PHASES] = {}, flags[STONE_PHASES] = {};
+    unsigned long long answered = 0, repeatsSkipped = 0;
+};
+
+void ClearPatchMarks()
+{
+    for (int id : LiveComputers())
+        ComputerGetById(id)->problemFlags &= ~0x30000ull;
+}
+
+void StonesPhase(Stones &st, int phase)
+{
+    ClearPatchMarks();
+    said = 1469598103934665603ull;
+    int attacker = UserFind("Attacker");
+    User *user = attacker >= 0 ? UserGetById(attacker) : nullptr;
+    for (int from : LiveComputers())
+        for (int level : {40, 60}) {
+            uint64_t reasons = 0;
+            char text[ROUTE_TEXT_SIZE] = "";
+            Mix(AttackerRouteFromNetwork(ComputerGetById(from), level, nullptr, ATTACK_MODE_READ, internetNetworkId,
+                                         user, &reasons, text, sizeof text, nullptr));
+            Mix(reasons);
+            MixText(text);
+        }
+    // Into the vault, whose one way in is the computer that joins it.
+    int vault = ComputerFind("Vault1");
+    std::vector<int> computers = LiveComputers();
+    IDSet *none = IDSetCreate(1);
+    for (size_t i = 0; i < computers.size() && i < 6; i++)
+        for (int level : {40, 60}) {
+            int count = 0;
+            AttackRoute *rows =
+                AttackRouteFind(ComputerGetById(computers[i]), nullptr, vault, 1, level, &count, none,
+                                INVALID_ID, false, 0, INVALID_ID);
+            Mix(count > 0);   // the fast search keeps only the shortest rows
+            if (rows) {
+                for (const AttackRouteHop *hop : rows[0].hops) {
+                    Mix(hop->reasons);
+                    MixText(hop->text);
+                }
+                AttackRouteFree(rows);
+            }
+        }
+    IDSetDestroy(none);
+    st.gave[phase] = said;
+    said = 1469598103934665603ull;
+    for (int id : LiveComputers())
+        Mix(ComputerGetById(id)->problemFlags);
+    st.flags[phase] = said;
+    st.read[phase] = AttackRouteReadDigest();
+}
+
+// Within one pass (after a workstation joined the vault): the same
+// searches twice, then after a booking's own
+// move of the change counter, after remote authentication is asked on
+// every computer (which the remote login and the remote-access check
+// read) with the counter moved, after
+// the credential exposures are emptied without a move, after the
+// workstation leaves the vault and after one on another LAN joins it (the
+// stepping stones' steps the bounds read). Late: the workstation joins
+// the vault within the pass, after the first searches found no way in.
+Stones StonesIn(const std::string &file, bool plain, bool late = false)
+{
+    Stones result;
+    std::string out = ovtest::MakeTempDir("stones");
+    int fds[2];
+    if (out.empty() || pipe(fds) != 0)
+        return result;
+    fflush(stdout);
+    fflush(stderr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        RouteSearchSetShortcuts(!plain);
+        uint64_t answeredBefore = RouteStonesAnswered(), skippedBefore = RouteBoundsRepeatsSkipped();
+        Load(file, out);
+        // A workstation that also joins the vault: a stepping stone into it.
+        Network *vaultNetwork = NetworkGetById(NetworkFind("Vault 0"));
+        Stones st;
+        if (!late)
+            NetworkAddComputer(vaultNetwork, ComputerFind("PC05"), 0);
+        SimPassBegin();
+        StonesPhase(st, 0);
+        if (late) {
+            NetworkAddComputer(vaultNetwork, ComputerFind("PC05"), 0);
+            StonesPhase(st, 1);
+        } else {
+            StonesPhase(st, 1);
+            uint64_t before = Enterprise.changeCounter;
+            Enterprise.changeCounter++;
+            SimPassBooked(before);
+            StonesPhase(st, 2);
+            int policy = PolicyFind("RemoteAuthentication:");
+            for (int id : LiveComputers())
+                ComputerAddPolicy(ComputerGetById(id), policy);
+            Enterprise.changeCounter++;
+            StonesPhase(st, 3);
+            CredentialExposureClear();
+            StonesPhase(st, 4);
+            NetworkRemoveComputer(vaultNetwork, ComputerFind("PC05"));
+            StonesPhase(st, 5);
+            NetworkAddComputer(vaultNetwork, ComputerFind("PC04"), 0);   // on another LAN
+            StonesPhase(st, 6);
+        }
+        SimPassEnd();
+        st.ended = true;
+        st.answered = RouteStonesAnswered() - answeredBefore;
+        st.repeatsSkipped = RouteBoundsRepeatsSkipped() - skippedBefore;
+        ssize_t n = write(fds[1], &st, sizeof st);
+        _exit(n == (ssize_t)sizeof st ? 0 : 1);
+    }
+    close(fds[1]);
+    Stones got;
+    if (read(fds[0], &got, sizeof got) == (ssize_t)sizeof got)
+        result = got;
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        result.ended = false;
+    std::string clean = "rm -rf '" + out + "'";
+    if (system(clean.c_str()) != 0)
+        fprintf(stderr, "could not remove %s\n", out.c_str());
+    return result;
+}
+
 struct Case {
     const char *file;
     bool bounded;   // the bounds apply to its searches (no VPN, no sent e-mail)
@@ -504,5 +645,54 @@ TEST(RouteBounds, SharedStepsFollowTheFiltersBetweenSearches)
         EXPECT_EQ(plain.open, fast.open);
         // The rules cut routes that the open devices give.
         EXPECT_LT(plain.blocked, plain.open);
+    }
+}
+
+// The stepping stones' kept answers give what the plain search gives in
+// every phase of a pass (see StonesIn), the patch marks included: made
+// again when an answer is taken after the marks were cleared, kept across
+// a booking, dropped with a model change and with the exposures. The
+// searches deepen their cap (the attacker has nothing to say), and the
+// walks passed over as repeats leave the model as the plain walks do.
+TEST(RouteBounds, SteppingStonesKeptWithinAPassReadAsPlain)
+{
+    for (const char *file : {OV_BINARY_DIR "/bench/gen/small4.sdf", OV_BINARY_DIR "/bench/gen/small4h.sdf"}) {
+        SCOPED_TRACE(file);
+        if (access(file, R_OK) != 0) {
+            ADD_FAILURE() << "missing " << file << " (the build writes the generated scenarios)";
+            continue;
+        }
+        Stones plain = StonesIn(file, true), fast = StonesIn(file, false);
+        ASSERT_TRUE(plain.ended);
+        ASSERT_TRUE(fast.ended);
+        for (int phase = 0; phase < STONE_PHASES; phase++) {
+            SCOPED_TRACE(phase);
+            EXPECT_EQ(plain.read[phase], fast.read[phase]);
+            EXPECT_EQ(plain.gave[phase], fast.gave[phase]);
+            EXPECT_EQ(plain.flags[phase], fast.flags[phase]);
+        }
+        EXPECT_EQ(plain.answered, 0u);
+        EXPECT_GT(fast.answered, 0u);
+        // The deepening passed over walks that would have repeated the one
+        // before (their marks are among the flags compared).
+        EXPECT_GT(fast.repeatsSkipped, 0u);
+        // The setting changed what the searches give: a kept answer from
+        // before it would show.
+        EXPECT_NE(plain.gave[2], plain.gave[3]);
+        // And so did the stone's leaving and joining the vault.
+        EXPECT_NE(plain.gave[4], plain.gave[5]);
+        EXPECT_NE(plain.gave[5], plain.gave[6]);
+        // The stone joins within the pass: the bounds' stepping-stone steps
+        // kept from before it would cut every way into the vault.
+        Stones plainLate = StonesIn(file, true, true), fastLate = StonesIn(file, false, true);
+        ASSERT_TRUE(plainLate.ended);
+        ASSERT_TRUE(fastLate.ended);
+        for (int phase = 0; phase < 2; phase++) {
+            SCOPED_TRACE(phase);
+            EXPECT_EQ(plainLate.read[phase], fastLate.read[phase]);
+            EXPECT_EQ(plainLate.gave[phase], fastLate.gave[phase]);
+            EXPECT_EQ(plainLate.flags[phase], fastLate.flags[phase]);
+        }
+        EXPECT_NE(plainLate.gave[0], plainLate.gave[1]);
     }
 }

@@ -33,3 +33,40 @@ TEST(SimPass, StampHoldsWithinAPassAndMovesWithTheModel)
     SimPassEnd();
     configChangeCount--;
 }
+
+// The walks' stamp stays across a booking's own move of the change counter
+// and moves with any other move, a booking's included when something within
+// it moved the counter too.
+TEST(SimPass, WalkStampHoldsAcrossABookingsOwnMoveOnly)
+{
+    EXPECT_EQ(SimPassWalkStamp(), 0u);
+    SimPassBegin();
+    uint64_t first = SimPassWalkStamp(), pass = SimPassStamp();
+    EXPECT_NE(first, 0u);
+
+    uint64_t before = Enterprise.changeCounter;
+    Enterprise.changeCounter++;   // the booking's own move
+    SimPassBooked(before);
+    EXPECT_EQ(SimPassWalkStamp(), first);
+    EXPECT_NE(SimPassStamp(), pass);   // the pass's stamp follows every move
+
+    before = Enterprise.changeCounter;
+    Enterprise.changeCounter += 2;   // something within the booking moved it too
+    SimPassBooked(before);
+    uint64_t afterMixed = SimPassWalkStamp();
+    EXPECT_NE(afterMixed, first);
+
+    Enterprise.changeCounter++;   // a model change outside any booking
+    uint64_t afterChange = SimPassWalkStamp();
+    EXPECT_NE(afterChange, afterMixed);
+
+    configChangeCount++;
+    EXPECT_NE(SimPassWalkStamp(), afterChange);
+    configChangeCount--;
+    uint64_t last = SimPassWalkStamp();
+    SimPassEnd();
+    EXPECT_EQ(SimPassWalkStamp(), 0u);
+    SimPassBegin();
+    EXPECT_NE(SimPassWalkStamp(), last);   // a new pass
+    SimPassEnd();
+}

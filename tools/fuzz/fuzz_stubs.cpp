@@ -15,6 +15,7 @@ void FatalError(const char *text, const char *file, int line)
 }
 
 void PlatDebugOutput(const char *) {}
+bool PlatDebugOutputOn() { return false; }
 
 FILE *PlatFileOpen(const char *path, const char *mode)
 {

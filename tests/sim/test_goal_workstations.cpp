@@ -2,6 +2,7 @@
 // the software the servers do not provide, and the hardware filter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "scenario/filter_section.h"
 #include "sim/goal_workstations.h"
 #include "sim/missing_assets.h"
+#include "sim/sim_pass.h"
 #include "sim/user_goals.h"
 
 using goaltest::GoalsTest;
@@ -87,6 +89,79 @@ TEST_F(GoalsTest, SoftwareFilter)
         EXPECT_TRUE(IDSetIsMember(candidates, thin));
         IDSetDestroy(candidates);
     }
+}
+
+// Within a pass the filter keeps what each component runs for a list of
+// requirements; a program installed meanwhile counts at once, the user's
+// log-in to a client is the user's own, and the software the goal uses is
+// that of the candidate asked about (none on a thin client).
+TEST_F(GoalsTest, SoftwareFilterWithinAPassFollowsTheModel)
+{
+    int ann = Worker("Ann");
+    int bob = Worker("Bob");
+    int server = Desk("Server", ann, false);
+    int desk = Desk("Desk", ann, true);
+    int other = Desk("Other", ann, false);
+    int thin = Desk("Thin", ann, false);
+    C(thin)->hardwareId = 4;
+    IDSetAdd(U(bob)->loginComputers, other);
+    int doc = PlacedAsset("Doc", server);
+    int goal = Goal("Edit", {doc}, {ann, bob});
+    int client = INVALID_ID, plain = INVALID_ID;
+    for (int id = 1; id < softwareCount; id++) {
+        bool isClient = SoftwareTypeFlag2(SoftwareGetById(id)->SoftwareType) != 0;
+        if (isClient && client == INVALID_ID)
+            client = id;
+        if (!isClient && plain == INVALID_ID)
+            plain = id;
+    }
+    ASSERT_NE(client, INVALID_ID);
+    ASSERT_NE(plain, INVALID_ID);
+    IDSetAdd(C(desk)->software, client);
+    IDSetAdd(C(other)->software, client);
+    IDSetAdd(G(goal)->Software, client);
+    // The candidates of Ann, asked for the user given.
+    auto kept = [&](int user) {
+        IDSet *candidates = IDSetClone(U(ann)->loginComputers);
+        GoalSoftwareSetsClear(candidates);
+        candidates = GoalSoftwareFilter(U(user), G(goal), candidates);
+        std::vector<int> ids;
+        for (int i = 0; i < IDSetSize(candidates); i++)
+            ids.push_back(IDSetGet(candidates, i));
+        IDSetDestroy(candidates);
+        return ids;
+    };
+    auto uses = [](int component) {
+        std::vector<int> ids;
+        IDSet *set = GoalSoftwareSet(component);
+        for (int i = 0; i < IDSetSize(set); i++)
+            ids.push_back(IDSetGet(set, i));
+        return ids;
+    };
+    SimPassBegin();
+    // Bob may log in to Other alone of the client's computers.
+    EXPECT_EQ(kept(ann), (std::vector<int>{desk, other, thin}));
+    EXPECT_EQ(uses(desk), std::vector<int>{client});
+    EXPECT_TRUE(uses(thin).empty());
+    EXPECT_EQ(kept(bob), (std::vector<int>{other, thin}));
+    EXPECT_TRUE(uses(desk).empty());
+    EXPECT_EQ(kept(ann), (std::vector<int>{desk, other, thin}));
+    // A second program the desk lacks, then installs.
+    IDSetAdd(G(goal)->Software, plain);
+    IDSetAdd(C(other)->software, plain);
+    Enterprise.changeCounter++;
+    EXPECT_EQ(kept(ann), (std::vector<int>{other, thin}));
+    IDSetAdd(C(desk)->software, plain);
+    Enterprise.changeCounter++;
+    EXPECT_EQ(kept(ann), (std::vector<int>{desk, other, thin}));
+    EXPECT_EQ(uses(desk), (std::vector<int>{std::min(client, plain), std::max(client, plain)}));
+    IDSetRemove(C(other)->software, client);
+    Enterprise.changeCounter++;
+    EXPECT_EQ(kept(ann), (std::vector<int>{desk, thin}));
+    SimPassEnd();
+    // Outside a pass the same answers.
+    EXPECT_EQ(kept(ann), (std::vector<int>{desk, thin}));
+    EXPECT_EQ(kept(bob), std::vector<int>{thin});
 }
 
 TEST_F(GoalsTest, HardwareFilter)

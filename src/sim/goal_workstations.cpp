@@ -66,14 +66,20 @@ struct ResolvedColumn {
 std::vector<ResolvedColumn> resolved;
 // The filter's verdict on each component for one list of requirements,
 // where no shared messaging product is chosen on the way.
-enum : uint8_t { VERDICT_UNKNOWN, VERDICT_SKIP, VERDICT_DROP, VERDICT_KEEP, VERDICT_KEEP_IF_LOGIN };
+enum : uint8_t { VERDICT_SKIP, VERDICT_DROP, VERDICT_KEEP, VERDICT_KEEP_IF_LOGIN };
 struct FilterVerdicts {
     std::vector<int> wanted;
     bool bySoftware;
-    std::vector<uint8_t> verdict;    // per component
+    // One bit a held component: the verdict is known, it is skipped, kept,
+    // kept if the user may log in to it (else dropped).
+    uint64_t known, skip, keep, keepIfLogin;
     std::vector<int32_t> software;   // per component, for each wanted
 };
 std::vector<FilterVerdicts> verdicts;
+// The held candidates the last filter kept, and their verdicts' record
+// (which stays until the next filter asks).
+const FilterVerdicts *keptHeldBy;
+uint64_t keptHeld;
 uint64_t resolvedStamp = 0;
 
 // The components whose answers are kept: the players' own (the temporary
@@ -330,9 +336,20 @@ FilterVerdicts *FilterVerdictsFor(const std::vector<int> &wanted, bool bySoftwar
     for (FilterVerdicts &entry : verdicts)
         if (entry.bySoftware == bySoftware && entry.wanted == wanted)
             return &entry;
-    verdicts.push_back({wanted, bySoftware, std::vector<uint8_t>(COMPUTER_TABLE_SIZE, VERDICT_UNKNOWN),
-                        std::vector<int32_t>((size_t)COMPUTER_TABLE_SIZE * wanted.size(), INVALID_ID)});
+    verdicts.push_back(
+        {wanted, bySoftware, 0, 0, 0, 0, std::vector<int32_t>((size_t)COMPUTER_TABLE_SIZE * wanted.size(), INVALID_ID)});
     return &verdicts.back();
+}
+
+// The software of the held candidates the last filter kept, as a list.
+void KeptHeldFlush()
+{
+    for (int id = 0; keptHeldBy && id < COMPUTER_TABLE_SIZE; id++)
+        if ((keptHeld >> id) & 1)
+            for (size_t r = 0; r < keptHeldBy->wanted.size(); r++)
+                keptUses.push_back({id, keptHeldBy->software[(size_t)id * keptHeldBy->wanted.size() + r]});
+    keptHeldBy = nullptr;
+    keptHeld = 0;
 }
 
 // The verdict on a component the filter may keep (its software for each
@@ -370,6 +387,9 @@ IDSet *GoalSoftwareSet(int componentId)
     if (!usesSet)
         usesSet = IDSetCreate(2);
     IDSetClear(usesSet);
+    if (keptHeldBy && componentId < COMPUTER_TABLE_SIZE && ((keptHeld >> componentId) & 1))
+        for (size_t r = 0; r < keptHeldBy->wanted.size(); r++)
+            IDSetAdd(usesSet, keptHeldBy->software[(size_t)componentId * keptHeldBy->wanted.size() + r]);
     for (const KeptUse &use : keptUses)
         if (use.componentId == componentId)
             IDSetAdd(usesSet, use.softwareId);
@@ -380,6 +400,8 @@ void GoalSoftwareSetsClear(IDSet *candidates)
 {
     (void)candidates;
     keptUses.clear();
+    keptHeldBy = nullptr;
+    keptHeld = 0;
 }
 
 void GoalSoftwareSetsFree()
@@ -387,6 +409,8 @@ void GoalSoftwareSetsFree()
     // The set lives in the model's pools and goes with them.
     usesSet = nullptr;
     keptUses.clear();
+    keptHeldBy = nullptr;
+    keptHeld = 0;
     resolved.clear();
     resolvedStamp = 0;
 }
@@ -471,10 +495,17 @@ IDSet *GoalSoftwareFilter(User *user, AssetGoal *goal, IDSet *candidates)
         return candidates;
     }
 
+    // What an earlier filter kept since the last clear stays, as a list.
+    KeptHeldFlush();
     int userId = UserGetId(user);
     int requiredCount = IDSetSize(required);
-    std::vector<int> wantedIds((size_t)requiredCount);
-    std::vector<ResolvedColumn *> columns((size_t)requiredCount);
+    // Scratch lists kept between calls (the filter does not call itself).
+    static std::vector<int> wantedIds;
+    static std::vector<ResolvedColumn *> columns;
+    static std::vector<uint8_t> drop;
+    static std::vector<int32_t> found;
+    wantedIds.assign((size_t)requiredCount, INVALID_ID);
+    columns.assign((size_t)requiredCount, nullptr);
     for (int r = 0; r < requiredCount; r++) {
         wantedIds[(size_t)r] = IDSetGet(required, r);
         ResolvedColumnFor(wantedIds[(size_t)r], bySoftware);
@@ -484,12 +515,12 @@ IDSet *GoalSoftwareFilter(User *user, AssetGoal *goal, IDSet *candidates)
         columns[(size_t)r] = ResolvedColumnFor(wantedIds[(size_t)r], bySoftware);
     // The candidates that fail are taken out together after the walk (which
     // reads only the candidate at hand).
-    std::vector<uint8_t> drop((size_t)IDSetSize(candidates), 0);
+    drop.assign((size_t)IDSetSize(candidates), 0);
     bool dropped = false;
     // Without a shared messaging product to choose, a candidate's verdict
     // is the component's alone but for the user's log-in to a client.
     FilterVerdicts *held = bySoftware || !goal->Shared ? FilterVerdictsFor(wantedIds, bySoftware) : nullptr;
-    std::vector<int32_t> found(wantedIds.size());
+    found.assign(wantedIds.size(), INVALID_ID);
     // The components the user may log in to, as bits.
     static_assert(COMPUTER_TABLE_SIZE <= 64, "one bit a held component");
     uint64_t logins = 0;
@@ -498,31 +529,40 @@ IDSet *GoalSoftwareFilter(User *user, AssetGoal *goal, IDSet *candidates)
         if (HeldComponent(id))
             logins |= (uint64_t)1 << id;
     }
+    if (held)
+        keptHeldBy = held;
     for (int c = IDSetSize(candidates) - 1; held && c >= 0; c--) {
         int id = IDSetGet(candidates, c);
-        uint8_t verdict = VERDICT_UNKNOWN;
-        int32_t *software = found.data();
-        bool login = false;
         if (HeldComponent(id)) {
-            login = (logins >> id) & 1;
-            software = &held->software[(size_t)id * wantedIds.size()];
-            verdict = held->verdict[(size_t)id];
-            if (verdict == VERDICT_UNKNOWN)
-                verdict = held->verdict[(size_t)id] = FilterVerdict(id, wantedIds, bySoftware, columns, software);
-        } else {
-            verdict = FilterVerdict(id, wantedIds, bySoftware, columns, software);
-            login = verdict == VERDICT_KEEP_IF_LOGIN && Member(user->loginComputers, id);
-        }
-        bool keep = verdict == VERDICT_KEEP || (verdict == VERDICT_KEEP_IF_LOGIN && login);
-        if (verdict == VERDICT_SKIP)
-            continue;
-        if (!keep) {
+            uint64_t bit = (uint64_t)1 << id;
+            if (!(held->known & bit)) {
+                uint8_t verdict =
+                    FilterVerdict(id, wantedIds, bySoftware, columns, &held->software[(size_t)id * wantedIds.size()]);
+                held->known |= bit;
+                held->skip |= verdict == VERDICT_SKIP ? bit : 0;
+                held->keep |= verdict == VERDICT_KEEP ? bit : 0;
+                held->keepIfLogin |= verdict == VERDICT_KEEP_IF_LOGIN ? bit : 0;
+            }
+            if (held->skip & bit)
+                continue;
+            if ((held->keep & bit) || (held->keepIfLogin & logins & bit)) {
+                keptHeld |= bit;
+                continue;
+            }
             drop[(size_t)c] = 1;
             dropped = true;
             continue;
         }
-        for (size_t r = 0; r < wantedIds.size(); r++)
-            keptUses.push_back({id, software[r]});
+        uint8_t verdict = FilterVerdict(id, wantedIds, bySoftware, columns, found.data());
+        if (verdict == VERDICT_SKIP)
+            continue;
+        if (verdict == VERDICT_KEEP || (verdict == VERDICT_KEEP_IF_LOGIN && Member(user->loginComputers, id))) {
+            for (size_t r = 0; r < wantedIds.size(); r++)
+                keptUses.push_back({id, found[r]});
+            continue;
+        }
+        drop[(size_t)c] = 1;
+        dropped = true;
     }
     for (int c = IDSetSize(candidates) - 1; !held && c >= 0; c--) {
         int id = IDSetGet(candidates, c);
@@ -690,10 +730,23 @@ IDSet *GoalWorkstationRoutes(bool usesEmail, IDSet *proxySet, User *user, IDSet 
         if (Computer *holder = ComputerGetById(AssetGetById(sentEmail)->computerId))
             proxy = ComputerFindProxy(holder, EMAIL_SERVER_TYPE, &proxyDisabled);
     std::string text;
+    // ComputerCanServeGoal with the user's usage of the goal read once.
+    const UserAssetUsage *usage = UserGetAssetUsage(user, goalId);
+    auto canServe = [&](Computer *computer) {
+        if (computer->assignedUser == userId)
+            return true;
+        if (computer->usageLoad >= 100)
+            return false;
+        if (computer->assignedUser != INVALID_ID && !goal->UseAssignedComputers)
+            return false;
+        if (!usage)
+            return ComputerCanServeGoal(computer, userId, goalId);   // says which goal is missing
+        return usage->TargetUsage + computer->usageLoad <= 100;
+    };
     for (int c = 0; c < Size(candidates); c++) {
         int id = IDSetGet(candidates, c);
         Computer *computer = ComputerGetById(id);
-        if (!computer || !ComputerCanServeGoal(computer, userId, goalId) || ComputerIdDeviceMissing(computer) != 0 ||
+        if (!computer || !canServe(computer) || ComputerIdDeviceMissing(computer) != 0 ||
             !UserMayWorkAtComputer(user, id))
             continue;
         if (ComputerIsIdDevice(computer) && IdDeviceIsAttached(id))

@@ -906,12 +906,6 @@ bool GoalCheck(int *reached, User *user, AssetGoal *goal, int *level, int *avail
                                   goal->name, user->Name, asset ? asset->name : "", user->Name));
         return false;
     }
-    IDSet *servers = IDSetCreate(4);
-    for (int i = 0; i < Size(goal->assetSet); i++) {
-        int assetId = IDSetGet(goal->assetSet, i);
-        if (!AssetGoalIsBackEndAsset(goal, assetId))
-            IDSetAdd(servers, AssetGetById(assetId)->computerId);
-    }
 
     int zoneId = user->jobDesc == USERJOB_ZONE ? ZoneOfPseudoUser(userId) : INVALID_ID;
     IDSet *candidates;
@@ -994,7 +988,8 @@ bool GoalCheck(int *reached, User *user, AssetGoal *goal, int *level, int *avail
             break;
         }
         reportFailure = true;
-        *workstation = GoalChooseWorkstation(servers, user, reachable);
+        // The choice reads no server set.
+        *workstation = GoalChooseWorkstation(nullptr, user, reachable);
         if (*workstation == INVALID_ID) {
             goalWhy = "only servers reach its assets";
             if (!user->complaint[0])
@@ -1103,7 +1098,6 @@ bool GoalCheck(int *reached, User *user, AssetGoal *goal, int *level, int *avail
 
     if (!ok && reportFailure && final && GoalReportDue(goalId, user, false))
         LogGoalFailure(goal->name, user->Name, user->complaint, 0);
-    IDSetDestroy(servers);
     IDSetDestroy(candidates);
     if (reachable)
         IDSetDestroy(reachable);

@@ -483,13 +483,16 @@ void AccessMatrixAddZone(Zone *zone, int userId)
     if (!zone || !user)
         return;
     bool pseudo = user->jobDesc == USERJOB_ZONE;
+    // The keyword is looked up once; the cheap tests go first (all four
+    // only read).
+    int localAuthentication = PolicyFind("LocalAuthentication:");
     for (int i = 0; i < IDSetSize(zone->computerSet); i++) {
         int computerId = IDSetGet(zone->computerSet, i);
         Computer *computer = computerId < Enterprise.totalComputers ? ComputerGetById(computerId) : nullptr;
         if (!computer)
             continue;
-        if (ComputerHasLocalUser(computer, userId) || ComputerEffectiveProfileAdmitsUser(computer, userId) ||
-            !ComputerHasSetting(computer, "LocalAuthentication:") || pseudo) {
+        if (pseudo || !ComputerHasSettingId(computer, localAuthentication) ||
+            ComputerHasLocalUser(computer, userId) || ComputerEffectiveProfileAdmitsUser(computer, userId)) {
             IDSetAdd(user->reachableComputers, computerId);
             IDSetAdd(user->loginComputers, computerId);
         }

@@ -13,6 +13,7 @@
 #include "sim/attack_routes.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <unordered_map>
 #include <cstdio>
 #include <cstring>
@@ -60,10 +61,22 @@ namespace {
 // screen.
 std::string goalWhy;
 
+// first then second into out, cut to size - 1 bytes as snprintf's "%s%s"
+// cuts them: the goal check copies a few texts for every goal, and the
+// format reading cost more than the copying.
+void JoinCut(char *out, size_t size, const char *first, const char *second = "")
+{
+    size_t at = 0;
+    for (const char *part : {first, second})
+        for (const char *p = part; *p && at + 1 < size; p++)
+            out[at++] = *p;
+    out[at] = '\0';
+}
+
 void SetGoalWhy(User *user, int goalId, const std::string &why)
 {
     if (UserGoalAccess *access = UserFindGoalAccess(user, goalId))
-        snprintf(access->why, sizeof access->why, "%s", why.c_str());
+        JoinCut(access->why, sizeof access->why, why.c_str());
 }
 
 enum {
@@ -167,7 +180,7 @@ void LogGoalFailure(const char *goal, const char *users, const char *reason, dou
 
 void SetComplaint(User *user, const std::string &text)
 {
-    snprintf(user->complaint, sizeof user->complaint, "%s", text.c_str());
+    JoinCut(user->complaint, sizeof user->complaint, text.c_str());
 }
 
 std::string Format(const char *format, const char *a, const char *b = "", const char *c = "", const char *d = "")
@@ -577,7 +590,7 @@ bool CheckOneUser(User *user, int pass, CheckLists *lists)
             snprintf(text, sizeof text, "I can't %s because YOU WON'T LET ME!", goal->name);
             UserSay(user, text, 97, THOUGHT_CATEGORY_SPEECH, -1);
             if (UserGoalAccess *access = UserFindGoalAccess(user, goalId))
-                snprintf(access->why, sizeof access->why, "%s", "a question waits for your answer");
+                JoinCut(access->why, sizeof access->why, "a question waits for your answer");
             AssetUsageListRemove(&lists->usages, user, goal);
             continue;
         }
@@ -588,7 +601,7 @@ bool CheckOneUser(User *user, int pass, CheckLists *lists)
                             &tlsCode);
         UserGoalAccess *access = UserFindGoalAccess(user, goalId);
         if (access)
-            snprintf(access->why, sizeof access->why, "%s", ok ? "" : goalWhy.empty() ? "cannot be met" : goalWhy.c_str());
+            JoinCut(access->why, sizeof access->why, ok ? "" : goalWhy.empty() ? "cannot be met" : goalWhy.c_str());
         if (ok) {
             lists->usages.push_back({userId, goalId, workstation});
             if (Computer *computer = LiveComputer(workstation))
@@ -613,7 +626,7 @@ bool CheckOneUser(User *user, int pass, CheckLists *lists)
         }
 
         char text[256];
-        snprintf(text, sizeof text, "%s failed.", goal->name);
+        JoinCut(text, sizeof text, goal->name, " failed.");
         GoalFailThought(user, text, tlsCode);
         if (GoalMissesAsset(goal)) {
             if (!beenUnpaused) {

@@ -9,7 +9,9 @@
 #include "shell/event_types.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "model/clearance.h"
 #include "model/device.h"
@@ -46,6 +48,9 @@ struct Element {
     FILE *f;
     const LogEvent *e;
     const LogElementContext *c;
+    // The element's text as it is put together, written to f whole when
+    // it is done (or before a printer that writes to f itself).
+    std::string *text;
 
     const char *t(int i) const { return e->texts[i] ? e->texts[i] : ""; }
     bool present(int i) const { return e->texts[i] != nullptr; }
@@ -60,20 +65,28 @@ struct Element {
 
     // The pieces of an element are put one after another: every event
     // writes a score of them, and fprintf's format reading cost more than
-    // the copying. The bytes are those of the formats in the comments.
-    // A missing text reads as glibc prints one.
-    void put(const char *text) const { fputs(text ? text : "(null)", f); }
+    // the copying, as did a stream call for each piece. The bytes are those
+    // of the formats in the comments. A missing text reads as glibc prints
+    // one.
+    void put(const char *piece) const { text->append(piece ? piece : "(null)"); }
+    void putChar(char ch) const { text->push_back(ch); }
+    void flush() const
+    {
+        if (!text->empty())
+            fwrite(text->data(), 1, text->size(), f);
+        text->clear();
+    }
     void tagOpen(LogElement n) const
     {
-        fputc('<', f);
+        putChar('<');
         put(N(n));
-        fputc('>', f);
+        putChar('>');
     }
     void tagClose(LogElement n) const
     {
         put("</");
         put(N(n));
-        fputc('>', f);
+        putChar('>');
     }
     // "%d"
     void number(int value) const
@@ -130,7 +143,10 @@ struct Element {
             number((int)value);
             return;
         }
-        fprintf(f, "%.0f", value);
+        // The longest double has 309 digits before the point.
+        char digits[400];
+        snprintf(digits, sizeof digits, "%.0f", value);
+        put(digits);
     }
     // A number without decimals ("%.0f").
     void leafAmount(const char *lead, LogElement n, double value, const char *end = "\n") const
@@ -147,7 +163,7 @@ struct Element {
         put(lead);
         tagOpen(n);
         tagClose(n);
-        fputc('\n', f);
+        putChar('\n');
     }
     // "%s<%s>%s"
     void openTag(const char *lead, LogElement n, const char *end = "\n") const
@@ -168,7 +184,7 @@ struct Element {
     void open(LogElement tag) const
     {
         openTag("", tag);
-        fputs(c->timeLine ? c->timeLine : "", f);
+        put(c->timeLine ? c->timeLine : "");
     }
     void close(LogElement tag) const { closeTag("", tag); }
     void name(const char *text) const { leaf("\t", EL_NAME, text); }
@@ -566,6 +582,7 @@ void AppFilter(const Element &x)
         FatalError("bad device name in log creation ", x.raw(0), 0);
     x.componentOpen(x.t(0));
     x.openTag("\t", EL_APP_FILTER);
+    x.flush();
     WriteFilterRuleBlocks(x.f, device);
     x.closeTag("\t", EL_APP_FILTER);
     x.componentClose(false);
@@ -937,7 +954,10 @@ void WriteLogElement(FILE *out, const LogEvent *event, const LogElementContext *
         return;
     if (SuppressedForPlaceholder(event))
         return;
-    const Element x{ out, event, context };
+    // Kept between elements (the log is written from one thread).
+    static std::string text;
+    text.clear();
+    const Element x{ out, event, context, &text };
     const LogElement tab = EL_TAB;
     switch (event->type) {
     case 0: AssetAttacked(x); break;
@@ -1010,4 +1030,5 @@ void WriteLogElement(FILE *out, const LogEvent *event, const LogElementContext *
     case 57: InterfaceLine(x, nullptr); break;
     default: break;
     }
+    x.flush();
 }

@@ -326,8 +326,14 @@ static size_t elementSize = 0;
 
 static void WriteElement(const LogEvent *record)
 {
+    // The two stamp lines joined ("%s%s"; each ends within its own size, so
+    // the two fit).
     char timeLine[2 * STAMP_LINE_SIZE];
-    snprintf(timeLine, sizeof timeLine, "%s%s", dtimeGameLine, dtimeRealLine);
+    size_t game = strnlen(dtimeGameLine, STAMP_LINE_SIZE - 1);
+    size_t real = strnlen(dtimeRealLine, STAMP_LINE_SIZE - 1);
+    memcpy(timeLine, dtimeGameLine, game);
+    memcpy(timeLine + game, dtimeRealLine, real);
+    timeLine[game + real] = '\0';
     const char *originals[LOG_EVENT_TEXT_COUNT];
     for (int i = 0; i < LOG_EVENT_TEXT_COUNT; i++)
         originals[i] = record->texts[i] ? rawTexts[i] : nullptr;

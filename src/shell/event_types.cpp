@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
+#include <algorithm>
 
 #include "model/clearance.h"
 #include "model/device.h"
@@ -44,13 +46,26 @@ double Whole(double amount)
 
 const char *N(LogElement element) { return logElementNames[element]; }
 
+// An element's bytes so far, in a buffer that only grows.
+struct ElementText {
+    std::vector<char> bytes;
+    size_t used = 0;
+    void add(const char *piece, size_t n)
+    {
+        if (used + n > bytes.size())
+            bytes.resize(std::max(2 * bytes.size(), used + n + 256));
+        memcpy(bytes.data() + used, piece, n);
+        used += n;
+    }
+};
+
 struct Element {
     FILE *f;
     const LogEvent *e;
     const LogElementContext *c;
     // The element's text as it is put together, written to f whole when
     // it is done (or before a printer that writes to f itself).
-    std::string *text;
+    ElementText *text;
 
     const char *t(int i) const { return e->texts[i] ? e->texts[i] : ""; }
     bool present(int i) const { return e->texts[i] != nullptr; }
@@ -68,13 +83,17 @@ struct Element {
     // the copying, as did a stream call for each piece. The bytes are those
     // of the formats in the comments. A missing text reads as glibc prints
     // one.
-    void put(const char *piece) const { text->append(piece ? piece : "(null)"); }
-    void putChar(char ch) const { text->push_back(ch); }
+    void put(const char *piece) const
+    {
+        piece = piece ? piece : "(null)";
+        text->add(piece, strlen(piece));
+    }
+    void putChar(char ch) const { text->add(&ch, 1); }
     void flush() const
     {
-        if (!text->empty())
-            fwrite(text->data(), 1, text->size(), f);
-        text->clear();
+        if (text->used)
+            fwrite(text->bytes.data(), 1, text->used, f);
+        text->used = 0;
     }
     void tagOpen(LogElement n) const
     {
@@ -955,8 +974,8 @@ void WriteLogElement(FILE *out, const LogEvent *event, const LogElementContext *
     if (SuppressedForPlaceholder(event))
         return;
     // Kept between elements (the log is written from one thread).
-    static std::string text;
-    text.clear();
+    static ElementText text;
+    text.used = 0;
     const Element x{ out, event, context, &text };
     const LogElement tab = EL_TAB;
     switch (event->type) {

@@ -45,6 +45,7 @@
 #include "platform/game_rand.h"
 #include "screens/screens.h"
 #include "shell/command_line.h"
+#include "shell/shell_utils_text.h"
 #include "base/event_log.h"
 #include "sim/economy.h"
 #include "sim/email_goal_kinds.h"
@@ -61,13 +62,13 @@ namespace {
 // screen.
 std::string goalWhy;
 
-// first then second into out, cut to size - 1 bytes as snprintf's "%s%s"
-// cuts them: the goal check copies a few texts for every goal, and the
+// The parts one after another into out, cut to size - 1 bytes as
+// snprintf's "%s%s%s" cuts them: the goal check copies a few texts for every goal, and the
 // format reading cost more than the copying.
-void JoinCut(char *out, size_t size, const char *first, const char *second = "")
+void JoinCut(char *out, size_t size, const char *first, const char *second = "", const char *third = "")
 {
     size_t at = 0;
-    for (const char *part : {first, second})
+    for (const char *part : {first, second, third})
         for (const char *p = part; *p && at + 1 < size; p++)
             out[at++] = *p;
     out[at] = '\0';
@@ -723,13 +724,20 @@ void GoalFailureRecord(GoalPenaltyList *list, User *user, AssetGoal *goal, doubl
     Computer *computer = LiveComputer(user->computer);
     if (!computer || ComputerHasLocalUser(computer, userId) || !ComputerHasSetting(computer, "LocalAuthentication:")) {
         if (user->complaint[0]) {
-            std::string text = user->complaint;
-            ReplaceFirst(text, std::string(" ") + user->Name + " ", " me ");
-            ReplaceFirst(text, std::string("rolling back success for ") + user->Name,
-                         "preventing me from achieving the goal.");
-            ReplaceFirst(text, std::string(user->Name) + " needs", "I need");
-            ReplaceFirst(text, std::string(user->Name) + " cannot", "I cannot");
-            UserSay(user, text.c_str(), 90, THOUGHT_CATEGORY_SPEECH, -1);
+            // The four replacements grow the text by 16 bytes at most: it is
+            // never cut.
+            char text[USER_COMPLAINT_SIZE + 64];
+            char pattern[USER_NAME_SIZE + 64];
+            JoinCut(text, sizeof text, user->complaint);
+            JoinCut(pattern, sizeof pattern, " ", user->Name, " ");
+            StringReplaceFirst(text, pattern, " me ", sizeof text);
+            JoinCut(pattern, sizeof pattern, "rolling back success for ", user->Name);
+            StringReplaceFirst(text, pattern, "preventing me from achieving the goal.", sizeof text);
+            JoinCut(pattern, sizeof pattern, user->Name, " needs");
+            StringReplaceFirst(text, pattern, "I need", sizeof text);
+            JoinCut(pattern, sizeof pattern, user->Name, " cannot");
+            StringReplaceFirst(text, pattern, "I cannot", sizeof text);
+            UserSay(user, text, 90, THOUGHT_CATEGORY_SPEECH, -1);
         } else {
             int args[THOUGHT_MAX_ARGS];
             ArgsFill(args, goalId, userId);
@@ -813,7 +821,9 @@ std::string PenaltyTickerText(const GoalPenaltyEntry &entry, std::string *names)
 {
     AssetGoal *goal = AssetGoalGetById(entry.goalId);
     char head[96];
-    snprintf(head, sizeof head, "Penalty -$%3.0f per month: ", (double)(int)entry.amount);
+    // A whole amount: "%3d" writes what "%3.0f" writes of it, without the
+    // floating-point printer.
+    snprintf(head, sizeof head, "Penalty -$%3d per month: ", (int)entry.amount);
     std::string ticker = head;
     std::string list;
     for (int userId : entry.users) {

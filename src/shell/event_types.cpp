@@ -52,6 +52,8 @@ struct ElementText {
     size_t used = 0;
     void add(const char *piece, size_t n)
     {
+        if (n == 0)
+            return;
         if (used + n > bytes.size())
             bytes.resize(std::max(2 * bytes.size(), used + n + 256));
         memcpy(bytes.data() + used, piece, n);

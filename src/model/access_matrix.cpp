@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "base/call_record.h"
 #include "base/check.h"
@@ -484,17 +485,26 @@ void AccessMatrixAddZone(Zone *zone, int userId)
     if (!zone || !user)
         return;
     bool pseudo = user->jobDesc == USERJOB_ZONE;
-    for (int i = 0; i < IDSetSize(zone->computerSet); i++) {
-        int computerId = IDSetGet(zone->computerSet, i);
+    // The keyword is looked up once; the cheap tests go first (all four
+    // only read).
+    int localAuthentication = PolicyFind("LocalAuthentication:");
+    // The zone's computers the user may log in to, taken from a copy of the
+    // zone's set and merged into his two sets at once: one insertion at a
+    // time moved every member of those sets for each computer.
+    static std::vector<uint8_t> drop;
+    IDSet *admitted = IDSetClone(zone->computerSet);
+    drop.assign((size_t)IDSetSize(admitted), 0);
+    for (int i = 0; i < IDSetSize(admitted); i++) {
+        int computerId = IDSetGet(admitted, i);
         Computer *computer = computerId < Enterprise.totalComputers ? ComputerGetById(computerId) : nullptr;
-        if (!computer)
-            continue;
-        if (ComputerHasLocalUser(computer, userId) || ComputerEffectiveProfileAdmitsUser(computer, userId) ||
-            !ComputerHasSetting(computer, "LocalAuthentication:") || pseudo) {
-            IDSetAdd(user->reachableComputers, computerId);
-            IDSetAdd(user->loginComputers, computerId);
-        }
+        drop[(size_t)i] = !computer || !(pseudo || !ComputerHasSettingId(computer, localAuthentication) ||
+                                         ComputerHasLocalUser(computer, userId) ||
+                                         ComputerEffectiveProfileAdmitsUser(computer, userId));
     }
+    IDSetRemoveFlagged(admitted, drop.data());
+    IDSetUnion(admitted, nullptr, user->reachableComputers);
+    IDSetUnion(admitted, nullptr, user->loginComputers);
+    IDSetDestroy(admitted);
 }
 
 namespace {

@@ -516,6 +516,29 @@ static bool Mark(IDSet *set, std::vector<char> &marks, char value)
     return true;
 }
 
+// The members of one granted group; false when one falls outside the
+// record's bound.
+static bool MarkGroupMembers(const Rights *rights, int group, int wanted, CoverRecord *out)
+{
+    int mask = RightsGetGroupMask(rights, group);
+    IDSet *members = GroupMembers(group);
+    bool carries = (wanted & mask & RIGHTS_MASK_ALL) == (wanted & RIGHTS_MASK_ALL);
+    int bound = (int)out->may.size();
+    for (int k = 0; k < IDSetSize(members); k++) {
+        int id = IDSetGet(members, k);
+        if (id < 0)
+            continue;
+        if (id >= bound)
+            return false;
+        out->groupMask[(size_t)id] |= mask;
+        // A group counts where it is granted one of the wanted rights
+        // and its grants hold them all.
+        if (carries && (mask & wanted & RIGHTS_MASK_ALL))
+            out->may[(size_t)id] = 1;
+    }
+    return true;
+}
+
 static bool ReadCoverRecord(const Rights *rights, int wanted, int bound, CoverRecord *out)
 {
     out->may.assign((size_t)bound, 0);
@@ -531,33 +554,22 @@ static bool ReadCoverRecord(const Rights *rights, int wanted, int bound, CoverRe
                 out->userMask[(size_t)id] |= RightsBit(r);
         }
     }
-    // Each group once, as RightsGetGroups lists them.
-    IDSet *groups = RightsGetGroups(rights);
-    bool fits = true;
-    for (int i = 0; i < IDSetSize(groups) && fits; i++) {
-        int group = IDSetGet(groups, i);
-        if (group < 0)
-            continue;
-        int mask = RightsGetGroupMask(rights, group);
-        IDSet *members = GroupMembers(group);
-        bool carries = (wanted & mask & RIGHTS_MASK_ALL) == (wanted & RIGHTS_MASK_ALL);
-        for (int k = 0; k < IDSetSize(members) && fits; k++) {
-            int id = IDSetGet(members, k);
-            if (id < 0)
+    // Each group once: a group granted several rights is read where its
+    // first right lists it (what is marked does not depend on the order).
+    for (int r = 0; r < RIGHTS_COUNT; r++) {
+        IDSet *granted = rights->grantGroups[r];
+        for (int i = 0; i < IDSetSize(granted); i++) {
+            int group = IDSetGet(granted, i);
+            if (group < 0)
                 continue;
-            if (id >= bound) {
-                fits = false;
-                break;
-            }
-            out->groupMask[(size_t)id] |= mask;
-            // A group counts where it is granted one of the wanted rights
-            // and its grants hold them all.
-            if (carries && (mask & wanted & RIGHTS_MASK_ALL))
-                out->may[(size_t)id] = 1;
+            bool seen = false;
+            for (int q = 0; q < r && !seen; q++)
+                seen = IDSetIsMember(rights->grantGroups[q], group);
+            if (!seen && !MarkGroupMembers(rights, group, wanted, out))
+                return false;
         }
     }
-    IDSetDestroy(groups);
-    return fits && Mark(rights->excludedUsers, out->denied, 1);
+    return Mark(rights->excludedUsers, out->denied, 1);
 }
 
 static int CoverFullMask(const CoverRecord &record, int user)

@@ -2,6 +2,7 @@
 #include "model/user_thoughts.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <cstdio>
 #include <cstring>
 
@@ -579,17 +580,29 @@ void UserQueueBubble(const char *text, User *user, int weight, int category, int
     QueueBubble(text, user, weight, category, computerId, 0);
 }
 
+// first then second into out, cut to size - 1 bytes as snprintf's "%s%s"
+// cuts them: every queued bubble is built so, and the format reading cost
+// more than the copying.
+static void JoinCut(char *out, size_t size, const char *first, const char *second)
+{
+    size_t at = 0;
+    for (const char *part : {first, second})
+        for (const char *p = part; *p && at + 1 < size; p++)
+            out[at++] = *p;
+    out[at] = '\0';
+}
+
 static void QueueBubble(const char *text, User *user, int weight, int category, int computerId, int triggerTag)
 {
     if (!text || !user)
         return;
     char bubble[THOUGHT_TEXT_SIZE * 4 + USER_NAME_SIZE];
-    snprintf(bubble, sizeof bubble, "%s", text);
+    JoinCut(bubble, sizeof bubble, text, "");
     if (user->Name[0]) {
         char pattern[USER_NAME_SIZE + 32];
-        snprintf(pattern, sizeof pattern, "%s could not reach", user->Name);
+        JoinCut(pattern, sizeof pattern, user->Name, " could not reach");
         StringReplaceFirst(bubble, pattern, "I could not reach", sizeof bubble);
-        snprintf(pattern, sizeof pattern, "%s lack", user->Name);
+        JoinCut(pattern, sizeof pattern, user->Name, " lack");
         StringReplaceFirst(bubble, pattern, "I lack", sizeof bubble);
     }
     // A text already queued adds nothing (and drops nothing).

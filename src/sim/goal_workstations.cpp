@@ -1,6 +1,7 @@
 // The workstations of an asset goal.
 #include "sim/goal_workstations.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -29,6 +30,7 @@
 #include "sim/email_goal_kinds.h"
 #include "sim/email_goal_profiles.h"
 #include "sim/email_goals.h"
+#include "sim/sim_pass.h"
 
 namespace {
 
@@ -40,8 +42,66 @@ enum {
     SLOTS = COMPUTER_TABLE_SIZE + 1,   // the players' components and the temporary one
 };
 
-IDSet *goalSoftware[SLOTS];
 int routeSearches = 0;
+
+// The software the last software filter found on each candidate it kept
+// (thin clients have none), for the check that chooses one of them.
+struct KeptUse {
+    int componentId;
+    int softwareId;
+};
+std::vector<KeptUse> keptUses;
+IDSet *usesSet;   // the answer of GoalSoftwareSet, lives in the model's pools
+
+// What a component runs for a required product or service type, found
+// once per pass: a component's software changes only where the change
+// counter moves.
+enum : int32_t { UNRESOLVED = -2 };
+enum : uint8_t { CLIENT_TYPE = 1, MESSAGING_TYPE = 2 };
+struct ResolvedColumn {
+    uint32_t key;                    // the wanted id, the top bit for a product
+    std::vector<int32_t> software;   // per component: UNRESOLVED, INVALID_ID or the software
+    std::vector<uint8_t> flags;      // per component: the software type's CLIENT_TYPE, MESSAGING_TYPE
+};
+std::vector<ResolvedColumn> resolved;
+// The filter's verdict on each component for one list of requirements,
+// where no shared messaging product is chosen on the way.
+enum : uint8_t { VERDICT_SKIP, VERDICT_DROP, VERDICT_KEEP, VERDICT_KEEP_IF_LOGIN };
+struct FilterVerdicts {
+    std::vector<int> wanted;
+    bool bySoftware;
+    // One bit a held component: the verdict is known, it is skipped, kept,
+    // kept if the user may log in to it (else dropped).
+    uint64_t known, skip, keep, keepIfLogin;
+    std::vector<int32_t> software;   // per component, for each wanted
+};
+std::vector<FilterVerdicts> verdicts;
+// The held candidates the last filter kept, and their verdicts' record
+// (which stays until the next filter asks).
+const FilterVerdicts *keptHeldBy;
+uint64_t keptHeld;
+uint64_t resolvedStamp = 0;
+
+// The components whose answers are kept: the players' own (the temporary
+// one comes and goes within an attack).
+bool HeldComponent(int id)
+{
+    return id >= 0 && id < COMPUTER_TABLE_SIZE;
+}
+
+// False outside a pass; drops what an earlier pass or model state found.
+bool ResolvedCurrent()
+{
+    uint64_t stamp = SimPassStamp();
+    if (stamp == 0)
+        return false;
+    if (stamp != resolvedStamp) {
+        resolved.clear();
+        verdicts.clear();
+        resolvedStamp = stamp;
+    }
+    return true;
+}
 // Why the last software filter left no candidate, in a few words.
 std::string filterWhy;
 
@@ -231,6 +291,88 @@ AttackRoute *GoalRoutesViaProxy(AssetGoal *goal, Asset *email, int proxyId, int 
     return rows;
 }
 
+// The column of the pass for a wanted product or type; null outside a
+// pass. Columns are only added within a pass, and their buffers do not
+// move when the list grows.
+ResolvedColumn *ResolvedColumnFor(int wanted, bool bySoftware)
+{
+    if (!ResolvedCurrent())
+        return nullptr;
+    uint32_t key = (uint32_t)wanted | (bySoftware ? 0x80000000u : 0u);
+    for (ResolvedColumn &column : resolved)
+        if (column.key == key)
+            return &column;
+    resolved.push_back({key, std::vector<int32_t>(SLOTS, UNRESOLVED), std::vector<uint8_t>(SLOTS, 0)});
+    return &resolved.back();
+}
+
+// The software the computer runs for the wanted product or type (INVALID_ID
+// none) and its type's flags.
+int ResolveWanted(Computer *computer, int id, int wanted, bool bySoftware, ResolvedColumn *column, uint8_t *flags)
+{
+    bool held = column && HeldComponent(id);
+    if (held && column->software[(size_t)id] != UNRESOLVED) {
+        *flags = column->flags[(size_t)id];
+        return column->software[(size_t)id];
+    }
+    int softwareId = bySoftware ? (ComputerHasSoftware(computer, wanted) ? wanted : INVALID_ID)
+                                : ComputerGetSoftwareOfType(computer, wanted);
+    *flags = 0;
+    if (softwareId != INVALID_ID) {
+        int type = SoftwareGetById(softwareId)->SoftwareType;
+        *flags = (uint8_t)((IsClientType(type) ? CLIENT_TYPE : 0) | (IsMessagingType(type) ? MESSAGING_TYPE : 0));
+    }
+    if (held) {
+        column->software[(size_t)id] = softwareId;
+        column->flags[(size_t)id] = *flags;
+    }
+    return softwareId;
+}
+
+FilterVerdicts *FilterVerdictsFor(const std::vector<int> &wanted, bool bySoftware)
+{
+    if (!ResolvedCurrent())
+        return nullptr;
+    for (FilterVerdicts &entry : verdicts)
+        if (entry.bySoftware == bySoftware && entry.wanted == wanted)
+            return &entry;
+    verdicts.push_back(
+        {wanted, bySoftware, 0, 0, 0, 0, std::vector<int32_t>((size_t)COMPUTER_TABLE_SIZE * wanted.size(), INVALID_ID)});
+    return &verdicts.back();
+}
+
+// The software of the held candidates the last filter kept, as a list.
+void KeptHeldFlush()
+{
+    for (int id = 0; keptHeldBy && id < COMPUTER_TABLE_SIZE; id++)
+        if ((keptHeld >> id) & 1)
+            for (size_t r = 0; r < keptHeldBy->wanted.size(); r++)
+                keptUses.push_back({id, keptHeldBy->software[(size_t)id * keptHeldBy->wanted.size() + r]});
+    keptHeldBy = nullptr;
+    keptHeld = 0;
+}
+
+// The verdict on a component the filter may keep (its software for each
+// wanted into software): skipped when it is absent or a thin client,
+// dropped when it lacks one, kept (if the user may log in to it, where a
+// client program is among them).
+uint8_t FilterVerdict(int id, const std::vector<int> &wanted, bool bySoftware,
+                      const std::vector<ResolvedColumn *> &columns, int32_t *software)
+{
+    Computer *computer = ComputerGetById(id);
+    if (!computer || ComputerIsThinClient(computer))
+        return VERDICT_SKIP;
+    uint8_t all = 0;
+    for (size_t r = 0; r < wanted.size(); r++) {
+        uint8_t flags = 0;
+        software[r] = ResolveWanted(computer, id, wanted[r], bySoftware, columns[r], &flags);
+        if (software[r] == INVALID_ID)
+            return VERDICT_DROP;
+        all |= flags;
+    }
+    return (all & CLIENT_TYPE) ? VERDICT_KEEP_IF_LOGIN : VERDICT_KEEP;
+}
+
 } // namespace
 
 int GoalRouteSearchCount()
@@ -242,23 +384,35 @@ IDSet *GoalSoftwareSet(int componentId)
 {
     if (componentId < 0 || componentId >= SLOTS)
         return nullptr;
-    if (!goalSoftware[componentId])
-        goalSoftware[componentId] = IDSetCreate(2);
-    return goalSoftware[componentId];
+    if (!usesSet)
+        usesSet = IDSetCreate(2);
+    IDSetClear(usesSet);
+    if (keptHeldBy && componentId < COMPUTER_TABLE_SIZE && ((keptHeld >> componentId) & 1))
+        for (size_t r = 0; r < keptHeldBy->wanted.size(); r++)
+            IDSetAdd(usesSet, keptHeldBy->software[(size_t)componentId * keptHeldBy->wanted.size() + r]);
+    for (const KeptUse &use : keptUses)
+        if (use.componentId == componentId)
+            IDSetAdd(usesSet, use.softwareId);
+    return usesSet;
 }
 
 void GoalSoftwareSetsClear(IDSet *candidates)
 {
-    for (int i = 0; i < Size(candidates); i++)
-        if (IDSet *set = GoalSoftwareSet(IDSetGet(candidates, i)))
-            IDSetClear(set);
+    (void)candidates;
+    keptUses.clear();
+    keptHeldBy = nullptr;
+    keptHeld = 0;
 }
 
 void GoalSoftwareSetsFree()
 {
-    // The sets live in the model's pools and go with them.
-    for (IDSet *&set : goalSoftware)
-        set = nullptr;
+    // The set lives in the model's pools and goes with them.
+    usesSet = nullptr;
+    keptUses.clear();
+    keptHeldBy = nullptr;
+    keptHeld = 0;
+    resolved.clear();
+    resolvedStamp = 0;
 }
 
 void GoalHardwareFilter(AssetGoal *goal, IDSet *candidates, User *user, int zoneId)
@@ -341,42 +495,104 @@ IDSet *GoalSoftwareFilter(User *user, AssetGoal *goal, IDSet *candidates)
         return candidates;
     }
 
+    // What an earlier filter kept since the last clear stays, as a list.
+    KeptHeldFlush();
     int userId = UserGetId(user);
+    int requiredCount = IDSetSize(required);
+    // Scratch lists kept between calls (the filter does not call itself).
+    static std::vector<int> wantedIds;
+    static std::vector<ResolvedColumn *> columns;
+    static std::vector<uint8_t> drop;
+    static std::vector<int32_t> found;
+    wantedIds.assign((size_t)requiredCount, INVALID_ID);
+    columns.assign((size_t)requiredCount, nullptr);
+    for (int r = 0; r < requiredCount; r++) {
+        wantedIds[(size_t)r] = IDSetGet(required, r);
+        ResolvedColumnFor(wantedIds[(size_t)r], bySoftware);
+    }
+    // Taken once all are made: the list no longer grows in the walk.
+    for (int r = 0; r < requiredCount; r++)
+        columns[(size_t)r] = ResolvedColumnFor(wantedIds[(size_t)r], bySoftware);
     // The candidates that fail are taken out together after the walk (which
     // reads only the candidate at hand).
-    std::vector<uint8_t> drop((size_t)IDSetSize(candidates), 0);
+    drop.assign((size_t)IDSetSize(candidates), 0);
     bool dropped = false;
-    for (int c = IDSetSize(candidates) - 1; c >= 0; c--) {
+    // Without a shared messaging product to choose, a candidate's verdict
+    // is the component's alone but for the user's log-in to a client.
+    FilterVerdicts *held = bySoftware || !goal->Shared ? FilterVerdictsFor(wantedIds, bySoftware) : nullptr;
+    found.assign(wantedIds.size(), INVALID_ID);
+    // The components the user may log in to, as bits.
+    static_assert(COMPUTER_TABLE_SIZE <= 64, "one bit a held component");
+    uint64_t logins = 0;
+    for (int i = 0; held && i < Size(user->loginComputers); i++) {
+        int id = IDSetGet(user->loginComputers, i);
+        if (HeldComponent(id))
+            logins |= (uint64_t)1 << id;
+    }
+    if (held)
+        keptHeldBy = held;
+    for (int c = IDSetSize(candidates) - 1; held && c >= 0; c--) {
+        int id = IDSetGet(candidates, c);
+        if (HeldComponent(id)) {
+            uint64_t bit = (uint64_t)1 << id;
+            if (!(held->known & bit)) {
+                uint8_t verdict =
+                    FilterVerdict(id, wantedIds, bySoftware, columns, &held->software[(size_t)id * wantedIds.size()]);
+                held->known |= bit;
+                held->skip |= verdict == VERDICT_SKIP ? bit : 0;
+                held->keep |= verdict == VERDICT_KEEP ? bit : 0;
+                held->keepIfLogin |= verdict == VERDICT_KEEP_IF_LOGIN ? bit : 0;
+            }
+            if (held->skip & bit)
+                continue;
+            if ((held->keep & bit) || (held->keepIfLogin & logins & bit)) {
+                keptHeld |= bit;
+                continue;
+            }
+            drop[(size_t)c] = 1;
+            dropped = true;
+            continue;
+        }
+        uint8_t verdict = FilterVerdict(id, wantedIds, bySoftware, columns, found.data());
+        if (verdict == VERDICT_SKIP)
+            continue;
+        if (verdict == VERDICT_KEEP || (verdict == VERDICT_KEEP_IF_LOGIN && Member(user->loginComputers, id))) {
+            for (size_t r = 0; r < wantedIds.size(); r++)
+                keptUses.push_back({id, found[r]});
+            continue;
+        }
+        drop[(size_t)c] = 1;
+        dropped = true;
+    }
+    for (int c = IDSetSize(candidates) - 1; !held && c >= 0; c--) {
         int id = IDSetGet(candidates, c);
         Computer *computer = ComputerGetById(id);
         if (!computer)
             continue;
         if (ComputerIsThinClient(computer))
             continue;
-        IDSet *uses = GoalSoftwareSet(id);
+        size_t mark = keptUses.size();
         bool keep = true;
-        for (int r = 0; r < IDSetSize(required) && keep; r++) {
-            int wanted = IDSetGet(required, r);
-            int softwareId = bySoftware ? (ComputerHasSoftware(computer, wanted) ? wanted : INVALID_ID)
-                                        : ComputerGetSoftwareOfType(computer, wanted);
+        for (int r = 0; r < requiredCount && keep; r++) {
+            uint8_t flags = 0;
+            int softwareId = ResolveWanted(computer, id, wantedIds[(size_t)r], bySoftware, columns[(size_t)r], &flags);
             if (softwareId == INVALID_ID) {
                 keep = false;
                 break;
             }
-            int type = SoftwareGetById(softwareId)->SoftwareType;
-            if (IsClientType(type) && !Member(user->loginComputers, id)) {
+            if ((flags & CLIENT_TYPE) && !Member(user->loginComputers, id)) {
                 keep = false;
                 break;
             }
-            if (!bySoftware && IsMessagingType(type) && goal->Shared && !SharedMessagingFits(goal, softwareId)) {
+            if (!bySoftware && (flags & MESSAGING_TYPE) && goal->Shared && !SharedMessagingFits(goal, softwareId)) {
                 incompatible = true;
                 keep = false;
                 break;
             }
-            if (uses)
-                IDSetAdd(uses, softwareId);
+            keptUses.push_back({id, softwareId});
         }
         if (!keep) {
+            keptUses.resize(mark);
             drop[(size_t)c] = 1;
             dropped = true;
         }
@@ -514,10 +730,23 @@ IDSet *GoalWorkstationRoutes(bool usesEmail, IDSet *proxySet, User *user, IDSet 
         if (Computer *holder = ComputerGetById(AssetGetById(sentEmail)->computerId))
             proxy = ComputerFindProxy(holder, EMAIL_SERVER_TYPE, &proxyDisabled);
     std::string text;
+    // ComputerCanServeGoal with the user's usage of the goal read once.
+    const UserAssetUsage *usage = UserGetAssetUsage(user, goalId);
+    auto canServe = [&](Computer *computer) {
+        if (computer->assignedUser == userId)
+            return true;
+        if (computer->usageLoad >= 100)
+            return false;
+        if (computer->assignedUser != INVALID_ID && !goal->UseAssignedComputers)
+            return false;
+        if (!usage)
+            return ComputerCanServeGoal(computer, userId, goalId);   // says which goal is missing
+        return usage->TargetUsage + computer->usageLoad <= 100;
+    };
     for (int c = 0; c < Size(candidates); c++) {
         int id = IDSetGet(candidates, c);
         Computer *computer = ComputerGetById(id);
-        if (!computer || !ComputerCanServeGoal(computer, userId, goalId) || ComputerIdDeviceMissing(computer) != 0 ||
+        if (!computer || !canServe(computer) || ComputerIdDeviceMissing(computer) != 0 ||
             !UserMayWorkAtComputer(user, id))
             continue;
         if (ComputerIsIdDevice(computer) && IdDeviceIsAttached(id))

@@ -43,8 +43,9 @@ int GoalChooseWorkstation(IDSet *serverSet, User *user, IDSet *reachable);
 // Route searches the goal check asked of the route engine so far.
 int GoalRouteSearchCount();
 
-// The software ids the goal uses on a candidate, filled by the software
-// filter and read by a successful check.
+// The software ids the goal uses on a candidate the last software filter
+// kept (a set that the next call refills), read by a successful check;
+// empty after GoalSoftwareSetsClear, which each goal check calls first.
 IDSet *GoalSoftwareSet(int componentId);
 void GoalSoftwareSetsClear(IDSet *candidates);
 void GoalSoftwareSetsFree();

@@ -13,6 +13,7 @@
 #include "sim/attack_routes.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <unordered_map>
 #include <cstdio>
 #include <cstring>
@@ -44,6 +45,7 @@
 #include "platform/game_rand.h"
 #include "screens/screens.h"
 #include "shell/command_line.h"
+#include "shell/shell_utils_text.h"
 #include "base/event_log.h"
 #include "sim/economy.h"
 #include "sim/email_goal_kinds.h"
@@ -60,10 +62,22 @@ namespace {
 // screen.
 std::string goalWhy;
 
+// The parts one after another into out, cut to size - 1 bytes as
+// snprintf's "%s%s%s" cuts them: the goal check copies a few texts for every goal, and the
+// format reading cost more than the copying.
+void JoinCut(char *out, size_t size, const char *first, const char *second = "", const char *third = "")
+{
+    size_t at = 0;
+    for (const char *part : {first, second, third})
+        for (const char *p = part; *p && at + 1 < size; p++)
+            out[at++] = *p;
+    out[at] = '\0';
+}
+
 void SetGoalWhy(User *user, int goalId, const std::string &why)
 {
     if (UserGoalAccess *access = UserFindGoalAccess(user, goalId))
-        snprintf(access->why, sizeof access->why, "%s", why.c_str());
+        JoinCut(access->why, sizeof access->why, why.c_str());
 }
 
 enum {
@@ -167,7 +181,7 @@ void LogGoalFailure(const char *goal, const char *users, const char *reason, dou
 
 void SetComplaint(User *user, const std::string &text)
 {
-    snprintf(user->complaint, sizeof user->complaint, "%s", text.c_str());
+    JoinCut(user->complaint, sizeof user->complaint, text.c_str());
 }
 
 std::string Format(const char *format, const char *a, const char *b = "", const char *c = "", const char *d = "")
@@ -577,7 +591,7 @@ bool CheckOneUser(User *user, int pass, CheckLists *lists)
             snprintf(text, sizeof text, "I can't %s because YOU WON'T LET ME!", goal->name);
             UserSay(user, text, 97, THOUGHT_CATEGORY_SPEECH, -1);
             if (UserGoalAccess *access = UserFindGoalAccess(user, goalId))
-                snprintf(access->why, sizeof access->why, "%s", "a question waits for your answer");
+                JoinCut(access->why, sizeof access->why, "a question waits for your answer");
             AssetUsageListRemove(&lists->usages, user, goal);
             continue;
         }
@@ -588,7 +602,7 @@ bool CheckOneUser(User *user, int pass, CheckLists *lists)
                             &tlsCode);
         UserGoalAccess *access = UserFindGoalAccess(user, goalId);
         if (access)
-            snprintf(access->why, sizeof access->why, "%s", ok ? "" : goalWhy.empty() ? "cannot be met" : goalWhy.c_str());
+            JoinCut(access->why, sizeof access->why, ok ? "" : goalWhy.empty() ? "cannot be met" : goalWhy.c_str());
         if (ok) {
             lists->usages.push_back({userId, goalId, workstation});
             if (Computer *computer = LiveComputer(workstation))
@@ -613,7 +627,7 @@ bool CheckOneUser(User *user, int pass, CheckLists *lists)
         }
 
         char text[256];
-        snprintf(text, sizeof text, "%s failed.", goal->name);
+        JoinCut(text, sizeof text, goal->name, " failed.");
         GoalFailThought(user, text, tlsCode);
         if (GoalMissesAsset(goal)) {
             if (!beenUnpaused) {
@@ -710,13 +724,20 @@ void GoalFailureRecord(GoalPenaltyList *list, User *user, AssetGoal *goal, doubl
     Computer *computer = LiveComputer(user->computer);
     if (!computer || ComputerHasLocalUser(computer, userId) || !ComputerHasSetting(computer, "LocalAuthentication:")) {
         if (user->complaint[0]) {
-            std::string text = user->complaint;
-            ReplaceFirst(text, std::string(" ") + user->Name + " ", " me ");
-            ReplaceFirst(text, std::string("rolling back success for ") + user->Name,
-                         "preventing me from achieving the goal.");
-            ReplaceFirst(text, std::string(user->Name) + " needs", "I need");
-            ReplaceFirst(text, std::string(user->Name) + " cannot", "I cannot");
-            UserSay(user, text.c_str(), 90, THOUGHT_CATEGORY_SPEECH, -1);
+            // The four replacements grow the text by 16 bytes at most: it is
+            // never cut.
+            char text[USER_COMPLAINT_SIZE + 64];
+            char pattern[USER_NAME_SIZE + 64];
+            JoinCut(text, sizeof text, user->complaint);
+            JoinCut(pattern, sizeof pattern, " ", user->Name, " ");
+            StringReplaceFirst(text, pattern, " me ", sizeof text);
+            JoinCut(pattern, sizeof pattern, "rolling back success for ", user->Name);
+            StringReplaceFirst(text, pattern, "preventing me from achieving the goal.", sizeof text);
+            JoinCut(pattern, sizeof pattern, user->Name, " needs");
+            StringReplaceFirst(text, pattern, "I need", sizeof text);
+            JoinCut(pattern, sizeof pattern, user->Name, " cannot");
+            StringReplaceFirst(text, pattern, "I cannot", sizeof text);
+            UserSay(user, text, 90, THOUGHT_CATEGORY_SPEECH, -1);
         } else {
             int args[THOUGHT_MAX_ARGS];
             ArgsFill(args, goalId, userId);
@@ -800,7 +821,9 @@ std::string PenaltyTickerText(const GoalPenaltyEntry &entry, std::string *names)
 {
     AssetGoal *goal = AssetGoalGetById(entry.goalId);
     char head[96];
-    snprintf(head, sizeof head, "Penalty -$%3.0f per month: ", (double)(int)entry.amount);
+    // A whole amount: "%3d" writes what "%3.0f" writes of it, without the
+    // floating-point printer.
+    snprintf(head, sizeof head, "Penalty -$%3d per month: ", (int)entry.amount);
     std::string ticker = head;
     std::string list;
     for (int userId : entry.users) {
@@ -906,12 +929,6 @@ bool GoalCheck(int *reached, User *user, AssetGoal *goal, int *level, int *avail
                                   goal->name, user->Name, asset ? asset->name : "", user->Name));
         return false;
     }
-    IDSet *servers = IDSetCreate(4);
-    for (int i = 0; i < Size(goal->assetSet); i++) {
-        int assetId = IDSetGet(goal->assetSet, i);
-        if (!AssetGoalIsBackEndAsset(goal, assetId))
-            IDSetAdd(servers, AssetGetById(assetId)->computerId);
-    }
 
     int zoneId = user->jobDesc == USERJOB_ZONE ? ZoneOfPseudoUser(userId) : INVALID_ID;
     IDSet *candidates;
@@ -994,7 +1011,8 @@ bool GoalCheck(int *reached, User *user, AssetGoal *goal, int *level, int *avail
             break;
         }
         reportFailure = true;
-        *workstation = GoalChooseWorkstation(servers, user, reachable);
+        // The choice reads no server set.
+        *workstation = GoalChooseWorkstation(nullptr, user, reachable);
         if (*workstation == INVALID_ID) {
             goalWhy = "only servers reach its assets";
             if (!user->complaint[0])
@@ -1103,7 +1121,6 @@ bool GoalCheck(int *reached, User *user, AssetGoal *goal, int *level, int *avail
 
     if (!ok && reportFailure && final && GoalReportDue(goalId, user, false))
         LogGoalFailure(goal->name, user->Name, user->complaint, 0);
-    IDSetDestroy(servers);
     IDSetDestroy(candidates);
     if (reachable)
         IDSetDestroy(reachable);

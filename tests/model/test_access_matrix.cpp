@@ -131,6 +131,25 @@ TEST_F(MatrixTest, EachUsersLoginComputers)
     }
 }
 
+// Within one zone each computer is decided on its own: a zone whose
+// computers differ keeps the ones the user may log in to, between those of
+// the zones read before it and after it.
+TEST_F(MatrixTest, AZonesComputersAreDecidedOneByOne)
+{
+    int kiosk = NewComputer(lab, "Lab Kiosk");
+    int locked = NewComputer(lab, "Lab Vault");
+    IDSetAdd(ComputerGetById(locked)->settings, PolicyFind("LocalAuthentication:"));
+    int alice = Place("Alice", USERJOB_ENGINEER, 15, 15, mainZone, {mainZone, lab});
+    ComputerSetUserAccess(ComputerGetById(locked), alice, ACCESS_LOCAL, RIGHTS_MASK_ALL);
+    int bob = Place("Bob", USERJOB_ADMIN, 5, 5, mainZone, {mainZone, lab});
+    AccessMatrixBuild();
+    EXPECT_EQ(Logins(alice), "Main PC, Lab Kiosk, Lab Vault");
+    EXPECT_EQ(Logins(bob), "Main PC, Lab Kiosk");
+    EXPECT_TRUE(IDSetIsMember(UserGetById(bob)->reachableComputers, kiosk));
+    EXPECT_FALSE(IDSetIsMember(UserGetById(bob)->reachableComputers, locked));
+    EXPECT_EQ(IDSetSize(UserGetById(bob)->reachableComputers), 2);
+}
+
 TEST_F(MatrixTest, TheLoginProfileAndTheServerReach)
 {
     int erin = Place("Erin", USERJOB_ENGINEER, 15, 15, mainZone, {mainZone, lab});

@@ -277,6 +277,19 @@ TEST_F(RightsTest, CoversNeedsOneUserHoldingTheRightsInBothRecords)
          [](RightsTest *t, Rights *r) { RightsSetGroup(r, t->g, 3); }, 1, true},   // v still covers
         {"different users on each side", [](RightsTest *t, Rights *r) { RightsSetUser(r, t->u, 15); },
          [](RightsTest *t, Rights *r) { RightsSetUser(r, t->w, 15); }, 1, false},
+        // A group is listed under each right it is granted: read once,
+        // from whichever list, with all of its grants.
+        {"a group granted Write alone", [](RightsTest *t, Rights *r) { RightsSetGroup(r, t->g, 2); },
+         [](RightsTest *t, Rights *r) { RightsSetGroup(r, t->g, 2); }, 2, true},
+        {"a group listed under Read and Write, asked for Write",
+         [](RightsTest *t, Rights *r) { RightsSetGroup(r, t->g, 3); },
+         [](RightsTest *t, Rights *r) { RightsSetGroup(r, t->g, 6); }, 2, true},
+        {"a group under Write and Execute, asked for both",
+         [](RightsTest *t, Rights *r) { RightsSetGroup(r, t->g, 6); },
+         [](RightsTest *t, Rights *r) { RightsSetGroup(r, t->g, 14); }, 6, true},
+        {"each member of the group denied on one side",
+         [](RightsTest *t, Rights *r) { RightsSetGroup(r, t->g, 3); RightsExcludeUser(r, t->u); },
+         [](RightsTest *t, Rights *r) { RightsSetGroup(r, t->g, 3); RightsExcludeUser(r, t->v); }, 2, false},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);

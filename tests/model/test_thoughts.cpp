@@ -114,6 +114,12 @@ TEST_F(ThoughtTest, OwnNameBecomesI)
     EXPECT_EQ(Newest(), "I could not reach the server");
     UserSay(Ann(), "Ann lacks a disk", 50, 6, -1);
     EXPECT_EQ(Newest(), "I lacks a disk");
+    // A text longer than a bubble holds is cut where the bubble ends, and
+    // then the name is replaced.
+    std::string tail(2000, 'x');
+    UserSay(Ann(), ("Ann could not reach " + tail).c_str(), 50, 6, -1);
+    size_t holds = THOUGHT_TEXT_SIZE * 4 + USER_NAME_SIZE - 1;
+    EXPECT_EQ(Newest(), ("I could not reach " + tail).substr(0, holds - 2));
 }
 
 TEST_F(ThoughtTest, TiesOfTheHighestWeightArePickedEvenly)

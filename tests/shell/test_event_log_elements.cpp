@@ -20,6 +20,7 @@
 #include "base/event_log.h"
 #include "shell/event_types.h"
 #include "shell/paths.h"
+#include "shell/replay_placement.h"
 #include "sim/economy.h"
 #include "test_support.h"
 
@@ -602,3 +603,21 @@ TEST_F(EventElements, ALogWithEveryTypeIsWellFormedXml)
 }
 
 } // namespace
+
+// The filter's rules are written by the exchange writer between the
+// element's opening and closing tags, in the order the element reads.
+TEST_F(EventElements, AFiltersRulesStandBetweenItsTags)
+{
+    int gate = DeviceFind("Gate");
+    ASSERT_GE(gate, 0);
+    ReplayApplyFilterRules(gate, "<denial><direction>To</direction></denial>");
+    std::string text = Render(Ev(37, 0).t(0, "Gate").e);
+    ReplayApplyFilterRules(gate, "");
+    size_t open = text.find("<appFilter>"), denial = text.find("<denial>"), direction = text.find("<direction>To"),
+           shut = text.find("</appFilter>"), cost = text.find("<cost>");
+    ASSERT_NE(denial, std::string::npos) << text;
+    EXPECT_LT(open, denial);
+    EXPECT_LT(denial, direction);
+    EXPECT_LT(direction, shut);
+    EXPECT_LT(shut, cost);
+}

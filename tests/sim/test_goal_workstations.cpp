@@ -2,6 +2,7 @@
 // the software the servers do not provide, and the hardware filter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "scenario/filter_section.h"
 #include "sim/goal_workstations.h"
 #include "sim/missing_assets.h"
+#include "sim/sim_pass.h"
 #include "sim/user_goals.h"
 
 using goaltest::GoalsTest;
@@ -87,6 +89,133 @@ TEST_F(GoalsTest, SoftwareFilter)
         EXPECT_TRUE(IDSetIsMember(candidates, thin));
         IDSetDestroy(candidates);
     }
+}
+
+namespace {
+
+// What the software filter keeps of the candidates for the user's goal, as
+// a goal check asks it.
+std::vector<int> FilterKeeps(int user, int goal, IDSet *from)
+{
+    IDSet *candidates = IDSetClone(from);
+    GoalSoftwareSetsClear(candidates);
+    candidates = GoalSoftwareFilter(UserGetById(user), AssetGoalGetById(goal), candidates);
+    std::vector<int> ids;
+    for (int i = 0; i < IDSetSize(candidates); i++)
+        ids.push_back(IDSetGet(candidates, i));
+    IDSetDestroy(candidates);
+    return ids;
+}
+
+std::vector<int> GoalUses(int component)
+{
+    std::vector<int> ids;
+    IDSet *set = GoalSoftwareSet(component);
+    for (int i = 0; i < IDSetSize(set); i++)
+        ids.push_back(IDSetGet(set, i));
+    return ids;
+}
+
+}  // namespace
+
+// Within a pass the filter keeps what each component runs for a list of
+// requirements; a program installed meanwhile counts at once, the user's
+// log-in to a client is the user's own, and the software the goal uses is
+// that of the candidate asked about (none on a thin client).
+TEST_F(GoalsTest, SoftwareFilterWithinAPassFollowsTheModel)
+{
+    int ann = Worker("Ann");
+    int bob = Worker("Bob");
+    int server = Desk("Server", ann, false);
+    int desk = Desk("Desk", ann, true);
+    int other = Desk("Other", ann, false);
+    int thin = Desk("Thin", ann, false);
+    C(thin)->hardwareId = 4;
+    IDSetAdd(U(bob)->loginComputers, other);
+    int doc = PlacedAsset("Doc", server);
+    int goal = Goal("Edit", {doc}, {ann, bob});
+    int client = INVALID_ID, plain = INVALID_ID;
+    for (int id = 1; id < softwareCount; id++) {
+        bool isClient = SoftwareTypeFlag2(SoftwareGetById(id)->SoftwareType) != 0;
+        if (isClient && client == INVALID_ID)
+            client = id;
+        if (!isClient && plain == INVALID_ID)
+            plain = id;
+    }
+    ASSERT_NE(client, INVALID_ID);
+    ASSERT_NE(plain, INVALID_ID);
+    IDSetAdd(C(desk)->software, client);
+    IDSetAdd(C(other)->software, client);
+    IDSetAdd(G(goal)->Software, client);
+    // The candidates of Ann, asked for the user given.
+    auto kept = [&](int user) { return FilterKeeps(user, goal, U(ann)->loginComputers); };
+    auto uses = GoalUses;
+    SimPassBegin();
+    // Bob may log in to Other alone of the client's computers.
+    EXPECT_EQ(kept(ann), (std::vector<int>{desk, other, thin}));
+    EXPECT_EQ(uses(desk), std::vector<int>{client});
+    EXPECT_TRUE(uses(thin).empty());
+    EXPECT_EQ(kept(bob), (std::vector<int>{other, thin}));
+    EXPECT_TRUE(uses(desk).empty());
+    EXPECT_EQ(kept(ann), (std::vector<int>{desk, other, thin}));
+    // A second program the desk lacks, then installs.
+    IDSetAdd(G(goal)->Software, plain);
+    IDSetAdd(C(other)->software, plain);
+    Enterprise.changeCounter++;
+    EXPECT_EQ(kept(ann), (std::vector<int>{other, thin}));
+    IDSetAdd(C(desk)->software, plain);
+    Enterprise.changeCounter++;
+    EXPECT_EQ(kept(ann), (std::vector<int>{desk, other, thin}));
+    EXPECT_EQ(uses(desk), (std::vector<int>{std::min(client, plain), std::max(client, plain)}));
+    IDSetRemove(C(other)->software, client);
+    Enterprise.changeCounter++;
+    EXPECT_EQ(kept(ann), (std::vector<int>{desk, thin}));
+    SimPassEnd();
+    // Outside a pass the same answers.
+    EXPECT_EQ(kept(ann), (std::vector<int>{desk, thin}));
+    EXPECT_EQ(kept(bob), std::vector<int>{thin});
+}
+
+// A shared goal's service types are looked up candidate by candidate (a
+// messaging product is chosen on the way); within a pass too, what a
+// component runs for a type follows what it has installed.
+TEST_F(GoalsTest, SharedGoalsTypesWithinAPassFollowTheModel)
+{
+    int ann = Worker("Ann");
+    int server = Desk("Server", ann, false);
+    int desk = Desk("Desk", ann, true);
+    int other = Desk("Other", ann, false);
+    int doc = PlacedAsset("Doc", server);
+    int goal = Goal("Share", {doc}, {ann});
+    G(goal)->Shared = 1;
+    // A plain program of a type no desk runs yet.
+    int program = INVALID_ID, type = INVALID_ID;
+    for (int id = 1; id < softwareCount && program == INVALID_ID; id++) {
+        int t = SoftwareGetById(id)->SoftwareType;
+        if (!SoftwareTypeFlag1(t) && !SoftwareTypeFlag2(t) && ComputerGetSoftwareOfType(C(server), t) == INVALID_ID) {
+            IDSetAdd(C(other)->software, id);
+            if (ComputerGetSoftwareOfType(C(other), t) == id) {
+                program = id;
+                type = t;
+            } else {
+                IDSetRemove(C(other)->software, id);
+            }
+        }
+    }
+    ASSERT_NE(program, INVALID_ID);
+    IDSetAdd(G(goal)->SoftwareType, type);
+    IDSet *logins = U(ann)->loginComputers;
+    SimPassBegin();
+    EXPECT_EQ(FilterKeeps(ann, goal, logins), std::vector<int>{other});
+    EXPECT_EQ(GoalUses(other), std::vector<int>{program});
+    IDSetAdd(C(desk)->software, program);
+    Enterprise.changeCounter++;
+    EXPECT_EQ(FilterKeeps(ann, goal, logins), (std::vector<int>{desk, other}));
+    IDSetRemove(C(other)->software, program);
+    Enterprise.changeCounter++;
+    EXPECT_EQ(FilterKeeps(ann, goal, logins), std::vector<int>{desk});
+    EXPECT_TRUE(GoalUses(other).empty());
+    SimPassEnd();
 }
 
 TEST_F(GoalsTest, HardwareFilter)

@@ -15,6 +15,7 @@
 #include "model/software.h"
 #include "model/group.h"
 #include "model/policy.h"
+#include "model/user_thoughts.h"
 #include "office/characters.h"
 #include "office/clips.h"
 #include "office/worker_behaviour.h"
@@ -194,6 +195,9 @@ TEST_F(GoalsTest, SharedGoalFailedByTwoUsers)
         {{ann, bob}, true, 120, "Penalty -$120 per month:  Ann Bob cannot collectively access Plan"},
         {{ann}, true, 60, "Penalty -$ 60 per month:  Ann cannot Plan"},
         {{ann, bob}, false, 120.7, "Penalty -$120 per month:  Ann Bob cannot Plan"},
+        {{ann}, false, 1234.9, "Penalty -$1234 per month:  Ann cannot Plan"},
+        {{ann}, false, -5.5, "Penalty -$ -5 per month:  Ann cannot Plan"},
+        {{ann}, false, -0.5, "Penalty -$  0 per month:  Ann cannot Plan"},
     };
     for (const Case &c : cases) {
         G(goal)->Shared = c.shared ? 1 : 0;
@@ -345,6 +349,36 @@ TEST_F(GoalsTest, ComplaintsInTheFirstPerson)
     };
     for (const Case &c : cases)
         EXPECT_EQ(ComplaintFirstPerson(c.complaint, "Ann"), c.expected) << c.complaint;
+}
+
+// A failed goal's complaint said by the user without a computer: his name
+// turned into "me" or "I" at the first place of each phrase, and a
+// complaint that grows by it is said whole.
+TEST_F(GoalsTest, AFailureSaysTheComplaintInTheFirstPerson)
+{
+    int ann = Worker("Ann");
+    int goal = Goal("G", {}, {ann});
+    std::string full(USER_COMPLAINT_SIZE - 1 - 28, 'x');
+    full += "rolling back success for Ann";
+    struct Case {
+        std::string complaint, said;
+    } cases[] = {
+        {"Asset Goal G failed for Ann because Ann cannot log in to Desk",
+         "Asset Goal G failed for me because I cannot log in to Desk"},
+        {"the filter is rolling back success for Ann", "the filter is preventing me from achieving the goal."},
+        {"Ann needs a card and Ann needs a key", "I need a card and me needs a key"},
+        {full, full.substr(0, full.size() - 28) + "preventing me from achieving the goal."},
+        {"nothing about her", "nothing about her"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.complaint);
+        ASSERT_LT(c.complaint.size(), sizeof U(ann)->complaint);
+        snprintf(U(ann)->complaint, sizeof U(ann)->complaint, "%s", c.complaint.c_str());
+        UserClearThought(U(ann), 6);   // the speech of the last case
+        GoalFailureRecord(nullptr, U(ann), G(goal), 0.0);
+        ASSERT_GT(U(ann)->bubbleCount, 0);
+        EXPECT_EQ(std::string(U(ann)->bubbleText[USER_BUBBLE_COUNT - U(ann)->bubbleCount]), c.said);
+    }
 }
 
 // A user without goals keeps his base values less the settings burden: the

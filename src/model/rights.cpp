@@ -627,20 +627,129 @@ static bool RightsCoversBySets(const Rights *rightsA, const Rights *rightsB, int
     return covered;
 }
 
+// The largest member of a set, -1 when it is empty (members are sorted).
+static int LastMember(IDSet *set)
+{
+    int n = IDSetSize(set);
+    return n > 0 ? IDSetGet(set, n - 1) : -1;
+}
+
+// Whether ReadCoverRecord reads the record over ids below the bound: no
+// member of its user sets or of its granted groups reaches it.
+static bool CoverRecordInBound(const Rights *rights, int bound)
+{
+    for (int r = 0; r < RIGHTS_COUNT; r++) {
+        if (LastMember(rights->grantUsers[r]) >= bound || LastMember(rights->dontCareUsers[r]) >= bound)
+            return false;
+        IDSet *granted = rights->grantGroups[r];
+        for (int i = 0; i < IDSetSize(granted); i++) {
+            int group = IDSetGet(granted, i);
+            if (group >= 0 && LastMember(GroupMembers(group)) >= bound)
+                return false;
+        }
+    }
+    return LastMember(rights->excludedUsers) < bound;
+}
+
+static bool CoverGroupCarries(int mask, int wanted)
+{
+    return (wanted & mask & RIGHTS_MASK_ALL) == (wanted & RIGHTS_MASK_ALL) && (mask & wanted & RIGHTS_MASK_ALL);
+}
+
+// One user of a record as ReadCoverRecord marks him: he may carry the
+// wanted rights, is not denied, and holds them in full (CoverFullMask).
+// Read by look-ups in the record's sets.
+static bool CoverUserCarries(const Rights *rights, int wanted, int user)
+{
+    if (IDSetIsMember(rights->excludedUsers, user))
+        return false;
+    bool may = false;
+    int own = 0, fromGroups = 0;
+    for (int r = 0; r < RIGHTS_COUNT; r++) {
+        if (IDSetIsMember(rights->grantUsers[r], user)) {
+            may = true;
+            own |= RightsBit(r);
+        }
+        if (IDSetIsMember(rights->dontCareUsers[r], user))
+            may = true;
+        IDSet *granted = rights->grantGroups[r];
+        for (int i = 0; i < IDSetSize(granted); i++) {
+            int group = IDSetGet(granted, i);
+            if (group < 0 || !IDSetIsMember(GroupMembers(group), user))
+                continue;
+            int mask = RightsGetGroupMask(rights, group);
+            fromGroups |= mask;
+            if (CoverGroupCarries(mask, wanted))
+                may = true;
+        }
+    }
+    return may && RightsMaskMissing(wanted, own != 0 ? own : fromGroups, nullptr);
+}
+
+// The first record's marks leave the user as one who holds the wanted
+// rights in full.
+static bool CoverRecordCarries(const CoverRecord &record, int wanted, int user)
+{
+    return record.may[(size_t)user] && !record.denied[(size_t)user] &&
+           RightsMaskMissing(wanted, CoverFullMask(record, user), nullptr);
+}
+
+// The second record's users that may carry the wanted rights, each looked
+// up in it where the first record's marks leave him, until one holds them
+// (1), a few were looked up in vain (-1: read the record in full), or
+// none is left (0).
+static int CoverLookUp(const CoverRecord &a, const Rights *rightsB, int wanted)
+{
+    enum { COVER_LOOKUPS_MAX = 4 };
+    int looked = 0;
+    auto tryUsers = [&](IDSet *set) {
+        for (int i = 0; i < IDSetSize(set); i++) {
+            int user = IDSetGet(set, i);
+            if (user < 0 || !CoverRecordCarries(a, wanted, user))
+                continue;
+            if (CoverUserCarries(rightsB, wanted, user))
+                return 1;
+            if (++looked >= COVER_LOOKUPS_MAX)
+                return -1;
+        }
+        return 0;
+    };
+    for (int r = 0; r < RIGHTS_COUNT; r++) {
+        int found = tryUsers(rightsB->grantUsers[r]);
+        if (found == 0)
+            found = tryUsers(rightsB->dontCareUsers[r]);
+        if (found != 0)
+            return found;
+        IDSet *granted = rightsB->grantGroups[r];
+        for (int i = 0; i < IDSetSize(granted); i++) {
+            int group = IDSetGet(granted, i);
+            if (group < 0 || !CoverGroupCarries(RightsGetGroupMask(rightsB, group), wanted))
+                continue;
+            found = tryUsers(GroupMembers(group));
+            if (found != 0)
+                return found;
+        }
+    }
+    return 0;
+}
+
 // Some user that both records may let carry the wanted rights holds them
 // in full on both. Asked at the end of every route (the access table), so
-// read as marks per user id (kept between calls) where the ids allow.
+// read as marks per user id (kept between calls) where the ids allow: the
+// first record in full, the second by look-ups of its users while the
+// first few answer (most checks pass at the first), else in full.
 bool RightsCovers(const Rights *rightsA, const Rights *rightsB, int wanted)
 {
     static CoverRecord a, b;
     int bound = Enterprise.totalUsers > 0 ? Enterprise.totalUsers : 0;
-    if (!ReadCoverRecord(rightsA, wanted, bound, &a) || !ReadCoverRecord(rightsB, wanted, bound, &b))
+    if (!ReadCoverRecord(rightsA, wanted, bound, &a) || !CoverRecordInBound(rightsB, bound))
         return RightsCoversBySets(rightsA, rightsB, wanted);
+    int found = CoverLookUp(a, rightsB, wanted);
+    if (found >= 0)
+        return found == 1;
+    ReadCoverRecord(rightsB, wanted, bound, &b);
     for (int user = 0; user < bound; user++) {
-        if (!a.may[(size_t)user] || !b.may[(size_t)user] || a.denied[(size_t)user] || b.denied[(size_t)user])
-            continue;
-        if (RightsMaskMissing(wanted, CoverFullMask(a, user), nullptr) &&
-            RightsMaskMissing(wanted, CoverFullMask(b, user), nullptr))
+        if (CoverRecordCarries(a, wanted, user) && CoverRecordCarries(b, wanted, user))
             return true;
     }
     return false;

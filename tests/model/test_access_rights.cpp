@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/idset.h"
 #include "base/mem.h"
@@ -300,6 +301,42 @@ TEST_F(RightsTest, CoversNeedsOneUserHoldingTheRightsInBothRecords)
         EXPECT_EQ(RightsCovers(&rights, &other, row.wanted), row.covers);
     }
     EXPECT_EQ(IDSetLiveCount(), before);   // no set made and left behind
+    RightsFree(&other);
+}
+
+// The second record is read by look-ups of its users while the first few
+// fail, and in full after: a big group whose first members the second
+// record spoils (denied, or an explicit grant that replaces the group's)
+// covers exactly while one member is left unspoiled, wherever he sits.
+TEST_F(RightsTest, CoversFindsTheOneUnspoiledMemberOfABigGroup)
+{
+    Rights other;
+    RightsInit(&other, 0, RIGHTS_OWNER_NETWORK, 1);
+    std::vector<int> members = {u, v};
+    for (const char *name : {"Ann", "Bob", "Cal", "Dee", "Eve", "Fay"})
+        members.push_back(NewUser(name));
+    for (int id : members)
+        IDSetAdd(GroupGetById(g)->members, id);
+    int before = IDSetLiveCount();
+    for (bool deny : {false, true}) {
+        for (int spoiled : {0, 1, 3, 4, 5, 7, 8}) {
+            SCOPED_TRACE(testing::Message() << (deny ? "denied " : "own Write ") << spoiled);
+            RightsClear(&rights);
+            RightsClear(&other);
+            RightsSetGroup(&rights, g, RIGHTS_READ);
+            RightsSetGroup(&other, g, RIGHTS_READ | RIGHTS_WRITE);
+            for (int i = 0; i < spoiled; i++) {
+                if (deny)
+                    RightsExcludeUser(&other, members[(size_t)i]);
+                else
+                    RightsSetUser(&other, members[(size_t)i], RIGHTS_WRITE);
+            }
+            bool covers = spoiled < (int)members.size();
+            EXPECT_EQ(RightsCovers(&rights, &other, RIGHTS_READ), covers);
+            EXPECT_EQ(RightsCovers(&other, &rights, RIGHTS_READ), covers);
+        }
+    }
+    EXPECT_EQ(IDSetLiveCount(), before);
     RightsFree(&other);
 }
 

@@ -198,8 +198,9 @@ Asset *AssetCreate()
                       offsetof(Asset, pendingLogEntry) == offsetof(Asset, routeText) + sizeof(Asset::routeText) &&
                       sizeof(Asset) - offsetof(Asset, pendingLogEntry) < sizeof(Asset::pendingLogEntry) + alignof(Asset),
                   "the asset's text buffers end its record");
+    bool zeroed = false;
     int id = TableCreateSlotClearing((void **)&Enterprise.assets, &Enterprise.numAssets, &Enterprise.totalAssets,
-                                     sizeof(Asset), offsetof(Asset, exists), true, offsetof(Asset, attackText));
+                                     sizeof(Asset), offsetof(Asset, exists), true, offsetof(Asset, attackText), &zeroed);
     OV_CHECK(id >= 0, "newAssetPtr != NULL", ASSET_SOURCE, __LINE__);
     Asset *asset = &Enterprise.assets[id];
     asset->exists = 1;
@@ -223,9 +224,13 @@ Asset *AssetCreate()
     }
     asset->reasonBits[0] = asset->reasonBits[1] = 0;
     asset->lastAttacker = INVALID_ID;
-    asset->attackText[0] = '\0';
-    asset->routeText[0] = '\0';
-    asset->pendingLogEntry[0] = '\0';
+    // A row never used before is zero: its buffers' pages stay unwritten
+    // until an attack writes them.
+    if (!zeroed) {
+        asset->attackText[0] = '\0';
+        asset->routeText[0] = '\0';
+        asset->pendingLogEntry[0] = '\0';
+    }
     InitRights(&asset->AccessList, id);
     InitRights(&asset->rights, id);
     InitRights(&asset->ActualAccessList, id);

@@ -5,30 +5,43 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "base/check.h"
 #include "base/idset.h"
-#include "base/mem.h"
+#include "platform/plat_pages.h"
 
-// The records each table's block has room for, where a table grew past
-// its slots (every table block is made, grown and freed here). A block not
-// listed has room for its slots only.
-static std::unordered_map<const void *, int32_t> roomOf;
+// Each table's block is pages of its own from the system (made, grown and
+// freed here only): zero-filled, a page costing nothing until written, and
+// grown by moving its pages, so the rows past the last one ever handed out
+// are still zero and need no clearing. The block's bytes and, from
+// `zeroFrom` on, the rows known zero.
+struct TableBlock {
+    size_t bytes;
+    int32_t zeroFrom;
+};
+static std::unordered_map<const void *, TableBlock> blocks;
+
+static const char *const TABLE_SOURCE = "game\table";
 
 void *TableAlloc(int32_t capacity, size_t recordSize)
 {
     if (capacity <= 0)
         return nullptr;
     size_t bytes = recordSize * (size_t)capacity;
-    void *records = memDefaultAlloc(bytes);
-    memset(records, 0, bytes);
-    roomOf.erase(records);
+    void *records = PlatPagesMap(bytes);
+    OV_CHECK(records != nullptr, "records != NULL", TABLE_SOURCE, __LINE__);
+    // The rows the caller asked for are its own to write (the computers'
+    // spare row past the count); only those past them are known zero.
+    blocks[records] = TableBlock{PlatPagesRound(bytes), capacity};
     return records;
 }
 
 void TableFree(void **records, int32_t *count, int32_t *total)
 {
     if (*records) {
-        roomOf.erase(*records);
-        memDefaultFree(*records);
+        auto known = blocks.find(*records);
+        OV_CHECK(known != blocks.end(), "known table block", TABLE_SOURCE, __LINE__);
+        PlatPagesUnmap(*records, known->second.bytes);
+        blocks.erase(known);
     }
     *records = nullptr;
     *count = 0;
@@ -42,26 +55,40 @@ int TableCreateSlot(void **records, int32_t *count, int32_t *total, size_t recor
 }
 
 int TableCreateSlotClearing(void **records, int32_t *count, int32_t *total, size_t recordSize,
-                            size_t freeByteOffset, bool canGrow, size_t clearedBytes)
+                            size_t freeByteOffset, bool canGrow, size_t clearedBytes, bool *zeroed)
 {
+    if (zeroed)
+        *zeroed = false;
     if (*count >= *total) {
         if (!canGrow)
             return -1;
         int id = *total;
-        // Grown by half again, not by one record: a load creates records
-        // one at a time, and large records copied on every creation cost
-        // more than the load's own work.
-        auto known = *records ? roomOf.find(*records) : roomOf.end();
-        int32_t room = known != roomOf.end() ? known->second : id;
-        if (id + 1 > room) {
-            if (known != roomOf.end())
-                roomOf.erase(known);
-            room = std::max(id + 1, std::max(8, id + id / 2));
-            size_t bytes = recordSize * (size_t)room;
-            *records = *records ? memDefaultRealloc(*records, bytes) : memDefaultAlloc(bytes);
-            roomOf[*records] = room;
+        TableBlock block{0, 0};
+        if (*records) {
+            auto known = blocks.find(*records);
+            OV_CHECK(known != blocks.end(), "known table block", TABLE_SOURCE, __LINE__);
+            block = known->second;
         }
-        memset((char *)*records + recordSize * (size_t)id, 0, std::min(clearedBytes, recordSize));
+        if ((size_t)(id + 1) * recordSize > block.bytes) {
+            // Grown by half again, not by one record: a load creates records
+            // one at a time.
+            int32_t room = std::max(id + 1, std::max(8, id + id / 2));
+            size_t bytes = recordSize * (size_t)room;
+            void *grown = *records ? PlatPagesResize(*records, block.bytes, bytes) : PlatPagesMap(bytes);
+            OV_CHECK(grown != nullptr, "grown != NULL", TABLE_SOURCE, __LINE__);
+            if (*records)
+                blocks.erase(*records);
+            block.bytes = PlatPagesRound(bytes);
+            *records = grown;
+        }
+        bool fresh = id >= block.zeroFrom;
+        if (!fresh)
+            memset((char *)*records + recordSize * (size_t)id, 0, std::min(clearedBytes, recordSize));
+        else
+            block.zeroFrom = id + 1;
+        blocks[*records] = block;
+        if (zeroed)
+            *zeroed = fresh;
         *total = id + 1;
         *count = *total;
         return id;

@@ -243,9 +243,21 @@ static void ResetForLoad()
 }
 
 // The whole file in one terminated buffer; null when it cannot be read.
+// The buffer is made the file's size at once where the file tells it (a
+// buffer grown by copies writes pages the next one makes anew); a file
+// longer than it said still grows it.
 static char *ReadWholeFile(FILE *f, int32_t *size)
 {
     size_t cap = 65536, n = 0;
+    if (fseek(f, 0, SEEK_END) == 0) {
+        long end = ftell(f);
+        if (end >= 0 && end < 0x7FFFFFFF)
+            cap = (size_t)end + 1;
+        if (fseek(f, 0, SEEK_SET) != 0) {
+            clearerr(f);
+            cap = 65536;
+        }
+    }
     char *text = (char *)malloc(cap + 1);
     for (;;) {
         if (n == cap) {

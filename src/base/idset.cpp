@@ -365,6 +365,16 @@ void IDSetCopy(IDSet *destination, IDSet *source)
     destination->size = count;
 }
 
+// Room for n members in a set a merge fills: one that must grow keeps a few
+// slots spare past them. A set made by a merge is most often made again by
+// one (the effective rights of a group), and a group one member larger
+// would otherwise move every such set to a block twice its size.
+static void GrowForMerge(IDSet *set, int32_t n)
+{
+    if (n > set->capacity)
+        Grow(set, (n + 8) & ~7);
+}
+
 // to becomes the union of to and from, by one merge of the two runs.
 static void MergeInto(IDSet *to, IDSet *from)
 {
@@ -373,7 +383,7 @@ static void MergeInto(IDSet *to, IDSet *from)
         return;
     const int32_t *b = from->items + FirstMember(from);
     if (to->size == 0) {
-        Grow(to, fromCount);
+        GrowForMerge(to, fromCount);
         memcpy(to->items + to->capacity - fromCount, b, sizeof(int32_t) * (size_t)fromCount);
         to->size = fromCount;
         return;
@@ -396,7 +406,7 @@ static void MergeInto(IDSet *to, IDSet *from)
         merged[n++] = a[i++];
     while (j < fromCount)
         merged[n++] = b[j++];
-    Grow(to, n);
+    GrowForMerge(to, n);
     for (int32_t k = 0; k < to->capacity - n; k++)
         to->items[k] = IDSET_INVALID_ID;
     memcpy(to->items + to->capacity - n, merged, sizeof(int32_t) * (size_t)n);

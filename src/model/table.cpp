@@ -20,13 +20,25 @@ struct TableBlock {
 };
 static std::unordered_map<const void *, TableBlock> blocks;
 
-static const char *const TABLE_SOURCE = "game\table";
+static const char *const TABLE_SOURCE = "game\\table";
+
+// A block's pages cost nothing until written, and rows past the count are
+// never written: a block is made with room for at least this many bytes and
+// grows fourfold, so that a load's tables seldom move (a move of a mapping
+// is a system call that remaps every page written so far).
+static const size_t TABLE_BLOCK_MIN_BYTES = 256 * 1024;
+static const int32_t TABLE_GROWTH = 4;
+
+static size_t BlockBytes(int32_t rows, size_t recordSize)
+{
+    return std::max(recordSize * (size_t)rows, TABLE_BLOCK_MIN_BYTES);
+}
 
 void *TableAlloc(int32_t capacity, size_t recordSize)
 {
     if (capacity <= 0)
         return nullptr;
-    size_t bytes = recordSize * (size_t)capacity;
+    size_t bytes = BlockBytes(capacity, recordSize);
     void *records = PlatPagesMap(bytes);
     OV_CHECK(records != nullptr, "records != NULL", TABLE_SOURCE, __LINE__);
     // The rows the caller asked for are its own to write (the computers'
@@ -70,10 +82,9 @@ int TableCreateSlotClearing(void **records, int32_t *count, int32_t *total, size
             block = known->second;
         }
         if ((size_t)(id + 1) * recordSize > block.bytes) {
-            // Grown by half again, not by one record: a load creates records
-            // one at a time.
-            int32_t room = std::max(id + 1, std::max(8, id + id / 2));
-            size_t bytes = recordSize * (size_t)room;
+            // Grown by far more than one record: a load creates records one
+            // at a time.
+            size_t bytes = BlockBytes(std::max(id + 1, id * TABLE_GROWTH), recordSize);
             void *grown = *records ? PlatPagesResize(*records, block.bytes, bytes) : PlatPagesMap(bytes);
             OV_CHECK(grown != nullptr, "grown != NULL", TABLE_SOURCE, __LINE__);
             if (*records)

@@ -52,16 +52,18 @@ TEST(TableBlocks, GrownRowsAreZeroAndEarlierRowsKeepTheirContents)
     for (size_t size : kRecordSizes) {
         SCOPED_TRACE(size);
         Table t(size);
-        // Each row written whole before the next is made, through several moves.
-        for (int id = 0; id < 60; id++) {
+        // Each row written whole before the next is made, over a few
+        // megabytes: the block grows (and may move) on the way.
+        const int rows = (int)((3u << 20) / size) + 1;
+        for (int id = 0; id < rows; id++) {
             bool zeroed = false;
             ASSERT_EQ(t.Create(&zeroed), id);
-            EXPECT_TRUE(zeroed);
-            EXPECT_TRUE(t.AllZero(id));
+            ASSERT_TRUE(zeroed) << id;
+            ASSERT_TRUE(t.AllZero(id)) << id;
             t.Dirty(id, (unsigned char)(id + 2));
         }
-        for (int id = 0; id < 60; id++)
-            EXPECT_TRUE(t.Holds(id, (unsigned char)(id + 2))) << id;
+        for (int id = 0; id < rows; id++)
+            ASSERT_TRUE(t.Holds(id, (unsigned char)(id + 2))) << id;
     }
 }
 

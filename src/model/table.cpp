@@ -22,6 +22,25 @@ static std::unordered_map<const void *, TableBlock> blocks;
 
 static const char *const TABLE_SOURCE = "game\\table";
 
+// In the sanitizer build the room past a table's rows is poisoned, so a
+// record read or written past the count is reported as past a heap block's
+// end would be.
+#if defined(__SANITIZE_ADDRESS__)
+#define TABLE_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TABLE_ASAN 1
+#endif
+#endif
+#ifdef TABLE_ASAN
+#include <sanitizer/asan_interface.h>
+#define POISON_SPAN(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define UNPOISON_SPAN(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define POISON_SPAN(p, n) ((void)(p), (void)(n))
+#define UNPOISON_SPAN(p, n) ((void)(p), (void)(n))
+#endif
+
 // A block's pages cost nothing until written, and rows past the count are
 // never written: a block is made with room for at least this many bytes and
 // grows fourfold, so that a load's tables seldom move (a move of a mapping
@@ -44,6 +63,8 @@ void *TableAlloc(int32_t capacity, size_t recordSize)
     // The rows the caller asked for are its own to write (the computers'
     // spare row past the count); only those past them are known zero.
     blocks[records] = TableBlock{PlatPagesRound(bytes), capacity};
+    size_t owned = recordSize * (size_t)capacity;
+    POISON_SPAN((char *)records + owned, PlatPagesRound(bytes) - owned);
     return records;
 }
 
@@ -52,6 +73,7 @@ void TableFree(void **records, int32_t *count, int32_t *total)
     if (*records) {
         auto known = blocks.find(*records);
         OV_CHECK(known != blocks.end(), "known table block", TABLE_SOURCE, __LINE__);
+        UNPOISON_SPAN(*records, known->second.bytes);
         PlatPagesUnmap(*records, known->second.bytes);
         blocks.erase(known);
     }
@@ -85,13 +107,18 @@ int TableCreateSlotClearing(void **records, int32_t *count, int32_t *total, size
             // Grown by far more than one record: a load creates records one
             // at a time.
             size_t bytes = BlockBytes(std::max(id + 1, id * TABLE_GROWTH), recordSize);
+            if (*records)
+                UNPOISON_SPAN(*records, block.bytes);
             void *grown = *records ? PlatPagesResize(*records, block.bytes, bytes) : PlatPagesMap(bytes);
             OV_CHECK(grown != nullptr, "grown != NULL", TABLE_SOURCE, __LINE__);
             if (*records)
                 blocks.erase(*records);
             block.bytes = PlatPagesRound(bytes);
             *records = grown;
+            size_t owned = recordSize * (size_t)std::max(id, block.zeroFrom);
+            POISON_SPAN((char *)grown + owned, block.bytes - owned);
         }
+        UNPOISON_SPAN((char *)*records + recordSize * (size_t)id, recordSize);
         bool fresh = id >= block.zeroFrom;
         if (!fresh)
             memset((char *)*records + recordSize * (size_t)id, 0, std::min(clearedBytes, recordSize));

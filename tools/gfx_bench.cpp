@@ -395,10 +395,12 @@ void Print(const char *name, int frames, const Figures &f)
     const Gl9Counters &c = f.counters;
     printf("scene %s frames %d: first %.2f ms, mean %.2f ms, p95 %.2f ms, main-thread cpu %.2f ms\n", name, frames,
            f.first, f.mean, f.p95, f.cpu);
-    printf("per frame: %.0f draws (%.0f of them blended ones sent unblended), %.0f triangles, %.1f texture binds, "
+    printf("per frame: %.0f draws (%.0f of them blended ones sent unblended, %.0f sent without the depth test "
+           "that always passes, %.1f of their depth writes made later), %.0f triangles, %.1f texture binds, "
            "%.1f program switches, %.0f ring bytes\n",
-           (double)c.draws / frames, (double)c.blendsDropped / frames, (double)c.triangles / frames,
-           (double)c.textureBinds / frames, (double)c.programSwitches / frames, (double)c.ringBytes / frames);
+           (double)c.draws / frames, (double)c.blendsDropped / frames, (double)c.depthTestsSkipped / frames,
+           (double)c.depthWritesReplayed / frames, (double)c.triangles / frames, (double)c.textureBinds / frames,
+           (double)c.programSwitches / frames, (double)c.ringBytes / frames);
 }
 
 bool withUi = false;

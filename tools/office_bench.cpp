@@ -162,9 +162,12 @@ int main(int argc, char **argv)
     std::sort(sorted.begin(), sorted.end());
     double p95 = sorted[std::min(sorted.size() - 1, (size_t)(sorted.size() * 0.95))];
     printf("screen %s frames %d at 1024 x 768: first %.2f ms, mean %.2f ms, p95 %.2f ms, %d draws a frame "
-           "(%.0f blended ones sent unblended)\n",
+           "(%.0f blended ones sent unblended, %.0f sent without the depth test that always passes, "
+           "%.1f of their depth writes made later)\n",
            screen.c_str(), frames, ms[0], sum / frames, p95, gfxFrameStats.drawCalls,
-           (double)gfxDevice->Counters().blendsDropped / frames);
+           (double)gfxDevice->Counters().blendsDropped / frames,
+           (double)gfxDevice->Counters().depthTestsSkipped / frames,
+           (double)gfxDevice->Counters().depthWritesReplayed / frames);
     if (busiest) {
         double zone = 0, component = 0;
         for (int f = 0; f < frames; f++)

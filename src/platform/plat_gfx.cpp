@@ -316,6 +316,9 @@ template <class T> void Hold(T *&slot, T *value)
     slot = value;
 }
 
+void PayOwedDepth(Gl9DeviceImpl *d);
+void DropOwedDepth(Gl9DeviceImpl *d);
+
 }   // namespace
 
 // ---- objects ----
@@ -636,6 +639,7 @@ Gl9Device::~Gl9Device()
     if (!d)
         return;
     PlatGLMakeCurrent(d->window);
+    DropOwedDepth(d);
     for (auto &t : d->textures)
         Hold(t, (Gl9Texture *)nullptr);
     for (auto &s : d->streams)
@@ -696,6 +700,14 @@ HRESULT Gl9Device::Clear(DWORD count, const D3DRECT *rects, DWORD flags, D3DCOLO
         return D3DERR_INVALIDCALL;
     if (d->unseen)
         return D3D_OK;
+    const D3DVIEWPORT9 &vp = d->viewport;
+    if ((mask & GL_DEPTH_BUFFER_BIT) && !d->owedDepth.empty()) {
+        // a clear of all the depth makes the owed writes moot; a part of it
+        // keeps the rest, which then gets them first
+        bool all = !(count && rects) && vp.X == 0 && vp.Y == 0 && (int)vp.Width == d->width &&
+                   (int)vp.Height == d->height;
+        all ? DropOwedDepth(d) : PayOwedDepth(d);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, d->fbo);
     glClearColor(((colour >> 16) & 0xFF) / 255.0f, ((colour >> 8) & 0xFF) / 255.0f, (colour & 0xFF) / 255.0f, 1.0f);
     glClearDepth(z);
@@ -704,7 +716,6 @@ HRESULT Gl9Device::Clear(DWORD count, const D3DRECT *rects, DWORD flags, D3DCOLO
     glDepthMask(1);
     glStencilMask(0xFF);
     glEnable(GL_SCISSOR_TEST);
-    const D3DVIEWPORT9 &vp = d->viewport;
     if (count && rects) {
         for (DWORD i = 0; i < count; i++) {
             int x1 = std::max<int>(rects[i].x1, vp.X), y1 = std::max<int>(rects[i].y1, vp.Y);
@@ -786,6 +797,7 @@ bool Gl9Device::ReadBack(std::vector<uint32_t> &argb, int *width, int *height)
 void Gl9Device::SetFramesUnseen(bool unseen) { impl->unseen = unseen; }
 bool Gl9Device::FramesUnseen() { return impl->unseen; }
 void Gl9Device::SetOpaqueDrawsUnblended(bool on) { impl->dropOpaqueBlends = on; }
+void Gl9Device::SetPassingDepthTestsSkipped(bool on) { impl->skipPassingDepth = on; }
 
 const Gl9Counters &Gl9Device::Counters() { return impl->counters; }
 void Gl9Device::ResetCounters() { impl->counters = {}; }
@@ -1555,7 +1567,7 @@ void ApplyFixed(Gl9DeviceImpl *d)
             d->counters.stateChanges++;
         }
     };
-    toggle(f.depthTest, rs[D3DRS_ZENABLE] != D3DZB_FALSE, GL_DEPTH_TEST);
+    toggle(f.depthTest, rs[D3DRS_ZENABLE] != D3DZB_FALSE && !d->depthSkipped, GL_DEPTH_TEST);
     int dw = rs[D3DRS_ZWRITEENABLE] != 0;
     if (f.depthWrite != dw) {
         f.depthWrite = dw;
@@ -1975,6 +1987,56 @@ bool BlendIsIdentity(Gl9DeviceImpl *d, const Gl9ProgramKey &k)
     return Gl9OutputAlphaIsOne(k, in);
 }
 
+// Whether vertices first .. first + count - 1 of stream 0 are pre-transformed
+// with z 0 (then every fragment's depth is the depth range's near end);
+// looked for only where the draw tests depth less-or-equal or always, over a
+// range from 0, and is small enough to be kept for its depth writes.
+bool VertexDepthZero(const Gl9DeviceImpl *d, const uint8_t *base, size_t size, uint32_t stride, uint32_t first,
+                     uint32_t count, D3DPRIMITIVETYPE type)
+{
+    const DWORD *rs = d->rs;
+    Gl9VertexDeclaration *decl = d->decl;
+    if (!d->skipPassingDepth || rs[D3DRS_ZENABLE] != D3DZB_TRUE || !decl || !base || !stride ||
+        (rs[D3DRS_ZFUNC] != D3DCMP_LESSEQUAL && rs[D3DRS_ZFUNC] != D3DCMP_ALWAYS) || d->viewport.MinZ != 0.0f ||
+        decl->streamMask != 1 || type < D3DPT_TRIANGLELIST || (size_t)count * stride > 4096)
+        return false;
+    for (const D3DVERTEXELEMENT9 &e : decl->elements) {
+        if (e.Usage != D3DDECLUSAGE_POSITIONT)
+            continue;
+        if (e.Stream != 0 || e.Type != D3DDECLTYPE_FLOAT4 || e.Offset + 16u > stride ||
+            ((size_t)first + count) * stride > size)
+            return false;
+        const uint8_t *p = base + (size_t)first * stride + e.Offset + 8;
+        for (uint32_t i = 0; i < count; i++, p += stride) {
+            float z;
+            memcpy(&z, p, sizeof z);
+            if (z != 0.0f)
+                return false;
+        }
+        return true;
+    }
+    return false;
+}
+
+// Whether every fragment of the draw is at depth 0 and so passes its
+// less-or-equal (or always) test over any depth there.  Such a draw needs no
+// owed write made first: it writes depth 0 too, if at all, and writes of 0
+// may go in any order.
+bool DepthTestPasses(const Gl9DeviceImpl *d)
+{
+    const DWORD *rs = d->rs;
+    return d->drawDepthZero && rs[D3DRS_DEPTHBIAS] == 0 && rs[D3DRS_SLOPESCALEDEPTHBIAS] == 0;
+}
+
+// Whether such a draw's depth test can be left off: what it writes is owed,
+// so it must not hang on a discard, and the stencil must not look at it.
+bool DepthTestSkipped(const Gl9DeviceImpl *d, const Gl9ProgramKey &k)
+{
+    const DWORD *rs = d->rs;
+    return DepthTestPasses(d) && !rs[D3DRS_STENCILENABLE] && rs[D3DRS_FILLMODE] == D3DFILL_SOLID &&
+           !k.pointSprite && (!rs[D3DRS_ZWRITEENABLE] || !k.alphaFunc);
+}
+
 // Everything but the vertex and index sources: false when the state cannot
 // be drawn.
 bool PrepareDraw(Gl9DeviceImpl *d)
@@ -1998,6 +2060,14 @@ bool PrepareDraw(Gl9DeviceImpl *d)
         it = d->programs.emplace(key, p).first;
     }
     Gl9Program &p = it->second;
+    d->drawProgram = &p;
+    bool skipDepth = DepthTestSkipped(d, key);
+    if (skipDepth != d->depthSkipped) {
+        d->depthSkipped = skipDepth;
+        d->fixedDirty = true;
+    }
+    if (d->rs[D3DRS_ZENABLE] != D3DZB_FALSE && !DepthTestPasses(d))
+        PayOwedDepth(d);
     if (d->currentProgram != p.name) {
         d->currentProgram = p.name;
         glUseProgram(p.name);
@@ -2011,6 +2081,8 @@ bool PrepareDraw(Gl9DeviceImpl *d)
     }
     if (dropped)
         d->counters.blendsDropped++;
+    if (skipDepth)
+        d->counters.depthTestsSkipped++;
     ApplyFixed(d);
     for (int s = 0; s < GL9_STAGES; s++) {
         if (!key.stages[s].colorOp)
@@ -2119,6 +2191,93 @@ bool UnseenDrawAccepted(Gl9DeviceImpl *d, bool streams)
     return true;
 }
 
+void DropOwedDepth(Gl9DeviceImpl *d)
+{
+    for (Gl9DeviceImpl::OwedDepth &o : d->owedDepth)
+        o.decl->Release();
+    d->owedDepth.clear();
+}
+
+// The owed depth writes, made now: each draw again through its own program
+// and vertices, where it was placed, the colour masked off and the depth
+// test always passing.  The writes are all of depth 0, so their order among
+// themselves does not matter.
+void PayOwedDepth(Gl9DeviceImpl *d)
+{
+    if (d->owedDepth.empty())
+        return;
+    glBindFramebuffer(GL_FRAMEBUFFER, d->fbo);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_ALWAYS);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glEnable(GL_SCISSOR_TEST);
+    for (Gl9DeviceImpl::OwedDepth &o : d->owedDepth) {
+        Gl9Program &p = *o.program;
+        glUseProgram(p.name);
+        if (p.uViewport >= 0)
+            glProgramUniform4f(p.name, p.uViewport, (float)o.vp.X, (float)o.vp.Y, (float)o.vp.Width,
+                               (float)o.vp.Height);
+        p.genViewport = 0;
+        glViewport(o.vp.X, o.vp.Y, o.vp.Width, o.vp.Height);
+        glDepthRange(o.vp.MinZ, o.vp.MaxZ);
+        glScissor(o.sc.left, o.sc.top, o.sc.right - o.sc.left, o.sc.bottom - o.sc.top);
+        if (o.cull == D3DCULL_CW || o.cull == D3DCULL_CCW) {
+            glEnable(GL_CULL_FACE);
+            glCullFace(GL_BACK);
+            glFrontFace(o.cull == D3DCULL_CCW ? GL_CW : GL_CCW);
+        } else {
+            glDisable(GL_CULL_FACE);
+        }
+        size_t at = RingAlloc(d->ring, o.bytes.size());
+        if (at != SIZE_MAX) {
+            memcpy(d->ring.mapped + at, o.bytes.data(), o.bytes.size());
+            d->counters.ringBytes += o.bytes.size();
+            BindStream(o.decl, 0, d->ring.buffer, at, o.stride);
+            glBindVertexArray(o.decl->vao);
+            glDrawArrays(o.mode, 0, o.count);
+            d->counters.depthWritesReplayed++;
+        }
+    }
+    DropOwedDepth(d);
+    // what was changed is looked at again by the next draw
+    Gl9DeviceImpl::Fixed &f = d->fixed;
+    f.colourMask = f.depthTest = f.depthWrite = f.depthFunc = f.blend = f.stencil = f.polyOffset = -1;
+    f.fill = f.cull = f.scissor = -1;
+    f.sc = {-1, -1, -1, -1};
+    f.vpValid = false;
+    d->fixedDirty = true;
+    d->currentProgram = 0;
+    d->currentVao = 0;
+}
+
+// A draw just sent without its depth test that writes depth: kept to be
+// written later.
+void OweDepth(Gl9DeviceImpl *d, const uint8_t *bytes, uint32_t stride, uint32_t count, D3DPRIMITIVETYPE type)
+{
+    if (!d->depthSkipped || !d->rs[D3DRS_ZWRITEENABLE])
+        return;
+    Gl9DeviceImpl::OwedDepth o;
+    o.decl = d->decl;
+    o.decl->AddRef();
+    o.program = d->drawProgram;
+    o.bytes.assign(bytes, bytes + (size_t)count * stride);
+    o.stride = stride;
+    o.count = count;
+    o.mode = PrimitiveMode(type);
+    o.cull = (int)d->rs[D3DRS_CULLMODE];
+    o.vp = d->viewport;
+    o.sc = d->fixed.sc;
+    d->owedDepth.push_back(std::move(o));
+    // a long list is paid early: nothing has tested depth since
+    if (d->owedDepth.size() >= 1024)
+        PayOwedDepth(d);
+}
+
 void CountDraw(Gl9DeviceImpl *d, D3DPRIMITIVETYPE type, uint32_t prims)
 {
     d->counters.draws++;
@@ -2139,14 +2298,18 @@ HRESULT Gl9Device::DrawPrimitive(D3DPRIMITIVETYPE type, uint32_t startVertex, ui
         return D3D_OK;
     }
     const Gl9DeviceImpl::Stream &s0 = d->streams[0];
-    d->drawVertexAlphaOne = n && s0.vb && s0.offset <= s0.vb->bits.size() &&
-                            VertexAlphaOne(d, s0.vb->bits.data() + s0.offset, s0.vb->bits.size() - s0.offset,
-                                           s0.stride, startVertex, n);
+    bool streamed = n && s0.vb && s0.offset <= s0.vb->bits.size();
+    const uint8_t *base = streamed ? s0.vb->bits.data() + s0.offset : nullptr;
+    size_t size = streamed ? s0.vb->bits.size() - s0.offset : 0;
+    d->drawVertexAlphaOne = streamed && VertexAlphaOne(d, base, size, s0.stride, startVertex, n);
+    d->drawDepthZero = streamed && VertexDepthZero(d, base, size, s0.stride, startVertex, n, type);
     bool prepared = n && PrepareDraw(d);
-    d->drawVertexAlphaOne = false;
+    d->drawVertexAlphaOne = d->drawDepthZero = false;
     if (!prepared || !BindStreams(d))
         return D3DERR_INVALIDCALL;
     glDrawArrays(PrimitiveMode(type), startVertex, n);
+    if (d->depthSkipped)
+        OweDepth(d, base + (size_t)startVertex * s0.stride, s0.stride, n, type);
     CountDraw(d, type, primitiveCount);
     return D3D_OK;
 }

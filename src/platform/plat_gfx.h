@@ -393,6 +393,8 @@ struct Gl9Counters {
     uint64_t uniformUploads, stateChanges, redundantStates, ringBytes, bufferUploads, setTextureCalls;
     uint64_t setMaterialCalls, presents;
     uint64_t blendsDropped;   // blended draws sent unblended: their alpha is 1 on every pixel
+    uint64_t depthTestsSkipped;   // depth-tested draws sent untested: every fragment passes
+    uint64_t depthWritesReplayed; // of those, draws whose depth was written later, before a depth test
 };
 
 struct Gl9DeviceImpl;
@@ -474,6 +476,11 @@ public:
     // Blended draws whose alpha is 1 on every pixel go unblended (the same
     // pixels, less work); off, every blend is sent as asked (for comparing).
     void SetOpaqueDrawsUnblended(bool on);
+    // Depth-tested draws that every fragment passes (pre-transformed at z 0
+    // over a depth range from 0, less-or-equal or always) go without the
+    // depth test; the depth they write is written before the next draw that
+    // tests depth or a clear of part of it.  Off, every depth test is sent.
+    void SetPassingDepthTestsSkipped(bool on);
     const Gl9Counters &Counters();
     void ResetCounters();
 

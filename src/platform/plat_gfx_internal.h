@@ -126,6 +126,23 @@ struct Gl9DeviceImpl {
     bool dropOpaqueBlends = true; // see SetOpaqueDrawsUnblended
     bool blendDropped = false;    // the draw's blend is left off: its alpha is 1
     bool drawVertexAlphaOne = false;   // the next draw's vertices all have colour 0 of alpha 255
+    bool skipPassingDepth = true;  // see SetPassingDepthTestsSkipped
+    bool depthSkipped = false;     // the draw's depth test is left off: every fragment passes it
+    bool drawDepthZero = false;    // the next draw's pre-transformed vertices all have z 0
+    Gl9Program *drawProgram = nullptr;   // the program of the draw being sent
+    // The depth writes of draws sent without the depth test, owed to the
+    // next draw that tests depth: each one's vertices, program (no discard)
+    // and what places its fragments.
+    struct OwedDepth {
+        Gl9VertexDeclaration *decl;   // held
+        Gl9Program *program;
+        std::vector<uint8_t> bytes;
+        uint32_t stride, count, mode;
+        int cull;
+        D3DVIEWPORT9 vp;
+        RECT sc;
+    };
+    std::vector<OwedDepth> owedDepth;
     uint32_t fbo = 0, colourRb = 0, depthRb = 0;
     int width = 1024, height = 768;
 

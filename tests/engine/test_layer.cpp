@@ -1,10 +1,13 @@
 // The Direct3D-shaped layer over GL: state blocks, the calibration scenes
 // read back, texture formats, unbound texture stages, blending, the lights a
-// draw uses, the dropping of repeated states and the blend left off where
-// a draw's alpha is 1 on every pixel.
+// draw uses, the dropping of repeated states, the blend left off where a
+// draw's alpha is 1 on every pixel and the depth test left off where every
+// fragment passes it.
 #include <gtest/gtest.h>
 
 #include "../../tools/gfx_scenes.h"
+#include "engine/gfx_screen_draw.h"
+#include "engine/gfx_texture.h"
 #include "engine_support.h"
 
 using namespace enginetest;
@@ -454,5 +457,225 @@ TEST(LayerScenes, OpaqueBlendedDrawsGoUnblendedWithTheSamePixels)
         }
         opaqueTex->Release();
     }
+    gfxSetDefaults(1, false);
+}
+
+namespace {
+
+// Toolkit-like panels at z 0 (depth-tested less-or-equal, writing depth)
+// followed by depth-tested draws further back: each case is drawn with the
+// always-passing depth tests skipped and sent, the frames compared pixel for
+// pixel and the counters asked which draws went untested and which had
+// their depth written later.
+struct PanelCase {
+    const char *what;
+    void (*draw)();
+    uint64_t skipped, replayed;
+};
+
+IDirect3DVertexBuffer9 *panelBuffer = nullptr;
+
+// A strip or list of screen vertices at depth z, colour c, drawn through
+// the toolkit's path.
+void ScreenDraw(D3DPRIMITIVETYPE type, std::initializer_list<std::pair<float, float>> points, float z, uint32_t c)
+{
+    gfxScreenVertex *v = gfxLockScreenBuffer(panelBuffer);
+    ASSERT_NE(v, nullptr);
+    int n = 0;
+    for (const auto &p : points)
+        v[n++] = {p.first, p.second, z, 1, c, 0, 0};
+    gfxUnlockScreenBuffer(panelBuffer);
+    int prims = type == D3DPT_TRIANGLESTRIP ? n - 2 : n / 3;
+    ASSERT_TRUE(gfxDrawScreenTriangles(panelBuffer, TEXTURE_INVALID_ID, type, prims));
+}
+
+void Quad(float x0, float y0, float x1, float y1, float z, uint32_t c)
+{
+    ScreenDraw(D3DPT_TRIANGLESTRIP, {{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}}, z, c);
+}
+
+// the toolkit's image state: unblended, depth-tested less-or-equal, writing
+void PanelState()
+{
+    IDirect3DDevice9 *d = gfxDevice;
+    d->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+    d->SetRenderState(D3DRS_ALPHATESTENABLE, 0);
+    d->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    d->SetRenderState(D3DRS_ZWRITEENABLE, 1);
+    d->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+    d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+    d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
+}
+
+// what comes after the toolkit: a screen-wide quad further back
+void Behind()
+{
+    PanelState();
+    Quad(0, 0, 1024, 768, 0.5f, 0xFF20C040);
+}
+
+// the state each frame starts and ends with
+void PanelsLeft()
+{
+    PanelState();
+    D3DVIEWPORT9 full = {0, 0, 1024, 768, 0, 1};
+    gfxDevice->SetViewport(&full);
+    gfxDevice->SetRenderState(D3DRS_SCISSORTESTENABLE, 0);
+    gfxDevice->SetRenderState(D3DRS_DEPTHBIAS, 0);
+    gfxDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    gfxDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    gfxDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+}
+
+const PanelCase panelCases[] = {
+    {"overlapping opaque panels, then a draw behind them",
+     [] {
+         PanelState();
+         Quad(100, 100, 400, 300, 0, 0xFF804020);
+         Quad(300, 200, 600, 500, 0, 0xFF2040A0);
+         Behind();
+     },
+     2, 2},
+    {"slanted edges at fractions of a pixel",
+     [] {
+         PanelState();
+         ScreenDraw(D3DPT_TRIANGLESTRIP, {{50.3f, 40.7f}, {500.6f, 90.2f}, {80.1f, 600.9f}, {700.4f, 520.5f}}, 0,
+                    0xFF804020);
+         ScreenDraw(D3DPT_TRIANGLELIST, {{600.5f, 100.25f}, {900.75f, 400.5f}, {610.1f, 700.3f}}, 0, 0xFF2040A0);
+         Behind();
+     },
+     2, 2},
+    {"no later depth test: nothing written afterwards",
+     [] {
+         PanelState();
+         Quad(100, 100, 400, 300, 0, 0xFF804020);
+         gfxDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+         Quad(350, 250, 700, 600, 0.5f, 0xFFFFFFFF);
+         gfxDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+     },
+     1, 0},
+    {"an alpha-tested panel at z 0 keeps its test and needs nothing first",
+     [] {
+         PanelState();
+         Quad(100, 100, 400, 300, 0, 0xFF804020);
+         gfxDevice->SetRenderState(D3DRS_ALPHATESTENABLE, 1);
+         gfxDevice->SetRenderState(D3DRS_ALPHAREF, 8);
+         gfxDevice->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
+         ScreenDraw(D3DPT_TRIANGLESTRIP, {{200, 150}, {700, 150}, {200, 650}, {700, 650}}, 0, 0x04C0C0C0);
+         gfxDevice->SetRenderState(D3DRS_ALPHATESTENABLE, 0);
+         Quad(600, 400, 900, 700, 0, 0xFFC0C0C0);
+         Behind();
+     },
+     2, 2},
+    {"a highlight: z 0 without depth writes owes nothing",
+     [] {
+         PanelState();
+         gfxDevice->SetRenderState(D3DRS_ZWRITEENABLE, 0);
+         Quad(100, 100, 400, 300, 0, 0xFF804020);
+         Behind();
+     },
+     1, 0},
+    {"panels off z 0 or tested less are sent as they are",
+     [] {
+         PanelState();
+         Quad(100, 100, 400, 300, 0.25f, 0xFF804020);
+         gfxDevice->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESS);
+         Quad(300, 200, 600, 500, 0, 0xFF2040A0);
+         Behind();
+     },
+     0, 0},
+    {"depth bias on a panel is sent as asked",
+     [] {
+         PanelState();
+         float bias = 0.75f;   // behind the later draw
+         DWORD bits;
+         memcpy(&bits, &bias, sizeof bits);
+         gfxDevice->SetRenderState(D3DRS_DEPTHBIAS, bits);
+         Quad(100, 100, 400, 300, 0, 0xFF804020);
+         gfxDevice->SetRenderState(D3DRS_DEPTHBIAS, 0);
+         Quad(300, 200, 600, 500, 0, 0xFF2040A0);
+         Behind();
+     },
+     1, 1},
+    {"written where they were drawn: another viewport and scissor since",
+     [] {
+         PanelState();
+         D3DVIEWPORT9 part = {200, 100, 500, 400, 0, 1};
+         gfxDevice->SetViewport(&part);
+         RECT sc = {250, 150, 450, 450};
+         gfxDevice->SetScissorRect(&sc);
+         gfxDevice->SetRenderState(D3DRS_SCISSORTESTENABLE, 1);
+         Quad(220, 120, 400, 300, 0, 0xFF804020);
+         PanelsLeft();
+         // an untested draw on the whole screen in between
+         gfxDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+         Quad(900, 600, 1000, 700, 0.5f, 0xFFFFFFFF);
+         Behind();
+     },
+     1, 1},
+    {"culled as the draw was: one triangle of two written",
+     [] {
+         PanelState();
+         gfxDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+         ScreenDraw(D3DPT_TRIANGLELIST,
+                    {{100, 100}, {400, 100}, {100, 400}, {600, 100}, {600, 400}, {900, 100}}, 0, 0xFF804020);
+         PanelsLeft();
+         Behind();
+     },
+     1, 1},
+    {"a clear of part of the depth between: the rest still holds the panel",
+     [] {
+         PanelState();
+         Quad(100, 100, 500, 400, 0, 0xFF804020);
+         D3DRECT r = {300, 200, 700, 600};
+         gfxDevice->Clear(1, &r, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+         Behind();
+     },
+     1, 1},
+    {"a clear of all the depth between: the panel no longer holds anything back",
+     [] {
+         PanelState();
+         Quad(100, 100, 500, 400, 0, 0xFF804020);
+         gfxDevice->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+         Behind();
+     },
+     1, 0},
+};
+
+} // namespace
+
+TEST(LayerScenes, AlwaysPassingDepthTestsGoUntestedWithTheSamePixels)
+{
+    ASSERT_TRUE(TestDevice());
+    panelBuffer = gfxCreateScreenBuffer(8);
+    ASSERT_NE(panelBuffer, nullptr);
+    static const PanelCase *c;
+    for (const PanelCase &pc : panelCases) {
+        SCOPED_TRACE(pc.what);
+        c = &pc;
+        auto draw = [] {
+            PanelsLeft();
+            c->draw();
+            PanelsLeft();
+        };
+        gfxDevice->SetPassingDepthTestsSkipped(false);
+        gfxDevice->ResetCounters();
+        Frame tested = FrameOf(0xFF000000, draw);
+        EXPECT_EQ(gfxDevice->Counters().depthTestsSkipped, 0u);
+        gfxDevice->SetPassingDepthTestsSkipped(true);
+        gfxDevice->ResetCounters();
+        Frame skipped = FrameOf(0xFF000000, draw);
+        EXPECT_EQ(gfxDevice->Counters().depthTestsSkipped, pc.skipped);
+        EXPECT_EQ(gfxDevice->Counters().depthWritesReplayed, pc.replayed);
+        ASSERT_EQ(skipped.px.size(), tested.px.size());
+        size_t differ = 0, first = 0;
+        for (size_t i = 0; i < skipped.px.size(); i++)
+            if (skipped.px[i] != tested.px[i] && !differ++)
+                first = i;
+        EXPECT_EQ(differ, 0u) << "first at " << first % skipped.w << ", " << first / skipped.w << ": "
+                              << Hex(skipped.px[first]) << " against " << Hex(tested.px[first]);
+    }
+    gfxReleaseScreenBuffer(&panelBuffer);
     gfxSetDefaults(1, false);
 }

@@ -146,7 +146,9 @@ bool StoneAccessCheck(Computer *computer, int level, int userId, int network, ui
         if (a.computer == id && a.level == level && a.user == userId && a.itRatio == itRatio &&
             a.context == context) {
             stonesAnswered++;
-            computer->problemFlags |= a.patchBits;
+            // Through the marks' writer, as the check itself writes them:
+            // the clearing visits only the records it lists.
+            ProblemMarkComputer(computer, a.patchBits);
             *reasons |= a.reasons;
             if (a.services)
                 IDSetCopy(services, a.services);

@@ -118,8 +118,12 @@ bool Ask(Computer *target, int level, User *attacker)
 void Walk(Computer *target, int level, User *attacker, Walked *out)
 {
     int computers = Enterprise.totalComputers, devices = Enterprise.totalDevices;
-    std::vector<uint64_t> computerFlags((size_t)computers), deviceFlags((size_t)devices);
-    std::vector<int32_t> deviceLogs((size_t)devices);
+    // Reused from walk to walk (the checking mode's walks nest in none).
+    static std::vector<uint64_t> computerFlags, deviceFlags;
+    static std::vector<int32_t> deviceLogs;
+    computerFlags.resize((size_t)computers);
+    deviceFlags.resize((size_t)devices);
+    deviceLogs.resize((size_t)devices);
     for (int i = 0; i < computers; i++)
         computerFlags[(size_t)i] = Enterprise.computers[i].problemFlags;
     for (int i = 0; i < devices; i++) {
@@ -130,6 +134,7 @@ void Walk(Computer *target, int level, User *attacker, Walked *out)
     if (attacker)
         memcpy(complaint, attacker->complaint, sizeof complaint);
 
+    out->digest.reserve(256);
     ProblemMarksRecord(&out->marks);
     AttackRouteRecordDigest(&out->digest);
     out->reached = Ask(target, level, attacker);

@@ -242,6 +242,11 @@ void RouteAccessForget();
 void RouteStonesShare(bool on);
 // How many of those checks were answered from the kept ones since the start.
 uint64_t RouteStonesAnswered();
+// The walks' reads of a computer's problem flags, told to a recorder:
+// while set, every computer whose flags a walk reads is appended to *into
+// (relay_answers keys its kept answers on what they held); nullptr stops.
+void RouteFlagsRecord(std::vector<int32_t> *into);
+void RouteFlagsRead(const Computer *computer);
 void RouteExpandNetwork(const RouteSearch &s, int lastComputer, int entryNetwork, int network, int fromId,
                         int fromKind, RouteHopList *T);
 void RouteThroughDevice(const RouteSearch &s, Device *device, int fromKind, int fromId, int network,

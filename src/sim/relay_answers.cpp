@@ -41,6 +41,7 @@ struct Walked {
     std::vector<ProblemMarkWrite> marks;
     std::vector<FlagSet> computerBits, deviceBits;   // flags set, whichever way they were written
     std::vector<uint64_t> digest;
+    std::vector<FlagSet> flagsRead;   // the computers whose flags it read, with what they held before it
     bool complained = false;
     char complaint[USER_COMPLAINT_SIZE] = "";
 };
@@ -48,7 +49,7 @@ struct Walked {
 struct Kept {
     int32_t computer, level, user, itRatio;
     uint8_t context;
-    uint64_t state;   // the problem flags, the attacker's names and complaint, folded
+    uint64_t state;   // the attacker's names and complaint, folded
     Walked walked;
 };
 
@@ -73,17 +74,13 @@ uint64_t FoldText(uint64_t h, const char *text)
 }
 
 // What the walk reads that may change within a pass without moving the
-// change counter: the components' problem flags (the attacks clear and
-// set them between assets), the attacker's names (in the route's texts)
-// and the attacker's complaint (a complaint goes only into an empty text).
+// change counter, besides the problem flags (the attacks clear and set
+// them between assets; kept per computer read, below): the attacker's
+// names (in the route's texts) and the attacker's complaint (a complaint
+// goes only into an empty text).
 uint64_t StateNow(const User *attacker)
 {
-    uint64_t h = 1469598103934665603ull;
-    for (int i = 0; i < Enterprise.totalComputers; i++)
-        h = Fold(h, Enterprise.computers[i].problemFlags);
-    for (int i = 0; i < Enterprise.totalDevices; i++)
-        h = Fold(h, Enterprise.devices[i].problemFlags);
-    h = FoldText(h, AttackerComputerName());
+    uint64_t h = FoldText(1469598103934665603ull, AttackerComputerName());
     h = FoldText(h, AttackerDomainName());
     return FoldText(h, attacker ? attacker->complaint : "");
 }
@@ -135,9 +132,13 @@ void Walk(Computer *target, int level, User *attacker, Walked *out)
         memcpy(complaint, attacker->complaint, sizeof complaint);
 
     out->digest.reserve(256);
+    static std::vector<int32_t> read;
+    read.clear();
     ProblemMarksRecord(&out->marks);
     AttackRouteRecordDigest(&out->digest);
+    RouteFlagsRecord(&read);
     out->reached = Ask(target, level, attacker);
+    RouteFlagsRecord(nullptr);
     AttackRouteRecordDigest(nullptr);
     ProblemMarksRecord(nullptr);
 
@@ -153,6 +154,16 @@ void Walk(Computer *target, int level, User *attacker, Walked *out)
     };
     for (int i = 0; i < computers; i++)
         differences(computerFlags[(size_t)i], Enterprise.computers[i].problemFlags, i, &out->computerBits);
+    // The temporary computer (past the table) starts every walk with no flags.
+    for (int32_t id : read) {
+        if (id < 0 || id >= computers)
+            continue;
+        bool listed = false;
+        for (const FlagSet &f : out->flagsRead)
+            listed = listed || f.id == id;
+        if (!listed)
+            out->flagsRead.push_back({id, computerFlags[(size_t)id]});
+    }
     for (int i = 0; i < devices; i++) {
         differences(deviceFlags[(size_t)i], Enterprise.devices[i].problemFlags, i, &out->deviceBits);
         if (deviceLogs[(size_t)i] != Enterprise.devices[i].messageNewest)
@@ -222,6 +233,22 @@ void WriteInto(std::vector<Table> &tables, const void *field, const void *value,
     }
 }
 
+// Sets the bits in the copy of the live flags field.
+void OrInto(std::vector<Table> &tables, const uint64_t *field, uint64_t bits)
+{
+    const unsigned char *f = (const unsigned char *)field;
+    for (Table &t : tables) {
+        const unsigned char *start = (const unsigned char *)t.records;
+        if (t.bytes && f >= start && f + sizeof bits <= start + t.bytes) {
+            uint64_t value = 0;
+            memcpy(&value, t.copy.data() + (f - start), sizeof value);
+            value |= bits;
+            memcpy(t.copy.data() + (f - start), &value, sizeof value);
+            return;
+        }
+    }
+}
+
 void Fail(const std::string &what)
 {
     if (failures++ == 0)
@@ -258,7 +285,7 @@ bool SameWalk(const Walked &a, const Walked &b)
         return true;
     };
     return a.reached == b.reached && a.keepable == b.keepable && sameMarks(a.marks, b.marks) &&
-           sameBits(a.computerBits, b.computerBits) && sameBits(a.deviceBits, b.deviceBits) && a.digest == b.digest &&
+           sameBits(a.flagsRead, b.flagsRead) && a.digest == b.digest &&
            a.complained == b.complained && strcmp(a.complaint, b.complaint) == 0;
 }
 
@@ -274,17 +301,23 @@ bool Check(const Kept &k, Computer *target, int level, User *attacker)
     snprintf(where, sizeof where, "computer %d at level %d", (int)k.computer, (int)k.level);
     if (!SameWalk(w, k.walked))
         Fail(std::string("the walk answered or wrote otherwise than the kept answer: ") + where);
-    // The recorded writes made on the state before must give the walk's.
-    for (const ProblemMarkWrite &m : w.marks)
+    // The kept answer's writes made on the state before must give the
+    // walk's. (The flags it saw set, not the marks' calls, may differ from
+    // the walk's where a computer it did not read had other flags then.)
+    const Walked &kw = k.walked;
+    for (const ProblemMarkWrite &m : kw.marks) {
         ListAfter(m.device ? &devicesListed : &computersListed, m.id);
-    for (const FlagSet &f : w.computerBits)
-        WriteInto(expected, &Enterprise.computers[f.id].problemFlags, &Enterprise.computers[f.id].problemFlags,
-                  sizeof(uint64_t));
-    for (const FlagSet &f : w.deviceBits)
-        WriteInto(expected, &Enterprise.devices[f.id].problemFlags, &Enterprise.devices[f.id].problemFlags,
-                  sizeof(uint64_t));
-    if (w.complained && attacker)
-        WriteInto(expected, attacker->complaint, w.complaint, sizeof w.complaint);
+        if (m.device)
+            OrInto(expected, &Enterprise.devices[m.id].problemFlags, m.bits);
+        else
+            OrInto(expected, &Enterprise.computers[m.id].problemFlags, m.bits);
+    }
+    for (const FlagSet &f : kw.computerBits)
+        OrInto(expected, &Enterprise.computers[f.id].problemFlags, f.bits);
+    for (const FlagSet &f : kw.deviceBits)
+        OrInto(expected, &Enterprise.devices[f.id].problemFlags, f.bits);
+    if (kw.complained && attacker)
+        WriteInto(expected, attacker->complaint, kw.complaint, sizeof kw.complaint);
     std::vector<Table> now = Snapshot();
     for (size_t i = 0; i < now.size(); i++) {
         if (now[i].copy == expected[i].copy)
@@ -315,9 +348,15 @@ bool RelayReachedFromInternet(Computer *target, int level, User *attacker)
     int itRatio = ITRatio();
     uint8_t context = (uint8_t)((BogusSmartCardMarked() ? 1 : 0) | (LanPWHash ? 2 : 0) | (NetworksEverywhere ? 4 : 0));
     uint64_t state = StateNow(attacker);
+    auto flagsHold = [](const Kept &k) {
+        for (const FlagSet &f : k.walked.flagsRead)
+            if (f.id >= Enterprise.totalComputers || Enterprise.computers[f.id].problemFlags != f.bits)
+                return false;
+        return true;
+    };
     for (const Kept &k : kept)
         if (k.computer == id && k.level == level && k.user == user && k.itRatio == itRatio && k.context == context &&
-            k.state == state) {
+            k.state == state && flagsHold(k)) {
             taken++;
             if (checking)
                 return Check(k, target, level, attacker);

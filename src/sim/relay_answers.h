@@ -9,9 +9,9 @@ struct Computer;
 struct User;
 
 // Asks the question, or takes a kept answer: one asked while the walks'
-// stamp, the exposure caches, the settings the walks read, every
-// component's problem flags and the attacker's names and complaint read
-// as they did. Taking one makes again every write the walk made (the
+// stamp, the exposure caches, the settings the walks read, the problem
+// flags of every computer its walk read (RouteFlagsRead) and the
+// attacker's names and complaint read as they did. Taking one makes again every write the walk made (the
 // problem marks, each with its listing, the attacker's complaint), counts
 // the search and mixes its share into the read digest. A walk that wrote
 // anything else (a device's log line) or cleared a flag is not kept.

@@ -614,7 +614,9 @@ Relay RelayIn(const std::string &file, bool plain, bool checking)
         uint64_t takenBefore = RelayAnswersTaken(), differencesBefore = RelayAnswersCheckFailures();
         Load(file, out);
         // A workstation that also joins the vault: a stepping stone into it.
-        NetworkAddComputer(NetworkGetById(NetworkFind("Vault 0")), ComputerFind("PC05"), 0);
+        int vault = NetworkFind("Vault 0");
+        if (vault >= 0)
+            NetworkAddComputer(NetworkGetById(vault), ComputerFind("PC05"), 0);
         Relay r;
         // Marks written past the lists are fatal at each clearing.
         AttackMarksAudit(true);
@@ -816,7 +818,8 @@ TEST(RouteBounds, SteppingStonesKeptWithinAPassReadAsPlain)
 // answer leaves out.
 TEST(RouteBounds, RelayAnswersKeptWithinAPassReadAndWriteAsPlain)
 {
-    for (const char *file : {OV_BINARY_DIR "/bench/gen/small4.sdf", OV_BINARY_DIR "/bench/gen/small4h.sdf"}) {
+    for (const char *file : {OV_BINARY_DIR "/bench/gen/small4.sdf", OV_BINARY_DIR "/bench/gen/small4h.sdf",
+                             OV_SOURCE_DIR "/tests/scenario/data/all_keys.sdf", OV_GAME_DIR "/mini-attack.sdf"}) {
         SCOPED_TRACE(file);
         if (access(file, R_OK) != 0) {
             ADD_FAILURE() << "missing " << file << " (the build writes the generated scenarios)";

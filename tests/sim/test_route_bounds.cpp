@@ -564,12 +564,17 @@ Stones StonesIn(const std::string &file, bool plain, bool late = false)
 // computer with the counter moved, and the credential exposures emptied
 // (no move). A third run takes the kept answers in the checking mode,
 // which walks each question as well and compares the model's tables.
+// Last, the flags of a computer the walk reads are changed alone: the
+// next question about it must be walked (no scenario here has a walk
+// whose answer those flags change, so only the count shows it).
 const int RELAY_PHASES = 6;
 
 struct Relay {
     bool ended = false;
     unsigned long long read[RELAY_PHASES] = {}, gave[RELAY_PHASES] = {}, left[RELAY_PHASES] = {};
     unsigned long long taken = 0, differences = 0;
+    bool probed = false;   // a computer whose flags the walk reads was found
+    unsigned long long repeatTaken = 0, afterFlagTaken = 0;
 };
 
 void RelayPhase(Relay &r, int phase)
@@ -639,6 +644,33 @@ Relay RelayIn(const std::string &file, bool plain, bool checking)
         RelayPhase(r, 4);
         CredentialExposureClear();
         RelayPhase(r, 5);
+        // A computer whose flags the question's walk reads: a change of
+        // them alone (no move of the counter) sends it back to the walk.
+        User *user = attacker >= 0 ? UserGetById(attacker) : nullptr;
+        for (int from : LiveComputers()) {
+            std::vector<int32_t> read;
+            uint64_t scratch = 0;
+            RouteFlagsRecord(&read);
+            AttackerRouteFromNetwork(ComputerGetById(from), 40, nullptr, ATTACK_MODE_READ, internetNetworkId, user,
+                                     &scratch, nullptr, 0, nullptr);
+            RouteFlagsRecord(nullptr);
+            bool reads = false;
+            for (int32_t id : read)
+                reads = reads || id == from;
+            if (!reads)
+                continue;
+            Computer *c = ComputerGetById(from);
+            uint64_t takenBefore = RelayAnswersTaken();
+            RelayReachedFromInternet(c, 40, user);
+            RelayReachedFromInternet(c, 40, user);
+            r.repeatTaken = RelayAnswersTaken() - takenBefore;
+            ProblemMarkComputer(c, (c->problemFlags & 0x4) ? 0x8 : 0x4);
+            takenBefore = RelayAnswersTaken();
+            RelayReachedFromInternet(c, 40, user);
+            r.afterFlagTaken = RelayAnswersTaken() - takenBefore;
+            r.probed = true;
+            break;
+        }
         SimPassEnd();
         r.ended = true;
         r.taken = RelayAnswersTaken() - takenBefore;
@@ -843,5 +875,8 @@ TEST(RouteBounds, RelayAnswersKeptWithinAPassReadAndWriteAsPlain)
         EXPECT_GT(fast.taken, 0u);
         EXPECT_EQ(checked.taken, fast.taken);
         EXPECT_EQ(checked.differences, 0u);
+        ASSERT_TRUE(fast.probed);
+        EXPECT_GE(fast.repeatTaken, 1u);
+        EXPECT_EQ(fast.afterFlagTaken, 0u);
     }
 }

@@ -32,6 +32,8 @@
 // counts, digests and state of the runs must agree, else the line says so).
 // The event log goes to a folder under TMPDIR (/tmp unless set); each
 // scenario's line names the machine's load average as it started.
+// ATTACK_BENCH_CHECK_KEPT=1 walks every question a kept relay answer
+// serves as well and says on stderr what differed (relay_answers.h).
 // ATTACK_BENCH_NO_COPY=1 leaves out the page copying before each
 // measurement (for a profiler, which would see little else). Run under
 // callgrind, each measurement's counts start from zero when its work
@@ -72,6 +74,7 @@
 #include "sim/attack_engine.h"
 #include "sim/attack_routes.h"
 #include "sim/attack_state.h"
+#include "sim/relay_answers.h"
 #include "sim/economy.h"
 #include "triggers/triggers.h"
 
@@ -280,6 +283,10 @@ Result InChild(Work work, bool plain, int limitSeconds)
         // A profile of the work wants no page copying around it.
         if (!getenv("ATTACK_BENCH_NO_COPY"))
             CopyPagesNow();
+        bool checkKept = getenv("ATTACK_BENCH_CHECK_KEPT") != nullptr;
+        if (checkKept)
+            RelayAnswersSetChecking(true);
+        uint64_t keptBefore = RelayAnswersTaken();
         uint64_t searches = AttackRouteSearchCount();
         uint64_t fromPass = RouteReachAnswerCount(), tables = RouteReachTableCount();
         uint64_t refused = RouteReachRefusedCount();
@@ -288,6 +295,11 @@ Result InChild(Work work, bool plain, int limitSeconds)
         OV_WORK_STARTS();
         work();
         OV_WORK_ENDS();
+        if (checkKept)
+            fprintf(stderr, "kept relay answers taken %llu, differences %llu%s%s\n",
+                    (unsigned long long)(RelayAnswersTaken() - keptBefore),
+                    (unsigned long long)RelayAnswersCheckFailures(), RelayAnswersCheckFailures() ? ": " : "",
+                    RelayAnswersFirstFailure().c_str());
         Result out;
         out.finished = true;
         out.ms = Now() - start;

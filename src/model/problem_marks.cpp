@@ -40,6 +40,13 @@ struct MarkList {
 };
 
 MarkList computers, devices;
+std::vector<ProblemMarkWrite> *recording = nullptr;
+
+void Record(int32_t id, bool device, uint64_t bits)
+{
+    if (recording)
+        recording->push_back({id, (uint8_t)(device ? 1 : 0), bits});
+}
 
 }  // namespace
 
@@ -49,6 +56,7 @@ void ProblemMarkComputer(Computer *computer, uint64_t bits)
         return;
     computer->problemFlags |= bits;
     computers.add(ComputerGetId(computer));
+    Record(ComputerGetId(computer), false, bits);
 }
 
 void ProblemMarkDevice(Device *device, uint64_t bits)
@@ -57,9 +65,27 @@ void ProblemMarkDevice(Device *device, uint64_t bits)
         return;
     device->problemFlags |= bits;
     devices.add(DeviceGetId(device));
+    Record(DeviceGetId(device), true, bits);
 }
 
-void ProblemMarksListComputer(int computerId) { computers.add(computerId); }
+void ProblemMarksListComputer(int computerId)
+{
+    computers.add(computerId);
+    Record(computerId, false, 0);
+}
+
+void ProblemMarksRecord(std::vector<ProblemMarkWrite> *into) { recording = into; }
+
+void ProblemMarksReplay(const ProblemMarkWrite &write)
+{
+    if (write.device) {
+        ProblemMarkDevice(DeviceGetById(write.id), write.bits);
+    } else if (write.bits) {
+        ProblemMarkComputer(ComputerGetById(write.id), write.bits);
+    } else {
+        ProblemMarksListComputer(write.id);
+    }
+}
 
 int ProblemMarksComputerCount() { return (int)computers.ids.size(); }
 const int32_t *ProblemMarksComputers() { return computers.ids.data(); }

@@ -5,6 +5,7 @@
 // records that carry marks instead of every computer and device.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 struct Computer;
 struct Device;
@@ -14,6 +15,19 @@ void ProblemMarkComputer(Computer *computer, uint64_t bits);
 void ProblemMarkDevice(Device *device, uint64_t bits);
 // Lists a computer whose marks (or entry note) were written another way.
 void ProblemMarksListComputer(int computerId);
+
+// One call of the writers above, as a recorder sees it (bits 0: listed only).
+struct ProblemMarkWrite {
+    int32_t id;
+    uint8_t device;   // 1: a device's marks, 0: a computer's
+    uint64_t bits;
+};
+// While set, every call of the writers above is also appended to *into, so
+// that a caller keeping an answer can make the same calls again; nullptr
+// stops the recording.
+void ProblemMarksRecord(std::vector<ProblemMarkWrite> *into);
+// Makes a recorded call again.
+void ProblemMarksReplay(const ProblemMarkWrite &write);
 
 // The listed ids, in the order first written.
 int ProblemMarksComputerCount();

@@ -28,6 +28,7 @@
 #include "sim/attacker_computer.h"
 #include "sim/email_protection.h"
 #include "sim/malware_caches.h"
+#include "sim/relay_answers.h"
 #include "sim/sim_pass.h"
 
 static const char *ROUTE_SOURCE = "game\\attack";
@@ -590,6 +591,7 @@ void RouteSearchSetShortcuts(bool on)
 {
     routeShortcuts = on;
     RouteStonesShare(on);
+    RelayAnswersShare(on);
 }
 
 // Whether the target can be on any route that leaves by the network: the
@@ -656,47 +658,74 @@ static int NetworkDeviceCount(Network *n) { return n ? IDSetSize(n->devices) : 0
 // apply (the fast search may store fewer of the longer rows).
 static uint64_t readDigest = 1469598103934665603ull;
 
+static std::vector<uint64_t> *digestRecording = nullptr;
+
 static void DigestMix(uint64_t v)
 {
     readDigest ^= v;
     readDigest *= 1099511628211ull;
 }
 
-static void DigestText(const char *text)
+// The table's values, given to mix one by one: into the digest, or to a
+// recording (relay_answers keeps them with an answer).
+template <typename Mix>
+static void DigestText(Mix &mix, const char *text)
 {
     for (const char *c = text; *c; c++)
-        DigestMix((uint8_t)*c);
-    DigestMix(0xff);
+        mix((uint8_t)*c);
+    mix(0xff);
+}
+
+template <typename Mix>
+static void DigestValues(Mix &mix, const AttackRoute *rows, int count, bool bounded)
+{
+    mix(count > 0);
+    if (!bounded)
+        mix((uint64_t)count);
+    if (count <= 0)
+        return;
+    const AttackRoute &row = rows[0];
+    mix((uint64_t)row.endCount);
+    mix((uint64_t)row.passCount);
+    mix(row.reasons);
+    DigestText(mix, row.text);
+    for (int i = 0; row.services && i < IDSetSize(row.services); i++)
+        mix((uint64_t)(uint32_t)IDSetGet(row.services, i));
+    for (const AttackRouteHop *h : row.hops) {
+        for (int32_t v : {h->kind, h->componentId, h->passMark, h->networkIn, h->networkOut, h->encryptStrength,
+                          h->authStrength, h->tlsValue, (int32_t)h->emailMark})
+            mix((uint64_t)(uint32_t)v);
+        mix(h->reasons);
+        DigestText(mix, h->text);
+        mix(h->tunnels ? (uint64_t)h->tunnels->count() : 0);
+        for (int i = 0; h->services && i < IDSetSize(h->services); i++)
+            mix((uint64_t)(uint32_t)IDSetGet(h->services, i));
+        mix(h->blocked ? (uint64_t)h->blocked->size() : 0);
+    }
 }
 
 static void DigestTable(const AttackRoute *rows, int count, bool bounded)
 {
-    DigestMix(count > 0);
-    if (!bounded)
-        DigestMix((uint64_t)count);
-    if (count <= 0)
-        return;
-    const AttackRoute &row = rows[0];
-    DigestMix((uint64_t)row.endCount);
-    DigestMix((uint64_t)row.passCount);
-    DigestMix(row.reasons);
-    DigestText(row.text);
-    for (int i = 0; row.services && i < IDSetSize(row.services); i++)
-        DigestMix((uint64_t)(uint32_t)IDSetGet(row.services, i));
-    for (const AttackRouteHop *h : row.hops) {
-        for (int32_t v : {h->kind, h->componentId, h->passMark, h->networkIn, h->networkOut, h->encryptStrength,
-                          h->authStrength, h->tlsValue, (int32_t)h->emailMark})
-            DigestMix((uint64_t)(uint32_t)v);
-        DigestMix(h->reasons);
-        DigestText(h->text);
-        DigestMix(h->tunnels ? (uint64_t)h->tunnels->count() : 0);
-        for (int i = 0; h->services && i < IDSetSize(h->services); i++)
-            DigestMix((uint64_t)(uint32_t)IDSetGet(h->services, i));
-        DigestMix(h->blocked ? (uint64_t)h->blocked->size() : 0);
+    auto mix = [](uint64_t v) { DigestMix(v); };
+    DigestValues(mix, rows, count, bounded);
+    if (digestRecording) {
+        auto record = [](uint64_t v) { digestRecording->push_back(v); };
+        DigestValues(record, rows, count, bounded);
     }
 }
 
 uint64_t AttackRouteReadDigest() { return readDigest; }
+
+void AttackRouteRecordDigest(std::vector<uint64_t> *into) { digestRecording = into; }
+
+void AttackRouteKeptSearch(const std::vector<uint64_t> &digestValues)
+{
+    searchCount++;
+    FreeRows();
+    FreeWorkingRoute();
+    for (uint64_t v : digestValues)
+        DigestMix(v);
+}
 
 AttackRoute *AttackRouteFind(Computer *source, Asset *asset, int targetId, int mode, int level, int *count,
                              IDSet *serviceTypes, int userId, bool reachWithoutAccess, int filterDirection,

@@ -109,6 +109,13 @@ uint64_t AttackRouteSearchCount();
 // (whether a row exists and the first row; the count where the fast
 // search's bounds did not apply): equal for the plain and the fast search.
 uint64_t AttackRouteReadDigest();
+// While set, every value mixed into the read digest is also appended to
+// *into; nullptr stops the recording.
+void AttackRouteRecordDigest(std::vector<uint64_t> *into);
+// A search answered from a kept record instead of walked: counted, the
+// previous table and working route let go as a search's start does, and
+// the values its walk mixed into the read digest mixed again.
+void AttackRouteKeptSearch(const std::vector<uint64_t> &digestValues);
 
 // --- texts
 void AttackRoutePrint(AttackRoute *row, Asset *asset, uint64_t *reasons);
@@ -235,6 +242,11 @@ void RouteAccessForget();
 void RouteStonesShare(bool on);
 // How many of those checks were answered from the kept ones since the start.
 uint64_t RouteStonesAnswered();
+// The walks' reads of a computer's problem flags, told to a recorder:
+// while set, every computer whose flags a walk reads is appended to *into
+// (relay_answers keys its kept answers on what they held); nullptr stops.
+void RouteFlagsRecord(std::vector<int32_t> *into);
+void RouteFlagsRead(const Computer *computer);
 void RouteExpandNetwork(const RouteSearch &s, int lastComputer, int entryNetwork, int network, int fromId,
                         int fromKind, RouteHopList *T);
 void RouteThroughDevice(const RouteSearch &s, Device *device, int fromKind, int fromId, int network,

@@ -26,6 +26,7 @@
 #include "model/problem_marks.h"
 #include "scenario/organization_options.h"
 #include "sim/attack_engine.h"
+#include "sim/attack_routes.h"
 #include "sim/it_workload.h"
 #include "sim/malware_caches.h"
 #include "sim/user_goals.h"
@@ -414,6 +415,7 @@ bool CredentialTheft(User *attacker, uint64_t *reasons, Asset *asset, Computer *
             (!local && admits))
             device = IdDeviceCheck(entryId, stone, level, scratch, sizeof scratch);
         // 3. The first way in that holds.
+        RouteFlagsRead(stone);
         *reasons |= stone->problemFlags;
         char message[512] = "";
         uint64_t bits = 0;

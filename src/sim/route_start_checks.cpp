@@ -218,6 +218,7 @@ bool RemoteAccessCheck(Computer *C, int level, int assetId, int mode, int userId
         if (!done && assetId >= 0 && level > 50 && TrojanCheck(C, level, false)) {
             tried = true;
             if (RemoteAccessGrant(C, assetId, true, false, false, reasons, services, mode, level, networkId)) {
+                RouteFlagsRead(C);
                 const char *t = !(C->problemFlags & (0x80000ull << 32)) ? "Remote Trojan horse provided access."
                                 : (C->problemFlags & 0x800)            ? "Remote Trojan horse triggerd OS trap door."
                                                                         : "Remote Trojan horse exploited OS flaw.";

@@ -146,7 +146,9 @@ bool StoneAccessCheck(Computer *computer, int level, int userId, int network, ui
         if (a.computer == id && a.level == level && a.user == userId && a.itRatio == itRatio &&
             a.context == context) {
             stonesAnswered++;
-            computer->problemFlags |= a.patchBits;
+            // Through the marks' writer, as the check itself writes them:
+            // the clearing visits only the records it lists.
+            ProblemMarkComputer(computer, a.patchBits);
             *reasons |= a.reasons;
             if (a.services)
                 IDSetCopy(services, a.services);
@@ -169,6 +171,16 @@ bool StoneAccessCheck(Computer *computer, int level, int userId, int network, ui
 }  // namespace
 
 uint64_t RouteStonesAnswered() { return stonesAnswered; }
+
+static std::vector<int32_t> *flagsReadRecording = nullptr;
+
+void RouteFlagsRecord(std::vector<int32_t> *into) { flagsReadRecording = into; }
+
+void RouteFlagsRead(const Computer *computer)
+{
+    if (flagsReadRecording && computer)
+        flagsReadRecording->push_back(ComputerGetId(computer));
+}
 
 void RouteStonesShare(bool on)
 {
@@ -274,6 +286,7 @@ static void ExpandNetwork(const RouteSearch &s, int lastComputer, int entryNetwo
             exempt = RouteFirstFilterExempts(id);
         bool vpnClient = IsVPNClient(id);
         Computer *last = lastComputer >= 0 ? ComputerGetById(lastComputer) : nullptr;
+        RouteFlagsRead(last);
         bool patchSkip = last && (last->problemFlags & 0x20000) && !(last->problemFlags & 0x10000) && s.level < 55;
         if (_routeTunnelEvent != 2 && !vpnClient) {
             if (exempt ? patchSkip : (IDSetSize(computer->networks) <= 1 && !mailPath))

@@ -47,6 +47,8 @@
 #include "sim/sim_pass.h"
 #include "sim/economy.h"
 #include "sim/malware_caches.h"
+#include "model/problem_marks.h"
+#include "sim/relay_answers.h"
 #include "test_support.h"
 #include "triggers/triggers.h"
 
@@ -547,6 +549,152 @@ Stones StonesIn(const std::string &file, bool plain, bool late = false)
     return result;
 }
 
+// The malware relay's question from the Internet, whose answers the fast
+// search keeps within a pass, held to the plain search (a workstation
+// joins the vault, a stepping stone whose patch marks the walks write):
+// each phase clears the marks as the attacks do before each try (marks
+// written past their lists are fatal there), asks the question of every
+// computer at strengths that step through computers, each twice (the
+// second from a kept answer), and records the answers, what callers read,
+// every computer's and device's problem flags with the marks' lists, and
+// the attacker's complaint. Between phases: nothing else (the cleared
+// marks alone, which the walks read without a move of the change counter),
+// the attacker given a complaint (no move either), a booking's own move of
+// the counter (the answers stay), remote authentication asked on every
+// computer with the counter moved, and the credential exposures emptied
+// (no move). A third run takes the kept answers in the checking mode,
+// which walks each question as well and compares the model's tables.
+// Last, the flags of a computer the walk reads are changed alone: the
+// next question about it must be walked (no scenario here has a walk
+// whose answer those flags change, so only the count shows it).
+const int RELAY_PHASES = 6;
+
+struct Relay {
+    bool ended = false;
+    unsigned long long read[RELAY_PHASES] = {}, gave[RELAY_PHASES] = {}, left[RELAY_PHASES] = {};
+    unsigned long long taken = 0, differences = 0;
+    bool probed = false;   // a computer whose flags the walk reads was found
+    unsigned long long repeatTaken = 0, afterFlagTaken = 0;
+};
+
+void RelayPhase(Relay &r, int phase)
+{
+    AttackMarksReset(nullptr);
+    said = 1469598103934665603ull;
+    int attacker = UserFind("Attacker");
+    User *user = attacker >= 0 ? UserGetById(attacker) : nullptr;
+    for (int from : LiveComputers())
+        for (int level : {40, 60})
+            for (int again = 0; again < 2; again++)
+                Mix(RelayReachedFromInternet(ComputerGetById(from), level, user));
+    r.gave[phase] = said;
+    said = 1469598103934665603ull;
+    for (int id : LiveComputers())
+        Mix(ComputerGetById(id)->problemFlags);
+    for (int i = 0; i < Enterprise.totalDevices; i++)
+        Mix(Enterprise.devices[i].problemFlags);
+    for (int i = 0; i < ProblemMarksComputerCount(); i++)
+        Mix((unsigned long long)ProblemMarksComputers()[i]);
+    for (int i = 0; i < ProblemMarksDeviceCount(); i++)
+        Mix((unsigned long long)ProblemMarksDevices()[i]);
+    MixText(user ? user->complaint : "");
+    r.left[phase] = said;
+    r.read[phase] = AttackRouteReadDigest();
+}
+
+Relay RelayIn(const std::string &file, bool plain, bool checking)
+{
+    Relay result;
+    std::string out = ovtest::MakeTempDir("relay");
+    int fds[2];
+    if (out.empty() || pipe(fds) != 0)
+        return result;
+    fflush(stdout);
+    fflush(stderr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        RouteSearchSetShortcuts(!plain);
+        RelayAnswersSetChecking(checking);
+        uint64_t takenBefore = RelayAnswersTaken(), differencesBefore = RelayAnswersCheckFailures();
+        Load(file, out);
+        // A workstation that also joins the vault: a stepping stone into it.
+        int vault = NetworkFind("Vault 0");
+        if (vault >= 0)
+            NetworkAddComputer(NetworkGetById(vault), ComputerFind("PC05"), 0);
+        Relay r;
+        // Marks written past the lists are fatal at each clearing.
+        AttackMarksAudit(true);
+        SimPassBegin();
+        RelayPhase(r, 0);
+        RelayPhase(r, 1);
+        int attacker = UserFind("Attacker");
+        if (attacker >= 0)
+            snprintf(UserGetById(attacker)->complaint, sizeof UserGetById(attacker)->complaint, "%s",
+                     "Nothing works from here.");
+        RelayPhase(r, 2);
+        uint64_t before = Enterprise.changeCounter;
+        Enterprise.changeCounter++;
+        SimPassBooked(before);
+        RelayPhase(r, 3);
+        int policy = PolicyFind("RemoteAuthentication:");
+        for (int id : LiveComputers())
+            ComputerAddPolicy(ComputerGetById(id), policy);
+        Enterprise.changeCounter++;
+        RelayPhase(r, 4);
+        CredentialExposureClear();
+        RelayPhase(r, 5);
+        // A computer whose flags the question's walk reads: a change of
+        // them alone (no move of the counter) sends it back to the walk.
+        User *user = attacker >= 0 ? UserGetById(attacker) : nullptr;
+        for (int from : LiveComputers()) {
+            std::vector<int32_t> read;
+            uint64_t scratch = 0;
+            RouteFlagsRecord(&read);
+            AttackerRouteFromNetwork(ComputerGetById(from), 40, nullptr, ATTACK_MODE_READ, internetNetworkId, user,
+                                     &scratch, nullptr, 0, nullptr);
+            RouteFlagsRecord(nullptr);
+            bool reads = false;
+            for (int32_t id : read)
+                reads = reads || id == from;
+            if (!reads)
+                continue;
+            Computer *c = ComputerGetById(from);
+            uint64_t takenBefore = RelayAnswersTaken();
+            RelayReachedFromInternet(c, 40, user);
+            RelayReachedFromInternet(c, 40, user);
+            r.repeatTaken = RelayAnswersTaken() - takenBefore;
+            ProblemMarkComputer(c, (c->problemFlags & 0x4) ? 0x8 : 0x4);
+            takenBefore = RelayAnswersTaken();
+            RelayReachedFromInternet(c, 40, user);
+            r.afterFlagTaken = RelayAnswersTaken() - takenBefore;
+            r.probed = true;
+            break;
+        }
+        SimPassEnd();
+        r.ended = true;
+        r.taken = RelayAnswersTaken() - takenBefore;
+        r.differences = RelayAnswersCheckFailures() - differencesBefore;
+        if (r.differences)
+            fprintf(stderr, "%s\n", RelayAnswersFirstFailure().c_str());
+        ssize_t n = write(fds[1], &r, sizeof r);
+        _exit(n == (ssize_t)sizeof r ? 0 : 1);
+    }
+    close(fds[1]);
+    Relay got;
+    if (read(fds[0], &got, sizeof got) == (ssize_t)sizeof got)
+        result = got;
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        result.ended = false;
+    std::string clean = "rm -rf '" + out + "'";
+    if (system(clean.c_str()) != 0)
+        fprintf(stderr, "could not remove %s\n", out.c_str());
+    return result;
+}
+
 struct Case {
     const char *file;
     bool bounded;   // the bounds apply to its searches (no VPN, no sent e-mail)
@@ -694,5 +842,41 @@ TEST(RouteBounds, SteppingStonesKeptWithinAPassReadAsPlain)
             EXPECT_EQ(plainLate.flags[phase], fastLate.flags[phase]);
         }
         EXPECT_NE(plainLate.gave[0], plainLate.gave[1]);
+    }
+}
+
+// The relay's kept answers read as the plain walks and leave the model as
+// they do, and the checking mode finds no write of a walk that taking its
+// answer leaves out.
+TEST(RouteBounds, RelayAnswersKeptWithinAPassReadAndWriteAsPlain)
+{
+    for (const char *file : {OV_BINARY_DIR "/bench/gen/small4.sdf", OV_BINARY_DIR "/bench/gen/small4h.sdf",
+                             OV_SOURCE_DIR "/tests/scenario/data/all_keys.sdf", OV_GAME_DIR "/mini-attack.sdf"}) {
+        SCOPED_TRACE(file);
+        if (access(file, R_OK) != 0) {
+            ADD_FAILURE() << "missing " << file << " (the build writes the generated scenarios)";
+            continue;
+        }
+        Relay plain = RelayIn(file, true, false), fast = RelayIn(file, false, false),
+              checked = RelayIn(file, false, true);
+        ASSERT_TRUE(plain.ended);
+        ASSERT_TRUE(fast.ended);
+        ASSERT_TRUE(checked.ended);
+        for (int phase = 0; phase < RELAY_PHASES; phase++) {
+            SCOPED_TRACE(phase);
+            EXPECT_EQ(plain.gave[phase], fast.gave[phase]);
+            EXPECT_EQ(plain.read[phase], fast.read[phase]);
+            EXPECT_EQ(plain.left[phase], fast.left[phase]);
+            EXPECT_EQ(plain.gave[phase], checked.gave[phase]);
+            EXPECT_EQ(plain.read[phase], checked.read[phase]);
+            EXPECT_EQ(plain.left[phase], checked.left[phase]);
+        }
+        EXPECT_EQ(plain.taken, 0u);
+        EXPECT_GT(fast.taken, 0u);
+        EXPECT_EQ(checked.taken, fast.taken);
+        EXPECT_EQ(checked.differences, 0u);
+        ASSERT_TRUE(fast.probed);
+        EXPECT_GE(fast.repeatTaken, 1u);
+        EXPECT_EQ(fast.afterFlagTaken, 0u);
     }
 }

@@ -1,0 +1,33 @@
+// The malware relay's question from the Internet (whether the attacker's
+// computer there reaches a computer at a level, with no asset, the reasons
+// and the text thrown away), with its answers kept within a pass.
+#pragma once
+#include <cstdint>
+#include <string>
+
+struct Computer;
+struct User;
+
+// Asks the question, or takes a kept answer: one asked while the walks'
+// stamp, the exposure caches, the settings the walks read, the problem
+// flags of every computer its walk read (RouteFlagsRead) and the
+// attacker's names and complaint read as they did. Taking one makes again every write the walk made (the
+// problem marks, each with its listing, the attacker's complaint), counts
+// the search and mixes its share into the read digest. A walk that wrote
+// anything else (a device's log line) or cleared a flag is not kept.
+bool RelayReachedFromInternet(Computer *target, int level, User *attacker);
+
+// Off: every question is walked (the plain search; RouteSearchSetShortcuts
+// sets it too). Dropping the answers at either change.
+void RelayAnswersShare(bool on);
+// Answers taken instead of walked, since the start.
+uint64_t RelayAnswersTaken();
+
+// The checking mode: every answer taken is also walked, and what the walk
+// answered and wrote (every record of the model's tables, byte for byte,
+// the problem marks' lists and the read digest's share) compared with
+// what taking it makes; the walk's state is the one kept.
+void RelayAnswersSetChecking(bool on);
+// The differences found since the start, and the first one described.
+uint64_t RelayAnswersCheckFailures();
+std::string RelayAnswersFirstFailure();

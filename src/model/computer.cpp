@@ -272,7 +272,7 @@ void ComputerTableFree()
     temporaryInUse = false;
 }
 
-Computer *ComputerGetById(int id)
+Computer *ComputerGetByIdChecked(int id)
 {
     OV_CHECK(id >= 0, "id >= 0", COMPUTER_SOURCE, __LINE__);
     OV_CHECK(id < Enterprise.totalComputers || (temporaryInUse && id == TemporaryId()),

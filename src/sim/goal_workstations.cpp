@@ -524,10 +524,13 @@ IDSet *GoalSoftwareFilter(User *user, AssetGoal *goal, IDSet *candidates)
     // The components the user may log in to, as bits.
     static_assert(COMPUTER_TABLE_SIZE <= 64, "one bit a held component");
     uint64_t logins = 0;
-    for (int i = 0; held && i < Size(user->loginComputers); i++) {
-        int id = IDSetGet(user->loginComputers, i);
-        if (HeldComponent(id))
-            logins |= (uint64_t)1 << id;
+    if (held && user->loginComputers) {
+        // The members ascend: the held ones come first.
+        IDSet *set = user->loginComputers;
+        const int32_t *ids = set->items + (set->capacity - set->size);
+        for (int i = 0; i < set->size && ids[i] < COMPUTER_TABLE_SIZE; i++)
+            if (ids[i] >= 0)
+                logins |= (uint64_t)1 << ids[i];
     }
     if (held)
         keptHeldBy = held;

@@ -68,9 +68,11 @@ std::string goalWhy;
 void JoinCut(char *out, size_t size, const char *first, const char *second = "", const char *third = "")
 {
     size_t at = 0;
-    for (const char *part : {first, second, third})
-        for (const char *p = part; *p && at + 1 < size; p++)
-            out[at++] = *p;
+    for (const char *part : {first, second, third}) {
+        size_t n = strnlen(part, at + 1 < size ? size - 1 - at : 0);
+        memcpy(out + at, part, n);
+        at += n;
+    }
     out[at] = '\0';
 }
 

@@ -617,9 +617,11 @@ void ComputerRemove(int id, bool refresh)
             ZoneRemoveComputer(zone, id);
     computer->zone = INVALID_ID;
 
-    // Off every workspace slot, computer and ID-device slots alike.
+    // Off every workspace slot, computer and ID-device slots alike. The
+    // reserved record of a dry search is never placed: its removal, made
+    // for every search from a network, walks no workspace.
     int index;
-    while (FindComputerWorkspace(id, &index))
+    while (!temporary && FindComputerWorkspace(id, &index))
         if (!RemoveComputerFromWorkspace(index, id) && !RemoveIdDeviceFromWorkspace(index, id))
             break;
     if (computer->entity)

@@ -202,7 +202,9 @@ void Build(Table &t, Computer *source, Computer *target)
 {
     int networks = Enterprise.totalNetworks > 0 ? Enterprise.totalNetworks : 1;
     int slots = (Enterprise.totalDevices > 0 ? Enterprise.totalDevices : 0) + 1;
-    std::vector<char> seen((size_t)networks * (size_t)slots, 0);
+    // Scratch kept between builds (a build makes no other).
+    static std::vector<char> seen;
+    seen.assign((size_t)networks * (size_t)slots, 0);
     t.first.assign((size_t)networks, -1);
     t.states.clear();
     auto reach = [&](int network, int via, int parent, int length) {
@@ -346,10 +348,13 @@ int RouteReachFromNetwork(const RouteSearch &s, int network)
         return ROUTE_REACH_NONE;
     // The route on the working route, step by step with the walk's own
     // tests of the route before each step.
-    std::vector<int> path;
+    // Scratch kept between calls (the route's steps call no other).
+    static std::vector<int> path;
+    static std::vector<AttackRouteHop *> pushed;
+    path.clear();
+    pushed.clear();
     for (int at = best; at > 0; at = t.states[(size_t)at].parent)
         path.push_back(at);
-    std::vector<AttackRouteHop *> pushed;
     bool passes = true;
     RouteHopList none;
     for (auto it = path.rbegin(); it != path.rend() && passes; ++it) {

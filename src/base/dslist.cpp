@@ -29,6 +29,7 @@ DSList *DSListCreate(DSAllocFn alloc, DSFreeFn freeFn)
     DSList *list = static_cast<DSList *>(alloc(sizeof(DSList)));
     OV_CHECK(list != nullptr, "list != NULL", DSLIST, 77);
     list->first = nullptr;
+    list->last = nullptr;
     list->count = 0;
     list->alloc = alloc;
     list->free = freeFn;
@@ -39,6 +40,7 @@ void DSListReset(DSList *list)
 {
     OV_CHECK(list != nullptr, "list != NULL", DSLIST, 97);
     list->first = nullptr;
+    list->last = nullptr;
     list->count = 0;
 }
 
@@ -128,6 +130,8 @@ void *DSListPushFront(DSList *list, void *data)
     node->next = list->first;
     if (list->first)
         list->first->prev = node;
+    else
+        list->last = node;
     list->first = node;
     list->count++;
     return data;
@@ -152,6 +156,7 @@ static void LinkBefore(DSList *list, DSListNode *node, DSListNode *before, DSLis
             last->next = node;
         else
             list->first = node;
+        list->last = node;
     }
     list->count++;
 }
@@ -162,10 +167,9 @@ DSList *DSListAppend(DSList *list, void *data)
         list = DSListCreate(nullptr, nullptr);
     if (!data)
         return list;
-    DSListNode *last = list->first;
-    while (last && last->next)
-        last = last->next;
-    LinkBefore(list, LinkOf(data), nullptr, last);
+    // A list whose first node was dropped by hand is empty, whatever its
+    // end says.
+    LinkBefore(list, LinkOf(data), nullptr, list->first ? list->last : nullptr);
     return list;
 }
 
@@ -204,6 +208,8 @@ int DSListUnlink(DSList *list, void *data)
         list->first = dead->next;
     if (dead->next)
         dead->next->prev = dead->prev;
+    else if (list->last == dead)
+        list->last = dead->prev;
     dead->next = nullptr;
     dead->prev = nullptr;
     list->count--;
@@ -223,6 +229,8 @@ void DSListReplace(DSList *list, void *old, void *data)
         list->first = node;
     if (gone->next)
         gone->next->prev = node;
+    else if (list->last == gone)
+        list->last = node;
     gone->next = nullptr;
     gone->prev = nullptr;
 }
@@ -267,6 +275,7 @@ void DSListRemoveAll(DSList *list)
         node = next;
     }
     list->first = nullptr;
+    list->last = nullptr;
     list->count = 0;
 }
 

@@ -14,6 +14,7 @@ struct DSListNode {
 
 struct DSList {
     DSListNode *first;
+    DSListNode *last;              // the end node while first is set: appends take no walk
     int32_t count;
     DSAllocFn alloc;
     DSFreeFn free;

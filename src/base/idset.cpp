@@ -345,10 +345,12 @@ bool IDSetIntersects(IDSet *a, IDSet *b)
 
 IDSet *IDSetClone(IDSet *set)
 {
-    IDSet *copy = IDSetCreate(IDSetSize(set));
-    for (int32_t i = 0; i < set->size; i++)
-        copy->items[i] = IDSetGet(set, i);
-    copy->size = set->size;
+    int32_t count = IDSetSize(set);
+    IDSet *copy = IDSetCreate(count);
+    // The copy's slots are exactly the members: one block copy.
+    if (count > 0)
+        memcpy(copy->items, set->items + FirstMember(set), sizeof(int32_t) * (size_t)count);
+    copy->size = count;
     return copy;
 }
 

@@ -25,6 +25,7 @@
 #include "model/problem_marks.h"
 #include "office/characters.h"
 #include "scenario/organization_options.h"
+#include "sim/sim_pass.h"
 
 static const char *const ACCESS_TABLE_SOURCE = "game\\accessTable";
 
@@ -392,7 +393,11 @@ int AccessTableCheck(Computer *computerA, Computer *computerB, int networkA, int
             *mode = ACCESS_MODE_RIGHTS;
         else
             *mode = ComputerHasMAC(computerB) ? ACCESS_MODE_FIRST_RIGHTS : ACCESS_MODE_RIGHTS;
-        if (RightsCovers(entryA, entryB, wanted))
+        // Within a pass a component's entry changes only with the change
+        // counter, which moves the stamp; the temporary computer's entry is
+        // written afresh for every search without it.
+        uint64_t key = ComputerIsTemporary(ComputerGetId(computerA)) ? 0 : SimPassStamp();
+        if (RightsCoversKeyed(entryA, entryB, wanted, key))
             return Decide(ACCESS_ALLOWED, ACCESS_REASON_PASSED, reason);
         return Decide(ACCESS_DENIED, ACCESS_REASON_RIGHTS, reason);
     }

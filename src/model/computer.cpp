@@ -272,7 +272,7 @@ void ComputerTableFree()
     temporaryInUse = false;
 }
 
-Computer *ComputerGetById(int id)
+Computer *ComputerGetByIdChecked(int id)
 {
     OV_CHECK(id >= 0, "id >= 0", COMPUTER_SOURCE, __LINE__);
     OV_CHECK(id < Enterprise.totalComputers || (temporaryInUse && id == TemporaryId()),
@@ -617,9 +617,11 @@ void ComputerRemove(int id, bool refresh)
             ZoneRemoveComputer(zone, id);
     computer->zone = INVALID_ID;
 
-    // Off every workspace slot, computer and ID-device slots alike.
+    // Off every workspace slot, computer and ID-device slots alike. The
+    // reserved record of a dry search is never placed: its removal, made
+    // for every search from a network, walks no workspace.
     int index;
-    while (FindComputerWorkspace(id, &index))
+    while (!temporary && FindComputerWorkspace(id, &index))
         if (!RemoveComputerFromWorkspace(index, id) && !RemoveIdDeviceFromWorkspace(index, id))
             break;
     if (computer->entity)

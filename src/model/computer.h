@@ -100,7 +100,17 @@ struct Computer {
 void ComputerTableAlloc(int capacity);
 void ComputerTableFree();
 // Asserts the range; the reserved record answers only while it is in use.
-Computer *ComputerGetById(int id);
+// Read in every goal check and route step, so the player's records are
+// answered inline; the rest (the reserved record, a bad id) go the long way.
+Computer *ComputerGetByIdChecked(int id);
+inline Computer *ComputerGetById(int id)
+{
+    if ((unsigned)id < (unsigned)Enterprise.totalComputers) {
+        Computer *computer = &Enterprise.computers[id];
+        return computer->exists ? computer : nullptr;
+    }
+    return ComputerGetByIdChecked(id);
+}
 Computer *ComputerGetByName(const char *name);   // exact name
 int ComputerFind(const char *name);              // -1 when none
 int ComputerGetId(const Computer *computer);

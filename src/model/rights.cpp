@@ -733,16 +733,69 @@ static int CoverLookUp(const CoverRecord &a, const Rights *rightsB, int wanted)
     return 0;
 }
 
+// The first records read under one key: a workstation's entry is the
+// first record of every route that leaves it.
+struct KeptCoverRecord {
+    const Rights *rights;
+    int wanted;
+    int bound;
+    bool inBound;   // what ReadCoverRecord answered
+    CoverRecord record;
+};
+
+static const KeptCoverRecord *KeptCover(const Rights *rights, int wanted, int bound, uint64_t key)
+{
+    static std::vector<KeptCoverRecord> kept;
+    static size_t used = 0;
+    static uint64_t keptKey = 0;
+    if (key != keptKey) {
+        keptKey = key;
+        used = 0;
+    }
+    for (size_t i = 0; i < used; i++) {
+        const KeptCoverRecord &k = kept[i];
+        if (k.rights == rights && k.wanted == wanted && k.bound == bound)
+            return &k;
+    }
+    enum { KEPT_RECORDS_MAX = 128 };
+    if (used == KEPT_RECORDS_MAX)
+        used = 0;
+    if (used == kept.size())
+        kept.emplace_back();
+    KeptCoverRecord &k = kept[used++];
+    k.rights = rights;
+    k.wanted = wanted;
+    k.bound = bound;
+    k.inBound = ReadCoverRecord(rights, wanted, bound, &k.record);
+    return &k;
+}
+
 // Some user that both records may let carry the wanted rights holds them
 // in full on both. Asked at the end of every route (the access table), so
-// read as marks per user id (kept between calls) where the ids allow: the
-// first record in full, the second by look-ups of its users while the
-// first few answer (most checks pass at the first), else in full.
+// read as marks per user id where the ids allow: the first record in full
+// (kept while the caller's key holds), the second by look-ups of its users
+// while the first few answer (most checks pass at the first), else in full.
 bool RightsCovers(const Rights *rightsA, const Rights *rightsB, int wanted)
 {
-    static CoverRecord a, b;
+    return RightsCoversKeyed(rightsA, rightsB, wanted, 0);
+}
+
+bool RightsCoversKeyed(const Rights *rightsA, const Rights *rightsB, int wanted, uint64_t key)
+{
+    static CoverRecord fresh, b;
     int bound = Enterprise.totalUsers > 0 ? Enterprise.totalUsers : 0;
-    if (!ReadCoverRecord(rightsA, wanted, bound, &a) || !CoverRecordInBound(rightsB, bound))
+    bool inBound;
+    const CoverRecord *first;
+    if (key != 0) {
+        const KeptCoverRecord *k = KeptCover(rightsA, wanted, bound, key);
+        inBound = k->inBound;
+        first = &k->record;
+    } else {
+        inBound = ReadCoverRecord(rightsA, wanted, bound, &fresh);
+        first = &fresh;
+    }
+    const CoverRecord &a = *first;
+    if (!inBound || !CoverRecordInBound(rightsB, bound))
         return RightsCoversBySets(rightsA, rightsB, wanted);
     int found = CoverLookUp(a, rightsB, wanted);
     if (found >= 0)

@@ -97,6 +97,10 @@ IDSet *RightsGetDontCareUsers(const Rights *rights);
 IDSet *RightsGetGroups(const Rights *rights);
 // Some user, denied in neither record, holds every right of wanted in both.
 bool RightsCovers(const Rights *rightsA, const Rights *rightsB, int wanted);
+// The same answer, with what the first record says kept while key stays
+// (0: read afresh). For a caller that knows the record and the groups it
+// names stay as they were while its key holds.
+bool RightsCoversKeyed(const Rights *rightsA, const Rights *rightsB, int wanted, uint64_t key);
 
 // The access-list screens name the don't-care marks "deny"; these are the
 // same operations under those names.

@@ -275,7 +275,19 @@ static int EscapedTextIndex(const char *text)
 static void EscapeCut(char out[LOG_TEXT_SIZE], const char *text)
 {
     size_t used = 0;
-    for (; *text; text++) {
+    // The plain stretches go in one copy each, as far as they fit.
+    while (*text) {
+        size_t plain = strcspn(text, "&<>");
+        if (plain > 0) {
+            size_t room = LOG_TEXT_SIZE - 1 - used;
+            size_t n = plain < room ? plain : room;
+            memcpy(out + used, text, n);
+            used += n;
+            text += n;
+            if (n < plain)
+                break;
+            continue;
+        }
         const char *entity = *text == '&' ? "&amp;" : *text == '<' ? "&lt;" : *text == '>' ? "&gt;" : nullptr;
         size_t n = entity ? strlen(entity) : 1;
         if (used + n >= LOG_TEXT_SIZE)
@@ -285,6 +297,7 @@ static void EscapeCut(char out[LOG_TEXT_SIZE], const char *text)
         else
             out[used] = *text;
         used += n;
+        text++;
     }
     out[used] = '\0';
 }

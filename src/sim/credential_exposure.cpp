@@ -58,6 +58,39 @@ Computer *Live(int id)
     return c && c->exists ? c : nullptr;
 }
 
+// A component's answers to the tests of the passwords kept at a computer,
+// read once a build: each reads the component's own settings and zone,
+// which the build does not change.
+struct ComponentTests {
+    enum : uint8_t { UNREAD = 0, NO = 1, YES = 2 };
+    std::vector<uint8_t> token, exposed, postit;
+
+    static bool Read(std::vector<uint8_t> &column, int id, bool (*test)(Computer *), Computer *c)
+    {
+        if (id < 0 || id >= (int)column.size())
+            return test(c);
+        if (column[(size_t)id] == UNREAD)
+            column[(size_t)id] = test(c) ? YES : NO;
+        return column[(size_t)id] == YES;
+    }
+    void Reset()
+    {
+        size_t n = (size_t)std::max(0, Enterprise.totalComputers);
+        token.assign(n, UNREAD);
+        exposed.assign(n, UNREAD);
+        postit.assign(n, UNREAD);
+    }
+};
+
+// The password of a user of the client is open to malware there: an
+// offsite zone the Public group may enter, no local authentication.
+bool ExposedToMalwareAt(Computer *c)
+{
+    return InPublicOffsiteZone(c) && !ComputerHasSetting(c, "LocalAuthentication:");
+}
+
+bool WritesDownPasswords(Computer *c) { return ComputerHasSetting(c, "WriteDownPasswords:"); }
+
 }  // namespace
 
 int CredentialExposureBuild(bool emailOnly)
@@ -66,6 +99,8 @@ int CredentialExposureBuild(bool emailOnly)
     CredentialExposureClear();
     std::vector<char> receiving;
     bool receivingBuilt = false;
+    static ComponentTests tests;
+    tests.Reset();
     // 1. Passwords kept at the user's own computer.
     for (int i = 0; i < IDSetSize(Enterprise.computerIds); i++) {
         Computer *c = Live(IDSetGet(Enterprise.computerIds, i));
@@ -90,9 +125,11 @@ int CredentialExposureBuild(bool emailOnly)
                     (asset->unreachableUsers && IDSetIsMember(asset->unreachableUsers, usage.userId)))
                     continue;
                 uint32_t kind;
-                if (HasToken(Live(asset->computerId)) || !InPublicOffsiteZone(c) ||
-                    ComputerHasSetting(c, "LocalAuthentication:"))
-                    kind = ComputerHasSetting(c, "WriteDownPasswords:") ? (uint32_t)EXPOSED_ON_POSTIT : 0u;
+                Computer *holder = Live(asset->computerId);
+                bool token = holder && ComponentTests::Read(tests.token, asset->computerId, HasToken, holder);
+                if (token || !ComponentTests::Read(tests.exposed, where, ExposedToMalwareAt, c))
+                    kind = ComponentTests::Read(tests.postit, where, WritesDownPasswords, c) ? (uint32_t)EXPOSED_ON_POSTIT
+                                                                                              : 0u;
                 else
                     kind = EXPOSED_TO_MALWARE;
                 if (!kind)

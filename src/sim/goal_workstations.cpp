@@ -105,6 +105,41 @@ bool ResolvedCurrent()
 // Why the last software filter left no candidate, in a few words.
 std::string filterWhy;
 
+// The held components the user may log in to, as bits. The set changes
+// only with the model (the access matrix's rebuild, a component's
+// removal), so each user's bits are kept while the pass's stamp holds.
+uint64_t HeldLogins(User *user)
+{
+    auto read = [user] {
+        uint64_t bits = 0;
+        if (IDSet *set = user->loginComputers) {
+            // The members ascend: the held ones come first.
+            const int32_t *ids = set->items + (set->capacity - set->size);
+            for (int i = 0; i < set->size && ids[i] < COMPUTER_TABLE_SIZE; i++)
+                if (ids[i] >= 0)
+                    bits |= (uint64_t)1 << ids[i];
+        }
+        return bits;
+    };
+    static std::vector<uint64_t> bits;
+    static std::vector<uint8_t> known;
+    static uint64_t keptStamp = 0;
+    uint64_t stamp = SimPassStamp();
+    int userId = UserGetId(user);
+    if (stamp == 0 || userId < 0 || userId >= Enterprise.totalUsers)
+        return read();
+    if (stamp != keptStamp) {
+        keptStamp = stamp;
+        bits.assign((size_t)Enterprise.totalUsers, 0);
+        known.assign((size_t)Enterprise.totalUsers, 0);
+    }
+    if (!known[(size_t)userId]) {
+        bits[(size_t)userId] = read();
+        known[(size_t)userId] = 1;
+    }
+    return bits[(size_t)userId];
+}
+
 int Size(IDSet *set)
 {
     return set ? IDSetSize(set) : 0;
@@ -523,12 +558,7 @@ IDSet *GoalSoftwareFilter(User *user, AssetGoal *goal, IDSet *candidates)
     found.assign(wantedIds.size(), INVALID_ID);
     // The components the user may log in to, as bits.
     static_assert(COMPUTER_TABLE_SIZE <= 64, "one bit a held component");
-    uint64_t logins = 0;
-    for (int i = 0; held && i < Size(user->loginComputers); i++) {
-        int id = IDSetGet(user->loginComputers, i);
-        if (HeldComponent(id))
-            logins |= (uint64_t)1 << id;
-    }
+    uint64_t logins = held ? HeldLogins(user) : 0;
     if (held)
         keptHeldBy = held;
     for (int c = IDSetSize(candidates) - 1; held && c >= 0; c--) {

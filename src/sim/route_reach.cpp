@@ -202,7 +202,9 @@ void Build(Table &t, Computer *source, Computer *target)
 {
     int networks = Enterprise.totalNetworks > 0 ? Enterprise.totalNetworks : 1;
     int slots = (Enterprise.totalDevices > 0 ? Enterprise.totalDevices : 0) + 1;
-    std::vector<char> seen((size_t)networks * (size_t)slots, 0);
+    // Scratch kept between builds (a build makes no other).
+    static std::vector<char> seen;
+    seen.assign((size_t)networks * (size_t)slots, 0);
     t.first.assign((size_t)networks, -1);
     t.states.clear();
     auto reach = [&](int network, int via, int parent, int length) {
@@ -222,6 +224,27 @@ void Build(Table &t, Computer *source, Computer *target)
     if (RouteInternetBlocked(t.network))
         return;
     bool foreignTest = target && target->zone != INVALID_ID;
+    // Whether a device steps between networks at all (active, on two
+    // networks or more, of a kind that joins them): read once a build at
+    // its first use, the walk reaching each device many times.
+    enum : uint8_t { UNREAD = 0, STEPS = 1, STAYS = 2 };
+    static std::vector<uint8_t> steps;
+    steps.assign((size_t)(slots - 1), UNREAD);
+    auto stepper = [&](int id, Device **device) {
+        *device = id >= 0 ? DeviceGetById(id) : nullptr;
+        if (id < 0 || id >= slots - 1) {
+            Device *d = *device;
+            return d && DeviceOfficeIsActive(d) && IDSetSize(d->networks) > 1 && DeviceJoinsNetworks(d);
+        }
+        uint8_t &known = steps[(size_t)id];
+        if (known == UNREAD) {
+            Device *d = *device;
+            known = d && DeviceOfficeIsActive(d) && IDSetSize(d->networks) > 1 && DeviceJoinsNetworks(d) ? STEPS
+                                                                                                       : STAYS;
+        }
+        return known == STEPS;
+    };
+    bool internetBlocked = !InternetWorking;
     for (size_t q = 0; q < t.states.size(); q++) {
         State at = t.states[q];
         Network *network = NetworkGetById(at.network);
@@ -230,17 +253,15 @@ void Build(Table &t, Computer *source, Computer *target)
         bool internet = NetworkIsInternet(at.network);
         for (int i = 0; i < IDSetSize(network->devices); i++) {
             int id = IDSetGet(network->devices, i);
-            Device *device = id >= 0 ? DeviceGetById(id) : nullptr;
-            if (!device || !DeviceOfficeIsActive(device))
+            Device *device;
+            if (id == at.via || !stepper(id, &device))
                 continue;
             if (internet && foreignTest && target->domain != device->domain &&
                 (!source || source->domain != device->domain))
                 continue;
-            if (id == at.via || IDSetSize(device->networks) <= 1 || !DeviceJoinsNetworks(device))
-                continue;
             for (int k = 0; k < IDSetSize(device->networks); k++) {
                 int next = IDSetGet(device->networks, k);
-                if (next < 0 || RouteInternetBlocked(next) || next == at.network)
+                if (next < 0 || next == at.network || (internetBlocked && NetworkIsInternet(next)))
                     continue;
                 reach(next, id, (int)q, at.length + 1);
             }
@@ -327,10 +348,13 @@ int RouteReachFromNetwork(const RouteSearch &s, int network)
         return ROUTE_REACH_NONE;
     // The route on the working route, step by step with the walk's own
     // tests of the route before each step.
-    std::vector<int> path;
+    // Scratch kept between calls (the route's steps call no other).
+    static std::vector<int> path;
+    static std::vector<AttackRouteHop *> pushed;
+    path.clear();
+    pushed.clear();
     for (int at = best; at > 0; at = t.states[(size_t)at].parent)
         path.push_back(at);
-    std::vector<AttackRouteHop *> pushed;
     bool passes = true;
     RouteHopList none;
     for (auto it = path.rbegin(); it != path.rend() && passes; ++it) {

@@ -68,9 +68,11 @@ std::string goalWhy;
 void JoinCut(char *out, size_t size, const char *first, const char *second = "", const char *third = "")
 {
     size_t at = 0;
-    for (const char *part : {first, second, third})
-        for (const char *p = part; *p && at + 1 < size; p++)
-            out[at++] = *p;
+    for (const char *part : {first, second, third}) {
+        size_t n = strnlen(part, at + 1 < size ? size - 1 - at : 0);
+        memcpy(out + at, part, n);
+        at += n;
+    }
     out[at] = '\0';
 }
 
@@ -729,14 +731,21 @@ void GoalFailureRecord(GoalPenaltyList *list, User *user, AssetGoal *goal, doubl
             char text[USER_COMPLAINT_SIZE + 64];
             char pattern[USER_NAME_SIZE + 64];
             JoinCut(text, sizeof text, user->complaint);
-            JoinCut(pattern, sizeof pattern, " ", user->Name, " ");
-            StringReplaceFirst(text, pattern, " me ", sizeof text);
-            JoinCut(pattern, sizeof pattern, "rolling back success for ", user->Name);
-            StringReplaceFirst(text, pattern, "preventing me from achieving the goal.", sizeof text);
-            JoinCut(pattern, sizeof pattern, user->Name, " needs");
-            StringReplaceFirst(text, pattern, "I need", sizeof text);
-            JoinCut(pattern, sizeof pattern, user->Name, " cannot");
-            StringReplaceFirst(text, pattern, "I cannot", sizeof text);
+            // Every pattern holds the name: where the text does not, none
+            // matches (the name is looked for again after a replacement).
+            auto named = [&] { return !user->Name[0] || strstr(text, user->Name) != nullptr; };
+            bool hasName = named();
+            auto replace = [&](const char *before, const char *after, const char *replacement) {
+                if (!hasName)
+                    return;
+                JoinCut(pattern, sizeof pattern, before, user->Name, after);
+                if (StringReplaceFirst(text, pattern, replacement, sizeof text))
+                    hasName = named();
+            };
+            replace(" ", " ", " me ");
+            replace("rolling back success for ", "", "preventing me from achieving the goal.");
+            replace("", " needs", "I need");
+            replace("", " cannot", "I cannot");
             UserSay(user, text, 90, THOUGHT_CATEGORY_SPEECH, -1);
         } else {
             int args[THOUGHT_MAX_ARGS];

@@ -126,6 +126,79 @@ TEST_F(ListHashTest, ForEachSurvivesUnlinkingTheCurrentNode)
     EXPECT_EQ(DSListUnlink(nullptr, nullptr), 0);
 }
 
+// Every change that can move a list's end, then two appends: the list reads
+// the same from both ends, the appended nodes last. An append that linked
+// behind a stale end would lose them or break the backward walk.
+TEST_F(ListHashTest, AppendFollowsEveryChangeOfTheEnd)
+{
+    struct Case {
+        const char *name;
+        void (*change)(DSList *list);
+        std::vector<int> before;   // the keys after the change
+    };
+    const Case cases[] = {
+        {"unlink the last", [](DSList *l) { DSListUnlink(l, DSListLast(l)); }, {1, 2}},
+        {"unlink the last two",
+         [](DSList *l) {
+             DSListUnlink(l, DSListLast(l));
+             DSListUnlink(l, DSListLast(l));
+         },
+         {1}},
+        {"unlink every node",
+         [](DSList *l) {
+             while (DSListFirst(l))
+                 DSListUnlink(l, DSListFirst(l));
+         },
+         {}},
+        {"unlink the first", [](DSList *l) { DSListUnlink(l, DSListFirst(l)); }, {2, 3}},
+        {"replace the last", [](DSList *l) { DSListReplace(l, DSListLast(l), NewItem(l, 8, 0)); }, {1, 2, 8}},
+        {"replace the first", [](DSList *l) { DSListReplace(l, DSListFirst(l), NewItem(l, 9, 0)); }, {9, 2, 3}},
+        {"insert sorted at the end", [](DSList *l) { DSListInsertSorted(l, NewItem(l, 7, 0), CompareKeys); },
+         {1, 2, 3, 7}},
+        {"remove all", [](DSList *l) { DSListRemoveAll(l); }, {}},
+        {"reset", [](DSList *l) { DSListReset(l); }, {}},
+        {"reset, then push to the front",
+         [](DSList *l) {
+             DSListReset(l);
+             DSListPushFront(l, NewItem(l, 6, 0));
+         },
+         {6}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DSList *list = DSListCreate(nullptr, nullptr);
+        std::vector<Item *> made;
+        for (int k = 1; k <= 3; k++) {
+            made.push_back(NewItem(list, k, 0));
+            DSListAppend(list, made.back());
+        }
+        c.change(list);
+        DSListAppend(list, NewItem(list, 20, 0));
+        DSListAppend(list, NewItem(list, 21, 0));
+        std::vector<int> want = c.before;
+        want.push_back(20);
+        want.push_back(21);
+        std::vector<int> forward, backward;
+        for (Item *i = static_cast<Item *>(DSListFirst(list)); i; i = static_cast<Item *>(DSListNext(i)))
+            forward.push_back(i->key);
+        for (Item *i = static_cast<Item *>(DSListLast(list)); i; i = static_cast<Item *>(DSListPrev(i)))
+            backward.insert(backward.begin(), i->key);
+        EXPECT_EQ(forward, want);
+        EXPECT_EQ(backward, want);
+        EXPECT_EQ(DSListCount(list), (int)want.size());
+        // The nodes the change took out of the list are the test's to free.
+        std::set<Item *> linked;
+        for (Item *i = static_cast<Item *>(DSListFirst(list)); i; i = static_cast<Item *>(DSListNext(i)))
+            linked.insert(i);
+        if (std::strcmp(c.name, "remove all") != 0)
+            for (Item *i : made)
+                if (!linked.count(i))
+                    DSListFreeNode(list, i);
+        DSListRemoveAll(list);
+        DSListDestroy(list);
+    }
+}
+
 TEST_F(ListHashTest, ListFatalChecks)
 {
     ExpectFatal([] {

@@ -14,6 +14,7 @@
 #include "model/hardware.h"
 #include "model/network.h"
 #include "model/rights.h"
+#include "sim/sim_pass.h"
 #include "model_support.h"
 
 using namespace accesstest;
@@ -253,6 +254,47 @@ TEST_F(AccessTableTest, DecisionTable)
         EXPECT_EQ(reason, r.reason);
         EXPECT_EQ(mode, r.mode);
     }
+}
+
+// Within a pass the rights check keeps what a component's entry says while
+// the pass's stamp holds. A change that moves the change counter is read at
+// once; the temporary computer's entry, written afresh for every search
+// without a move of the counter, is never kept.
+TEST_F(AccessTableTest, RightsOnlyChecksFollowTheEntriesWithinAPass)
+{
+    b = NewComputer(OS_POPULOS);
+    RightsSetUser(EB(), U, RIGHTS_READ);
+    a = NewComputer(OS_POPULOS);
+    auto check = [this](Computer *from) {
+        int reason = -9, mode = -9;
+        return AccessTableCheck(from, B(), N, N, INVALID_ID, RIGHTS_READ, &reason, &mode);
+    };
+    SimPassBegin();
+    RightsSetUser(EA(), U, RIGHTS_READ);
+    EXPECT_EQ(check(A()), ACCESS_ALLOWED);
+    RightsRemoveUser(EA(), U);
+    Enterprise.changeCounter++;
+    EXPECT_EQ(check(A()), ACCESS_DENIED);
+    RightsSetUser(EA(), U, RIGHTS_READ);
+    Enterprise.changeCounter++;
+    EXPECT_EQ(check(A()), ACCESS_ALLOWED);
+    // The temporary computer: granted on its first search, not on its next.
+    for (bool granted : {true, false, true}) {
+        SCOPED_TRACE(granted);
+        Computer *temporary = ComputerCreateTemporary(OS_POPULOS, HW_DESKTOP);
+        int id = ComputerGetId(temporary);
+        IDSetAdd(temporary->networks, N);
+        ComputerAddNetworkAccess(temporary, N);
+        Rights *entry = ComputerFindNetworkAccess(temporary, N);
+        ASSERT_NE(entry, nullptr);
+        if (granted)
+            RightsSetUser(entry, U, RIGHTS_READ);
+        EXPECT_EQ(check(temporary), granted ? ACCESS_ALLOWED : ACCESS_DENIED);
+        IDSetRemove(temporary->networks, N);
+        ComputerRemoveNetworkAccess(temporary, N);
+        ComputerRemove(id, false);
+    }
+    SimPassEnd();
 }
 
 TEST_F(AccessTableTest, MismatchedChannelsFlagTheRangeSideAndMissingEntriesAreUnusable)

@@ -158,6 +158,14 @@ TEST_F(GoalsTest, SoftwareFilterWithinAPassFollowsTheModel)
     EXPECT_EQ(kept(bob), (std::vector<int>{other, thin}));
     EXPECT_TRUE(uses(desk).empty());
     EXPECT_EQ(kept(ann), (std::vector<int>{desk, other, thin}));
+    // Bob's log-ins too follow the model within the pass: one more, then
+    // one less, each read at once.
+    IDSetAdd(U(bob)->loginComputers, desk);
+    Enterprise.changeCounter++;
+    EXPECT_EQ(kept(bob), (std::vector<int>{desk, other, thin}));
+    IDSetRemove(U(bob)->loginComputers, desk);
+    Enterprise.changeCounter++;
+    EXPECT_EQ(kept(bob), (std::vector<int>{other, thin}));
     // A second program the desk lacks, then installs.
     IDSetAdd(G(goal)->Software, plain);
     IDSetAdd(C(other)->software, plain);

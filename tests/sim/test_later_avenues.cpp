@@ -169,6 +169,47 @@ TEST_F(LaterAvenues, PostItPasswordsAreExposedOnTheServerAndItsBackEnds)
     EXPECT_EQ(CredentialExposureBuild(true), 0);
 }
 
+// The tests of a build are read per component: of two users of one server,
+// only the one whose desk writes passwords down leaves his on a post-it,
+// and a swap of the settings between builds is read by the next.
+TEST_F(LaterAvenues, PostItExposuresFollowEachDeskAcrossBuilds)
+{
+    int alice = Insider("Alice");
+    int bob = Insider("Bob");
+    int aliceDesk = Machine("Desk1", alice);
+    int bobDesk = Machine("Desk2", bob);
+    int server = Server("Server1");
+    int asset = PlacedAsset("Plans", server);
+    int goal = Goal("Use Plans", {asset}, {alice, bob});
+    ComputerAddAssetUsage(C(aliceDesk), alice, goal);
+    ComputerAddAssetUsage(C(bobDesk), bob, goal);
+    struct Step {
+        bool aliceWrites, bobWrites;
+        int user, place;   // the one exposure's, INVALID_ID for none
+    };
+    const Step steps[] = {
+        {true, false, alice, aliceDesk},
+        {false, true, bob, bobDesk},
+        {false, false, INVALID_ID, INVALID_ID},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.user);
+        Set(aliceDesk, "WriteDownPasswords:", step.aliceWrites);
+        Set(bobDesk, "WriteDownPasswords:", step.bobWrites);
+        int count = -1;
+        EXPECT_EQ(CredentialExposureBuild(false), step.user == INVALID_ID ? 0 : 1);
+        const CredentialExposure *list = ComputerCredentialExposures(server, &count);
+        if (step.user == INVALID_ID) {
+            EXPECT_EQ(list, nullptr);
+            continue;
+        }
+        ASSERT_EQ(count, 1);
+        EXPECT_EQ(list[0].userId, step.user);
+        EXPECT_EQ(list[0].place, step.place);
+        EXPECT_EQ(list[0].kind, 0x8u);
+    }
+}
+
 // --- trojans and malware
 
 class Trojans : public LaterAvenues {

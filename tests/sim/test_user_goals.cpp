@@ -367,6 +367,9 @@ TEST_F(GoalsTest, AFailureSaysTheComplaintInTheFirstPerson)
          "Asset Goal G failed for me because I cannot log in to Desk"},
         {"the filter is rolling back success for Ann", "the filter is preventing me from achieving the goal."},
         {"Ann needs a card and Ann needs a key", "I need a card and me needs a key"},
+        {"failed for Ann because of the filter", "failed for me because of the filter"},
+        {"no card for Ann", "no card for Ann"},
+        {"Anne cannot log in for Ann", "Anne cannot log in for Ann"},
         {full, full.substr(0, full.size() - 28) + "preventing me from achieving the goal."},
         {"nothing about her", "nothing about her"},
     };

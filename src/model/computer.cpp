@@ -32,6 +32,7 @@
 #include "model/vpn_blocks.h"
 #include "model/zones.h"
 #include "office/entity.h"
+#include "office/entity_list.h"
 #include "base/office_calls.h"
 #include "office/workspace_table.h"
 #include "scenario/scenario_loader.h"
@@ -840,7 +841,7 @@ void ComputerSetPower(Computer *computer, bool off)
             static const float angles[3] = {0, 0, 0};
             computer->offMarker = PlaceShapeEntity(COMPUTER_OFF_MARKER_SHAPE, cellX, cellY, angles, 0, 0, 0);
             if (computer->offMarker)
-                snprintf(computer->offMarker->hintText, sizeof computer->offMarker->hintText, "Turned Off");
+                EntitySetHintText(computer->offMarker, "Turned Off");
             MoveComputerOffMarker(ComputerGetId(computer));
         }
         return;

@@ -34,6 +34,7 @@
 #include "model/problem_marks.h"
 #include "base/office_calls.h"
 #include "office/entity.h"
+#include "office/entity_list.h"
 #include "scenario/organization_options.h"
 #include "scenario/scenario_loader.h"
 #include "base/screen_calls.h"
@@ -1061,7 +1062,7 @@ int ComputerShowMessage(Computer *computer, const char *text, int mode)
     }
     messageCounter++;
     if (Entity *entity = computer->entity) {
-        snprintf(entity->hintText, sizeof entity->hintText, "%s", text ? text : "");
+        EntitySetHintText(entity, text);
         entity->hintActive = 1;
         entity->hintAnchor[0] = -1;
         if (mode > 1) {

@@ -23,6 +23,7 @@
 #include "model/zones.h"
 #include "base/office_calls.h"
 #include "office/entity.h"
+#include "office/entity_list.h"
 #include "office/workspace_table.h"
 #include "scenario/organization_options.h"
 #include "scenario/scenario_loader.h"
@@ -614,7 +615,7 @@ int DeviceShowMessage(Device *device, const char *text, int mode)
     }
     messageCounter++;
     if (Entity *e = device->entity) {
-        snprintf(e->hintText, sizeof e->hintText, "%s", text);
+        EntitySetHintText(e, text);
         e->hintActive = 1;
         e->hintAnchor[0] = -1;
         if (mode > 1) {

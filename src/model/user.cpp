@@ -851,7 +851,7 @@ void UserSpeak(User *user, const char *text, int mode, bool show)
     Character *character = user->character;
     if (!character)
         return;
-    snprintf(character->speech, sizeof character->speech, "%s", text ? text : "");
+    CharacterSetSpeech(character, text);
     character->speaking = true;
     character->speechStart = GetViewClock();
     int entityId = character->id;

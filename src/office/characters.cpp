@@ -2,6 +2,7 @@
 // kind (guards, IT staff, workers) with their animation state.
 #include "office/characters.h"
 
+#include <cstdio>
 #include <cstring>
 #include <strings.h>
 #include <vector>
@@ -167,7 +168,31 @@ void FreeCharacterRecord(Entity *e)
     if (Enterprise.users && c->userId >= 0 && c->userId < Enterprise.totalUsers &&
         Enterprise.users[c->userId].character == c)
         Enterprise.users[c->userId].character = nullptr;
+    CharacterFreeSpeech(c);
     delete c;
+}
+
+const char *CharacterSpeech(const Character *character)
+{
+    return character->speechBuffer ? character->speechBuffer : "";
+}
+
+void CharacterSetSpeech(Character *character, const char *text)
+{
+    if (!text)
+        text = "";
+    if (!character->speechBuffer) {
+        if (!text[0])
+            return;
+        character->speechBuffer = new char[CHARACTER_SPEECH_SIZE];
+    }
+    snprintf(character->speechBuffer, CHARACTER_SPEECH_SIZE, "%s", text);
+}
+
+void CharacterFreeSpeech(Character *character)
+{
+    delete[] character->speechBuffer;
+    character->speechBuffer = nullptr;
 }
 
 void ResetCharacterCounters()

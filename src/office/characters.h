@@ -23,7 +23,6 @@ struct Character : Entity {
     void (*behaviour)(int userId);  // the behaviour of each animation tick, none for decoration
     bool hidden;
     int32_t animState;
-    char speech[CHARACTER_SPEECH_SIZE];
     bool speaking;
     int64_t speechStart;
     int32_t speechSeconds;          // 0: no time limit
@@ -33,7 +32,19 @@ struct Character : Entity {
     bool beamOn;
     AnimState anim;
     int32_t kindIndex;              // among the characters of its kind
+    // The last speech's text (CHARACTER_SPEECH_SIZE bytes), made at the
+    // first speech: a record holding it would be five times the size, and
+    // most characters never speak (CharacterSpeech, CharacterSetSpeech).
+    char *speechBuffer;
 };
+
+// The character's last speech, "" when it has not spoken.
+const char *CharacterSpeech(const Character *character);
+// Sets the speech's text, cut to CHARACTER_SPEECH_SIZE - 1 bytes; the buffer
+// is made at the first text that is not empty.
+void CharacterSetSpeech(Character *character, const char *text);
+// Lets the speech's buffer go (the record's owner, when the record goes).
+void CharacterFreeSpeech(Character *character);
 
 // The three kinds at world (x, y, z) turned by the angles.
 Character *CreateGuardEntity(const char *model, float x, float y, float z, const float angles[3], int mode);

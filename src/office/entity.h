@@ -56,7 +56,10 @@ struct Entity {
     uint8_t hover;                // the mouse is over it this pass
     uint8_t hintActive;           // a hint is shown
     HMUIWidget *hint;             // the hint's tool tip, null when none
-    char hintText[ENTITY_HINT_TEXT_SIZE];
+    // The hint's text (ENTITY_HINT_TEXT_SIZE bytes), made when a first text
+    // is set: most objects never have one, and a record with the text in it
+    // would be a page of its own (EntityHintText, EntitySetHintText).
+    char *hintBuffer;
     int32_t hintAnchor[4];        // anchor x, y and box x, y; x -1: none placed
     int64_t hintStart;            // view clock
     int32_t hintSeconds;          // 0: until removed

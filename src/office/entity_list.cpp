@@ -40,6 +40,7 @@ void FreeDoorNodes(DoorNode *n)
 
 void FreeEntity(Entity *e)
 {
+    EntityFreeHintText(e);
     if (e->isCharacter) {
         FreeCharacterRecord(e);
         return;
@@ -84,6 +85,29 @@ void MakeInstance(Entity *e)
 }
 
 }  // namespace
+
+const char *EntityHintText(const Entity *entity)
+{
+    return entity->hintBuffer ? entity->hintBuffer : "";
+}
+
+void EntitySetHintText(Entity *entity, const char *text)
+{
+    if (!text)
+        text = "";
+    if (!entity->hintBuffer) {
+        if (!text[0])
+            return;
+        entity->hintBuffer = new char[ENTITY_HINT_TEXT_SIZE];
+    }
+    snprintf(entity->hintBuffer, ENTITY_HINT_TEXT_SIZE, "%s", text);
+}
+
+void EntityFreeHintText(Entity *entity)
+{
+    delete[] entity->hintBuffer;
+    entity->hintBuffer = nullptr;
+}
 
 bool ResetEntityList()
 {

@@ -12,10 +12,18 @@ struct Entity;
 bool ResetEntityList();
 bool InitEntityList(int keep);
 int NewEntityId();
-// A copy of the record under a new id; the stored entity.
+// A copy of the record under a new id; the stored entity (which takes the
+// hint's buffer, if the record had one).
 Entity *AddEntity(const Entity &entity);
 // The record itself under a new id; the list owns it from now on.
 Entity *AddEntityRecord(Entity *record);
+// The hover hint's text, "" when none was set.
+const char *EntityHintText(const Entity *entity);
+// Sets the hint's text, cut to ENTITY_HINT_TEXT_SIZE - 1 bytes; the buffer
+// is made at the first text that is not empty.
+void EntitySetHintText(Entity *entity, const char *text);
+// Lets the hint's buffer go (the record's owner, when the record goes).
+void EntityFreeHintText(Entity *entity);
 // An entity of shape-table row shape at world (x, y, z) turned by (a, b, c).
 Entity *CreateEntity(int shape, float x, float y, float z, float a, float b, float c);
 Entity *FindEntity(int id);

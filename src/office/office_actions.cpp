@@ -361,10 +361,10 @@ void ShowObject(const Trigger *t)
             if (!placed)
                 return;
             showObjectSlots[i] = placed->id;
-            snprintf(placed->hintText, sizeof placed->hintText, "%s", t->TriggerName);
+            EntitySetHintText(placed, t->TriggerName);
             return;
         }
-        if (e->shape == shape && strcmp(e->hintText, t->TriggerName) == 0) {
+        if (e->shape == shape && strcmp(EntityHintText(e), t->TriggerName) == 0) {
             if (t->Parameter[1] < 0)
                 HideEntity(e);
             else

@@ -173,9 +173,7 @@ void PaintZoneGrid()
     }
     if (!any)
         return;
-    for (int32_t &word : OfficeGrid.objects)
-        if (word >= 0x100000 && word <= 0x800000)
-            word &= ~0xF00000;
+    OfficeGridClearObjectBits(0x100000, 0x800000, 0xF00000);
     for (int i = 0; i < ZoneOrderCount(); i++) {
         Zone *z = ZoneGetByIndex(i);
         if (!z || z->DoorGuardPosX <= 0 || z->DoorGuardPosY <= 0)

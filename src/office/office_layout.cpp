@@ -17,6 +17,16 @@
 OfficeGridRec OfficeGrid;
 OfficeTypeRec OfficeType;
 
+// The pieces of each plane (OFFICE_GRID_PIECE words) written since the last
+// clear. The grid lies in zero pages until it is first written, so a clear
+// writes only the pieces marked: a page never written is never touched.
+enum {
+    OFFICE_GRID_PIECE = 1024,
+    OFFICE_GRID_PIECES = (OFFICE_GRID_SIZE * OFFICE_GRID_SIZE + OFFICE_GRID_PIECE - 1) / OFFICE_GRID_PIECE,
+};
+static uint8_t wallPieces[OFFICE_GRID_PIECES];
+static uint8_t objectPieces[OFFICE_GRID_PIECES];
+
 static const float TWO_PI = 6.2831853f;
 
 int32_t OfficeGridWall(int x, int y)
@@ -31,19 +41,54 @@ int32_t OfficeGridObject(int x, int y)
 
 void OfficeGridSetWall(int x, int y, int32_t value)
 {
-    if (OfficeCellInGrid(x, y))
-        OfficeGrid.walls[OfficeGridIndex(x, y)] = value;
+    if (!OfficeCellInGrid(x, y))
+        return;
+    int index = OfficeGridIndex(x, y);
+    OfficeGrid.walls[index] = value;
+    wallPieces[index / OFFICE_GRID_PIECE] = 1;
 }
 
 void OfficeGridSetObject(int x, int y, int32_t value)
 {
-    if (OfficeCellInGrid(x, y))
-        OfficeGrid.objects[OfficeGridIndex(x, y)] = value;
+    if (!OfficeCellInGrid(x, y))
+        return;
+    int index = OfficeGridIndex(x, y);
+    OfficeGrid.objects[index] = value;
+    objectPieces[index / OFFICE_GRID_PIECE] = 1;
+}
+
+// The words of a piece, the last piece short.
+static int PieceWords(int piece)
+{
+    int from = piece * OFFICE_GRID_PIECE, to = from + OFFICE_GRID_PIECE;
+    return (to < OFFICE_GRID_SIZE * OFFICE_GRID_SIZE ? to : OFFICE_GRID_SIZE * OFFICE_GRID_SIZE) - from;
+}
+
+static void ClearPieces(int32_t *plane, uint8_t *pieces)
+{
+    for (int p = 0; p < OFFICE_GRID_PIECES; p++)
+        if (pieces[p]) {
+            memset(plane + p * OFFICE_GRID_PIECE, 0, sizeof(int32_t) * (size_t)PieceWords(p));
+            pieces[p] = 0;
+        }
 }
 
 void OfficeGridClear()
 {
-    memset(&OfficeGrid, 0, sizeof OfficeGrid);
+    ClearPieces(OfficeGrid.walls, wallPieces);
+    ClearPieces(OfficeGrid.objects, objectPieces);
+}
+
+void OfficeGridClearObjectBits(int32_t low, int32_t high, int32_t bits)
+{
+    for (int p = 0; p < OFFICE_GRID_PIECES; p++) {
+        if (!objectPieces[p])
+            continue;
+        int32_t *word = OfficeGrid.objects + p * OFFICE_GRID_PIECE;
+        for (int i = 0, n = PieceWords(p); i < n; i++)
+            if (word[i] >= low && word[i] <= high)
+                word[i] &= ~bits;
+    }
 }
 
 int WorldToCell(float world)

@@ -44,7 +44,8 @@ enum {
     OFFSITE_SMALLB = 5,
 };
 
-// The two planes, indexed x * 300 + y.
+// The two planes, indexed x * 300 + y. Written only through
+// OfficeGridSetWall and OfficeGridSetObject, which mark what a clear must undo.
 struct OfficeGridRec {
     int32_t walls[OFFICE_GRID_SIZE * OFFICE_GRID_SIZE];
     int32_t objects[OFFICE_GRID_SIZE * OFFICE_GRID_SIZE];
@@ -88,8 +89,11 @@ int32_t OfficeGridObject(int x, int y);
 // Writes a cell; a cell outside the grid is ignored.
 void OfficeGridSetWall(int x, int y, int32_t value);
 void OfficeGridSetObject(int x, int y, int32_t value);
-// Both planes to 0 (every scenario load).
+// Both planes to 0 (every scenario load): only the parts written since the
+// last clear are written.
 void OfficeGridClear();
+// Takes bits out of every object word from low to high (both included).
+void OfficeGridClearObjectBits(int32_t low, int32_t high, int32_t bits);
 
 // World position to cell: trunc(world / 3 + 0.5); cell to world: (cell + 0.48) * 3.
 int WorldToCell(float world);

@@ -299,13 +299,13 @@ bool PickFloor(PickResult *result)
 
 void UpdateEntityHint(Entity *entity)
 {
-    if (!entity || !entity->hintText[0])
+    if (!entity || !EntityHintText(entity)[0])
         return;
     if (entity->hintSeconds > 0 && GetViewClock() - entity->hintStart > entity->hintSeconds) {
         if (entity->hint)
             uiDestroyToolTip(entity->hint);
         entity->hint = nullptr;
-        entity->hintText[0] = '\0';
+        EntitySetHintText(entity, "");
         entity->hintActive = 0;
         entity->hintSeconds = 0;
         entity->hintAnchor[0] = -1;

@@ -12,6 +12,7 @@
 #include "model/user.h"
 #include "office/characters.h"
 #include "office/entity.h"
+#include "office/entity_list.h"
 #include "base/office_calls.h"
 
 namespace {
@@ -51,7 +52,7 @@ void ForEachObjectEntity(int kinds, Fn fn)
 void ClearHint(Entity *entity)
 {
     entity->highlighted = 0;
-    entity->hintText[0] = '\0';
+    EntitySetHintText(entity, "");
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "model/zones.h"
 #include "model_support.h"
 #include "office/entity.h"
+#include "office/entity_list.h"
 #include "scenario/organization_options.h"
 #include "screens/screens.h"
 #include "shell/java_check_list.h"
@@ -59,6 +60,8 @@ protected:
         // The entities belong to the test, not to the entity list.
         for (int i = 0; i < IDSetSize(Enterprise.computerIds); i++)
             ComputerGetById(IDSetGet(Enterprise.computerIds, i))->entity = nullptr;
+        for (Entity &e : entities)
+            EntityFreeHintText(&e);
         ZoneAccessEquip = false;
         currentScreen = 1;
         ModelTest::TearDown();
@@ -518,11 +521,11 @@ TEST_F(ComputerAccessTest, DiagnosisTexts)
         SCOPED_TRACE(r.what);
         C(pc)->problemFlags = ProblemLow(r.low) | ProblemHigh(r.high);
         snprintf(C(pc)->malwareNote, sizeof C(pc)->malwareNote, "worm in the mail");
-        C(pc)->entity->hintText[0] = '\0';
+        EntitySetHintText(C(pc)->entity, "");
         int before = ComputerMessageCount();
         EXPECT_EQ(ComputerDiagnose(C(pc), r.lowMask, r.highMask), r.found);
         if (r.found) {
-            EXPECT_STREQ(C(pc)->entity->hintText, r.text);
+            EXPECT_STREQ(EntityHintText(C(pc)->entity), r.text);
             EXPECT_EQ(C(pc)->entity->hintSeconds, 10);
             EXPECT_EQ(ComputerMessageCount(), before + 1);
             EXPECT_EQ(C(pc)->lastMessage, before + 1);

@@ -228,7 +228,7 @@ TEST_F(DoorTest, EntryCheckTable)
         if (IDSetIsMember(UserGetById(visitor)->zoneSet, zone))
             ZoneRemoveUser(Z(), visitor);
         GuardCharacter()->animState = CHARACTER_STATE_AT_DOOR;
-        GuardCharacter()->speech[0] = '\0';
+        CharacterSetSpeech(GuardCharacter(), "");
         r.setUp(this);
 
         User *user = UserGetById(r.visitorEnters ? visitor : worker);
@@ -246,7 +246,7 @@ TEST_F(DoorTest, EntryCheckTable)
         snprintf(result, sizeof result, "<result>%d</result>", r.result);
         EXPECT_NE(text.find(result), std::string::npos) << text;
         EXPECT_NE(text.find("<zoneName>Lab</zoneName>"), std::string::npos);
-        EXPECT_STREQ(GuardCharacter()->speech, r.guardSays ? r.guardSays : "");
+        EXPECT_STREQ(CharacterSpeech(GuardCharacter()), r.guardSays ? r.guardSays : "");
     }
 }
 

@@ -286,7 +286,7 @@ TEST_F(ComputerTest, PowerAndTheTurnedOffMarker)
     ComputerSetPower(C(pc), true);
     EXPECT_EQ(C(pc)->state, COMPUTER_STATE_OFF);
     ASSERT_NE(C(pc)->offMarker, nullptr);
-    EXPECT_STREQ(C(pc)->offMarker->hintText, "Turned Off");
+    EXPECT_STREQ(EntityHintText(C(pc)->offMarker), "Turned Off");
     EXPECT_EQ(EntityListCount(), entities + 1);
     // Without a disk it stays off.
     C(pc)->hasDisk = 0;

@@ -10,6 +10,7 @@
 #include "model/game_clock.h"
 #include "objects_support.h"
 #include "office/characters.h"
+#include "office/entity_list.h"
 #include "shell/shell_utils_text.h"
 
 using namespace objtest;
@@ -164,16 +165,16 @@ TEST_F(DeviceTest, DiagnosisTexts)
     EXPECT_FALSE(DeviceDiagnose(D(router), 0));
     D(router)->problemFlags = 0x800;
     EXPECT_TRUE(DeviceDiagnose(D(router), 0));
-    EXPECT_STREQ(D(router)->entity->hintText, "This component's operating system has been subverted.");
+    EXPECT_STREQ(EntityHintText(D(router)->entity), "This component's operating system has been subverted.");
     // A mask with bit 31 widens over every high flag.
     D(router)->problemFlags = (uint64_t)0x8 << 32;
     EXPECT_TRUE(DeviceDiagnose(D(router), 0x80000000u));
-    EXPECT_STREQ(D(router)->entity->hintText,
+    EXPECT_STREQ(EntityHintText(D(router)->entity),
                  "Installed PKI Root generated a bogus certificate that spoofed this VPN mechanism.");
     D(router)->problemFlags = (uint64_t)0x1 << 40;
     EXPECT_FALSE(DeviceDiagnose(D(router), 0x1000));
     EXPECT_TRUE(DeviceDiagnose(D(router), 0));
-    EXPECT_STREQ(D(router)->entity->hintText, "Something is not right, but I don't know what...");
+    EXPECT_STREQ(EntityHintText(D(router)->entity), "Something is not right, but I don't know what...");
     EXPECT_EQ(D(router)->entity->hintSeconds, 10);
 }
 

@@ -371,7 +371,7 @@ TEST_F(UserTest, SpeechKeepsItsTerminator)
     UserSpeak(U(ann), text.c_str(), 5, false);
     EXPECT_EQ(UserSpeechCount(), before + 1);
     EXPECT_EQ(U(ann)->speechCounter, before + 1);
-    EXPECT_EQ(strlen(U(ann)->character->speech), (size_t)CHARACTER_SPEECH_SIZE - 1);
+    EXPECT_EQ(strlen(CharacterSpeech(U(ann)->character)), (size_t)CHARACTER_SPEECH_SIZE - 1);
     EXPECT_TRUE(U(ann)->character->speaking);
     EXPECT_EQ(U(ann)->character->speechSeconds, 5);
 }

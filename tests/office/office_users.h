@@ -7,6 +7,8 @@
 #include "model/enterprise.h"
 #include "model/user.h"
 #include "office/character_walk.h"
+#include "office/characters.h"
+#include "office/entity_list.h"
 #include "office/office_layout.h"
 
 struct FakeUsers {
@@ -40,6 +42,10 @@ struct FakeUsers {
     }
     ~FakeUsers()
     {
+        for (Character &c : characters) {
+            CharacterFreeSpeech(&c);
+            EntityFreeHintText(&c);
+        }
         Enterprise.users = savedUsers;
         Enterprise.totalUsers = savedTotal;
         Enterprise.userIds = savedIds;

@@ -454,7 +454,7 @@ static void WallRing(float x, float z, float inner, float outer)
             float dx = CellToWorld(cx) - x, dz = CellToWorld(cy) - z;
             float d = sqrtf(dx * dx + dz * dz);
             if (d >= inner && d <= outer)
-                OfficeGrid.walls[cx * OFFICE_GRID_SIZE + cy] = GRID_WALL_LOW_X;
+                OfficeGridSetWall(cx, cy, GRID_WALL_LOW_X);
         }
 }
 
@@ -466,7 +466,7 @@ TEST_F(Camera, YawSearchTurnsByWholeDegreesUntilTheWallIsClear)
     // a wall row behind the user (yaw 195 degrees from heading 0 looks
     // toward -z, slightly toward -x)
     for (int cx = 20; cx <= 40; cx++)
-        OfficeGrid.walls[cx * OFFICE_GRID_SIZE + 26] = GRID_WALL_LOW_Y;
+        OfficeGridSetWall(cx, 26, GRID_WALL_LOW_Y);
     const float start = 195 * DEG;
     ASSERT_TRUE(SegmentBlocked(x, z, x + sinf(start) * 18, z + cosf(start) * 18));
     CameraState.autoTurn = true;

@@ -169,7 +169,7 @@ TEST_F(OfficeActions, ShowObjectPlacesOnceHidesAndIgnoresShapesPastTheTable)
     Entity *e = FindEntity(showObjectSlots[0]);
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->shape, 67);
-    EXPECT_STREQ(e->hintText, "Crate");
+    EXPECT_STREQ(EntityHintText(e), "Crate");
     EXPECT_EQ(WorldToCell(e->position[0]), 20);
     EXPECT_FALSE(EntityIsHidden(e));
     FireTrigger(1);   // the same name with P2 below 0 hides it
@@ -192,7 +192,7 @@ TEST_F(OfficeActions, SpeechModalAndTimedWithTheViewpointChecked)
          Trigger("View", "SpeakTrigger", "TriggerText: Bob Baker :end SecondTriggerText: See :end " + Params({5, 0})));
     FireTrigger(0);
     Character *alice = Named("Alice Archer")->character;
-    EXPECT_STREQ(alice->speech, "Hello there");
+    EXPECT_STREQ(CharacterSpeech(alice), "Hello there");
     EXPECT_EQ(alice->speechSeconds, 0);   // modal: no time limit, the game paused
     EXPECT_TRUE(GameIsPaused());
     EXPECT_EQ(TriggerGet(0)->effectHandle, UserSpeechCount());

@@ -32,6 +32,42 @@ TEST(WalkGrid, CellsAndWorldPositions)
     EXPECT_EQ(OfficeGridWall(400, 5), 0);
 }
 
+// A clear undoes every write, wherever on the grid it fell: the first and
+// last cells, the two ends of one piece, the short last piece, and a word
+// whose door bits were taken out again; a second clear finds nothing left.
+TEST(WalkGrid, ClearUndoesEveryWriteAndOnlyDoorBitsAreTakenOut)
+{
+    struct Cell {
+        int x, y;
+        int32_t wall, object;
+    } cells[] = {
+        {0, 0, 1, 5},
+        {OFFICE_GRID_SIZE - 1, OFFICE_GRID_SIZE - 1, 2, GRID_DOOR_NORTH | 7},
+        {1023 / OFFICE_GRID_SIZE, 1023 % OFFICE_GRID_SIZE, 3, GRID_DOOR_WEST},
+        {1024 / OFFICE_GRID_SIZE, 1024 % OFFICE_GRID_SIZE, 1, GRID_DOOR_SOUTH},
+        {150, 151, 2, GRID_USE_EAST | GRID_DOORWAY_X},
+        {299, 10, 0, GRID_BLOCKED},
+    };
+    for (int round = 0; round < 2; round++) {
+        OfficeGridClear();
+        for (const Cell &c : cells) {
+            OfficeGridSetWall(c.x, c.y, c.wall);
+            OfficeGridSetObject(c.x, c.y, c.object);
+        }
+        OfficeGridClearObjectBits(0x100000, 0x800000, 0xF00000);
+        for (const Cell &c : cells) {
+            bool door = c.object >= 0x100000 && c.object <= 0x800000;
+            EXPECT_EQ(OfficeGridWall(c.x, c.y), c.wall) << c.x << "," << c.y;
+            EXPECT_EQ(OfficeGridObject(c.x, c.y), door ? c.object & ~0xF00000 : c.object) << c.x << "," << c.y;
+        }
+        OfficeGridClear();
+        for (int i = 0; i < OFFICE_GRID_SIZE * OFFICE_GRID_SIZE; i++) {
+            ASSERT_EQ(OfficeGrid.walls[i], 0) << "wall word " << i << " round " << round;
+            ASSERT_EQ(OfficeGrid.objects[i], 0) << "object word " << i << " round " << round;
+        }
+    }
+}
+
 TEST(WalkGrid, FacingQuadrants)
 {
     struct Case {

@@ -150,24 +150,76 @@ TEST(HintTiming, AFiveSecondHintIsGoneAtViewClockSix)
 {
     Entity e{};
     e.hintAnchor[0] = -1;
-    snprintf(e.hintText, sizeof e.hintText, "%s", "Where is my coffee?");
+    EntitySetHintText(&e, "Where is my coffee?");
     e.hintStart = 0;
     e.hintSeconds = 5;
     ViewClockSet(5, 0);
     UpdateEntityHint(&e);
-    EXPECT_STREQ(e.hintText, "Where is my coffee?");
+    EXPECT_STREQ(EntityHintText(&e), "Where is my coffee?");
     EXPECT_EQ(e.hintActive, 1);
     ViewClockSet(6, 0);
     UpdateEntityHint(&e);
-    EXPECT_EQ(e.hintText[0], '\0');
+    EXPECT_STREQ(EntityHintText(&e), "");
     EXPECT_EQ(e.hintActive, 0);
 
     // a hint without a time stays
-    snprintf(e.hintText, sizeof e.hintText, "%s", "hmmmm");
+    EntitySetHintText(&e, "hmmmm");
     e.hintSeconds = 0;
     ViewClockSet(1000, 0);
     UpdateEntityHint(&e);
-    EXPECT_STREQ(e.hintText, "hmmmm");
+    EXPECT_STREQ(EntityHintText(&e), "hmmmm");
+    EntityFreeHintText(&e);
+}
+
+// An object's hint and a character's speech keep their text whole up to
+// the buffer's size and cut it there; an empty text on a record that never
+// had one makes no buffer, and a later text replaces the earlier one whole.
+TEST(TextBuffers, KeptCutAndClearedInTheirBuffers)
+{
+    struct Kind {
+        const char *what;
+        size_t size;
+        const char *(*get)(const Character *);
+        void (*set)(Character *, const char *);
+        void (*release)(Character *);
+        char *Character::*buffer;
+    } kinds[] = {
+        {"hint", ENTITY_HINT_TEXT_SIZE, [](const Character *c) { return EntityHintText(c); },
+         [](Character *c, const char *t) { EntitySetHintText(c, t); }, [](Character *c) { EntityFreeHintText(c); },
+         &Character::hintBuffer},
+        {"speech", CHARACTER_SPEECH_SIZE, CharacterSpeech, CharacterSetSpeech, CharacterFreeSpeech,
+         &Character::speechBuffer},
+    };
+    for (const Kind &k : kinds) {
+        const std::string full(k.size - 1, 'x'), over(k.size + 100, 'y');
+        struct Case {
+            const char *what;
+            std::string first, second, shown;
+            bool buffer;
+        } cases[] = {
+            {"nothing set", "", "", "", false},
+            {"one text", "Turned Off", "", "Turned Off", true},
+            {"a text then cleared", "Turned Off", "-", "", true},
+            {"a shorter text after a longer one", "Something is not right", "ok", "ok", true},
+            {"a text of the buffer's size", full, "", full, true},
+            {"a longer text cut", over, "", over.substr(0, k.size - 1), true},
+        };
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(k.what) + ": " + c.what);
+            Character record{};
+            EXPECT_STREQ(k.get(&record), "");
+            k.set(&record, c.first.c_str());
+            if (c.second == "-")
+                k.set(&record, nullptr);
+            else if (!c.second.empty())
+                k.set(&record, c.second.c_str());
+            EXPECT_EQ(std::string(k.get(&record)), c.shown);
+            EXPECT_EQ(record.*k.buffer != nullptr, c.buffer);
+            k.release(&record);
+            EXPECT_EQ(record.*k.buffer, nullptr);
+            EXPECT_STREQ(k.get(&record), "");
+        }
+    }
 }
 
 TEST(HintTiming, TheViewClockCountsOnlyOneSecondSteps)

@@ -20,6 +20,7 @@
 #include "model/user.h"
 #include "office/characters.h"
 #include "office/entity.h"
+#include "office/entity_list.h"
 #include "shell/shell_utils.h"
 #include "sim/it_workload.h"
 
@@ -135,7 +136,7 @@ protected:
             entity.hintActive = 1;
             entity.hint = &hints[i];   // widgets of no size at (0, 0)
             entity.hintAnchor[0] = 300;
-            snprintf(entity.hintText, sizeof entity.hintText, "hint");
+            EntitySetHintText(&entity, "hint");
         }
         // A live user with a character, a live computer and a live device.
         int userId = IDSetGet(Enterprise.userIds, 0);
@@ -150,6 +151,8 @@ protected:
         UserGetById(IDSetGet(Enterprise.userIds, 0))->character = nullptr;
         computer->entity = nullptr;
         device->entity = nullptr;
+        for (Entity &entity : entities)
+            EntityFreeHintText(&entity);
         ShellModel::TearDown();
     }
     // The model's computer table with one record in use.
@@ -175,12 +178,12 @@ TEST_F(HoverHints, HoverFlagsAndHints)
     EXPECT_EQ(0, user().highlighted);
     EXPECT_EQ(0, comp().highlighted);
     EXPECT_EQ(1, dev().highlighted);   // devices keep theirs
-    EXPECT_STREQ("hint", user().hintText);
+    EXPECT_STREQ("hint", EntityHintText(&user()));
 
     ClearObjectHints();
-    EXPECT_STREQ("", user().hintText);
-    EXPECT_STREQ("", comp().hintText);
-    EXPECT_STREQ("", dev().hintText);
+    EXPECT_STREQ("", EntityHintText(&user()));
+    EXPECT_STREQ("", EntityHintText(&comp()));
+    EXPECT_STREQ("", EntityHintText(&dev()));
     EXPECT_EQ(0, dev().highlighted);
 }
 
@@ -202,18 +205,18 @@ TEST_F(HoverHints, StatusLabelsOnResume)
     ResetStatusLabels(4);
     EXPECT_EQ(4, user().hintSeconds);
     EXPECT_EQ(1, user().highlighted);
-    EXPECT_STREQ("hint", user().hintText);
+    EXPECT_STREQ("hint", EntityHintText(&user()));
     EXPECT_EQ(9, comp().hintSeconds);
-    EXPECT_STREQ("hint", comp().hintText);
+    EXPECT_STREQ("hint", EntityHintText(&comp()));
 
     user().hintSeconds = 0;
     comp().hintSeconds = 0;
     ResetStatusLabels(0);
     EXPECT_EQ(0, user().highlighted);
-    EXPECT_STREQ("", user().hintText);
+    EXPECT_STREQ("", EntityHintText(&user()));
     EXPECT_EQ(0, comp().highlighted);
-    EXPECT_STREQ("", comp().hintText);
-    EXPECT_STREQ("hint", dev().hintText);
+    EXPECT_STREQ("", EntityHintText(&comp()));
+    EXPECT_STREQ("hint", EntityHintText(&dev()));
 }
 
 TEST_F(HoverHints, DismissNeedsAShownHint)
@@ -221,11 +224,11 @@ TEST_F(HoverHints, DismissNeedsAShownHint)
     // The widgets have no rectangle yet, so only the point (0, 0) lies on one.
     user().hintActive = 0;
     DismissLabelsAt(5, 5);
-    EXPECT_STREQ("hint", comp().hintText);
+    EXPECT_STREQ("hint", EntityHintText(&comp()));
     DismissLabelsAt(0, 0);
-    EXPECT_STREQ("", comp().hintText);
-    EXPECT_STREQ("hint", user().hintText);   // its hint is not shown
-    EXPECT_STREQ("hint", dev().hintText);    // devices are not looked at
+    EXPECT_STREQ("", EntityHintText(&comp()));
+    EXPECT_STREQ("hint", EntityHintText(&user()));   // its hint is not shown
+    EXPECT_STREQ("hint", EntityHintText(&dev()));    // devices are not looked at
 }
 
 } // namespace

@@ -1153,7 +1153,7 @@ std::vector<TriggerRow> TriggerRows()
              snprintf(k->A("Memo")->attackText, sizeof k->A("Memo")->attackText, "Mo Marketing has read the memo.");
          },
          [](K *k, const std::string &) {
-             EXPECT_STREQ(k->U("Mo Marketing")->character->speech, "I have read the memo.");
+             EXPECT_STREQ(CharacterSpeech(k->U("Mo Marketing")->character), "I have read the memo.");
          }},
         {"ResetCheckPointFailure", "TriggerText: Gate :end",
          [](K *k) { k->U("Eve Engineer")->CheckPointFail = 2; },
@@ -1171,7 +1171,7 @@ std::vector<TriggerRow> TriggerRows()
          [](K *, const std::string &) {
              int shown = 0;
              for (Entity *e = EntityListFirst(); e; e = EntityListNext(e))
-                 shown += strcmp(e->hintText, "T") == 0 ? 1 : 0;
+                 shown += strcmp(EntityHintText(e), "T") == 0 ? 1 : 0;
              EXPECT_EQ(shown, 1);
          }},
         {"SetCameraToIndex", "Parameter: 1 :end", nullptr,
@@ -1215,7 +1215,7 @@ std::vector<TriggerRow> TriggerRows()
         {"ComputerDiagnostics", "",
          [](K *k) { k->C("Eve PC")->problemFlags = (uint64_t)0x40000 << 32; },
          [](K *k, const std::string &) {
-             EXPECT_STREQ(k->C("Eve PC")->entity->hintText,
+             EXPECT_STREQ(EntityHintText(k->C("Eve PC")->entity),
                           "A denial of service attack has brought this computer to its knees.");
          }},
         {"Loan", "Parameter: 5000 :end", nullptr, [](K *, const std::string &) { EXPECT_EQ(EconomyState.Loan, 5000); }},

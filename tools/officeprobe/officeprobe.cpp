@@ -991,7 +991,7 @@ int FireNamedTrigger(const char *file, const char *name, int frames, float hour,
         if (e->statusIcon[0] || e->effectSeconds || (e->shape >= 67 && e->shape <= 72))
             printf("entity %d shape %d at %.2f %.2f %.2f hidden %d icon \"%s\" effect %d label \"%.40s\"\n", e->id,
                    e->shape, e->position[0], e->position[1], e->position[2], EntityIsHidden(e) ? 1 : 0,
-                   e->statusIcon, e->effectSeconds, e->hintText);
+                   e->statusIcon, e->effectSeconds, EntityHintText(e));
     }
     if (shot.empty())
         return 0;

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "base/check.h"
@@ -139,10 +140,55 @@ int CompareLabels(int assetLabel, int connectionLabel)
     return ClearanceCompareIds(assetLabel, connectionLabel);
 }
 
+// Lets the asset's texts go (a deleted asset, a freed table).
+void ReleaseTexts(Asset *asset)
+{
+    for (int which = 0; which < 3; which++) {
+        free(asset->texts[which]);
+        asset->texts[which] = nullptr;
+        asset->textRoom[which] = 0;
+    }
+}
+
 bool ReadSecrecyOk(int cmp) { return cmp == CLEARANCE_LOWER || cmp == CLEARANCE_EQUAL; }
 bool ReadIntegrityOk(int cmp) { return cmp == CLEARANCE_EQUAL || cmp == CLEARANCE_HIGHER; }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// The attack engine's texts
+
+const char *AssetText(const Asset *asset, int which)
+{
+    const char *text = asset->texts[which];
+    return text ? text : "";
+}
+
+void AssetSetText(Asset *asset, int which, const char *text)
+{
+    size_t length = strnlen(text, ASSET_TEXT_SIZE - 1);
+    if (length == 0 && !asset->texts[which])
+        return;
+    // A block fits the text, so that the texts of many assets share pages;
+    // it grows in steps of 256 bytes and never shrinks.
+    if (length + 1 > asset->textRoom[which]) {
+        size_t room = (length + 1 + 255) & ~(size_t)255;
+        if (room > ASSET_TEXT_SIZE)
+            room = ASSET_TEXT_SIZE;
+        char *grown = (char *)realloc(asset->texts[which], room);
+        OV_CHECK(grown != nullptr, "grown != NULL", ASSET_SOURCE, __LINE__);
+        asset->texts[which] = grown;
+        asset->textRoom[which] = (uint16_t)room;
+    }
+    memcpy(asset->texts[which], text, length);
+    asset->texts[which][length] = '\0';
+}
+
+void AssetClearText(Asset *asset, int which)
+{
+    if (char *text = asset->texts[which])
+        text[0] = '\0';
+}
 
 // ---------------------------------------------------------------------------
 // The table
@@ -158,6 +204,8 @@ void AssetTableAlloc(int capacity)
 
 void AssetTableFree()
 {
+    for (int id = 0; Enterprise.assets && id < Enterprise.totalAssets; id++)
+        ReleaseTexts(&Enterprise.assets[id]);
     TableFree((void **)&Enterprise.assets, &Enterprise.numAssets, &Enterprise.totalAssets);
 }
 
@@ -192,15 +240,10 @@ int AssetGetId(const Asset *asset)
 
 Asset *AssetCreate()
 {
-    // The three text buffers at the record's end (12 KB of its 13) are
-    // never read past their terminator: a new row clears the rest alone.
-    static_assert(offsetof(Asset, routeText) == offsetof(Asset, attackText) + sizeof(Asset::attackText) &&
-                      offsetof(Asset, pendingLogEntry) == offsetof(Asset, routeText) + sizeof(Asset::routeText) &&
-                      sizeof(Asset) - offsetof(Asset, pendingLogEntry) < sizeof(Asset::pendingLogEntry) + alignof(Asset),
-                  "the asset's text buffers end its record");
-    bool zeroed = false;
+    // A deleted asset's row let its texts go (AssetDelete), so the clear of
+    // a row taken again leaves no block behind.
     int id = TableCreateSlotClearing((void **)&Enterprise.assets, &Enterprise.numAssets, &Enterprise.totalAssets,
-                                     sizeof(Asset), offsetof(Asset, exists), true, offsetof(Asset, attackText), &zeroed);
+                                     sizeof(Asset), offsetof(Asset, exists), true, sizeof(Asset));
     OV_CHECK(id >= 0, "newAssetPtr != NULL", ASSET_SOURCE, __LINE__);
     Asset *asset = &Enterprise.assets[id];
     asset->exists = 1;
@@ -224,12 +267,9 @@ Asset *AssetCreate()
     }
     asset->reasonBits[0] = asset->reasonBits[1] = 0;
     asset->lastAttacker = INVALID_ID;
-    // A row never used before is zero: its buffers' pages stay unwritten
-    // until an attack writes them.
-    if (!zeroed) {
-        asset->attackText[0] = '\0';
-        asset->routeText[0] = '\0';
-        asset->pendingLogEntry[0] = '\0';
+    for (int which = 0; which < 3; which++) {
+        asset->texts[which] = nullptr;
+        asset->textRoom[which] = 0;
     }
     InitRights(&asset->AccessList, id);
     InitRights(&asset->rights, id);
@@ -265,6 +305,7 @@ void AssetDelete(int id)
     asset->exists = 0;
     asset->name[0] = '\0';
     asset->costCount = 0;
+    ReleaseTexts(asset);
     Enterprise.numAssets--;
     IDSetRemove(Enterprise.assetIds, id);
 

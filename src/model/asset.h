@@ -78,10 +78,27 @@ struct Asset {
     // What the attack engine keeps of the last success.
     uint32_t reasonBits[2];
     int32_t lastAttacker;
-    char attackText[ASSET_TEXT_SIZE];
-    char routeText[ASSET_TEXT_SIZE];
-    char pendingLogEntry[ASSET_TEXT_SIZE];
+    // The attack engine's texts (AssetText), each in a block of the heap
+    // of textRoom bytes made at its first write: none until then.
+    char *texts[3];
+    uint16_t textRoom[3];
 };
+
+// The texts the attack engine keeps of an asset: what the last success
+// said, the route it took, and the attack log's entry waiting for its
+// event.
+enum {
+    ASSET_TEXT_ATTACK = 0,
+    ASSET_TEXT_ROUTE = 1,
+    ASSET_TEXT_PENDING_LOG = 2,
+};
+
+// The text, "" when it was never written.
+const char *AssetText(const Asset *asset, int which);
+// Sets the text, cut to ASSET_TEXT_SIZE - 1 bytes.
+void AssetSetText(Asset *asset, int which, const char *text);
+// Empties the text; a text never written stays without a buffer.
+void AssetClearText(Asset *asset, int which);
 
 void AssetTableAlloc(int capacity);
 void AssetTableFree();

@@ -238,7 +238,7 @@ bool DescribeAttack(Trigger *t)
         return true;
     // the asset keeps its own text: the speech is a copy in the first person
     static char said[ASSET_TEXT_SIZE + 64];
-    snprintf(said, sizeof said, "%s", a->attackText);
+    snprintf(said, sizeof said, "%s", AssetText(a, ASSET_TEXT_ATTACK));
     char from[USER_NAME_SIZE + 16];
     snprintf(from, sizeof from, "%s has", u->Name);
     ReplaceFirst(said, sizeof said, from, "I have");

@@ -290,8 +290,8 @@ void AttackMarksAudit(bool on) { marksAudit = on; }
 void AttackMarksReset(Asset *asset)
 {
     if (asset) {
-        asset->attackText[0] = '\0';
-        asset->routeText[0] = '\0';
+        AssetClearText(asset, ASSET_TEXT_ATTACK);
+        AssetClearText(asset, ASSET_TEXT_ROUTE);
     }
     // Asked before every user's avenues of every asset: only the records
     // written since the last clearing carry marks (problem_marks.h).
@@ -758,8 +758,11 @@ bool WireTapOnNetwork(const char *zoneName, Asset *asset, int level, int network
     snprintf(attackReasonText, sizeof attackReasonText, "%s", text.c_str());
     AttackRecordSuccess(asset, user, mode, *reasons, bookedLevel, bookedCost, text.c_str(), 9);
     if (subversion && subversion[0]) {
-        size_t used = strnlen(asset->attackText, sizeof asset->attackText - 1);
-        snprintf(asset->attackText + used, sizeof asset->attackText - used, " %s", subversion);
+        char text[ASSET_TEXT_SIZE];
+        snprintf(text, sizeof text, "%s", AssetText(asset, ASSET_TEXT_ATTACK));
+        size_t used = strnlen(text, sizeof text - 1);
+        snprintf(text + used, sizeof text - used, " %s", subversion);
+        AssetSetText(asset, ASSET_TEXT_ATTACK, text);
     }
     return true;
 }

@@ -47,11 +47,12 @@ void Bound(std::string &text, size_t max, const char *what)
     }
 }
 
-void CopyBounded(char *dst, size_t size, const std::string &src, const char *what)
+// Sets one of the asset's texts, cut to what it keeps with a debug line.
+void SetBounded(Asset *asset, int which, const std::string &src, const char *what)
 {
-    if (src.size() >= size)
-        debugPrint("%s cut from %zu to %zu characters\n", what, src.size(), size - 1);
-    snprintf(dst, size, "%s", src.c_str());
+    if (src.size() >= ASSET_TEXT_SIZE)
+        debugPrint("%s cut from %zu to %zu characters\n", what, src.size(), (size_t)ASSET_TEXT_SIZE - 1);
+    AssetSetText(asset, which, src.c_str());
 }
 
 std::string Format(const char *format, ...) __attribute__((format(printf, 1, 2)));
@@ -278,7 +279,7 @@ void AttackRecordSuccess(Asset *asset, User *user, int mode, uint64_t reasons, i
     // 11. The texts of the asset and the event.
     asset->lastAttacker = user ? UserGetId(user) : INVALID_ID;
     if (!dos)
-        CopyBounded(asset->attackText, sizeof asset->attackText, "I " + message, "attack text");
+        SetBounded(asset, ASSET_TEXT_ATTACK, "I " + message, "attack text");
     char bits[512] = "";
     FormatReasonBits((uint32_t)reasons, (uint32_t)(reasons >> 32), bits, sizeof bits);
     LogEvent e;
@@ -293,7 +294,7 @@ void AttackRecordSuccess(Asset *asset, User *user, int mode, uint64_t reasons, i
     e.texts[2] = userName;
     e.texts[3] = bits;
     e.texts[4] = message.c_str();
-    e.texts[5] = asset->routeText;
+    e.texts[5] = AssetText(asset, ASSET_TEXT_ROUTE);
     LogGameEvent(&e);
 
     // 12. The counts and the attack log.
@@ -312,9 +313,9 @@ void AttackRecordSuccess(Asset *asset, User *user, int mode, uint64_t reasons, i
         Bound(logLine, ATTACK_LOG_TEXT_SIZE - 1, "attack log text");
         AttackLogTextSet(logLine.c_str());
     }
-    std::string entry = line + asset->routeText + "\n";
+    std::string entry = line + AssetText(asset, ASSET_TEXT_ROUTE) + "\n";
     if (cost < 1)
-        CopyBounded(asset->pendingLogEntry, sizeof asset->pendingLogEntry, entry, "pending attack log entry");
+        SetBounded(asset, ASSET_TEXT_PENDING_LOG, entry, "pending attack log entry");
     else
         JavaAddAttackLogEntry(entry.c_str(), true);
 

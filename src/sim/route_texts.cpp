@@ -104,15 +104,16 @@ void AttackRoutePrint(AttackRoute *row, Asset *asset, uint64_t *reasons)
 {
     // The clock is written only into an IDS line, made when one is.
     char clock[64] = "";
-    char *out = asset->routeText;
-    const int size = (int)sizeof asset->routeText;
-    out[0] = '\0';
+    AssetClearText(asset, ASSET_TEXT_ROUTE);
     AttackRouteHop *sourceHop = row->lastHop;
     if (!sourceHop)
         return;
     Computer *source = HopComputer(sourceHop->componentId);
     if (!source)
         return;
+    // Written here and kept in a block that fits it (AssetSetText).
+    char out[ASSET_TEXT_SIZE] = "";
+    const int size = (int)sizeof out;
     ProblemMarkComputer(source, row->reasons);
     sourceHop->reasons = row->reasons;
     SetNote(sourceHop->componentId, row->text);
@@ -197,6 +198,7 @@ void AttackRoutePrint(AttackRoute *row, Asset *asset, uint64_t *reasons)
         }
     }
     RouteTextAppend(out, size, "<end attack route>\n");
+    AssetSetText(asset, ASSET_TEXT_ROUTE, out);
 }
 
 static bool ITWeak() { return ITWorkload > 99 && !ITStaffSufficient(); }

@@ -78,7 +78,7 @@ static void ResetAssetAttacked(Trigger *t, bool *followed)
     }
     if (!a)
         return;
-    a->attackText[0] = '\0';
+    AssetClearText(a, ASSET_TEXT_ATTACK);
     a->lastAttacker = INVALID_ID;
     int p1 = c->Parameter[0];
     for (int k = 0; k < ATTACK_KIND_COUNT; k++) {

@@ -90,8 +90,8 @@ static void GameEnd(Trigger *t, bool win)
     if (!win && t->SecondTriggerText[0]) {
         int id = AssetFind(t->SecondTriggerText);
         Asset *a = id >= 0 ? AssetGetById(id) : nullptr;
-        if (a && a->pendingLogEntry[0])
-            TriggerAttackLog(a->pendingLogEntry, 1);
+        if (a && AssetText(a, ASSET_TEXT_PENDING_LOG)[0])
+            TriggerAttackLog(AssetText(a, ASSET_TEXT_PENDING_LOG), 1);
     }
     FormatConditionList(t, conditionListText, sizeof conditionListText);
     LogEvent e;

@@ -46,7 +46,7 @@ TEST_F(JavaDialogs, ABookedSuccessReachesTheAttackLogFileAndAPendingOneDoesNot)
     ComputerPutAsset(ComputerGetById(vault), ledgerId, "SCENARIO_FILE");
     ComputerPutAsset(ComputerGetById(vault), notesId, "SCENARIO_FILE");
     Asset *ledger = AssetGetById(ledgerId), *notes = AssetGetById(notesId);
-    snprintf(ledger->routeText, sizeof ledger->routeText, "route to the ledger");
+    AssetSetText(ledger, ASSET_TEXT_ROUTE, "route to the ledger");
 
     std::string transcript = FreshTranscript(dir, "attack-log");
     AttackRecordSuccess(ledger, nullptr, 1, 0x8000, 70, 5, "the ledger was tapped.", 9);
@@ -58,7 +58,7 @@ TEST_F(JavaDialogs, ABookedSuccessReachesTheAttackLogFileAndAPendingOneDoesNot)
     EXPECT_NE(log.find("the ledger was tapped."), std::string::npos) << log;
     EXPECT_NE(log.find("route to the ledger\n"), std::string::npos) << log;
     EXPECT_EQ(log.find("the notes were changed."), std::string::npos) << log;
-    EXPECT_NE(std::string(notes->pendingLogEntry).find("the notes were changed."), std::string::npos);
+    EXPECT_NE(std::string(AssetText(notes, ASSET_TEXT_PENDING_LOG)).find("the notes were changed."), std::string::npos);
     EXPECT_NE(ReadFile(transcript).find("OVforms.addAttackLogEntry("), std::string::npos);
 }
 

@@ -372,16 +372,16 @@ TEST_F(AssetTest, PlacementTestsAndDeletion)
     EXPECT_EQ(AssetGetClearance(A(y), CLEARANCE_SECRECY), nullptr);
 }
 
-// A new asset starts blank whether its row is one the table grew by (its
-// text buffers are not cleared past their first bytes) or a deleted asset's
-// taken again: the texts, the attack table and the rest of the record.
+// A new asset starts blank whether its row is one the table grew by or a
+// deleted asset's taken again: the texts, the attack table and the rest of
+// the record.
 TEST_F(AssetTest, NewAssetsStartBlankInGrownAndReusedRows)
 {
     auto dirty = [](int id) {
         Asset *a = A(id);
-        snprintf(a->attackText, sizeof a->attackText, "attacked %d", id);
-        snprintf(a->routeText, sizeof a->routeText, "route %d", id);
-        snprintf(a->pendingLogEntry, sizeof a->pendingLogEntry, "pending %d", id);
+        AssetSetText(a, ASSET_TEXT_ATTACK, ("attacked " + std::to_string(id)).c_str());
+        AssetSetText(a, ASSET_TEXT_ROUTE, ("route " + std::to_string(id)).c_str());
+        AssetSetText(a, ASSET_TEXT_PENDING_LOG, ("pending " + std::to_string(id)).c_str());
         a->attackTable[ATTACK_ROW_COUNT][3] = 7;
         a->attackTable[ATTACK_ROW_LOWEST][3] = 2;
         a->reasonBits[1] = 5;
@@ -393,9 +393,9 @@ TEST_F(AssetTest, NewAssetsStartBlankInGrownAndReusedRows)
     auto expectBlank = [](int id, const char *what) {
         SCOPED_TRACE(what);
         Asset *a = A(id);
-        EXPECT_STREQ(a->attackText, "");
-        EXPECT_STREQ(a->routeText, "");
-        EXPECT_STREQ(a->pendingLogEntry, "");
+        EXPECT_STREQ(AssetText(a, ASSET_TEXT_ATTACK), "");
+        EXPECT_STREQ(AssetText(a, ASSET_TEXT_ROUTE), "");
+        EXPECT_STREQ(AssetText(a, ASSET_TEXT_PENDING_LOG), "");
         for (int kind = 0; kind < ATTACK_KIND_COUNT; kind++) {
             EXPECT_EQ(a->attackTable[ATTACK_ROW_LOWEST][kind], -1);
             EXPECT_EQ(a->attackTable[ATTACK_ROW_HIGHEST][kind], -1);
@@ -422,6 +422,47 @@ TEST_F(AssetTest, NewAssetsStartBlankInGrownAndReusedRows)
         expectBlank(NewAsset("again"), "a row taken again");
     for (int i = 0; i < 20; i++)
         expectBlank(NewAsset("more"), "a grown row after the reuse");
+}
+
+// A text's block grows with the text and is kept when it shrinks: each
+// text reads back whole (cut at the size the engine keeps), with no bytes
+// of a longer one before it, and the three texts stay apart.
+TEST_F(AssetTest, TextsReadBackAsSetThroughGrowthAndCuts)
+{
+    const std::string longest(ASSET_TEXT_SIZE + 100, 'x');
+    const std::string kept = longest.substr(0, ASSET_TEXT_SIZE - 1);
+    struct Step {
+        int which;
+        std::string text;
+        std::string expected;
+    } steps[] = {
+        {ASSET_TEXT_ROUTE, "", ""},
+        {ASSET_TEXT_ROUTE, "short", "short"},
+        {ASSET_TEXT_ROUTE, std::string(255, 'a'), std::string(255, 'a')},
+        {ASSET_TEXT_ROUTE, std::string(256, 'b'), std::string(256, 'b')},
+        {ASSET_TEXT_ROUTE, std::string(2000, 'c'), std::string(2000, 'c')},
+        {ASSET_TEXT_ROUTE, "ab", "ab"},
+        {ASSET_TEXT_ATTACK, longest, kept},
+        {ASSET_TEXT_ATTACK, kept, kept},
+        {ASSET_TEXT_PENDING_LOG, "entry\n", "entry\n"},
+        {ASSET_TEXT_ATTACK, "", ""},
+        {ASSET_TEXT_ATTACK, "again", "again"},
+    };
+    Asset *a = A(NewAsset("Texts"));
+    std::string now[3];
+    for (const Step &step : steps) {
+        SCOPED_TRACE(std::to_string(step.which) + ": " + step.text.substr(0, 20));
+        AssetSetText(a, step.which, step.text.c_str());
+        now[step.which] = step.expected;
+        for (int which = 0; which < 3; which++)
+            EXPECT_EQ(AssetText(a, which), now[which]);
+    }
+    // An emptied text stays empty until it is set again.
+    AssetClearText(a, ASSET_TEXT_ROUTE);
+    AssetClearText(a, ASSET_TEXT_PENDING_LOG);
+    EXPECT_STREQ(AssetText(a, ASSET_TEXT_ROUTE), "");
+    EXPECT_STREQ(AssetText(a, ASSET_TEXT_PENDING_LOG), "");
+    EXPECT_STREQ(AssetText(a, ASSET_TEXT_ATTACK), "again");
 }
 
 TEST_F(AssetTest, ContentFiles)

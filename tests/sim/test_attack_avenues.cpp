@@ -239,10 +239,10 @@ TEST_F(AttackAvenues, AWeakZoneIsBrokenInto)
     EXPECT_STREQ(AttackZoneEntered(), "Vault Room");
     EXPECT_EQ(reasons & (0x20ull << 32), 0u);   // broken in, not admitted
     AttackRecordSuccess(A(asset), U(owner), 1, reasons | 0x4, 60, 100, text, 18);
-    EXPECT_NE(std::string(A(asset)->attackText)
+    EXPECT_NE(std::string(AssetText(A(asset), ASSET_TEXT_ATTACK))
                   .find("Olga Owner broke into Vault Room because the zone protection was not at least 60, it was 35"),
               std::string::npos)
-        << A(asset)->attackText;
+        << AssetText(A(asset), ASSET_TEXT_ATTACK);
     // The vault holds at 35.
     EXPECT_FALSE(AttackLocalAccess(C(safe), 35, asset, 1, U(owner), &reasons, text, sizeof text));
 }

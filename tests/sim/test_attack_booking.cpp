@@ -44,8 +44,8 @@ TEST_F(AttackBooking, OneSuccessIsBookedOnceWithItsCostModeAndTexts)
     for (const BookingCase &k : cases) {
         SCOPED_TRACE("cost " + std::to_string(k.cost) + " mode " + std::to_string(k.mode));
         Asset *a = A(asset);
-        a->pendingLogEntry[0] = '\0';
-        snprintf(a->routeText, sizeof a->routeText, "route of the test");
+        AssetClearText(a, ASSET_TEXT_PENDING_LOG);
+        AssetSetText(a, ASSET_TEXT_ROUTE, "route of the test");
         C(server)->dosTicker = -1;
         double cash = EconomyState.cash;
         int losses = EconomyState.TotalLosses;
@@ -68,9 +68,9 @@ TEST_F(AttackBooking, OneSuccessIsBookedOnceWithItsCostModeAndTexts)
         EXPECT_DOUBLE_EQ(EconomyState.cash, cash - k.cost);
         EXPECT_EQ(EconomyState.TotalLosses, losses + k.cost);
         EXPECT_EQ(RecordedCallCount("TickerPostText"), k.ticker ? 1 : 0);
-        EXPECT_EQ(a->pendingLogEntry[0] != '\0', k.pending);
+        EXPECT_EQ(AssetText(a, ASSET_TEXT_PENDING_LOG)[0] != '\0', k.pending);
         if (k.pending) {
-            EXPECT_NE(std::string(a->pendingLogEntry).find("route of the test"), std::string::npos);
+            EXPECT_NE(std::string(AssetText(a, ASSET_TEXT_PENDING_LOG)).find("route of the test"), std::string::npos);
         }
         EXPECT_EQ(Enterprise.changeCounter, counter + 1);
         EXPECT_EQ(AttackCount, count + 1);
@@ -91,7 +91,7 @@ TEST_F(AttackBooking, ADenialOfServiceIsTickeredOncePerComponent)
     EXPECT_EQ(RecordedCallCount("TickerPostText"), 0);
     EXPECT_EQ(C(server)->dosTicker, 7);
     // No attack text for a denial of service.
-    EXPECT_STREQ(A(asset)->attackText, "");
+    EXPECT_STREQ(AssetText(A(asset), ASSET_TEXT_ATTACK), "");
 }
 
 TEST_F(AttackBooking, TheAttackerIsTheUserOfANullUserAndTheKeyAttackLogLineHasNoName)
@@ -99,7 +99,7 @@ TEST_F(AttackBooking, TheAttackerIsTheUserOfANullUserAndTheKeyAttackLogLineHasNo
     AttackRecordSuccess(A(asset), nullptr, 1, 0, 60, 5, "stolen key.", 8);
     EXPECT_EQ(A(asset)->lastAttacker, attacker);
     EXPECT_NE(std::string(AttackLogText()).find("-- stolen key.\n"), std::string::npos) << AttackLogText();
-    EXPECT_STREQ(A(asset)->attackText, "I stolen key.");
+    EXPECT_STREQ(AssetText(A(asset), ASSET_TEXT_ATTACK), "I stolen key.");
 }
 
 TEST_F(AttackBooking, AnAssetWithoutUtilityIsNotBooked)
@@ -117,15 +117,15 @@ TEST_F(AttackBooking, LongReasonsAndRoutesAreCutNotFatal)
 {
     std::string reason(6000, 'r');
     std::string route(4095, 'x');
-    snprintf(A(asset)->routeText, sizeof A(asset)->routeText, "%s", route.c_str());
+    AssetSetText(A(asset), ASSET_TEXT_ROUTE, route.c_str());
     StartLog();
     AttackRecordSuccess(A(asset), U(thief), 1, 0x20, 60, 0, reason.c_str(), 17);
     std::string log = StopLog();
     EXPECT_EQ(Count(log, "<assetAttacked>"), 1);
     EXPECT_LT(strlen(AttackLogText()), (size_t)ATTACK_LOG_TEXT_SIZE);
-    EXPECT_EQ(strlen(A(asset)->pendingLogEntry), sizeof A(asset)->pendingLogEntry - 1);
+    EXPECT_EQ(strlen(AssetText(A(asset), ASSET_TEXT_PENDING_LOG)), (size_t)ASSET_TEXT_SIZE - 1);
     // The reason is cut to 3596 characters; its sentence still follows.
-    std::string text = A(asset)->attackText;
+    std::string text = AssetText(A(asset), ASSET_TEXT_ATTACK);
     EXPECT_EQ(text, "I " + std::string(3596, 'r') + " A VPN mechanism was subverted due to inadaquate assurance.");
 }
 
@@ -133,19 +133,19 @@ TEST_F(AttackBooking, APhysicalEntryNamesTheZoneAndItsStrength)
 {
     ZoneGetById(zone)->strength = 35;
     AttackRecordSuccess(A(asset), U(thief), 1, 0x4, 60, 0, "Reason.", 18);
-    EXPECT_NE(std::string(A(asset)->attackText)
+    EXPECT_NE(std::string(AssetText(A(asset), ASSET_TEXT_ATTACK))
                   .find("Reason. Wendy Wolf broke into Main because the zone protection was not at least 60, it was 35"),
               std::string::npos)
-        << A(asset)->attackText;
+        << AssetText(A(asset), ASSET_TEXT_ATTACK);
     // Admitted by the zone's lists: no break-in.
     AttackRecordSuccess(A(asset), U(thief), 1, 0x4 | (0x20ull << 32), 60, 0, "Reason.", 18);
-    EXPECT_STREQ(A(asset)->attackText, "I Reason. Zone access lists permit Wendy Wolf.");
+    EXPECT_STREQ(AssetText(A(asset), ASSET_TEXT_ATTACK), "I Reason. Zone access lists permit Wendy Wolf.");
 }
 
 TEST_F(AttackBooking, TheMechanismSentenceIsTheFirstThatApplies)
 {
     AttackRecordSuccess(A(asset), U(thief), 1, 0x40 | 0x80 | (0x4ull << 32), 60, 0, "R.", 17);
-    EXPECT_STREQ(A(asset)->attackText,
+    EXPECT_STREQ(AssetText(A(asset), ASSET_TEXT_ATTACK),
                  "I R. A VPN mechanism was by-passed via island hopping on a workstation. Email was unprotected.");
 }
 

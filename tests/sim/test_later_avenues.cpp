@@ -248,7 +248,7 @@ TEST_F(Trojans, AModifyOnAnUnreachableTrapdoorBooksOnceAndTriesNoRelay)
     ASSERT_TRUE(AttackTrojans(A(asset), ATTACK_MODE_MODIFY, 100, true, &reasons));
     EXPECT_EQ(Bookings(asset, 8), 1);
     EXPECT_EQ(AttackRouteSearchCount(), searches);
-    std::string text = A(asset)->attackText;
+    std::string text = AssetText(A(asset), ASSET_TEXT_ATTACK);
     EXPECT_NE(text.find("Malicious software on computer Server1 has corrupted Plans."), std::string::npos) << text;
     EXPECT_EQ(text.find("Malware on"), std::string::npos) << text;
     // A read has no such way out.
@@ -267,8 +267,8 @@ TEST_F(Trojans, TheRelayUsesATrojanOfTheDomainOnlyWhenTheComponentRunsNone)
     ASSERT_TRUE(MalwareRelay(C(server), 100, A(asset), &reasons, text, sizeof text));
     EXPECT_STREQ(text, "Malware on Server2 corrupted Plans.");
     ASSERT_TRUE(AttackTrojans(A(asset), ATTACK_MODE_MODIFY, 100, true, &reasons));
-    EXPECT_NE(std::string(A(asset)->attackText).find("Malware on Server2 corrupted Plans."), std::string::npos)
-        << A(asset)->attackText;
+    EXPECT_NE(std::string(AssetText(A(asset), ASSET_TEXT_ATTACK)).find("Malware on Server2 corrupted Plans."), std::string::npos)
+        << AssetText(A(asset), ASSET_TEXT_ATTACK);
 }
 
 TEST_F(Trojans, ATrojanReachedFromTheInternetSendsTheAsset)
@@ -287,7 +287,7 @@ TEST_F(Trojans, ATrojanReachedFromTheInternetSendsTheAsset)
     EXPECT_FALSE(ServiceWeakness(C(server), A(asset), 150, ATTACK_MODE_READ, false));
     ASSERT_TRUE(ServiceWeakness(C(server), A(asset), 151, ATTACK_MODE_READ, false));
     ASSERT_TRUE(AttackTrojans(A(asset), ATTACK_MODE_READ, 151, true, &reasons));
-    std::string text = A(asset)->attackText;
+    std::string text = AssetText(A(asset), ASSET_TEXT_ATTACK);
     EXPECT_NE(text.find("A Trojan horse on computer Server1 has sent Plans to the Internet."), std::string::npos)
         << text;
 }
@@ -373,7 +373,7 @@ TEST_F(Keys, TheKeyAssetIsItselfAgainAfterASuccess)
     // The key was attacked under its borrowed name, cut to the field.
     std::string keyName = std::string(60, 'B') + "'s ";
     ASSERT_EQ(keyName.size(), (size_t)ASSET_NAME_SIZE - 1);
-    std::string text = A(mail)->attackText;
+    std::string text = AssetText(A(mail), ASSET_TEXT_ATTACK);
     EXPECT_NE(text.find(" read " + keyName + " via some zombie computer on the Internet."), std::string::npos) << text;
     EXPECT_NE(text.find("The key protecting the asset was compromised."), std::string::npos) << text;
     EXPECT_TRUE(reasons & (0x400ull << 32));
@@ -521,7 +521,7 @@ TEST_F(Insiders, WhoIsBribedForWhat)
         if (c.ok) {
             int who = c.user == 0 ? reader : writer;
             EXPECT_EQ(A(asset)->lastAttacker, who);
-            std::string text = A(asset)->attackText;
+            std::string text = AssetText(A(asset), ASSET_TEXT_ATTACK);
             EXPECT_NE(text.find(c.mode == 1 ? "was bribed to copy and disclose Plans." : "was bribed to modify Plans."),
                       std::string::npos)
                 << text;
@@ -541,7 +541,7 @@ TEST_F(Insiders, TheModifyPassRunsOnlyWhenNoOneWasBribedToRead)
     U(writer)->effectiveTrust = 50;
     U(reader)->effectiveTrust = 90;
     EXPECT_TRUE(AttackInsider(A(asset), ATTACK_NO_STRENGTH, true));
-    EXPECT_NE(std::string(A(asset)->attackText).find("copy and disclose"), std::string::npos);
+    EXPECT_NE(std::string(AssetText(A(asset), ASSET_TEXT_ATTACK)).find("copy and disclose"), std::string::npos);
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ TEST_F(RouteTexts, PrintedRoutesGiveTheExactText)
     ASSERT_EQ(count, 1);
     uint64_t reasons = 0;
     AttackRoutePrint(&rows[0], A(asset), &reasons);
-    EXPECT_STREQ(A(asset)->routeText,
+    EXPECT_STREQ(AssetText(A(asset), ASSET_TEXT_ROUTE),
                  "<start attack route>\n\tAsset: Plans on component:\n\t[Server1]\n\t\t<=== LAN ===>\n\t[Desk]\n"
                  "<end attack route>\n");
     AttackRouteFree(rows);
@@ -85,7 +85,7 @@ TEST_F(RouteTexts, PrintedRoutesGiveTheExactText)
     ASSERT_TRUE(AttackRouteFromNetwork(C(server), nullptr, lan, INVALID_ID, empty, 0, true, false, &rows, &count));
     reasons = 0;
     AttackRoutePrint(&rows[0], A(asset), &reasons);
-    EXPECT_STREQ(A(asset)->routeText,
+    EXPECT_STREQ(AssetText(A(asset), ASSET_TEXT_ROUTE),
                  "<start attack route>\n\tAsset: Plans on component:\n\t[Server1]\n\t\t<=== LAN ===>\n"
                  "\t[Attacker's computer]\n<end attack route>\n");
     EXPECT_EQ(RecordedCallCount("JavaAddIDSLogEntry"), 0);
@@ -115,7 +115,7 @@ TEST_F(RouteTexts, AGatewayWithoutTunnelsAheadIsUnprotected)
     uint64_t reasons = 0;
     D(gw)->problemFlags = 0;
     AttackRoutePrint(row, A(asset), &reasons);
-    EXPECT_STREQ(A(asset)->routeText,
+    EXPECT_STREQ(AssetText(A(asset), ASSET_TEXT_ROUTE),
                  "<start attack route>\n\tAsset: Plans on component:\n\t[Server1]\n\t\t<=== LAN ===>\n"
                  "\t{Gate!!unprotected!!}\n\t\t<=== Outside ===>\n\t[Far]\n<end attack route>\n");
     EXPECT_TRUE(reasons & 0x80);
@@ -125,7 +125,7 @@ TEST_F(RouteTexts, AGatewayWithoutTunnelsAheadIsUnprotected)
     g->tunnels->addDeviceHop(gw, 0, INVALID_ID);
     g->tunnels->get(0)->kind = TUNNEL_EA;
     AttackRoutePrint(row, A(asset), &reasons);
-    EXPECT_NE(std::string(A(asset)->routeText).find("\t{Gate-vpn-}\n"), std::string::npos);
+    EXPECT_NE(std::string(AssetText(A(asset), ASSET_TEXT_ROUTE)).find("\t{Gate-vpn-}\n"), std::string::npos);
     FreeHand();
 }
 

@@ -1150,7 +1150,7 @@ std::vector<TriggerRow> TriggerRows()
         {"DescribeAttack", "TriggerText: Hit :end",
          [](K *k) {
              k->A("Memo")->lastAttacker = UserFind("Mo Marketing");
-             snprintf(k->A("Memo")->attackText, sizeof k->A("Memo")->attackText, "Mo Marketing has read the memo.");
+             AssetSetText(k->A("Memo"), ASSET_TEXT_ATTACK, "Mo Marketing has read the memo.");
          },
          [](K *k, const std::string &) {
              EXPECT_STREQ(CharacterSpeech(k->U("Mo Marketing")->character), "I have read the memo.");

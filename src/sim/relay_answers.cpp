@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "model/asset.h"
@@ -217,6 +218,14 @@ std::vector<Table> Snapshot()
     out.push_back(table("assets", Enterprise.assets, Enterprise.totalAssets, sizeof(Asset)));
     out.push_back(table("clearances", Enterprise.clearances, Enterprise.totalClearances, sizeof(Clearance)));
     out.push_back(table("asset goals", Enterprise.assetGoals, Enterprise.totalAssetGoals, sizeof(AssetGoal)));
+    // The assets' texts live outside their rows: their bytes, each ended.
+    Table texts{"asset texts", nullptr, 0, {}};
+    for (int id = 0; id < Enterprise.totalAssets; id++)
+        for (int which = ASSET_TEXT_ATTACK; which <= ASSET_TEXT_PENDING_LOG; which++) {
+            const char *text = AssetText(&Enterprise.assets[id], which);
+            texts.copy.insert(texts.copy.end(), text, text + strlen(text) + 1);
+        }
+    out.push_back(std::move(texts));
     return out;
 }
 

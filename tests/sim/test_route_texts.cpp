@@ -10,6 +10,7 @@
 #include "route_support.h"
 #include "scenario/filter_section.h"
 #include "scenario/organization_options.h"
+#include "shell/shell_utils_text.h"
 
 namespace {
 
@@ -154,6 +155,52 @@ TEST_F(RouteTexts, LongRoutesAreCutNotOverrun)
     EXPECT_STREQ(PatchLevelText(0x30000), "Old patch level, vulnerable application.");
     EXPECT_STREQ(PatchLevelText(0x20000), "Latest of many patches, but zero-day a month club member.");
     EXPECT_STREQ(PatchLevelText(0), "Patches up-to-date.");
+}
+
+// A text longer than its buffer keeps the whole text's first bytes, however
+// the pieces fall about the cut: the printed route, the hop list, the label.
+TEST_F(RouteTexts, CutTextsKeepTheWholeTextsStart)
+{
+    std::vector<AttackRouteHop *> hops{Hop(ROUTE_KIND_COMPUTER, server, INVALID_ID, INVALID_ID)};
+    std::string whole = "<start attack route>\n\tAsset: Plans on component:\n\t[Server1]\n";
+    for (int i = 0; i < 400; i++) {
+        hops.push_back(Hop(ROUTE_KIND_COMPUTER, desk, lan, lan));
+        whole += "\t\t<=== LAN ===>\n\t[Desk]\n";
+    }
+    row_ = AttackRoute{};
+    for (AttackRouteHop *h : hops)
+        row_.hops.insert(row_.hops.begin(), h);
+    row_.lastHop = row_.hops.back();
+    uint64_t reasons = 0;
+    AttackRoutePrint(&row_, A(asset), &reasons);
+    const size_t cap = sizeof A(asset)->routeText - 1;
+    ASSERT_GT(whole.size(), cap);
+    EXPECT_EQ(std::string(A(asset)->routeText), whole.substr(0, cap));
+
+    // The hop list after a text already there, at sizes cutting in and
+    // between the pieces.
+    std::string hopsWhole = "x";
+    for (AttackRouteHop *h : row_.hops)
+        hopsWhole += h->componentId == server ? "\tServer1\n" : "\tDesk\n\t\t<=== LAN ===>\n";
+    for (int size : {2, 3, 9, 10, 11, 29, 30, 64}) {
+        std::vector<char> text((size_t)size, '\0');
+        text[0] = 'x';
+        FormatRouteHops(&row_, text.data(), size);
+        std::vector<char> expected((size_t)size, '\0');
+        memcpy(expected.data(), hopsWhole.data(), (size_t)size - 1);
+        XmlEscape(expected.data(), (size_t)size);
+        EXPECT_EQ(std::string(text.data()), std::string(expected.data())) << size;
+    }
+    FreeHand();
+
+    for (int size : {1, 2, 5, 7, 8, 20}) {
+        char label[32];
+        memset(label, '#', sizeof label);
+        C(desk)->problemFlags = 0x800;
+        ComputerRouteLabel(nullptr, C(desk), label, size);
+        EXPECT_EQ(std::string(label), std::string("Desk!!SUBVERTED!!").substr(0, (size_t)size - 1)) << size;
+    }
+    C(desk)->problemFlags = 0;
 }
 
 TEST(RouteHopListTest, LookupsCopiesAndEquality)

@@ -1,4 +1,5 @@
-// The route and hop texts, the tunnel list and the filter checks at a hop.
+// The route and hop texts, the tunnel list, the filter checks at a hop and
+// the users the walks look up by name.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +12,7 @@
 #include "scenario/filter_section.h"
 #include "scenario/organization_options.h"
 #include "shell/shell_utils_text.h"
+#include "sim/sim_pass.h"
 
 namespace {
 
@@ -201,6 +203,35 @@ TEST_F(RouteTexts, CutTextsKeepTheWholeTextsStart)
         EXPECT_EQ(std::string(label), std::string("Desk!!SUBVERTED!!").substr(0, (size_t)size - 1)) << size;
     }
     C(desk)->problemFlags = 0;
+}
+
+// The attacker's and the web server's ids are looked up once while the
+// walks' stamp holds: kept across a booking's own move of the counter, made
+// again on any other move, and looked up afresh outside a pass.
+TEST_F(RouteTexts, TheWalksUsersByNameFollowTheWalksStamp)
+{
+    const int firstWeb = UserFind("Web Server");
+    ASSERT_GE(firstWeb, 0);
+    SimPassBegin();
+    EXPECT_EQ(RouteWebServerId(), firstWeb);
+    EXPECT_EQ(RouteAttackerId(), -1);
+    snprintf(U(firstWeb)->Name, sizeof U(firstWeb)->Name, "Web Proxy");
+    Enterprise.changeCounter++;
+    EXPECT_EQ(RouteWebServerId(), -1);
+    int web = NewUser("Web Server");
+    int attacker = NewUser("Attacker");
+    Enterprise.changeCounter++;
+    EXPECT_EQ(RouteWebServerId(), web);
+    EXPECT_EQ(RouteAttackerId(), attacker);
+    uint64_t before = Enterprise.changeCounter;
+    Enterprise.changeCounter++;
+    SimPassBooked(before);
+    EXPECT_EQ(RouteWebServerId(), web);
+    EXPECT_EQ(RouteAttackerId(), attacker);
+    SimPassEnd();
+    snprintf(U(web)->Name, sizeof U(web)->Name, "Web Client");
+    snprintf(U(firstWeb)->Name, sizeof U(firstWeb)->Name, "Web Server");
+    EXPECT_EQ(RouteWebServerId(), firstWeb);
 }
 
 TEST(RouteHopListTest, LookupsCopiesAndEquality)

@@ -110,8 +110,15 @@ void FormatReasonBits(uint32_t low, uint32_t high, char *text, size_t size)
     for (int bit = 0; bit <= 54; bit++) {
         if (!(mask & ((uint64_t)1 << bit)))
             continue;
+        // "[bit]", the bit below 100.
         char item[8];
-        int n = snprintf(item, sizeof item, "[%d]", bit);
+        int n = 0;
+        item[n++] = '[';
+        if (bit >= 10)
+            item[n++] = (char)('0' + bit / 10);
+        item[n++] = (char)('0' + bit % 10);
+        item[n++] = ']';
+        item[n] = '\0';
         if (used + (size_t)n >= size)
             return;
         memcpy(text + used, item, (size_t)n + 1);
@@ -131,8 +138,18 @@ int FormatGameClock(char *buffer, size_t size)
 {
     if (!buffer || size == 0)
         return 0;
-    int n = snprintf(buffer, size, "%02d:%02d:%02d:%02d", (int)GameClock.month, (int)GameClock.day,
-                     GameClockHour24(), (int)GameClock.minute);
+    const int parts[4] = {(int)GameClock.month, (int)GameClock.day, GameClockHour24(), (int)GameClock.minute};
+    if (size >= 12 && parts[0] >= 0 && parts[0] < 100 && parts[1] >= 0 && parts[1] < 100 && parts[2] >= 0 &&
+        parts[2] < 100 && parts[3] >= 0 && parts[3] < 100) {
+        // Two digits each, as "%02d:%02d:%02d:%02d" writes them.
+        for (int i = 0; i < 4; i++) {
+            buffer[i * 3] = (char)('0' + parts[i] / 10);
+            buffer[i * 3 + 1] = (char)('0' + parts[i] % 10);
+            buffer[i * 3 + 2] = i < 3 ? ':' : '\0';
+        }
+        return 11;
+    }
+    int n = snprintf(buffer, size, "%02d:%02d:%02d:%02d", parts[0], parts[1], parts[2], parts[3]);
     if (n < 0) {
         buffer[0] = '\0';
         return 0;

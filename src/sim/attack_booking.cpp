@@ -27,6 +27,7 @@
 #include "base/java_bridge.h"
 #include "shell/shell_utils_text.h"
 #include "sim/attack_engine.h"
+#include "sim/attack_routes.h"
 #include "sim/attack_state.h"
 #include "sim/economy.h"
 #include "sim/later_avenues.h"
@@ -193,7 +194,8 @@ void AttackRecordSuccess(Asset *asset, User *user, int mode, uint64_t reasons, i
         return;
     const uint64_t counterBefore = Enterprise.changeCounter;
     if (!user) {
-        int attacker = UserFind("Attacker");
+        // The id the walks found, kept while their stamp holds.
+        int attacker = RouteAttackerId();
         user = attacker >= 0 ? UserGetById(attacker) : nullptr;
     }
     const char *userName = user ? user->Name : "Attacker";
@@ -270,7 +272,9 @@ void AttackRecordSuccess(Asset *asset, User *user, int mode, uint64_t reasons, i
     Bound(message, ATTACK_MESSAGE_MAX - 1, "attack message");
     {
         char notes[ATTACK_MESSAGE_MAX * 2];
-        snprintf(notes, sizeof notes, "%s", message.c_str());
+        size_t n = strnlen(message.c_str(), sizeof notes - 1);
+        memcpy(notes, message.c_str(), n);
+        notes[n] = '\0';
         AttackVPNNotes(notes, sizeof notes);
         message = notes;
     }
@@ -306,8 +310,15 @@ void AttackRecordSuccess(Asset *asset, User *user, int mode, uint64_t reasons, i
     AttackCountSuccess(kind, now);
     char clock[64] = "";
     FormatGameClock(clock, sizeof clock);
-    std::string line = kind == 8 ? Format("%s-- %s\n", clock, message.c_str())
-                                 : Format("%s-- %s %s\n", clock, userName, message.c_str());
+    // The clock, the user but for kind 8, and the message up to its end.
+    std::string line = clock;
+    line += "-- ";
+    if (kind != 8) {
+        line += userName;
+        line += ' ';
+    }
+    line.append(message.c_str());
+    line += '\n';
     {
         std::string logLine = line;
         Bound(logLine, ATTACK_LOG_TEXT_SIZE - 1, "attack log text");

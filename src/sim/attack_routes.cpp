@@ -515,7 +515,7 @@ uint64_t AttackRouteSearchCount() { return searchCount; }
 namespace {
 struct SearchFacts {
     uint64_t stamp = 0;
-    int attacker = INVALID_ID, gateways = 0;
+    int attacker = INVALID_ID, webServer = INVALID_ID, gateways = 0;
     bool vpnClient = false;
 };
 SearchFacts searchFacts;
@@ -552,6 +552,7 @@ const SearchFacts *KeptSearchFacts()
     if (searchFacts.stamp != stamp) {
         searchFacts.stamp = stamp;
         searchFacts.attacker = UserFind("Attacker");
+        searchFacts.webServer = UserFind("Web Server");
         searchFacts.gateways = CountGateways();
         searchFacts.vpnClient = FindVPNClient();
     }
@@ -563,6 +564,12 @@ int RouteAttackerId()
 {
     const SearchFacts *f = KeptSearchFacts();
     return f ? f->attacker : UserFind("Attacker");
+}
+
+int RouteWebServerId()
+{
+    const SearchFacts *f = KeptSearchFacts();
+    return f ? f->webServer : UserFind("Web Server");
 }
 
 int RouteGatewayCount()

@@ -99,6 +99,8 @@ void RouteSearchSetShortcuts(bool on);
 // The user named "Attacker" (INVALID_ID none), looked up once while the
 // walks' stamp holds (sim_pass.h) and on every call outside a pass.
 int RouteAttackerId();
+// The web server's user id, kept as the attacker's is.
+int RouteWebServerId();
 // The VPN gateways among the devices and whether some computer is a VPN
 // client, counted once while the walks' stamp holds.
 int RouteGatewayCount();

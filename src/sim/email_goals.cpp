@@ -152,6 +152,8 @@ bool AssetIsEmailOnServer(Asset *asset, int componentId)
 // Which goal sends and which receives each e-mail, from one look at every
 // goal: within a pass of the simulation (sim_pass.h) while no goal changes,
 // since the route searches and the goal check ask it of nearly every asset.
+// An attack's booking writes no goal, so the index is kept across the
+// bookings' own moves of the change counter (the walks' stamp).
 namespace {
 struct EmailGoalIndex {
     uint64_t stamp = 0, generation = 0;
@@ -162,7 +164,7 @@ EmailGoalIndex emailIndex;
 
 const EmailGoalIndex *EmailGoalsIndexed()
 {
-    uint64_t stamp = SimPassStamp();
+    uint64_t stamp = SimPassWalkStamp();
     if (stamp == 0)
         return nullptr;
     EmailGoalIndex &x = emailIndex;

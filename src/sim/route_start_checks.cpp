@@ -73,8 +73,6 @@ static void AddSoftwareOfType(Computer *c, int type, IDSet *services)
         IDSetAdd(services, id);
 }
 
-static int UserIdOf(const char *name) { return UserFind(name); }
-
 // The receipt check of the user's e-mail client on the client computer;
 // the user's complaint stays as it was (the goal check makes its own).
 static bool ClientReadsEmail(AssetGoal *receive, User *user, int clientId)
@@ -102,7 +100,7 @@ bool UserAssetServices(int userId, int assetId, int mode, int clientId, IDSet *s
     bool result = false;
     if (!asset->moveInProgress) {
         int goalMode = 0;
-        int web = UserIdOf("Web Server");
+        int web = RouteWebServerId();
         if (web >= 0 && asset->ActualAccessList && (RightsGetEffectiveMask(asset->ActualAccessList, web) & mode) == mode &&
             ComputerHasSoftwareType(S, 0) && AssetGoalFindForType(assetId, 0, &goalMode) &&
             (!RequiresTLS(assetId, 0) || ServerAccessTLSCheck(userId, assetId, clientId, 0))) {

@@ -23,6 +23,53 @@
 #include "sim/it_workload.h"
 #include "sim/malware_caches.h"
 
+// A bounded text being written: the pieces are copied in turn and the text
+// is cut at the buffer's end, as a formatted append of "%s%s..." would cut
+// it, without measuring the text again for every piece.
+struct TextOut {
+    char *text;
+    int size;
+    int used;
+};
+
+static TextOut TextAt(char *text, int size) { return TextOut{text, size, (int)strnlen(text, (size_t)size)}; }
+
+static void Put(TextOut &out, const char *piece)
+{
+    if (out.used >= out.size - 1)
+        return;
+    size_t room = (size_t)(out.size - 1 - out.used);
+    size_t n = strlen(piece);
+    if (n > room)
+        n = room;
+    memcpy(out.text + out.used, piece, n);
+    out.used += (int)n;
+    out.text[out.used] = '\0';
+}
+
+static void Put(TextOut &out, const char *a, const char *b)
+{
+    Put(out, a);
+    Put(out, b);
+}
+
+static void Put(TextOut &out, const char *a, const char *b, const char *c)
+{
+    Put(out, a);
+    Put(out, b);
+    Put(out, c);
+}
+
+// The text of a fresh buffer holding the pieces, cut to its size.
+static void PutNew(char *text, int size, const char *a, const char *b, const char *c = "")
+{
+    if (size <= 0)
+        return;
+    text[0] = '\0';
+    TextOut out{text, size, 0};
+    Put(out, a, b, c);
+}
+
 // The computer of a hop, none when it is gone (the temporary computer of a
 // search from a network is removed before its rows are printed).
 static Computer *HopComputer(int id)
@@ -42,26 +89,34 @@ const char *ComputerRouteNote(int computerId)
 static void SetNote(int computerId, const char *text)
 {
     if (computerId >= 0 && computerId <= COMPUTER_TABLE_SIZE)
-        snprintf(computerNotes[computerId], ROUTE_TEXT_SIZE, "%s", text);
+    {
+        size_t n = strnlen(text, ROUTE_TEXT_SIZE - 1);
+        memmove(computerNotes[computerId], text, n);
+        computerNotes[computerId][n] = '\0';
+    }
 }
 
 void ComputerRouteLabel(const AttackRouteHop *hop, Computer *computer, char *label, int size)
 {
     uint64_t f = computer->problemFlags;
     if (hop && (hop->reasons & 0x20))
-        snprintf(label, (size_t)size, "%s!!vpn island hop!!", computer->name);
+        PutNew(label, size, computer->name, "!!vpn island hop!!");
     else if (f & 0x800)
-        snprintf(label, (size_t)size, "%s!!SUBVERTED!!", computer->name);
+        PutNew(label, size, computer->name, "!!SUBVERTED!!");
     else if (f & 0x1000)
-        snprintf(label, (size_t)size, "%s!!O/S FLAW!!", computer->name);
+        PutNew(label, size, computer->name, "!!O/S FLAW!!");
     else if (f & 0x10000)
-        snprintf(label, (size_t)size, "%s!!Unpatched Software!!", computer->name);
-    else if (RouteIsAttackerComputer(ComputerGetId(computer)))
-        needIDS ? snprintf(label, (size_t)size, "Attackers' computer %s in domain %s", AttackerComputerName(),
-                           AttackerDomainName())
-                : snprintf(label, (size_t)size, "Attacker's computer");
-    else
-        snprintf(label, (size_t)size, "%s", computer->name);
+        PutNew(label, size, computer->name, "!!Unpatched Software!!");
+    else if (RouteIsAttackerComputer(ComputerGetId(computer))) {
+        if (needIDS) {
+            PutNew(label, size, "Attackers' computer ", AttackerComputerName(), " in domain ");
+            TextOut out = TextAt(label, size);
+            Put(out, AttackerDomainName());
+        } else {
+            PutNew(label, size, "Attacker's computer", "");
+        }
+    } else
+        PutNew(label, size, computer->name, "");
 }
 
 static bool SpoofedRoot(uint64_t r)
@@ -75,13 +130,13 @@ void FormatComputerHopLine(Computer *computer, const AttackRouteHop *hop, const 
     *reasons |= computer->problemFlags;
     uint64_t r = hop ? hop->reasons : 0;
     if (r & 0x40)
-        snprintf(line, (size_t)size, "\t[%s!!island hop!!]", label);
+        PutNew(line, size, "\t[", label, "!!island hop!!]");
     else if (SpoofedRoot(r))
-        snprintf(line, (size_t)size, "\t{%s!!spoofed PKI root!!}", label);
+        PutNew(line, size, "\t{", label, "!!spoofed PKI root!!}");
     else if ((r & 0x2000) && (r & 0x20000))
-        snprintf(line, (size_t)size, "\t{%s!!Net App & No O/S protection!!}", label);
+        PutNew(line, size, "\t{", label, "!!Net App & No O/S protection!!}");
     else
-        snprintf(line, (size_t)size, "\t[%s]", label);
+        PutNew(line, size, "\t[", label, "]");
 }
 
 static const char *NetworkName(int id)
@@ -90,14 +145,15 @@ static const char *NetworkName(int id)
     return n ? n->name : "";
 }
 
-static void NetworkLine(const AttackRouteHop *hop, char *text, int size)
+static void NetworkLine(const AttackRouteHop *hop, TextOut &out)
 {
+    const char *name = NetworkName(hop->networkIn);
     if (hop->encryptStrength > 0)
-        RouteTextAppend(text, size, "\t\t<=== %s-EA ===>\n", NetworkName(hop->networkIn));
+        Put(out, "\t\t<=== ", name, "-EA ===>\n");
     else if (hop->authStrength > 0)
-        RouteTextAppend(text, size, "\t\t<=== %s-A ===>\n", NetworkName(hop->networkIn));
+        Put(out, "\t\t<=== ", name, "-A ===>\n");
     else
-        RouteTextAppend(text, size, "\t\t<=== %s ===>\n", NetworkName(hop->networkIn));
+        Put(out, "\t\t<=== ", name, " ===>\n");
 }
 
 void AttackRoutePrint(AttackRoute *row, Asset *asset, uint64_t *reasons)
@@ -112,8 +168,8 @@ void AttackRoutePrint(AttackRoute *row, Asset *asset, uint64_t *reasons)
     if (!source)
         return;
     // Written here and kept in a block that fits it (AssetSetText).
-    char out[ASSET_TEXT_SIZE] = "";
-    const int size = (int)sizeof out;
+    char text[ASSET_TEXT_SIZE] = "";
+    TextOut out{text, (int)sizeof text, 0};
     ProblemMarkComputer(source, row->reasons);
     sourceHop->reasons = row->reasons;
     SetNote(sourceHop->componentId, row->text);
@@ -121,7 +177,8 @@ void AttackRoutePrint(AttackRoute *row, Asset *asset, uint64_t *reasons)
     char label[256], line[512];
     ComputerRouteLabel(nullptr, source, label, sizeof label);
     FormatComputerHopLine(source, nullptr, label, reasons, line, sizeof line);
-    RouteTextAppend(out, size, "<start attack route>\n\tAsset: %s on component:\n%s\n", asset->name, line);
+    Put(out, "<start attack route>\n\tAsset: ", asset->name, " on component:\n");
+    Put(out, line, "\n");
     const char *serviceName = "unknown service";
     if (row->services && !IDSetIsEmpty(row->services))
         if (SoftwareRow *s = SoftwareGetById(IDSetGet(row->services, 0)))
@@ -130,7 +187,7 @@ void AttackRoutePrint(AttackRoute *row, Asset *asset, uint64_t *reasons)
     for (int i = n - 2; i >= 0; i--) {
         AttackRouteHop *hop = row->hops[i];
         if (hop->networkIn != INVALID_ID) {
-            NetworkLine(hop, out, size);
+            NetworkLine(hop, out);
             if (idsNetwork == INVALID_ID && NetworkHasIDS(hop->networkIn))
                 idsNetwork = hop->networkIn;
         }
@@ -143,42 +200,44 @@ void AttackRoutePrint(AttackRoute *row, Asset *asset, uint64_t *reasons)
             *reasons |= r;
             const char *name = d->name;
             if (r & 0x20)
-                RouteTextAppend(out, size, "\t{%s!!Subverted!!}\n", name);
+                Put(out, "\t{", name, "!!Subverted!!}\n");
             else if (r & 0x40)
-                RouteTextAppend(out, size, "\t{%s!!island hop!!}\n", name);
+                Put(out, "\t{", name, "!!island hop!!}\n");
             else if (SpoofedRoot(r))
-                RouteTextAppend(out, size, "\t{%s!!spoofed PKI root!!}\n", name);
+                Put(out, "\t{", name, "!!spoofed PKI root!!}\n");
             else if (r & (0x8ull << 32))
-                RouteTextAppend(out, size, "\t{%s!!spoofed X Cert!!}\n", name);
+                Put(out, "\t{", name, "!!spoofed X Cert!!}\n");
             else if (r & 0x20000000)
-                RouteTextAppend(out, size, "\t{%s!!routing Spoofed!!}\n", name);
+                Put(out, "\t{", name, "!!routing Spoofed!!}\n");
             else if (DeviceIsVPNGateway(d)) {
                 VPNBlock *block = DeviceVPNBlockIfAny(hop->componentId);
                 int protectedNetwork = block ? block->VPNProtectedNetwork : INVALID_ID;
                 const AttackRouteHop *tested = hop->networkIn == protectedNetwork ? hop : (i > 0 ? row->hops[i - 1] : nullptr);
                 if (tested && (!tested->tunnels || !tested->tunnels->hasDeviceHop(hop->componentId))) {
-                    RouteTextAppend(out, size, "\t{%s!!unprotected!!}\n", name);
+                    Put(out, "\t{", name, "!!unprotected!!}\n");
                     *reasons |= 0x80;
                     ProblemMarkDevice(d, 0x80);
                 } else {
-                    RouteTextAppend(out, size, "\t{%s-vpn-}\n", name);
+                    Put(out, "\t{", name, "-vpn-}\n");
                 }
             } else if (r & 0x400000)
-                RouteTextAppend(out, size, "\t{%s!!flawed filter!!}\n", name);
+                Put(out, "\t{", name, "!!flawed filter!!}\n");
             else if (r & 0x800000)
-                RouteTextAppend(out, size, "\t{%s!!loose filter!!}\n", name);
+                Put(out, "\t{", name, "!!loose filter!!}\n");
             else
-                RouteTextAppend(out, size, "\t{%s}\n", name);
+                Put(out, "\t{", name, "}\n");
         } else {
             Computer *c = HopComputer(hop->componentId);
             if (!c) {
                 // The temporary computer stood for the attacker's.
                 if (hop->componentId == ComputerTemporaryId()) {
                     if (needIDS)
-                        RouteTextAppend(out, size, "\t[Attackers' computer %s in domain %s]\n", AttackerComputerName(),
-                                        AttackerDomainName());
+                        {
+                        Put(out, "\t[Attackers' computer ", AttackerComputerName(), " in domain ");
+                        Put(out, AttackerDomainName(), "]\n");
+                    }
                     else
-                        RouteTextAppend(out, size, "\t[Attacker's computer]\n");
+                        Put(out, "\t[Attacker's computer]\n");
                 }
                 continue;
             }
@@ -194,11 +253,11 @@ void AttackRoutePrint(AttackRoute *row, Asset *asset, uint64_t *reasons)
             }
             ComputerRouteLabel(hop, c, label, sizeof label);
             FormatComputerHopLine(c, hop, label, reasons, line, sizeof line);
-            RouteTextAppend(out, size, "%s\n", line);
+            Put(out, line, "\n");
         }
     }
-    RouteTextAppend(out, size, "<end attack route>\n");
-    AssetSetText(asset, ASSET_TEXT_ROUTE, out);
+    Put(out, "<end attack route>\n");
+    AssetSetText(asset, ASSET_TEXT_ROUTE, text);
 }
 
 static bool ITWeak() { return ITWorkload > 99 && !ITStaffSufficient(); }
@@ -212,24 +271,24 @@ void RouteServiceCompromiseText(AttackRoute *row, Asset *asset)
     SoftwareRow *software = SoftwareGetById(first);
     const char *N = software ? software->name : "";
     uint64_t r = row->reasons;
-    const int size = (int)sizeof row->text;
+    TextOut text = TextAt(row->text, (int)sizeof row->text);
     if (asset && AssetIsEmail(asset) && ((r & 0x18000000) || (r & (0x18ull << 32)))) {
-        RouteTextAppend(row->text, size, "the user was fooled by a bogus email address and certificate.");
+        Put(text, "the user was fooled by a bogus email address and certificate.");
     } else if ((r & (0x1 | 0x2 | 0x8 | 0x10 | 0x80000 | 0x18000000 | 0x8000 | 0x40000)) ||
                (r & ((0x18ull | 0x8000ull) << 32))) {
         if (r & 0x40000)
-            RouteTextAppend(row->text, size, "access was permitted.  The %s service was used to access the asset.", N);
+            Put(text, "access was permitted.  The ", N, " service was used to access the asset.");
         else
-            RouteTextAppend(row->text, size, "The %s service was used to access the asset.", N);
+            Put(text, "The ", N, " service was used to access the asset.");
         return;
     } else {
         uint64_t cached = ComputerServiceCacheReasons(sourceHop->componentId, first);
         row->reasons |= cached | 0x20000;
-        RouteTextAppend(row->text, size, " The %s service was compromised.", N);
+        Put(text, " The ", N, " service was compromised.");
         if (cached & 0x10000)
-            RouteTextAppend(row->text, size, " Looks like an unpatched flaw.");
+            Put(text, " Looks like an unpatched flaw.");
         if (ITWeak())
-            RouteTextAppend(row->text, size, " And perhaps IT staffing is weak. ");
+            Put(text, " And perhaps IT staffing is weak. ");
     }
     int n = (int)row->hops.size();
     for (int i = n - 2; i >= 0; i--) {
@@ -240,28 +299,29 @@ void RouteServiceCompromiseText(AttackRoute *row, Asset *asset)
         SoftwareRow *s = SoftwareGetById(id);
         const char *name = s ? s->name : "";
         uint64_t cached = ComputerServiceCacheReasons(hop->componentId, id);
-        const int hsize = (int)sizeof hop->text;
+        TextOut hopText = TextAt(hop->text, (int)sizeof hop->text);
         if (cached) {
             hop->reasons |= cached;
             row->reasons |= 0x20000;
-            RouteTextAppend(hop->text, hsize, " The %s service was compromised", name);
+            Put(hopText, " The ", name, " service was compromised");
             if (cached & 0x10000)
-                RouteTextAppend(hop->text, hsize, " Looks like an unpatched flaw.");
+                Put(hopText, " Looks like an unpatched flaw.");
             if (ITWeak())
-                RouteTextAppend(hop->text, hsize, " And perhaps IT staffing is weak.");
+                Put(hopText, " And perhaps IT staffing is weak.");
         } else {
             row->reasons |= 0x20000;
-            RouteTextAppend(hop->text, hsize, " The %s service was compromised and used to access the asset", name);
+            Put(hopText, " The ", name, " service was compromised and used to access the asset");
         }
     }
 }
 
 const char *FormatRouteHops(AttackRoute *row, char *text, int size)
 {
+    TextOut out = TextAt(text, size);
     for (AttackRouteHop *hop : row->hops) {
         if (hop->kind == ROUTE_KIND_DEVICE) {
             Device *d = DeviceGetById(hop->componentId);
-            RouteTextAppend(text, size, "\t{%s}\n", d ? d->name : "");
+            Put(out, "\t{", d ? d->name : "", "}\n");
         } else {
             // A slot reused since the search, or the temporary computer
             // gone, is not named.
@@ -270,12 +330,12 @@ const char *FormatRouteHops(AttackRoute *row, char *text, int size)
                         !IDSetIsMember(Enterprise.computerIds, hop->componentId);
             Computer *c = gone ? nullptr : ComputerGetById(hop->componentId);
             if (c)
-                RouteTextAppend(text, size, "\t%s\n", c->name);
+                Put(out, "\t", c->name, "\n");
             else
-                RouteTextAppend(text, size, "\tScan Source\n");
+                Put(out, "\tScan Source\n");
         }
         if (hop->networkIn != INVALID_ID)
-            NetworkLine(hop, text, size);
+            NetworkLine(hop, out);
     }
     XmlEscape(text, (size_t)size);
     return text;

@@ -164,6 +164,28 @@ TEST(ShellUtils, GameClockText)
     char cut[6];
     EXPECT_EQ(5, FormatGameClock(cut, sizeof cut));
     EXPECT_STREQ("03:03", cut);
+    // Two digits of their own, and a field past two digits written whole.
+    const struct {
+        int month, day;
+        int result;
+        const char *text;
+    } wide[] = {
+        { 12, 31, 11, "12:31:23:59" },
+        { 123, 31, 12, "123:31:23:59" },
+    };
+    for (const auto &w : wide) {
+        GameClock.month = w.month;
+        GameClock.day = w.day;
+        char buffer[32];
+        EXPECT_EQ(w.result, FormatGameClock(buffer, sizeof buffer));
+        EXPECT_STREQ(w.text, buffer);
+    }
+    char exact[12];
+    GameClock.month = 12;
+    EXPECT_EQ(11, FormatGameClock(exact, sizeof exact));
+    EXPECT_STREQ("12:31:23:59", exact);
+    GameClock.month = 3;
+    GameClock.day = 3;
 }
 
 TEST(ShellUtils, NthElementText)

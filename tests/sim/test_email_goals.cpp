@@ -83,6 +83,21 @@ TEST_F(EmailGoalsTest, SendingAndReceivingGoalsWithinAPass)
     AssetGoalSetAccessMode(G(send), mail, 3, false);
     AssetGoalAddFiltered(G(send), mail, EMAIL_SERVER_TYPE);
     EXPECT_EQ(AssetSendGoal(mail), send);
+    // A booking's own move of the change counter keeps the look at the
+    // goals; any other move makes it again, also one within a booking.
+    uint64_t before = Enterprise.changeCounter;
+    Enterprise.changeCounter++;
+    SimPassBooked(before);
+    EXPECT_EQ(AssetReceiveGoal(mail), receive);
+    AssetGoal *reading = G(receive);
+    reading->exists = 0;
+    Enterprise.changeCounter++;
+    EXPECT_EQ(AssetReceiveGoal(mail), INVALID_ID);
+    reading->exists = 1;
+    before = Enterprise.changeCounter;
+    Enterprise.changeCounter += 2;
+    SimPassBooked(before);
+    EXPECT_EQ(AssetReceiveGoal(mail), receive);
     SimPassEnd();
     EXPECT_EQ(AssetSendGoal(mail), send);
     EXPECT_EQ(AssetReceiveGoal(mail), receive);

@@ -1,4 +1,5 @@
-// The route and hop texts, the tunnel list and the filter checks at a hop.
+// The route and hop texts, the tunnel list, the filter checks at a hop and
+// the users the walks look up by name.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +11,8 @@
 #include "route_support.h"
 #include "scenario/filter_section.h"
 #include "scenario/organization_options.h"
+#include "shell/shell_utils_text.h"
+#include "sim/sim_pass.h"
 
 namespace {
 
@@ -154,6 +157,81 @@ TEST_F(RouteTexts, LongRoutesAreCutNotOverrun)
     EXPECT_STREQ(PatchLevelText(0x30000), "Old patch level, vulnerable application.");
     EXPECT_STREQ(PatchLevelText(0x20000), "Latest of many patches, but zero-day a month club member.");
     EXPECT_STREQ(PatchLevelText(0), "Patches up-to-date.");
+}
+
+// A text longer than its buffer keeps the whole text's first bytes, however
+// the pieces fall about the cut: the printed route, the hop list, the label.
+TEST_F(RouteTexts, CutTextsKeepTheWholeTextsStart)
+{
+    std::vector<AttackRouteHop *> hops{Hop(ROUTE_KIND_COMPUTER, server, INVALID_ID, INVALID_ID)};
+    std::string whole = "<start attack route>\n\tAsset: Plans on component:\n\t[Server1]\n";
+    for (int i = 0; i < 400; i++) {
+        hops.push_back(Hop(ROUTE_KIND_COMPUTER, desk, lan, lan));
+        whole += "\t\t<=== LAN ===>\n\t[Desk]\n";
+    }
+    row_ = AttackRoute{};
+    for (AttackRouteHop *h : hops)
+        row_.hops.insert(row_.hops.begin(), h);
+    row_.lastHop = row_.hops.back();
+    uint64_t reasons = 0;
+    AttackRoutePrint(&row_, A(asset), &reasons);
+    const size_t cap = ASSET_TEXT_SIZE - 1;
+    ASSERT_GT(whole.size(), cap);
+    EXPECT_EQ(std::string(AssetText(A(asset), ASSET_TEXT_ROUTE)), whole.substr(0, cap));
+
+    // The hop list after a text already there, at sizes cutting in and
+    // between the pieces.
+    std::string hopsWhole = "x";
+    for (AttackRouteHop *h : row_.hops)
+        hopsWhole += h->componentId == server ? "\tServer1\n" : "\tDesk\n\t\t<=== LAN ===>\n";
+    for (int size : {2, 3, 9, 10, 11, 29, 30, 64}) {
+        std::vector<char> text((size_t)size, '\0');
+        text[0] = 'x';
+        FormatRouteHops(&row_, text.data(), size);
+        std::vector<char> expected((size_t)size, '\0');
+        memcpy(expected.data(), hopsWhole.data(), (size_t)size - 1);
+        XmlEscape(expected.data(), (size_t)size);
+        EXPECT_EQ(std::string(text.data()), std::string(expected.data())) << size;
+    }
+    FreeHand();
+
+    for (int size : {1, 2, 5, 7, 8, 20}) {
+        char label[32];
+        memset(label, '#', sizeof label);
+        C(desk)->problemFlags = 0x800;
+        ComputerRouteLabel(nullptr, C(desk), label, size);
+        EXPECT_EQ(std::string(label), std::string("Desk!!SUBVERTED!!").substr(0, (size_t)size - 1)) << size;
+    }
+    C(desk)->problemFlags = 0;
+}
+
+// The attacker's and the web server's ids are looked up once while the
+// walks' stamp holds: kept across a booking's own move of the counter, made
+// again on any other move, and looked up afresh outside a pass.
+TEST_F(RouteTexts, TheWalksUsersByNameFollowTheWalksStamp)
+{
+    const int firstWeb = UserFind("Web Server");
+    ASSERT_GE(firstWeb, 0);
+    SimPassBegin();
+    EXPECT_EQ(RouteWebServerId(), firstWeb);
+    EXPECT_EQ(RouteAttackerId(), -1);
+    snprintf(U(firstWeb)->Name, sizeof U(firstWeb)->Name, "Web Proxy");
+    Enterprise.changeCounter++;
+    EXPECT_EQ(RouteWebServerId(), -1);
+    int web = NewUser("Web Server");
+    int attacker = NewUser("Attacker");
+    Enterprise.changeCounter++;
+    EXPECT_EQ(RouteWebServerId(), web);
+    EXPECT_EQ(RouteAttackerId(), attacker);
+    uint64_t before = Enterprise.changeCounter;
+    Enterprise.changeCounter++;
+    SimPassBooked(before);
+    EXPECT_EQ(RouteWebServerId(), web);
+    EXPECT_EQ(RouteAttackerId(), attacker);
+    SimPassEnd();
+    snprintf(U(web)->Name, sizeof U(web)->Name, "Web Client");
+    snprintf(U(firstWeb)->Name, sizeof U(firstWeb)->Name, "Web Server");
+    EXPECT_EQ(RouteWebServerId(), firstWeb);
 }
 
 TEST(RouteHopListTest, LookupsCopiesAndEquality)

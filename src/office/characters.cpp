@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/call_record.h"
+#include "base/lazy_text.h"
 #include "model/enterprise.h"
 #include "model/user.h"
 #include "office/character_slots.h"
@@ -174,25 +175,17 @@ void FreeCharacterRecord(Entity *e)
 
 const char *CharacterSpeech(const Character *character)
 {
-    return character->speechBuffer ? character->speechBuffer : "";
+    return LazyTextGet(character->speechBuffer);
 }
 
 void CharacterSetSpeech(Character *character, const char *text)
 {
-    if (!text)
-        text = "";
-    if (!character->speechBuffer) {
-        if (!text[0])
-            return;
-        character->speechBuffer = new char[CHARACTER_SPEECH_SIZE];
-    }
-    snprintf(character->speechBuffer, CHARACTER_SPEECH_SIZE, "%s", text);
+    LazyTextSet(&character->speechBuffer, CHARACTER_SPEECH_SIZE, text);
 }
 
 void CharacterFreeSpeech(Character *character)
 {
-    delete[] character->speechBuffer;
-    character->speechBuffer = nullptr;
+    LazyTextFree(&character->speechBuffer);
 }
 
 void ResetCharacterCounters()

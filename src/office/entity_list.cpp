@@ -7,6 +7,7 @@
 #include <map>
 
 #include "base/check.h"
+#include "base/lazy_text.h"
 #include "engine/gfx.h"
 #include "engine/gfx_math.h"
 #include "engine/gfx_model.h"
@@ -88,25 +89,17 @@ void MakeInstance(Entity *e)
 
 const char *EntityHintText(const Entity *entity)
 {
-    return entity->hintBuffer ? entity->hintBuffer : "";
+    return LazyTextGet(entity->hintBuffer);
 }
 
 void EntitySetHintText(Entity *entity, const char *text)
 {
-    if (!text)
-        text = "";
-    if (!entity->hintBuffer) {
-        if (!text[0])
-            return;
-        entity->hintBuffer = new char[ENTITY_HINT_TEXT_SIZE];
-    }
-    snprintf(entity->hintBuffer, ENTITY_HINT_TEXT_SIZE, "%s", text);
+    LazyTextSet(&entity->hintBuffer, ENTITY_HINT_TEXT_SIZE, text);
 }
 
 void EntityFreeHintText(Entity *entity)
 {
-    delete[] entity->hintBuffer;
-    entity->hintBuffer = nullptr;
+    LazyTextFree(&entity->hintBuffer);
 }
 
 bool ResetEntityList()

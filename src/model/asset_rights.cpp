@@ -33,6 +33,20 @@ void SyncActualAssets(Asset *asset)
     }
 }
 
+// The record cleared and granted group alone, with every right (nothing
+// granted when group is below 0). A placed asset is made public when its
+// computer is built and again when the loader's last pass applies the
+// computers' settings; a record that already reads as the remake would
+// leave it (the same members at the same capacities) is kept as it is.
+void MakeGroupOnly(Rights *rights, int group)
+{
+    if (RightsIsGroupOnly(rights, group))
+        return;
+    RightsClear(rights);
+    if (group >= 0)
+        RightsAddGroup(rights, group, RIGHTS_MASK_ALL);
+}
+
 }  // namespace
 
 void AssetUpdateEffectiveRights(Asset *asset)
@@ -150,12 +164,8 @@ void AssetMakePublic(Asset *asset)
     if (!asset || !AssetIsPlaced(AssetGetId(asset)))
         return;
     int publicId = GroupFind("Public");
-    RightsClear(asset->rights);
-    RightsClear(asset->ActualAccessList);
-    if (publicId >= 0) {
-        RightsAddGroup(asset->rights, publicId, RIGHTS_MASK_ALL);
-        RightsAddGroup(asset->ActualAccessList, publicId, RIGHTS_MASK_ALL);
-    }
+    MakeGroupOnly(asset->rights, publicId);
+    MakeGroupOnly(asset->ActualAccessList, publicId);
     SyncActualAssets(asset);
 }
 

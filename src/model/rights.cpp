@@ -171,9 +171,15 @@ void RightsUpdate(Rights *rights)
         }
     }
 
-    IDSet *explicitUsers = IDSetCreate(1);
-    UnionOf(rights->grantUsers, explicitUsers);
-    for (int r = 0; r < RIGHTS_COUNT; r++) {
+    // Most records grant groups alone: with no user granted the explicit
+    // users' passes below change nothing.
+    bool anyUser = false;
+    for (int r = 0; r < RIGHTS_COUNT && !anyUser; r++)
+        anyUser = !IDSetIsEmpty(rights->grantUsers[r]);
+    IDSet *explicitUsers = anyUser ? IDSetCreate(1) : nullptr;
+    if (explicitUsers)
+        UnionOf(rights->grantUsers, explicitUsers);
+    for (int r = 0; r < RIGHTS_COUNT && explicitUsers; r++) {
         for (int i = 0; i < IDSetSize(explicitUsers); i++) {
             int user = IDSetGet(explicitUsers, i);
             if (!IDSetIsMember(rights->dontCareUsers[r], user))
@@ -185,7 +191,8 @@ void RightsUpdate(Rights *rights)
                 IDSetAdd(rights->effectiveUsers[r], user);
         }
     }
-    IDSetDestroy(explicitUsers);
+    if (explicitUsers)
+        IDSetDestroy(explicitUsers);
 
     if (rights->computerId != INVALID_ID && !IDSetIsEmpty(rights->excludedUsers)) {
         for (int i = 0; i < IDSetSize(rights->excludedUsers); i++) {
@@ -457,6 +464,37 @@ int RightsGetUserMaskFull(const Rights *rights, int user)
     }
     IDSetDestroy(groups);
     return mask;
+}
+
+// The members of a and b, compared as their two runs of slots.
+static bool SameMembers(IDSet *a, IDSet *b)
+{
+    int32_t n = IDSetSize(a);
+    if (n != IDSetSize(b))
+        return false;
+    return n == 0 || memcmp(a->items + a->capacity - n, b->items + b->capacity - n, sizeof(int32_t) * (size_t)n) == 0;
+}
+
+bool RightsIsGroupOnly(const Rights *rights, int group)
+{
+    if (!IDSetIsEmpty(rights->excludedUsers) || !IDSetIsEmpty(rights->excludedGroups))
+        return false;
+    IDSet *members = group >= 0 ? GroupMembers(group) : nullptr;
+    for (int r = 0; r < RIGHTS_COUNT; r++) {
+        IDSet *groups = rights->grantGroups[r];
+        if (!IDSetIsEmpty(rights->grantUsers[r]) || !IDSetIsEmpty(rights->dontCareUsers[r]))
+            return false;
+        if (group < 0) {
+            if (!IDSetIsEmpty(groups) || !IDSetIsEmpty(rights->effectiveUsers[r]))
+                return false;
+            continue;
+        }
+        if (IDSetSize(groups) != 1 || IDSetGet(groups, 0) != group)
+            return false;
+        if (members ? !SameMembers(rights->effectiveUsers[r], members) : !IDSetIsEmpty(rights->effectiveUsers[r]))
+            return false;
+    }
+    return true;
 }
 
 bool RightsGroupHasAny(const Rights *rights, int group)

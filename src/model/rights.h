@@ -91,6 +91,12 @@ int RightsGetEffectiveMask(const Rights *rights, int user);
 bool RightsHaveEffective(const Rights *rights, int user, int mask);
 int RightsGetUserMaskFull(const Rights *rights, int user);
 bool RightsGroupHasAny(const Rights *rights, int group);
+// The record is what RightsClear and then RightsAddGroup(group, every right)
+// leave (with group below 0: what RightsClear leaves): no user granted,
+// marked or denied, no group denied, group alone granted each right and the
+// effective sets holding its members now. The label fields, the group marks
+// and the labels' sets, which neither call touches, are not read.
+bool RightsIsGroupOnly(const Rights *rights, int group);
 // New sets the caller frees.
 IDSet *RightsGetUsers(const Rights *rights);
 IDSet *RightsGetDontCareUsers(const Rights *rights);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -370,6 +371,83 @@ TEST_F(AssetTest, PlacementTestsAndDeletion)
     EXPECT_EQ(A(y)->computerId, INVALID_ID);
     EXPECT_EQ(A(y)->costCount, 0);
     EXPECT_EQ(AssetGetClearance(A(y), CLEARANCE_SECRECY), nullptr);
+}
+
+// Every set of a rights record the public remake writes or reads, each as
+// its members, in record order.
+std::vector<std::vector<int>> RecordMembers(const Rights *r)
+{
+    std::vector<std::vector<int>> out;
+    auto add = [&](IDSet *set) {
+        std::vector<int> members;
+        for (int i = 0; i < IDSetSize(set); i++)
+            members.push_back(IDSetGet(set, i));
+        out.push_back(members);
+    };
+    for (int k = 0; k < RIGHTS_COUNT; k++) {
+        add(r->grantGroups[k]);
+        add(r->grantUsers[k]);
+        add(r->effectiveUsers[k]);
+        add(r->dontCareUsers[k]);
+        add(r->dontCareGroups[k]);
+    }
+    add(r->excludedUsers);
+    add(r->excludedGroups);
+    return out;
+}
+
+// An asset made public a second time reads as one made public once, after
+// whatever changed either of its records or the Public group in between;
+// only records already as the remake would leave them may be kept.
+TEST_F(AssetTest, MadePublicAgainReadsAsMadePublicOnce)
+{
+    struct Case {
+        const char *what;
+        std::function<void(Asset *, int ann, int pub, int other)> change;
+    };
+    const Case cases[] = {
+        {"nothing changed", [](Asset *, int, int, int) {}},
+        // The records' effective sets no longer the group's members: a user
+        // made later joins Public and only the access list is recomputed.
+        {"a user joins Public later", [](Asset *, int, int, int) { NewUser("Late"); }},
+        {"Public loses a member unseen",
+         [](Asset *, int ann, int pub, int) { IDSetRemove(GroupGetById(pub)->members, ann); }},
+        {"an effective set emptied", [](Asset *a, int, int, int) { IDSetClear(a->rights->effectiveUsers[2]); }},
+        {"a user granted", [](Asset *a, int ann, int, int) { RightsAddUser(a->rights, ann, RIGHTS_READ); }},
+        {"a user granted on the actual list",
+         [](Asset *a, int ann, int, int) { RightsAddUser(a->ActualAccessList, ann, RIGHTS_WRITE); }},
+        {"a user marked don't care",
+         [](Asset *a, int ann, int, int) { RightsSetUserDontCare(a->ActualAccessList, ann, RIGHTS_WRITE); }},
+        {"a user denied", [](Asset *a, int ann, int, int) { RightsExcludeUser(a->rights, ann); }},
+        {"a group denied", [](Asset *a, int, int, int other) { RightsExcludeGroup(a->ActualAccessList, other); }},
+        {"a second group granted",
+         [](Asset *a, int, int, int other) { RightsAddGroup(a->rights, other, RIGHTS_READ); }},
+        {"Public holds fewer rights",
+         [](Asset *a, int, int pub, int) { RightsSetGroup(a->ActualAccessList, pub, RIGHTS_READ); }},
+    };
+    int pc = NewComputer("Desk");
+    int ann = NewUser("Ann");
+    NewUser("Bob");
+    int pub = GroupFind("Public");
+    ASSERT_GE(pub, 0);
+    int other = NewGroup("Other");
+    GroupAddUser(GroupGetById(other), ann);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        int x = NewAsset("X");
+        ComputerPutAsset(C(pc), x, "PLAYER");
+        AssetMakePublic(A(x));
+        c.change(A(x), ann, pub, other);
+        AssetMakePublic(A(x));
+        int fresh = NewAsset("Fresh");
+        ComputerPutAsset(C(pc), fresh, "PLAYER");
+        AssetMakePublic(A(fresh));
+        EXPECT_EQ(RecordMembers(A(x)->rights), RecordMembers(A(fresh)->rights));
+        EXPECT_EQ(RecordMembers(A(x)->ActualAccessList), RecordMembers(A(fresh)->ActualAccessList));
+        EXPECT_TRUE(IDSetIsMember(GroupGetById(pub)->actualAssets, x));
+        EXPECT_FALSE(IDSetIsMember(GroupGetById(other)->actualAssets, x));
+        EXPECT_FALSE(IDSetIsEmpty(A(x)->rights->effectiveUsers[0]));
+    }
 }
 
 // A new asset starts blank whether its row is one the table grew by or a

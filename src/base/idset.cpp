@@ -144,9 +144,19 @@ IDSet *IDSetCreate(int32_t capacity)
 {
     IDSet *set;
     if (capacity >= 0 && capacity <= IDSET_SMALL_ROOM && _hmMemInited) {
+        // Both slots of the block free whatever the capacity: a slot past
+        // the capacity is never read, and two stores cost less than a call
+        // to fill one or two.
         set = TakeSmallBlock();
         set->items = FirstSlots(set);
         set->room = IDSET_SMALL_ROOM;
+        set->size = 0;
+        set->capacity = capacity;
+        static_assert(IDSET_SMALL_ROOM == 2, "a small block's slots are filled one by one");
+        set->items[0] = IDSET_INVALID_ID;
+        set->items[1] = IDSET_INVALID_ID;
+        liveSets++;
+        return set;
     } else if (capacity >= 0) {
         set = static_cast<IDSet *>(memAlloc(_IDSetPoolId, sizeof(IDSet) + sizeof(int32_t) * (size_t)capacity));
         set->items = FirstSlots(set);

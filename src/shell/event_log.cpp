@@ -125,19 +125,44 @@ void CommitGameLog()
 
 const char *FormatGameTime()
 {
+    // The year's two digits from the wall clock, read again only when its
+    // second moved (a load stamps every computer within a few).
     time_t now = time(nullptr);
-    struct tm local;
-    memset(&local, 0, sizeof local);
-    localtime_r(&now, &local);
-    char year[8];
-    snprintf(year, sizeof year, "%02d", (local.tm_year + 1900) % 100);
+    static time_t yearAt = (time_t)-1;
+    static char year[8];
+    if (now != yearAt || !year[0]) {
+        struct tm local;
+        memset(&local, 0, sizeof local);
+        localtime_r(&now, &local);
+        snprintf(year, sizeof year, "%02d", (local.tm_year + 1900) % 100);
+        yearAt = now;
+    }
     int second = (int)GameClock.second;
     if (second < 0)
         second = 0;
     if (second > 59)
         second = 59;
-    snprintf(gameTimeText, sizeof gameTimeText, "20%c%c%02d%02d%02d%02d%02d", year[0], year[1],
-             (int)GameClock.month, (int)GameClock.day, GameClockHour24(), (int)GameClock.minute, second);
+    int fields[5] = {(int)GameClock.month, (int)GameClock.day, GameClockHour24(), (int)GameClock.minute, second};
+    bool twoDigits = true;
+    for (int v : fields)
+        twoDigits = twoDigits && v >= 0 && v <= 99;
+    static_assert(sizeof gameTimeText >= 15, "the stamp's fourteen characters fit");
+    if (!twoDigits) {
+        snprintf(gameTimeText, sizeof gameTimeText, "20%c%c%02d%02d%02d%02d%02d", year[0], year[1], fields[0],
+                 fields[1], fields[2], fields[3], fields[4]);
+        return gameTimeText;
+    }
+    // Every field in two digits: the text "%02d" would give, put by hand.
+    char *out = gameTimeText;
+    *out++ = '2';
+    *out++ = '0';
+    *out++ = year[0];
+    *out++ = year[1];
+    for (int v : fields) {
+        *out++ = (char)('0' + v / 10);
+        *out++ = (char)('0' + v % 10);
+    }
+    *out = '\0';
     return gameTimeText;
 }
 

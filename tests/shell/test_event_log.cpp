@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 #include <csignal>
+#include <ctime>
 
 #include <cstring>
 #include <regex>
@@ -213,6 +214,31 @@ TEST_F(EventLog, TimeStampLineAndGameTime)
         GameClock.second = c.second;
         EXPECT_TRUE(EndsWith(FormatGameTime(), c.tail)) << FormatGameTime();
     }
+    // The clock's fields in two digits each, a field outside them as printf
+    // puts it; the year from the wall clock in front.
+    struct FieldCase {
+        int month, day;
+        const char *tail;
+    };
+    const FieldCase fields[] = {
+        { 9, 99, "0999113000" },
+        { 3, -3, "03-3113000" },
+        { 100, 4, "10004113000" },
+        { 0, 0, "0000113000" },
+    };
+    for (const FieldCase &c : fields) {
+        GameClock.month = c.month;
+        GameClock.day = c.day;
+        time_t now = time(nullptr);
+        struct tm local = {};
+        localtime_r(&now, &local);
+        char year[8];
+        snprintf(year, sizeof year, "20%02d", (local.tm_year + 1900) % 100);
+        std::string text = FormatGameTime();
+        EXPECT_EQ(text, std::string(year) + c.tail);
+    }
+    GameClock.month = 3;
+    GameClock.day = 4;
 
     GameClock.hour = 12;
     GameClock.isAM = 1;

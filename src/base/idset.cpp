@@ -70,8 +70,11 @@ void IDSetPoolShutdown()
 
 static IDSet *TakeSmallBlock()
 {
-    // The checks a block of the pool passes (fatal for a pool not made).
-    MemPool *pool = memGetPool(_IDSetPoolId);
+    // The checks a block of the pool passes (fatal for a pool not made),
+    // asked in place for a pool that is made: a set is made at every turn.
+    int32_t poolId = _IDSetPoolId;
+    MemPool *pool = poolId >= 0 && poolId < _hmMemMaxPools && _hmMemPools[poolId].created ? &_hmMemPools[poolId]
+                                                                                          : memGetPool(poolId);
     if (pool->made != freeSmallBlocksPool) {
         freeSmallBlocks = nullptr;
         freeSmallBlocksPool = pool->made;

@@ -467,7 +467,9 @@ AssetCostEntry *AssetAddCostEntry(Asset *asset, const char *access, int kind, in
     }
     AssetCostEntry *entry = &asset->CostList[asset->costCount++];
     memset(entry, 0, sizeof *entry);
-    snprintf(entry->Access, sizeof entry->Access, "%s", access ? access : "");
+    // The name cut to the field as "%s" would (the entry is cleared).
+    const char *name = access ? access : "";
+    memcpy(entry->Access, name, strnlen(name, sizeof entry->Access - 1));
     entry->id = INVALID_ID;
     entry->kind = kind;
     entry->AccessMode = accessMode;

@@ -212,7 +212,8 @@ ShapeRecord *FindShape(const char *name)
     for (unsigned i = 0; i < cache.length; i++) {
         if (!r)
             FatalError("shape!=NULL", "shape", 129);
-        if (strcmp(r->name, name) == 0)
+        // The first letter tells most of the cache apart without a call.
+        if (r->name[0] == name[0] && strcmp(r->name, name) == 0)
             return r;
         r = r->next;
     }
@@ -224,8 +225,12 @@ ShapeRecord *GetObjectShape(int row)
     const ShapeDef *d = ShapeTableRow(row);
     if (!d)
         FatalError("0", "shape", 264);
+    // The row's file name, cut to the buffer as "%s" would (a shape is
+    // asked for by every object the office places).
     char name[SHAPE_FILE_SIZE];
-    snprintf(name, sizeof name, "%s", d->modelFile);
+    size_t n = strnlen(d->modelFile, sizeof name - 1);
+    memcpy(name, d->modelFile, n);
+    name[n] = '\0';
     if (ShapeRecord *r = FindShape(name))
         return r;
     if (!ShapeCacheLoadsModels()) {

@@ -108,7 +108,16 @@ static FIELD_READER(ReadGoalAccessMode)
     if (!ReadTextValue(text, r, sdfToken, 1))
         return false;
     char rights[VALUE_TEXT_SIZE];
-    snprintf(rights, sizeof rights, strlen(text) == 2 ? "%.2sXX" : "%.4095s", text);
+    if (strlen(text) == 2) {
+        rights[0] = text[0];
+        rights[1] = text[1];
+        rights[2] = 'X';
+        rights[3] = 'X';
+        rights[4] = '\0';
+    } else {
+        // At most 4,095 characters, as the format always cut them.
+        CopyText(rights, sizeof rights < 4096 ? (unsigned)sizeof rights : 4096u, text);
+    }
     if (!IsRightsWord(rights)) {
         ReportCounted("Asset Goal Loader: bad access mode", text);
         g->modeReported = true;

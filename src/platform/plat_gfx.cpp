@@ -603,9 +603,15 @@ HRESULT Gl9Direct3D::CreateDevice(uint32_t adapter, D3DDEVTYPE type, PlatHwnd wi
     glCreateRenderbuffers(1, &d->colourRb);
     glCreateRenderbuffers(1, &d->depthRb);
     glNamedRenderbufferStorage(d->colourRb, GL_RGBA8, d->width, d->height);
-    glNamedRenderbufferStorage(d->depthRb, GL_DEPTH24_STENCIL8, d->width, d->height);
+    // The depth keeps 24 bits whatever the format asked, so depth tests decide
+    // alike; a stencil is there only when the format has one. Without it a
+    // depth clear is a plain fill rather than a read and write of every value
+    // that keeps the stencil bits.
+    bool stencil = d->params.AutoDepthStencilFormat == D3DFMT_D24S8;
+    glNamedRenderbufferStorage(d->depthRb, stencil ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT24, d->width, d->height);
     glNamedFramebufferRenderbuffer(d->fbo, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, d->colourRb);
-    glNamedFramebufferRenderbuffer(d->fbo, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, d->depthRb);
+    glNamedFramebufferRenderbuffer(d->fbo, stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                   d->depthRb);
     if (glCheckNamedFramebufferStatus(d->fbo, GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE || !RingInit(d->ring)) {
         delete dev;
         return D3DERR_NOTAVAILABLE;
@@ -801,6 +807,15 @@ void Gl9Device::SetPassingDepthTestsSkipped(bool on) { impl->skipPassingDepth = 
 
 const Gl9Counters &Gl9Device::Counters() { return impl->counters; }
 void Gl9Device::ResetCounters() { impl->counters = {}; }
+
+void Gl9Device::DepthBufferBits(int *depth, int *stencil)
+{
+    GLint z = 0, st = 0;
+    glGetNamedRenderbufferParameteriv(impl->depthRb, GL_RENDERBUFFER_DEPTH_SIZE, &z);
+    glGetNamedRenderbufferParameteriv(impl->depthRb, GL_RENDERBUFFER_STENCIL_SIZE, &st);
+    *depth = z;
+    *stencil = st;
+}
 
 // Which uniform group or key a render state feeds.
 static void RenderStateChanged(Gl9DeviceImpl *d, DWORD s)

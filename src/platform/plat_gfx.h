@@ -483,6 +483,8 @@ public:
     void SetPassingDepthTestsSkipped(bool on);
     const Gl9Counters &Counters();
     void ResetCounters();
+    // The bits of the depth buffer's depth and stencil, as GL made them.
+    void DepthBufferBits(int *depth, int *stencil);
 
     Gl9DeviceImpl *impl = nullptr;
     ~Gl9Device() override;

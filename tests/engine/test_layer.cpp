@@ -199,6 +199,39 @@ TEST(LayerScenes, AStageReadingNoTextureReadsOpaqueWhite)
     EXPECT_EQ(Hex(f.at(35, 15)), "FF204060");
 }
 
+// The game asks a depth format without a stencil: the buffer has none (a
+// depth clear is then a plain fill), and its depth keeps 24 bits, so two
+// depths closer than a 16-bit step still decide a less-than test.
+TEST(LayerScenes, TheDepthBufferHas24BitsAndNoStencilUnasked)
+{
+    ASSERT_TRUE(TestDevice());
+    int depth = 0, stencil = -1;
+    gfxDevice->DepthBufferBits(&depth, &stencil);
+    EXPECT_EQ(depth, 24);
+    EXPECT_EQ(stencil, 0);
+    Frame f = FrameOf(0xFF000000, [] {
+        struct V {
+            float x, y, z, rhw;
+            DWORD colour;
+        };
+        auto quad = [](float z, DWORD colour) {
+            V v[4] = {{9.5f, 9.5f, z, 1, colour}, {19.5f, 9.5f, z, 1, colour}, {9.5f, 19.5f, z, 1, colour},
+                      {19.5f, 19.5f, z, 1, colour}};
+            gfxDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(V));
+        };
+        gfxDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+        gfxDevice->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESS);
+        gfxDevice->SetTexture(0, nullptr);
+        gfxDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);   // DIFFUSE
+        gfxSetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+        quad(0.5f + 4.0f / 16777216.0f, 0xFFFF0000);
+        quad(0.5f, 0xFF0000FF);
+        gfxDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+        gfxDevice->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+    });
+    EXPECT_EQ(Hex(f.at(15, 15)), "FF0000FF");
+}
+
 TEST(LayerScenes, BlendModesGiveTheClosedFormColours)
 {
     ASSERT_TRUE(TestDevice());

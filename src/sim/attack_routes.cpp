@@ -295,6 +295,86 @@ static AttackRouteHop *CopyHop(const AttackRouteHop *from)
     return hop;
 }
 
+AttackRoute *AttackRouteCopy(const AttackRoute *row)
+{
+    AttackRoute *copy = new AttackRoute;
+    for (const AttackRouteHop *hop : row->hops) {
+        copy->hops.push_back(CopyHop(hop));
+        if (hop == row->lastHop)
+            copy->lastHop = copy->hops.back();
+    }
+    copy->endCount = row->endCount;
+    copy->passCount = row->passCount;
+    copy->reasons = row->reasons;
+    copy->services = row->services ? IDSetClone(row->services) : nullptr;
+    RouteTextCopy(copy->text, sizeof copy->text, row->text);
+    return copy;
+}
+
+void AttackRouteCopyFree(AttackRoute *copy)
+{
+    if (!copy)
+        return;
+    for (AttackRouteHop *hop : copy->hops)
+        FreeHop(hop);
+    if (copy->services)
+        IDSetDestroy(copy->services);
+    delete copy;
+}
+
+static bool SameSet(IDSet *a, IDSet *b)
+{
+    if (!a || !b)
+        return a == b;
+    if (IDSetSize(a) != IDSetSize(b))
+        return false;
+    for (int i = 0; i < IDSetSize(a); i++)
+        if (IDSetGet(a, i) != IDSetGet(b, i))
+            return false;
+    return true;
+}
+
+// The tunnel entries as a row's readers read them (a copied list drops
+// the values).
+static bool SameTunnels(const RouteHopList *a, const RouteHopList *b)
+{
+    int na = a ? a->count() : 0, nb = b ? b->count() : 0;
+    if (na != nb)
+        return false;
+    for (int i = 0; i < na; i++) {
+        const RouteHopEntry *x = a->get(i), *y = b->get(i);
+        if (x->startKind != y->startKind || x->startId != y->startId || x->peerKind != y->peerKind ||
+            x->peerId != y->peerId || x->kind != y->kind || x->reasons != y->reasons ||
+            x->startRestrict != y->startRestrict || x->startDomain != y->startDomain ||
+            x->peerRestrict != y->peerRestrict || x->peerDomain != y->peerDomain)
+            return false;
+    }
+    return true;
+}
+
+bool AttackRoutesSame(const AttackRoute *a, const AttackRoute *b)
+{
+    if (!a || !b)
+        return a == b;
+    if (a->hops.size() != b->hops.size() || a->endCount != b->endCount || a->passCount != b->passCount ||
+        a->reasons != b->reasons || !SameSet(a->services, b->services) || strcmp(a->text, b->text) != 0)
+        return false;
+    for (size_t i = 0; i < a->hops.size(); i++) {
+        const AttackRouteHop *x = a->hops[i], *y = b->hops[i];
+        if ((x == a->lastHop) != (y == b->lastHop))
+            return false;
+        bool blockedSame = (!x->blocked || !y->blocked) ? x->blocked == y->blocked : *x->blocked == *y->blocked;
+        if (x->kind != y->kind || x->componentId != y->componentId || x->passMark != y->passMark ||
+            x->networkIn != y->networkIn || x->networkOut != y->networkOut ||
+            x->encryptStrength != y->encryptStrength || x->authStrength != y->authStrength ||
+            x->reasons != y->reasons || x->emailMark != y->emailMark || x->tlsValue != y->tlsValue ||
+            strcmp(x->text, y->text) != 0 || !SameSet(x->services, y->services) || !blockedSame ||
+            !SameTunnels(x->tunnels, y->tunnels))
+            return false;
+    }
+    return true;
+}
+
 static bool HopsEqual(const AttackRouteHop *a, const AttackRouteHop *b)
 {
     return a->kind == b->kind && a->componentId == b->componentId && a->passMark == b->passMark &&

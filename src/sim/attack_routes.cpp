@@ -295,19 +295,89 @@ static AttackRouteHop *CopyHop(const AttackRouteHop *from)
     return hop;
 }
 
-AttackRoute *AttackRouteCopy(const AttackRoute *row)
+struct KeptHop {
+    int32_t kind, componentId, passMark, networkIn, networkOut, encryptStrength, authStrength, tlsValue;
+    uint64_t reasons;
+    uint8_t emailMark;
+    std::string text;
+    IDSet *services;
+    RouteHopList *tunnels;
+    std::vector<FilterRule *> *blocked;
+};
+
+struct AttackRouteKept {
+    std::vector<KeptHop> hops;
+    int lastHop;   // its index, -1 none
+    int32_t endCount, passCount;
+    uint64_t reasons;
+    IDSet *services;
+    std::string text;
+};
+
+AttackRouteKept *AttackRouteKeep(const AttackRoute *row)
+{
+    AttackRouteKept *kept = new AttackRouteKept;
+    kept->lastHop = -1;
+    for (const AttackRouteHop *hop : row->hops) {
+        if (hop == row->lastHop)
+            kept->lastHop = (int)kept->hops.size();
+        kept->hops.push_back({hop->kind, hop->componentId, hop->passMark, hop->networkIn, hop->networkOut,
+                              hop->encryptStrength, hop->authStrength, hop->tlsValue, hop->reasons, hop->emailMark,
+                              std::string(hop->text, strnlen(hop->text, sizeof hop->text - 1)),
+                              hop->services ? IDSetClone(hop->services) : nullptr,
+                              hop->tunnels ? RouteHopList::copy(hop->tunnels) : nullptr,
+                              hop->blocked ? new std::vector<FilterRule *>(*hop->blocked) : nullptr});
+    }
+    kept->endCount = row->endCount;
+    kept->passCount = row->passCount;
+    kept->reasons = row->reasons;
+    kept->services = row->services ? IDSetClone(row->services) : nullptr;
+    kept->text.assign(row->text, strnlen(row->text, sizeof row->text - 1));
+    return kept;
+}
+
+void AttackRouteKeptFree(AttackRouteKept *kept)
+{
+    if (!kept)
+        return;
+    for (KeptHop &hop : kept->hops) {
+        if (hop.services)
+            IDSetDestroy(hop.services);
+        RouteHopListFree(&hop.tunnels);
+        delete hop.blocked;
+    }
+    if (kept->services)
+        IDSetDestroy(kept->services);
+    delete kept;
+}
+
+AttackRoute *AttackRouteFromKept(const AttackRouteKept *kept)
 {
     AttackRoute *copy = new AttackRoute;
-    for (const AttackRouteHop *hop : row->hops) {
-        copy->hops.push_back(CopyHop(hop));
-        if (hop == row->lastHop)
-            copy->lastHop = copy->hops.back();
+    for (const KeptHop &from : kept->hops) {
+        AttackRouteHop *hop = NewHop();
+        hop->kind = from.kind;
+        hop->componentId = from.componentId;
+        hop->passMark = from.passMark;
+        hop->networkIn = from.networkIn;
+        hop->networkOut = from.networkOut;
+        hop->encryptStrength = from.encryptStrength;
+        hop->authStrength = from.authStrength;
+        hop->reasons = from.reasons;
+        RouteTextCopy(hop->text, sizeof hop->text, from.text.c_str());
+        hop->emailMark = from.emailMark;
+        hop->tlsValue = from.tlsValue;
+        hop->services = from.services ? IDSetClone(from.services) : nullptr;
+        hop->tunnels = from.tunnels ? RouteHopList::copy(from.tunnels) : nullptr;
+        hop->blocked = from.blocked ? new std::vector<FilterRule *>(*from.blocked) : nullptr;
+        copy->hops.push_back(hop);
     }
-    copy->endCount = row->endCount;
-    copy->passCount = row->passCount;
-    copy->reasons = row->reasons;
-    copy->services = row->services ? IDSetClone(row->services) : nullptr;
-    RouteTextCopy(copy->text, sizeof copy->text, row->text);
+    copy->lastHop = kept->lastHop >= 0 ? copy->hops[(size_t)kept->lastHop] : nullptr;
+    copy->endCount = kept->endCount;
+    copy->passCount = kept->passCount;
+    copy->reasons = kept->reasons;
+    copy->services = kept->services ? IDSetClone(kept->services) : nullptr;
+    RouteTextCopy(copy->text, sizeof copy->text, kept->text.c_str());
     return copy;
 }
 

@@ -119,9 +119,15 @@ void AttackRouteRecordDigest(std::vector<uint64_t> *into);
 // the values its walk mixed into the read digest mixed again.
 void AttackRouteKeptSearch(const std::vector<uint64_t> &digestValues);
 
-// A row copied with hops of its own (kept past its table), freed with
-// AttackRouteCopyFree; the copy's last hop is the copy of the row's.
-AttackRoute *AttackRouteCopy(const AttackRoute *row);
+// A row kept past its table: its hops' fields with their texts only as
+// long as they are (a hop's buffer is 4 KB, and kept rows would otherwise
+// be new memory); freed with AttackRouteKeptFree.
+struct AttackRouteKept;
+AttackRouteKept *AttackRouteKeep(const AttackRoute *row);
+void AttackRouteKeptFree(AttackRouteKept *kept);
+// A row made from a kept one, its hops taken from the pool; the copy's
+// last hop is the copy of the row's. Freed with AttackRouteCopyFree.
+AttackRoute *AttackRouteFromKept(const AttackRouteKept *kept);
 void AttackRouteCopyFree(AttackRoute *copy);
 // Two rows with every hop's fields, text, services, tunnels and filter
 // items the same (the kept answers' checking mode).

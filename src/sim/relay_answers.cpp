@@ -402,7 +402,7 @@ struct KeptRoute {
     std::vector<int32_t> start;     // StartReads of the asset it was walked for
     std::vector<int32_t> reads;     // the walk's reads of that asset
     Walked walked;
-    AttackRoute *row;               // the first row as the table gave it, none when none
+    AttackRouteKept *row;           // the first row as the table gave it, none when none
 };
 std::vector<KeptRoute> keptRoutes;
 uint64_t routesTaken = 0;
@@ -411,7 +411,7 @@ bool routeWalking = false;
 void RoutesDrop()
 {
     for (KeptRoute &k : keptRoutes)
-        AttackRouteCopyFree(k.row);
+        AttackRouteKeptFree(k.row);
     keptRoutes.clear();
 }
 
@@ -531,7 +531,10 @@ AttackRoute *AssetRouteFind(Asset *asset, int targetId, int mode, int level, int
                 routeWalking = true;
                 CheckWith(k.walked, [&] { return (rows = walk()) != nullptr; }, user, where);
                 routeWalking = false;
-                if (!AttackRoutesSame(rows, k.row))
+                AttackRoute *keptRow = k.row ? AttackRouteFromKept(k.row) : nullptr;
+                bool same = AttackRoutesSame(rows, keptRow);
+                AttackRouteCopyFree(keptRow);
+                if (!same)
                     Fail(std::string("the walk's first row differs from the kept one: ") + where);
                 return rows;
             }
@@ -540,7 +543,7 @@ AttackRoute *AssetRouteFind(Asset *asset, int targetId, int mode, int level, int
             if (!k.row)
                 return nullptr;
             *copy = true;
-            return AttackRouteCopy(k.row);
+            return AttackRouteFromKept(k.row);
         }
     AttackRoute *rows = nullptr;
     key.start = std::move(start);
@@ -550,7 +553,7 @@ AttackRoute *AssetRouteFind(Asset *asset, int targetId, int mode, int level, int
     RouteAssetReadsRecord(nullptr, INVALID_ID);
     routeWalking = false;
     if (key.walked.keepable && keptRoutes.size() < 64) {
-        key.row = rows ? AttackRouteCopy(&rows[0]) : nullptr;
+        key.row = rows ? AttackRouteKeep(&rows[0]) : nullptr;
         keptRoutes.push_back(std::move(key));
     }
     return rows;

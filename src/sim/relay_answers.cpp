@@ -146,16 +146,23 @@ void WalkWith(Ask ask, User *attacker, Walked *out)
     if (attacker)
         memcpy(complaint, attacker->complaint, sizeof complaint);
 
-    out->digest.reserve(256);
+    // Recorded into buffers kept from walk to walk, then copied at their
+    // size: a kept answer's lists are new memory, written once.
     static std::vector<int32_t> read;
+    static std::vector<uint64_t> digest;
+    static std::vector<ProblemMarkWrite> marks;
     read.clear();
-    ProblemMarksRecord(&out->marks);
-    AttackRouteRecordDigest(&out->digest);
+    digest.clear();
+    marks.clear();
+    ProblemMarksRecord(&marks);
+    AttackRouteRecordDigest(&digest);
     RouteFlagsRecord(&read);
     out->reached = ask();
     RouteFlagsRecord(nullptr);
     AttackRouteRecordDigest(nullptr);
     ProblemMarksRecord(nullptr);
+    out->digest.assign(digest.begin(), digest.end());
+    out->marks.assign(marks.begin(), marks.end());
 
     if (Enterprise.totalComputers != computers || Enterprise.totalDevices != devices) {
         out->keepable = false;
@@ -404,6 +411,7 @@ struct KeptRoute {
     Walked walked;
     AttackRouteKept *row;           // the first row as the table gave it, none when none
 };
+const size_t KEPT_ROUTES = 64;
 std::vector<KeptRoute> keptRoutes;
 uint64_t routesTaken = 0;
 bool routeWalking = false;
@@ -552,7 +560,9 @@ AttackRoute *AssetRouteFind(Asset *asset, int targetId, int mode, int level, int
     WalkWith([&] { return (rows = walk()) != nullptr; }, user, &key.walked);
     RouteAssetReadsRecord(nullptr, INVALID_ID);
     routeWalking = false;
-    if (key.walked.keepable && keptRoutes.size() < 64) {
+    if (key.walked.keepable && keptRoutes.size() < KEPT_ROUTES) {
+        // At their most at once: the records are large and not moved again.
+        keptRoutes.reserve(KEPT_ROUTES);
         key.row = rows ? AttackRouteKeep(&rows[0]) : nullptr;
         keptRoutes.push_back(std::move(key));
     }

@@ -286,7 +286,7 @@ Result InChild(Work work, bool plain, int limitSeconds)
         bool checkKept = getenv("ATTACK_BENCH_CHECK_KEPT") != nullptr;
         if (checkKept)
             RelayAnswersSetChecking(true);
-        uint64_t keptBefore = RelayAnswersTaken();
+        uint64_t keptBefore = RelayAnswersTaken(), routesBefore = AssetRouteAnswersTaken();
         uint64_t searches = AttackRouteSearchCount();
         uint64_t fromPass = RouteReachAnswerCount(), tables = RouteReachTableCount();
         uint64_t refused = RouteReachRefusedCount();
@@ -296,8 +296,9 @@ Result InChild(Work work, bool plain, int limitSeconds)
         work();
         OV_WORK_ENDS();
         if (checkKept)
-            fprintf(stderr, "kept relay answers taken %llu, differences %llu%s%s\n",
+            fprintf(stderr, "kept relay answers taken %llu, asset routes %llu, differences %llu%s%s\n",
                     (unsigned long long)(RelayAnswersTaken() - keptBefore),
+                    (unsigned long long)(AssetRouteAnswersTaken() - routesBefore),
                     (unsigned long long)RelayAnswersCheckFailures(), RelayAnswersCheckFailures() ? ": " : "",
                     RelayAnswersFirstFailure().c_str());
         Result out;

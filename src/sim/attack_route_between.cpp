@@ -11,6 +11,7 @@
 #include "model/user.h"
 #include "sim/attack_routes.h"
 #include "sim/email_protection.h"
+#include "sim/relay_answers.h"
 
 bool AttackRouteBetween(int mode, int fromId, int toId, int level, int assetId, int userId, char *text,
                         uint64_t *reasons)
@@ -35,8 +36,10 @@ bool AttackRouteBetween(int mode, int fromId, int toId, int level, int assetId, 
         return false;
     IDSet *none = IDSetCreate(1);
     int count = 0;
-    AttackRoute *rows = AttackRouteFind(asset ? nullptr : from, asset, toId, mode, level, &count, none, userId, false,
-                                        0, INVALID_ID);
+    bool copy = false;
+    AttackRoute *rows = asset ? AssetRouteFind(asset, toId, mode, level, userId, none, &count, &copy)
+                              : AttackRouteFind(from, nullptr, toId, mode, level, &count, none, userId, false, 0,
+                                                INVALID_ID);
     IDSetDestroy(none);
     if (!rows)
         return false;
@@ -45,6 +48,6 @@ bool AttackRouteBetween(int mode, int fromId, int toId, int level, int assetId, 
         AttackRoutePrint(&rows[0], asset, reasons);
     if (text)
         RouteTextCopy(text, ROUTE_TEXT_SIZE, rows[0].text);
-    AttackRouteFree(rows);
+    AssetRouteFree(rows, copy);
     return true;
 }

@@ -295,6 +295,156 @@ static AttackRouteHop *CopyHop(const AttackRouteHop *from)
     return hop;
 }
 
+struct KeptHop {
+    int32_t kind, componentId, passMark, networkIn, networkOut, encryptStrength, authStrength, tlsValue;
+    uint64_t reasons;
+    uint8_t emailMark;
+    std::string text;
+    IDSet *services;
+    RouteHopList *tunnels;
+    std::vector<FilterRule *> *blocked;
+};
+
+struct AttackRouteKept {
+    std::vector<KeptHop> hops;
+    int lastHop;   // its index, -1 none
+    int32_t endCount, passCount;
+    uint64_t reasons;
+    IDSet *services;
+    std::string text;
+};
+
+AttackRouteKept *AttackRouteKeep(const AttackRoute *row)
+{
+    AttackRouteKept *kept = new AttackRouteKept;
+    kept->lastHop = -1;
+    for (const AttackRouteHop *hop : row->hops) {
+        if (hop == row->lastHop)
+            kept->lastHop = (int)kept->hops.size();
+        kept->hops.push_back({hop->kind, hop->componentId, hop->passMark, hop->networkIn, hop->networkOut,
+                              hop->encryptStrength, hop->authStrength, hop->tlsValue, hop->reasons, hop->emailMark,
+                              std::string(hop->text, strnlen(hop->text, sizeof hop->text - 1)),
+                              hop->services ? IDSetClone(hop->services) : nullptr,
+                              hop->tunnels ? RouteHopList::copy(hop->tunnels) : nullptr,
+                              hop->blocked ? new std::vector<FilterRule *>(*hop->blocked) : nullptr});
+    }
+    kept->endCount = row->endCount;
+    kept->passCount = row->passCount;
+    kept->reasons = row->reasons;
+    kept->services = row->services ? IDSetClone(row->services) : nullptr;
+    kept->text.assign(row->text, strnlen(row->text, sizeof row->text - 1));
+    return kept;
+}
+
+void AttackRouteKeptFree(AttackRouteKept *kept)
+{
+    if (!kept)
+        return;
+    for (KeptHop &hop : kept->hops) {
+        if (hop.services)
+            IDSetDestroy(hop.services);
+        RouteHopListFree(&hop.tunnels);
+        delete hop.blocked;
+    }
+    if (kept->services)
+        IDSetDestroy(kept->services);
+    delete kept;
+}
+
+AttackRoute *AttackRouteFromKept(const AttackRouteKept *kept)
+{
+    AttackRoute *copy = new AttackRoute;
+    for (const KeptHop &from : kept->hops) {
+        AttackRouteHop *hop = NewHop();
+        hop->kind = from.kind;
+        hop->componentId = from.componentId;
+        hop->passMark = from.passMark;
+        hop->networkIn = from.networkIn;
+        hop->networkOut = from.networkOut;
+        hop->encryptStrength = from.encryptStrength;
+        hop->authStrength = from.authStrength;
+        hop->reasons = from.reasons;
+        RouteTextCopy(hop->text, sizeof hop->text, from.text.c_str());
+        hop->emailMark = from.emailMark;
+        hop->tlsValue = from.tlsValue;
+        hop->services = from.services ? IDSetClone(from.services) : nullptr;
+        hop->tunnels = from.tunnels ? RouteHopList::copy(from.tunnels) : nullptr;
+        hop->blocked = from.blocked ? new std::vector<FilterRule *>(*from.blocked) : nullptr;
+        copy->hops.push_back(hop);
+    }
+    copy->lastHop = kept->lastHop >= 0 ? copy->hops[(size_t)kept->lastHop] : nullptr;
+    copy->endCount = kept->endCount;
+    copy->passCount = kept->passCount;
+    copy->reasons = kept->reasons;
+    copy->services = kept->services ? IDSetClone(kept->services) : nullptr;
+    RouteTextCopy(copy->text, sizeof copy->text, kept->text.c_str());
+    return copy;
+}
+
+void AttackRouteCopyFree(AttackRoute *copy)
+{
+    if (!copy)
+        return;
+    for (AttackRouteHop *hop : copy->hops)
+        FreeHop(hop);
+    if (copy->services)
+        IDSetDestroy(copy->services);
+    delete copy;
+}
+
+static bool SameSet(IDSet *a, IDSet *b)
+{
+    if (!a || !b)
+        return a == b;
+    if (IDSetSize(a) != IDSetSize(b))
+        return false;
+    for (int i = 0; i < IDSetSize(a); i++)
+        if (IDSetGet(a, i) != IDSetGet(b, i))
+            return false;
+    return true;
+}
+
+// The tunnel entries as a row's readers read them (a copied list drops
+// the values).
+static bool SameTunnels(const RouteHopList *a, const RouteHopList *b)
+{
+    int na = a ? a->count() : 0, nb = b ? b->count() : 0;
+    if (na != nb)
+        return false;
+    for (int i = 0; i < na; i++) {
+        const RouteHopEntry *x = a->get(i), *y = b->get(i);
+        if (x->startKind != y->startKind || x->startId != y->startId || x->peerKind != y->peerKind ||
+            x->peerId != y->peerId || x->kind != y->kind || x->reasons != y->reasons ||
+            x->startRestrict != y->startRestrict || x->startDomain != y->startDomain ||
+            x->peerRestrict != y->peerRestrict || x->peerDomain != y->peerDomain)
+            return false;
+    }
+    return true;
+}
+
+bool AttackRoutesSame(const AttackRoute *a, const AttackRoute *b)
+{
+    if (!a || !b)
+        return a == b;
+    if (a->hops.size() != b->hops.size() || a->endCount != b->endCount || a->passCount != b->passCount ||
+        a->reasons != b->reasons || !SameSet(a->services, b->services) || strcmp(a->text, b->text) != 0)
+        return false;
+    for (size_t i = 0; i < a->hops.size(); i++) {
+        const AttackRouteHop *x = a->hops[i], *y = b->hops[i];
+        if ((x == a->lastHop) != (y == b->lastHop))
+            return false;
+        bool blockedSame = (!x->blocked || !y->blocked) ? x->blocked == y->blocked : *x->blocked == *y->blocked;
+        if (x->kind != y->kind || x->componentId != y->componentId || x->passMark != y->passMark ||
+            x->networkIn != y->networkIn || x->networkOut != y->networkOut ||
+            x->encryptStrength != y->encryptStrength || x->authStrength != y->authStrength ||
+            x->reasons != y->reasons || x->emailMark != y->emailMark || x->tlsValue != y->tlsValue ||
+            strcmp(x->text, y->text) != 0 || !SameSet(x->services, y->services) || !blockedSame ||
+            !SameTunnels(x->tunnels, y->tunnels))
+            return false;
+    }
+    return true;
+}
+
 static bool HopsEqual(const AttackRouteHop *a, const AttackRouteHop *b)
 {
     return a->kind == b->kind && a->componentId == b->componentId && a->passMark == b->passMark &&

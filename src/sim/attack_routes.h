@@ -119,6 +119,20 @@ void AttackRouteRecordDigest(std::vector<uint64_t> *into);
 // the values its walk mixed into the read digest mixed again.
 void AttackRouteKeptSearch(const std::vector<uint64_t> &digestValues);
 
+// A row kept past its table: its hops' fields with their texts only as
+// long as they are (a hop's buffer is 4 KB, and kept rows would otherwise
+// be new memory); freed with AttackRouteKeptFree.
+struct AttackRouteKept;
+AttackRouteKept *AttackRouteKeep(const AttackRoute *row);
+void AttackRouteKeptFree(AttackRouteKept *kept);
+// A row made from a kept one, its hops taken from the pool; the copy's
+// last hop is the copy of the row's. Freed with AttackRouteCopyFree.
+AttackRoute *AttackRouteFromKept(const AttackRouteKept *kept);
+void AttackRouteCopyFree(AttackRoute *copy);
+// Two rows with every hop's fields, text, services, tunnels and filter
+// items the same (the kept answers' checking mode).
+bool AttackRoutesSame(const AttackRoute *a, const AttackRoute *b);
+
 // --- texts
 void AttackRoutePrint(AttackRoute *row, Asset *asset, uint64_t *reasons);
 void ComputerRouteLabel(const AttackRouteHop *hop, Computer *computer, char *label, int size);
@@ -239,6 +253,14 @@ uint64_t RouteReachRefusedCount();
 // search begins (RouteAccessForget).
 int RouteAccessCheck(Computer *last, Computer *target, int entryNetwork, int network, int assetId, int mode);
 void RouteAccessForget();
+// While set, what the search reads of the asset past its start checks is
+// appended to *into: each access check at the target that named it
+// (ROUTE_READ_ACCESS: last computer, target, entry network, network, mode,
+// answer) and each stepping stone's label check (ROUTE_READ_LABELS:
+// computer, network, level, mode, the networks' count and ids). nullptr
+// stops the recording.
+enum { ROUTE_READ_ACCESS = 1, ROUTE_READ_LABELS = 2 };
+void RouteAssetReadsRecord(std::vector<int32_t> *into, int assetId);
 // Whether the stepping stones' login and remote-access answers are kept
 // within a pass (the fast search; RouteSearchSetShortcuts sets it too).
 void RouteStonesShare(bool on);

@@ -45,6 +45,17 @@ std::vector<AccessSeen> accessSeen;
 
 void RouteAccessForget() { accessSeen.clear(); }
 
+namespace {
+std::vector<int32_t> *assetReads = nullptr;
+int assetReadsOf = INVALID_ID;
+}  // namespace
+
+void RouteAssetReadsRecord(std::vector<int32_t> *into, int assetId)
+{
+    assetReads = into;
+    assetReadsOf = assetId;
+}
+
 int RouteAccessCheck(Computer *last, Computer *target, int entryNetwork, int network, int assetId, int mode)
 {
     int lastId = ComputerGetId(last), targetId = ComputerGetId(target);
@@ -54,6 +65,9 @@ int RouteAccessCheck(Computer *last, Computer *target, int entryNetwork, int net
             return a.access;
     int reason, accessMode;
     int access = AccessTableCheck(last, target, entryNetwork, network, assetId, mode, &reason, &accessMode);
+    if (assetReads && assetId == assetReadsOf && assetId != INVALID_ID)
+        assetReads->insert(assetReads->end(),
+                           {ROUTE_READ_ACCESS, lastId, targetId, entryNetwork, network, mode, access});
     if (accessSeen.size() < 512)
         accessSeen.push_back({lastId, targetId, entryNetwork, network, assetId, mode, access});
     return access;
@@ -597,6 +611,12 @@ void RouteThroughComputer(const RouteSearch &s, Computer *computer, int fromKind
         if (!noNetworks) {
             if (ComputerHasMAC(computer)) {
                 ComputerLabelNetworks(computer, networkId, S, s.level, s.mode, s.asset);
+                if (assetReads && s.asset && AssetGetId(s.asset) == assetReadsOf) {
+                    assetReads->insert(assetReads->end(),
+                                       {ROUTE_READ_LABELS, id, networkId, s.level, s.mode, IDSetSize(S)});
+                    for (int k = 0; k < IDSetSize(S); k++)
+                        assetReads->push_back(IDSetGet(S, k));
+                }
             } else {
                 IDSetDestroy(S);
                 S = AllNetworks(computer->networks);

@@ -48,6 +48,7 @@
 #include "sim/economy.h"
 #include "sim/malware_caches.h"
 #include "model/problem_marks.h"
+#include "model/rights.h"
 #include "sim/relay_answers.h"
 #include "test_support.h"
 #include "triggers/triggers.h"
@@ -577,16 +578,75 @@ struct Relay {
     unsigned long long repeatTaken = 0, afterFlagTaken = 0;
 };
 
-void RelayPhase(Relay &r, int phase)
+// The questions a run asks: the relay's from the Internet, or the route
+// from each asset's computer to the attacker's stand-in there, with the
+// asset (its answer, reasons, text and the asset's route text).
+enum Question { RELAY_QUESTION, ASSET_ROUTE_QUESTION };
+
+std::vector<int> LiveAssets()
+{
+    std::vector<int> ids;
+    for (int i = 0; i < IDSetSize(Enterprise.assetIds); i++) {
+        int id = IDSetGet(Enterprise.assetIds, i);
+        Asset *a = id >= 0 ? AssetGetById(id) : nullptr;
+        if (a && a->exists && a->computerId >= 0)
+            ids.push_back(id);
+    }
+    return ids;
+}
+
+void AskAssetRoute(Asset *asset, int level, int mode, User *user)
+{
+    uint64_t reasons = 0;
+    char text[ROUTE_TEXT_SIZE] = "";
+    Mix(AttackerRouteFromNetwork(nullptr, level, asset, mode, internetNetworkId, user, &reasons, text, sizeof text,
+                                 nullptr));
+    Mix(reasons);
+    MixText(text);
+    MixText(AssetText(asset, ASSET_TEXT_ROUTE));
+}
+
+uint64_t Taken(Question q) { return q == RELAY_QUESTION ? RelayAnswersTaken() : AssetRouteAnswersTaken(); }
+
+// Two assets of one computer that the walk reads otherwise: of every
+// computer holding two or more, the first lets the public group read and
+// modify it, the second not.
+void AssetsReadOtherwise()
+{
+    std::vector<int> seen;
+    for (int id : LiveAssets()) {
+        Asset *a = AssetGetById(id);
+        if (!a->ActualAccessList)
+            continue;
+        int held = 0;
+        for (int c : seen)
+            held += c == a->computerId;
+        seen.push_back(a->computerId);
+        if (held == 0)
+            RightsSetGroup(a->ActualAccessList, 0, ATTACK_MODE_READ | ATTACK_MODE_MODIFY);
+        else if (held == 1)
+            RightsRemoveGroup(a->ActualAccessList, 0);
+    }
+    Enterprise.changeCounter++;
+}
+
+void RelayPhase(Relay &r, int phase, Question q)
 {
     AttackMarksReset(nullptr);
     said = 1469598103934665603ull;
     int attacker = UserFind("Attacker");
     User *user = attacker >= 0 ? UserGetById(attacker) : nullptr;
-    for (int from : LiveComputers())
+    if (q == RELAY_QUESTION)
+        for (int from : LiveComputers())
+            for (int level : {40, 60})
+                for (int again = 0; again < 2; again++)
+                    Mix(RelayReachedFromInternet(ComputerGetById(from), level, user));
+    else
         for (int level : {40, 60})
-            for (int again = 0; again < 2; again++)
-                Mix(RelayReachedFromInternet(ComputerGetById(from), level, user));
+            for (int mode : {ATTACK_MODE_READ, ATTACK_MODE_MODIFY})
+                for (int again = 0; again < 2; again++)
+                    for (int id : LiveAssets())
+                        AskAssetRoute(AssetGetById(id), level, mode, user);
     r.gave[phase] = said;
     said = 1469598103934665603ull;
     for (int id : LiveComputers())
@@ -602,7 +662,7 @@ void RelayPhase(Relay &r, int phase)
     r.read[phase] = AttackRouteReadDigest();
 }
 
-Relay RelayIn(const std::string &file, bool plain, bool checking)
+Relay RelayIn(const std::string &file, bool plain, bool checking, Question q = RELAY_QUESTION)
 {
     Relay result;
     std::string out = ovtest::MakeTempDir("relay");
@@ -616,8 +676,10 @@ Relay RelayIn(const std::string &file, bool plain, bool checking)
         close(fds[0]);
         RouteSearchSetShortcuts(!plain);
         RelayAnswersSetChecking(checking);
-        uint64_t takenBefore = RelayAnswersTaken(), differencesBefore = RelayAnswersCheckFailures();
+        uint64_t takenBefore = Taken(q), differencesBefore = RelayAnswersCheckFailures();
         Load(file, out);
+        if (q == ASSET_ROUTE_QUESTION)
+            AssetsReadOtherwise();
         // A workstation that also joins the vault: a stepping stone into it.
         int vault = NetworkFind("Vault 0");
         if (vault >= 0)
@@ -626,28 +688,45 @@ Relay RelayIn(const std::string &file, bool plain, bool checking)
         // Marks written past the lists are fatal at each clearing.
         AttackMarksAudit(true);
         SimPassBegin();
-        RelayPhase(r, 0);
-        RelayPhase(r, 1);
+        RelayPhase(r, 0, q);
+        RelayPhase(r, 1, q);
         int attacker = UserFind("Attacker");
         if (attacker >= 0)
             snprintf(UserGetById(attacker)->complaint, sizeof UserGetById(attacker)->complaint, "%s",
                      "Nothing works from here.");
-        RelayPhase(r, 2);
+        RelayPhase(r, 2, q);
         uint64_t before = Enterprise.changeCounter;
         Enterprise.changeCounter++;
         SimPassBooked(before);
-        RelayPhase(r, 3);
-        int policy = PolicyFind("RemoteAuthentication:");
-        for (int id : LiveComputers())
-            ComputerAddPolicy(ComputerGetById(id), policy);
+        RelayPhase(r, 3, q);
+        if (q == RELAY_QUESTION) {
+            int policy = PolicyFind("RemoteAuthentication:");
+            for (int id : LiveComputers())
+                ComputerAddPolicy(ComputerGetById(id), policy);
+        } else {
+            // The asset routes' start checks read that setting: here the
+            // change is one only the walks read, the last device joining
+            // networks leaving its first.
+            Device *joining = nullptr;
+            for (int i = 0; i < IDSetSize(Enterprise.deviceIds); i++) {
+                Device *d = DeviceGetById(IDSetGet(Enterprise.deviceIds, i));
+                if (d && IDSetSize(d->networks) >= 2 && DeviceJoinsNetworks(d))
+                    joining = d;
+            }
+            if (joining)
+                NetworkRemoveDevice(NetworkGetById(IDSetGet(joining->networks, 0)), DeviceGetId(joining));
+            // The re-evaluation the game makes after such a change (the
+            // exposure caches' walks too).
+            Reevaluate();
+        }
         Enterprise.changeCounter++;
-        RelayPhase(r, 4);
+        RelayPhase(r, 4, q);
         CredentialExposureClear();
-        RelayPhase(r, 5);
+        RelayPhase(r, 5, q);
         // A computer whose flags the question's walk reads: a change of
         // them alone (no move of the counter) sends it back to the walk.
         User *user = attacker >= 0 ? UserGetById(attacker) : nullptr;
-        for (int from : LiveComputers()) {
+        for (int from : q == RELAY_QUESTION ? LiveComputers() : std::vector<int>()) {
             std::vector<int32_t> read;
             uint64_t scratch = 0;
             RouteFlagsRecord(&read);
@@ -673,7 +752,7 @@ Relay RelayIn(const std::string &file, bool plain, bool checking)
         }
         SimPassEnd();
         r.ended = true;
-        r.taken = RelayAnswersTaken() - takenBefore;
+        r.taken = Taken(q) - takenBefore;
         r.differences = RelayAnswersCheckFailures() - differencesBefore;
         if (r.differences)
             fprintf(stderr, "%s\n", RelayAnswersFirstFailure().c_str());
@@ -878,5 +957,47 @@ TEST(RouteBounds, RelayAnswersKeptWithinAPassReadAndWriteAsPlain)
         ASSERT_TRUE(fast.probed);
         EXPECT_GE(fast.repeatTaken, 1u);
         EXPECT_EQ(fast.afterFlagTaken, 0u);
+    }
+}
+
+// The routes from the assets' computers to the attacker's stand-in on the
+// Internet, with the asset, kept within a pass for the other assets of the
+// same computer: asked for every asset at two levels in both modes, twice
+// over, through the relay test's six phases, they answer, write (flags,
+// marks' lists, complaint, the assets' route texts) and read as the plain
+// search, and the checking mode, which walks every kept answer taken as
+// well, finds nothing. Of each computer with two or more assets, the first
+// is open to the public group and the second not, so an answer kept for
+// the first would be wrong for the second; in the fifth phase a device
+// joining networks leaves one of them (and the model is re-evaluated). (No walk kept here reads a
+// computer's problem flags; their part of the key is the relay answers'.)
+TEST(RouteBounds, AssetRoutesKeptWithinAPassReadAndWriteAsPlain)
+{
+    for (const char *file : {OV_BINARY_DIR "/bench/gen/small4.sdf", OV_BINARY_DIR "/bench/gen/small4h.sdf",
+                             OV_SOURCE_DIR "/tests/scenario/data/all_keys.sdf", OV_GAME_DIR "/mini-attack.sdf"}) {
+        SCOPED_TRACE(file);
+        if (access(file, R_OK) != 0) {
+            ADD_FAILURE() << "missing " << file << " (the build writes the generated scenarios)";
+            continue;
+        }
+        Relay plain = RelayIn(file, true, false, ASSET_ROUTE_QUESTION),
+              fast = RelayIn(file, false, false, ASSET_ROUTE_QUESTION),
+              checked = RelayIn(file, false, true, ASSET_ROUTE_QUESTION);
+        ASSERT_TRUE(plain.ended);
+        ASSERT_TRUE(fast.ended);
+        ASSERT_TRUE(checked.ended);
+        for (int phase = 0; phase < RELAY_PHASES; phase++) {
+            SCOPED_TRACE(phase);
+            EXPECT_EQ(plain.gave[phase], fast.gave[phase]);
+            EXPECT_EQ(plain.read[phase], fast.read[phase]);
+            EXPECT_EQ(plain.left[phase], fast.left[phase]);
+            EXPECT_EQ(plain.gave[phase], checked.gave[phase]);
+            EXPECT_EQ(plain.read[phase], checked.read[phase]);
+            EXPECT_EQ(plain.left[phase], checked.left[phase]);
+        }
+        EXPECT_EQ(plain.taken, 0u);
+        EXPECT_GT(fast.taken, 0u);
+        EXPECT_EQ(checked.taken, fast.taken);
+        EXPECT_EQ(checked.differences, 0u);
     }
 }

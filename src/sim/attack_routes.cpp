@@ -758,7 +758,7 @@ void RouteSearchSetShortcuts(bool on)
 // Only expansions whose walk leaves no trace are skipped: no service types
 // (no filter log lines), no filter rules with exceptions met, and no
 // computer whose remote-access check could mark it.
-static bool RouteTargetMayBeReached(const RouteSearch &s, int network)
+bool RouteTargetMayBeReached(const RouteSearch &s, int network)
 {
     if (!routeShortcuts)
         return true;

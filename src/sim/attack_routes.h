@@ -216,6 +216,11 @@ bool RouteBoundsPrune(int network, int entryNetwork);
 // The bounds are on and some device step (or, with stepping stones, some
 // computer) leads from the network to a network of the target.
 bool RouteBoundsMayReach(int network);
+// Whether expanding the network could reach the target or leave a trace on
+// the way (a filter log line, a filter exception, a computer its
+// remote-access check marks); false only when the walk would find nothing
+// and write nothing.
+bool RouteTargetMayBeReached(const RouteSearch &s, int network);
 // A revisit refused because of working hop hopIndex; plain: a hop that is
 // not a link encryptor and not the refused step's own component.
 void RouteBoundsNoteRevisit(int network, int hopIndex, bool plain);

@@ -995,10 +995,26 @@ bool NothingLeftToSay()
     return search.goal == INVALID_ID && IDSetIsEmpty(search.serviceTypes) && !stones;
 }
 
+// Per network, for the search running: 0 not asked, 1 the walk from it
+// leaves a trace, 2 it leaves none.
+std::vector<uint8_t> traces;
+
+bool StonesLeaveTrace(int network)
+{
+    if (network < 0)
+        return true;
+    if ((size_t)network >= traces.size())
+        traces.resize((size_t)network + 1, 0);
+    if (!traces[(size_t)network])
+        traces[(size_t)network] = RouteTargetMayBeReached(search, network) ? 1 : 2;
+    return traces[(size_t)network] == 1;
+}
+
 }  // namespace
 
 void RouteBoundsBegin(const RouteSearch &s, bool shortcuts)
 {
+    traces.clear();
     failures.clear();
     blocks.clear();
     eligible = s.gateways == 0 && !s.sent && !RouteAnyVPNClient();
@@ -1104,8 +1120,10 @@ bool RouteBoundsPrune(int network, int entryNetwork)
             d = std::max(d, ReachDistance(network, entryNetwork, nullptr, nullptr, nullptr));
     }
     // No step at all leads to the target from here: no longer cap would
-    // change that.
-    if (d >= FAR && (deepening || _routeBestLength < ROUTE_BEST_START)) {
+    // change that. With stepping stones the walk would still try the
+    // computers on the way, and their remote-access checks mark them: such
+    // an expansion is skipped only where it leaves no trace.
+    if (d >= FAR && (deepening || _routeBestLength < ROUTE_BEST_START) && (!stones || !StonesLeaveTrace(network))) {
         reachPrunes++;
         return true;
     }

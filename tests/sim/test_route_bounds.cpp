@@ -662,6 +662,10 @@ void RelayPhase(Relay &r, int phase, Question q)
     r.read[phase] = AttackRouteReadDigest();
 }
 
+// The asset routes' phase 4 change: every device joining networks leaves
+// its first one, not only the last such device.
+bool everyJoiningLeaves = false;
+
 Relay RelayIn(const std::string &file, bool plain, bool checking, Question q = RELAY_QUESTION)
 {
     Relay result;
@@ -707,13 +711,16 @@ Relay RelayIn(const std::string &file, bool plain, bool checking, Question q = R
             // The asset routes' start checks read that setting: here the
             // change is one only the walks read, the last device joining
             // networks leaving its first.
-            Device *joining = nullptr;
+            std::vector<Device *> leaving;
             for (int i = 0; i < IDSetSize(Enterprise.deviceIds); i++) {
                 Device *d = DeviceGetById(IDSetGet(Enterprise.deviceIds, i));
-                if (d && IDSetSize(d->networks) >= 2 && DeviceJoinsNetworks(d))
-                    joining = d;
+                if (d && IDSetSize(d->networks) >= 2 && DeviceJoinsNetworks(d)) {
+                    if (!everyJoiningLeaves)
+                        leaving.clear();
+                    leaving.push_back(d);
+                }
             }
-            if (joining)
+            for (Device *joining : leaving)
                 NetworkRemoveDevice(NetworkGetById(IDSetGet(joining->networks, 0)), DeviceGetId(joining));
             // The re-evaluation the game makes after such a change (the
             // exposure caches' walks too).
@@ -1000,4 +1007,34 @@ TEST(RouteBounds, AssetRoutesKeptWithinAPassReadAndWriteAsPlain)
         EXPECT_EQ(checked.taken, fast.taken);
         EXPECT_EQ(checked.differences, 0u);
     }
+}
+
+// With every device joining networks gone from its first network, some
+// networks lead to no network of the target at all; the plain walk still
+// enters them and tries their computers as stepping stones, whose
+// remote-access checks mark them (a patch problem). The fast search skips
+// such an expansion only where it would leave no trace, so the marks after
+// each phase read as the plain search leaves them.
+TEST(RouteBounds, NetworksLeadingNowhereMarkTheirStonesAsThePlainSearch)
+{
+    everyJoiningLeaves = true;
+    for (const char *file : {OV_BINARY_DIR "/bench/gen/small4.sdf", OV_BINARY_DIR "/bench/gen/small4h.sdf",
+                             OV_SOURCE_DIR "/tests/scenario/data/all_keys.sdf", OV_GAME_DIR "/mini-attack.sdf"}) {
+        SCOPED_TRACE(file);
+        if (access(file, R_OK) != 0) {
+            ADD_FAILURE() << "missing " << file << " (the build writes the generated scenarios)";
+            continue;
+        }
+        Relay plain = RelayIn(file, true, false, ASSET_ROUTE_QUESTION),
+              fast = RelayIn(file, false, false, ASSET_ROUTE_QUESTION);
+        ASSERT_TRUE(plain.ended);
+        ASSERT_TRUE(fast.ended);
+        for (int phase = 0; phase < RELAY_PHASES; phase++) {
+            SCOPED_TRACE(phase);
+            EXPECT_EQ(plain.gave[phase], fast.gave[phase]);
+            EXPECT_EQ(plain.read[phase], fast.read[phase]);
+            EXPECT_EQ(plain.left[phase], fast.left[phase]);
+        }
+    }
+    everyJoiningLeaves = false;
 }
